@@ -1,0 +1,2 @@
+// Keeps the fixture-writer library non-empty while it has no other sources.
+int HvtToolsAnchor = 0;
