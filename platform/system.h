@@ -43,15 +43,23 @@ intptr_t SendWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // ---- pacing and time ----------------------------------------------------
 uint32_t GetTimeMs();                    // wrapping millisecond clock
-int WaitMs(int ms);                      // sleeps while pumping window events
+// The kit's timed wait: sleeps while pumping window events (and, with
+// background running off, while the window is inactive). -1 when a quit
+// arrived during the wait, else 0. (`WaitMs` is the game's own gameplay wait.)
+int WaitMilliseconds(int ms);
 int SetFlipWaitsForVSync(int flag);      // presents wait for the vertical blank
 int WaitVerticalBlanks(int count);
 struct LocalDateTime { int Year, Month, Day, Hour, Minute, Second; };
 void GetLocalDateTime(LocalDateTime *out);
 
 // ---- log and message boxes ----------------------------------------------
-int WriteLogFormat(const char *formatSjis, ...);   // appends to "Log.txt" (UTF-8)
-int ShowPlatformMessageBox(const char *textSjis, const char *titleSjis);  // also to stderr
+// Appends to "Log.txt" in UTF-8. Each run begins the log afresh (its first
+// line or StartPlatform empties an earlier run's log); writable at any time,
+// also after ShutdownPlatform.
+int WriteLogFormat(const char *formatSjis, ...);
+// A warning box with no parent window; the text also goes to stderr (under
+// the headless dummy driver only there).
+int ShowPlatformMessageBox(const char *textSjis, const char *titleSjis);
 
 // ---- random numbers -----------------------------------------------------
 // The kit's generator: MT19937, 1998 seeding; DrawRandomInt(max) in 0..max.
@@ -60,6 +68,7 @@ int DrawRandomInt(int max);
 // The runtime library's generator: state * 214013 + 2531011, bits 16..30.
 void RuntimeSrand(uint32_t seed);
 int RuntimeRand();
+extern uint32_t RuntimeRandDrawCount;  // RuntimeRand draws so far (for traces)
 
 // ---- input --------------------------------------------------------------
 // 256-byte snapshot indexed by the stored key codes (scan-code set 1,
@@ -77,5 +86,10 @@ enum KeyCode : int {
 };
 
 // ---- test hooks ---------------------------------------------------------
-// Frames run as fast as the machine allows (no vsync or deadline waits).
+// Frames run as fast as the machine allows: presents, WaitMilliseconds and
+// WaitVerticalBlanks do not sleep (events are still pumped).
 void SetPacingDisabledForTests(int disabled);
+// A clock the test moves by hand: while on, GetTimeMs returns it and
+// WaitMilliseconds advances it by the wait instead of sleeping.
+void SetFakeClockForTests(int enabled, uint32_t startMs);
+void AdvanceFakeClockForTests(uint32_t ms);

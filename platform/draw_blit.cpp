@@ -1,0 +1,121 @@
+// Plain, part and stretched picture draws.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/draw_internal.h"
+#include "platform/graphics.h"
+
+static std::vector<uint32_t> RowBuffer;
+static std::vector<int> ColumnMap;
+static std::vector<int32_t> ColumnFixed;
+
+static uint32_t *TakeRowBuffer(int n) {
+  if ((int)RowBuffer.size() < n) RowBuffer.resize((size_t)n);
+  return RowBuffer.data();
+}
+
+int DrawImage(int x, int y, int image, int transparent) {
+  Picture *pic = FindPicture(image);
+  if (!pic) return -1;
+  return DrawImagePart(x, y, 0, 0, pic->Width, pic->Height, image, transparent, 0);
+}
+
+int DrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int transparent, int mirror) {
+  Picture *pic = FindPicture(image);
+  if (!pic) return -1;
+  DrawTarget t;
+  if (!GetDrawTarget(&t) || w <= 0 || h <= 0) return 0;
+  // Destination columns i in [i0, i1) and rows j in [j0, j1) whose source lies
+  // inside the picture and whose destination lies inside the clip.
+  int i0 = 0, i1 = w;
+  if (mirror) {   // column i reads source column sx + w - 1 - i
+    i0 = std::max(i0, sx + w - pic->Width);
+    i1 = std::min(i1, sx + w);
+  } else {
+    i0 = std::max(i0, -sx);
+    i1 = std::min(i1, pic->Width - sx);
+  }
+  i0 = std::max(i0, t.ClipX1 - x);
+  i1 = std::min(i1, t.ClipX2 - x);
+  int j0 = std::max({0, -sy, t.ClipY1 - y});
+  int j1 = std::min({h, pic->Height - sy, t.ClipY2 - y});
+  if (i1 <= i0 || j1 <= j0) return 0;
+  int n = i1 - i0;
+  bool clear = transparent != 0;
+  for (int j = j0; j < j1; ++j) {
+    const uint32_t *srow = pic->Pixels.data() + (size_t)(sy + j) * pic->Width;
+    uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x + i0;
+    if (mirror) BlendSpan(drow, srow + (sx + w - 1 - i0), -1, n, clear);
+    else BlendSpan(drow, srow + sx + i0, 1, n, clear);
+  }
+  return 0;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+  Picture *pic = FindPicture(image);
+  if (!pic) return -1;
+  return DrawImagePartStretched(x1, y1, x2, y2, 0, 0, pic->Width, pic->Height, image, transparent);
+}
+
+// Source position (in pixels of the source rectangle, centre of destination
+// pixel i of n) along one axis; flipped runs from the far side.
+static double StretchSource(int i, int n, int size, bool flipped) {
+  double at = (i + 0.5) * size / n;
+  return flipped ? size - at : at;
+}
+
+int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w, int h, int image,
+                           int transparent) {
+  Picture *pic = FindPicture(image);
+  if (!pic) return -1;
+  DrawTarget t;
+  if (!GetDrawTarget(&t) || w <= 0 || h <= 0 || x1 == x2 || y1 == y2) return 0;
+  bool flipX = x2 < x1, flipY = y2 < y1;
+  int left = std::min(x1, x2), top = std::min(y1, y2);
+  int dw = std::abs(x2 - x1), dh = std::abs(y2 - y1);
+  if (dw == w && dh == h && !flipY && !BlendNow.Bilinear)
+    return DrawImagePart(left, top, sx, sy, w, h, image, transparent, flipX ? 1 : 0);
+  // The part of the source rectangle inside the picture bounds every read.
+  int ux0 = std::max(sx, 0), ux1 = std::min(sx + w, pic->Width);
+  int uy0 = std::max(sy, 0), uy1 = std::min(sy + h, pic->Height);
+  if (ux1 <= ux0 || uy1 <= uy0) return 0;
+  int c0 = std::max(left, t.ClipX1), c1 = std::min(left + dw, t.ClipX2);
+  int r0 = std::max(top, t.ClipY1), r1 = std::min(top + dh, t.ClipY2);
+  if (c1 <= c0 || r1 <= r0) return 0;
+
+  // Columns: the source column (nearest) or 16.16 position (bilinear) of each
+  // destination column, -1 / skipped where it falls outside the picture.
+  int n = c1 - c0;
+  if ((int)ColumnMap.size() < n) ColumnMap.resize((size_t)n), ColumnFixed.resize((size_t)n);
+  int first = n, last = -1;
+  for (int k = 0; k < n; ++k) {
+    double at = StretchSource(c0 + k - left, dw, w, flipX);
+    int col = sx + std::min((int)std::floor(at), w - 1);
+    bool inside = col >= ux0 && col < ux1;
+    ColumnMap[k] = col;
+    ColumnFixed[k] = (int32_t)std::lround((sx + at - 0.5 - ux0) * 65536.0);
+    if (inside) first = std::min(first, k), last = k;
+  }
+  if (last < first) return 0;
+  bool bilinear = BlendNow.Bilinear;
+  bool clear = transparent != 0;
+  uint32_t *buf = TakeRowBuffer(n);
+  const uint32_t *base = pic->Pixels.data();
+  for (int y = r0; y < r1; ++y) {
+    double at = StretchSource(y - top, dh, h, flipY);
+    int row = sy + std::min((int)std::floor(at), h - 1);
+    if (row < uy0 || row >= uy1) continue;
+    int count = last - first + 1;
+    if (bilinear) {
+      int32_t fy = (int32_t)std::lround((sy + at - 0.5 - uy0) * 65536.0);
+      for (int k = first; k <= last; ++k)
+        buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, ux1 - ux0, uy1 - uy0, ColumnFixed[k], fy, clear);
+    } else {
+      const uint32_t *srow = base + (size_t)row * pic->Width;
+      for (int k = first; k <= last; ++k) buf[k - first] = srow[ColumnMap[k]];
+    }
+    BlendSpan(t.Pixels + (size_t)y * t.Pitch + c0 + first, buf, 1, count, clear);
+  }
+  return 0;
+}

@@ -1,0 +1,122 @@
+// Platform-internal: the picture table, the draw target and the blend state
+// shared by the drawing files, and the per-pixel blend arithmetic. Nothing
+// outside platform/ includes this header.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- pictures -------------------------------------------------------------
+struct Picture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;   // 0x00RRGGBB, rows top to bottom, pitch = Width
+  bool InUse = false;
+  bool FromFile = false;          // reloaded by ReloadAllFileImages
+  std::string Path;
+};
+
+enum { PICTURE_HANDLE_BASE = 0x10000000, MAX_PICTURE_SIDE = 16384 };
+
+Picture *FindPicture(int handle);   // nullptr for -1, a stale or a foreign handle
+
+// Decodes a BMP, PNG or JPEG file held in memory (told apart by its first
+// bytes) into 0x00RRGGBB pixels. Pixels of a PNG with alpha are composed
+// over black, so fully transparent ones take the transparent colour.
+bool DecodePictureFile(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels);
+bool DecodeBmp(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels);
+bool DecodePng(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels);
+bool DecodeJpeg(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels);
+// An uncompressed bottom-up 24-bit BMP of w x h pixels read from rows of the given pitch.
+std::vector<uint8_t> EncodeBmp24(const uint32_t *pixels, int pitch, int width, int height);
+
+// ---- draw target and state ------------------------------------------------
+struct DrawTarget {
+  uint32_t *Pixels;
+  int Pitch;
+  int Width, Height;
+  int ClipX1, ClipY1, ClipX2, ClipY2;   // x2, y2 exclusive, inside the target
+};
+// The current render target with its clip; false when there is none to draw on.
+bool GetDrawTarget(DrawTarget *out);
+
+struct BlendSettings {
+  int Mode = 0;
+  int Param = 255;
+  int TintR = 255, TintG = 255, TintB = 255;
+  bool Tinted = false;      // any tint channel below 255
+  bool Bilinear = false;
+};
+extern BlendSettings BlendNow;
+
+// Clips [x, x + n) against [lo, hi): returns the count left and the columns skipped on the left.
+inline int ClipSpan(int x, int n, int lo, int hi, int *skipped) {
+  int start = x < lo ? lo : x;
+  int end = x + n > hi ? hi : x + n;
+  *skipped = start - x;
+  return end > start ? end - start : 0;
+}
+
+// ---- per-pixel arithmetic -------------------------------------------------
+// Two 16-bit lanes (bits 0..15 and 16..31), each 0..65025, divided by 255.
+inline uint32_t Div255Lanes(uint32_t x) {
+  return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+// Each channel c * f / 255 (f 0..255).
+inline uint32_t ScalePixel(uint32_t c, uint32_t f) {
+  return Div255Lanes((c & 0x00FF00FFu) * f) | (Div255Lanes(((c >> 8) & 0xFFu) * f) << 8);
+}
+inline uint32_t TintPixel(uint32_t c, uint32_t tr, uint32_t tg, uint32_t tb) {
+  uint32_t rb = (((c >> 16) & 0xFFu) * tr) << 16 | (c & 0xFFu) * tb;
+  return Div255Lanes(rb) | (Div255Lanes(((c >> 8) & 0xFFu) * tg) << 8);
+}
+inline uint32_t AlphaPixel(uint32_t s, uint32_t d, uint32_t p) {
+  uint32_t q = 255 - p;
+  uint32_t rb = (s & 0x00FF00FFu) * p + (d & 0x00FF00FFu) * q;
+  uint32_t g = ((s >> 8) & 0xFFu) * p + ((d >> 8) & 0xFFu) * q;
+  return Div255Lanes(rb) | (Div255Lanes(g) << 8);
+}
+// s already scaled by the parameter.
+inline uint32_t AddPixel(uint32_t s, uint32_t d) {
+  uint32_t rb = (s & 0x00FF00FFu) + (d & 0x00FF00FFu);
+  uint32_t over = rb & 0x01000100u;
+  rb = (rb | (over - (over >> 8))) & 0x00FF00FFu;
+  uint32_t g = ((s >> 8) & 0xFFu) + ((d >> 8) & 0xFFu);
+  g = g > 255 ? 255 : g;
+  return rb | (g << 8);
+}
+inline uint32_t SubPixel(uint32_t s, uint32_t d) {
+  uint32_t rb = ((d & 0x00FF00FFu) | 0x01000100u) - (s & 0x00FF00FFu);
+  uint32_t keep = rb & 0x01000100u;
+  rb &= (keep - (keep >> 8)) & 0x00FF00FFu;
+  int g = (int)((d >> 8) & 0xFFu) - (int)((s >> 8) & 0xFFu);
+  return rb | ((uint32_t)(g < 0 ? 0 : g) << 8);
+}
+inline uint32_t InvertDestPixel(uint32_t s, uint32_t d) {
+  uint32_t inv = ~d;
+  uint32_t rb = (((s >> 16) & 0xFFu) * ((inv >> 16) & 0xFFu)) << 16 | (s & 0xFFu) * (inv & 0xFFu);
+  uint32_t g = ((s >> 8) & 0xFFu) * ((inv >> 8) & 0xFFu);
+  return Div255Lanes(rb) | (Div255Lanes(g) << 8);
+}
+// One pixel under a mode with an explicit parameter (text coverage, vertex
+// alpha); mode 0 with p below 255 blends as alpha. s is already tinted.
+inline uint32_t BlendPixel(uint32_t s, uint32_t d, int mode, uint32_t p) {
+  switch (mode) {
+    case 2: return AddPixel(p >= 255 ? s : ScalePixel(s, p), d);
+    case 3: return SubPixel(p >= 255 ? s : ScalePixel(s, p), d);
+    case 9: return AlphaPixel(InvertDestPixel(s, d), d, p);
+    default: return p >= 255 ? s : AlphaPixel(s, d, p);
+  }
+}
+
+// Blends n source pixels (read with the given step, which may be -1 for a
+// mirrored row or 0 for one colour) onto dst under the current blend state and
+// tint; with transparent set, black source pixels are skipped.
+void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool transparent);
+// Bilinear sample inside the rectangle [x0, x0 + w) x [y0, y0 + h) of a picture;
+// fx, fy are 16.16 fixed-point coordinates relative to the rectangle, already
+// shifted by half a pixel. With transparent set a sample mostly made of black
+// taps comes back black (skipped), the rest is normalised over the other taps.
+uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx, int32_t fy,
+                        bool transparent);

@@ -1,0 +1,281 @@
+// The back buffer, the render target and its clip, the blend state and the
+// row blender that every draw ends in.
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/draw_internal.h"
+#include "platform/graphics.h"
+
+BlendSettings BlendNow;
+
+static uint32_t BackBuffer[SCREEN_WIDTH * SCREEN_HEIGHT];
+static int TargetHandle = BACK_BUFFER;
+static int ClipX1 = 0, ClipY1 = 0, ClipX2 = SCREEN_WIDTH, ClipY2 = SCREEN_HEIGHT;
+
+static int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+uint32_t *GetBackBufferPixels() { return BackBuffer; }
+
+bool GetDrawTarget(DrawTarget *out) {
+  if (TargetHandle == BACK_BUFFER) {
+    out->Pixels = BackBuffer;
+    out->Width = SCREEN_WIDTH;
+    out->Height = SCREEN_HEIGHT;
+  } else {
+    Picture *pic = FindPicture(TargetHandle);
+    if (!pic) {   // the target picture was deleted: fall back to the screen
+      TargetHandle = BACK_BUFFER;
+      ClipX1 = 0, ClipY1 = 0, ClipX2 = SCREEN_WIDTH, ClipY2 = SCREEN_HEIGHT;
+      return GetDrawTarget(out);
+    }
+    out->Pixels = pic->Pixels.data();
+    out->Width = pic->Width;
+    out->Height = pic->Height;
+  }
+  out->Pitch = out->Width;
+  out->ClipX1 = ClipX1 < 0 ? 0 : ClipX1;
+  out->ClipY1 = ClipY1 < 0 ? 0 : ClipY1;
+  out->ClipX2 = ClipX2 > out->Width ? out->Width : ClipX2;
+  out->ClipY2 = ClipY2 > out->Height ? out->Height : ClipY2;
+  return out->ClipX2 > out->ClipX1 && out->ClipY2 > out->ClipY1;
+}
+
+int SelectRenderTarget(int image) {
+  int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+  if (image != BACK_BUFFER) {
+    Picture *pic = FindPicture(image);
+    if (!pic) return -1;
+    width = pic->Width;
+    height = pic->Height;
+  }
+  TargetHandle = image;
+  ClipX1 = 0, ClipY1 = 0, ClipX2 = width, ClipY2 = height;
+  return 0;
+}
+
+int GetRenderTarget() { return TargetHandle; }
+
+int SetClipRect(int x1, int y1, int x2, int y2) {
+  ClipX1 = x1, ClipY1 = y1, ClipX2 = x2, ClipY2 = y2;
+  return 0;
+}
+
+int EraseRenderTarget() {
+  DrawTarget t;
+  GetDrawTarget(&t);
+  std::memset(t.Pixels, 0, sizeof(uint32_t) * (size_t)t.Width * (size_t)t.Height);
+  return 0;
+}
+
+int SetBlendState(int mode, int param) {
+  BlendNow.Mode = mode;
+  BlendNow.Param = ClampByte(param);
+  return 0;
+}
+
+int GetBlendState(int *mode, int *param) {
+  if (mode) *mode = BlendNow.Mode;
+  if (param) *param = BlendNow.Param;
+  return 0;
+}
+
+int SetTintColor(int r, int g, int b) {
+  BlendNow.TintR = ClampByte(r);
+  BlendNow.TintG = ClampByte(g);
+  BlendNow.TintB = ClampByte(b);
+  BlendNow.Tinted = BlendNow.TintR < 255 || BlendNow.TintG < 255 || BlendNow.TintB < 255;
+  return 0;
+}
+
+uint32_t MakeColorValue(int r, int g, int b) {
+  return (uint32_t)ClampByte(r) << 16 | (uint32_t)ClampByte(g) << 8 | (uint32_t)ClampByte(b);
+}
+
+int SetImageFiltering(int bilinear) {
+  BlendNow.Bilinear = bilinear != 0;
+  return 0;
+}
+
+int GetImageFiltering() { return BlendNow.Bilinear ? 1 : 0; }
+
+// ---- the row blender ------------------------------------------------------
+// One loop per mode, transparency and tint, so that the inner loops carry no
+// tests but the transparent one. Rows read forwards or backwards go four
+// pixels at a time through SSE2 (16-bit lanes, the same exact arithmetic as
+// the single-pixel functions); the rest, and other steps, one at a time.
+template <int Mode, bool Transparent, bool Tinted>
+static void BlendRow(uint32_t *dst, const uint32_t *src, int step, int n, uint32_t p) {
+  const uint32_t tr = BlendNow.TintR, tg = BlendNow.TintG, tb = BlendNow.TintB;
+  for (int i = 0; i < n; ++i, src += step) {
+    uint32_t s = *src;
+    if (Transparent && (s & 0xFFFFFFu) == 0) continue;
+    if (Tinted) s = TintPixel(s, tr, tg, tb);
+    uint32_t d = dst[i];
+    if (Mode == 0) {
+      dst[i] = s & 0xFFFFFFu;
+    } else if (Mode == 1) {
+      dst[i] = AlphaPixel(s, d, p);
+    } else if (Mode == 2) {
+      dst[i] = AddPixel(p == 255 ? s : ScalePixel(s, p), d);
+    } else if (Mode == 3) {
+      dst[i] = SubPixel(p == 255 ? s : ScalePixel(s, p), d);
+    } else {
+      dst[i] = AlphaPixel(InvertDestPixel(s, d), d, p);
+    }
+  }
+}
+
+#if defined(__SSE2__)
+// x / 255 for 16-bit lanes holding 0..65025.
+static inline __m128i Div255x8(__m128i x) {
+  const __m128i one = _mm_set1_epi16(1);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+template <int Mode, bool Transparent, bool Tinted>
+static int BlendRowWide(uint32_t *dst, const uint32_t *src, int step, int n, uint32_t p) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i tint = _mm_set_epi16(0, (short)BlendNow.TintR, (short)BlendNow.TintG, (short)BlendNow.TintB, 0,
+                                     (short)BlendNow.TintR, (short)BlendNow.TintG, (short)BlendNow.TintB);
+  const __m128i pv = _mm_set1_epi16((short)p), qv = _mm_set1_epi16((short)(255 - p));
+  const __m128i full = _mm_set1_epi16(255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s;
+    if (step == 1) {
+      s = _mm_loadu_si128((const __m128i *)(src + i));
+    } else {
+      s = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(src - i - 3)), 0x1B);
+    }
+    s = _mm_and_si128(s, rgbMask);
+    __m128i keep = zero;   // lanes of transparent source pixels
+    if (Transparent) {
+      keep = _mm_cmpeq_epi32(s, zero);
+      if (_mm_movemask_epi8(keep) == 0xFFFF) continue;
+    }
+    __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    if (Tinted) {
+      sLo = Div255x8(_mm_mullo_epi16(sLo, tint));
+      sHi = Div255x8(_mm_mullo_epi16(sHi, tint));
+    }
+    __m128i d = _mm_loadu_si128((const __m128i *)(dst + i));
+    __m128i out;
+    if (Mode == 0) {
+      out = _mm_packus_epi16(sLo, sHi);
+    } else {
+      __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+      if (Mode == 9) {   // source times the inverted destination
+        sLo = Div255x8(_mm_mullo_epi16(sLo, _mm_sub_epi16(full, dLo)));
+        sHi = Div255x8(_mm_mullo_epi16(sHi, _mm_sub_epi16(full, dHi)));
+      }
+      if (Mode == 1 || Mode == 9) {
+        __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(sLo, pv), _mm_mullo_epi16(dLo, qv)));
+        __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(sHi, pv), _mm_mullo_epi16(dHi, qv)));
+        out = _mm_packus_epi16(lo, hi);
+      } else {
+        if (p != 255) {
+          sLo = Div255x8(_mm_mullo_epi16(sLo, pv));
+          sHi = Div255x8(_mm_mullo_epi16(sHi, pv));
+        }
+        __m128i scaled = _mm_packus_epi16(sLo, sHi);
+        out = Mode == 2 ? _mm_adds_epu8(d, scaled) : _mm_subs_epu8(d, scaled);
+      }
+    }
+    out = _mm_and_si128(out, rgbMask);
+    if (Transparent) out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+    _mm_storeu_si128((__m128i *)(dst + i), out);
+  }
+  return i;
+}
+#endif
+
+template <int Mode, bool Transparent, bool Tinted>
+static void BlendRowAny(uint32_t *dst, const uint32_t *src, int step, int n, uint32_t p) {
+  int done = 0;
+#if defined(__SSE2__)
+  if (step == 1 || step == -1) done = BlendRowWide<Mode, Transparent, Tinted>(dst, src, step, n, p);
+#endif
+  BlendRow<Mode, Transparent, Tinted>(dst + done, src + (ptrdiff_t)done * step, step, n - done, p);
+}
+
+template <int Mode>
+static void BlendRowFor(uint32_t *dst, const uint32_t *src, int step, int n, bool transparent, uint32_t p) {
+  if (transparent) {
+    if (BlendNow.Tinted) BlendRowAny<Mode, true, true>(dst, src, step, n, p);
+    else BlendRowAny<Mode, true, false>(dst, src, step, n, p);
+  } else {
+    if (BlendNow.Tinted) BlendRowAny<Mode, false, true>(dst, src, step, n, p);
+    else BlendRowAny<Mode, false, false>(dst, src, step, n, p);
+  }
+}
+
+void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool transparent) {
+  if (n <= 0) return;
+  int mode = BlendNow.Mode;
+  uint32_t p = (uint32_t)BlendNow.Param;
+  if (mode == 1 && p == 255) mode = 0;
+  switch (mode) {
+    case 1:
+      if (p == 0) return;
+      BlendRowFor<1>(dst, src, srcStep, n, transparent, p);
+      return;
+    case 2:
+      if (p == 0) return;
+      BlendRowFor<2>(dst, src, srcStep, n, transparent, p);
+      return;
+    case 3:
+      if (p == 0) return;
+      BlendRowFor<3>(dst, src, srcStep, n, transparent, p);
+      return;
+    case 9:
+      if (p == 0) return;
+      BlendRowFor<9>(dst, src, srcStep, n, transparent, p);
+      return;
+    default:
+      if (!transparent && !BlendNow.Tinted && srcStep == 1) {
+        std::memcpy(dst, src, sizeof(uint32_t) * (size_t)n);
+        return;
+      }
+      BlendRowFor<0>(dst, src, srcStep, n, transparent, p);
+      return;
+  }
+}
+
+// ---- bilinear sampling ----------------------------------------------------
+uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx, int32_t fy,
+                        bool transparent) {
+  int ix = fx >> 16, iy = fy >> 16;
+  uint32_t ax = ((uint32_t)fx >> 8) & 0xFF, ay = ((uint32_t)fy >> 8) & 0xFF;
+  int xa = ix < 0 ? 0 : (ix >= w ? w - 1 : ix);
+  int xb = ix + 1 < 0 ? 0 : (ix + 1 >= w ? w - 1 : ix + 1);
+  int ya = iy < 0 ? 0 : (iy >= h ? h - 1 : iy);
+  int yb = iy + 1 < 0 ? 0 : (iy + 1 >= h ? h - 1 : iy + 1);
+  const uint32_t *rowA = pixels + (size_t)(y0 + ya) * pitch + x0;
+  const uint32_t *rowB = pixels + (size_t)(y0 + yb) * pitch + x0;
+  uint32_t taps[4] = {rowA[xa], rowA[xb], rowB[xa], rowB[xb]};
+  uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
+  uint32_t total = 65536;
+  if (transparent) {
+    total = 0;
+    for (int i = 0; i < 4; ++i) {
+      if ((taps[i] & 0xFFFFFFu) == 0) weights[i] = 0;
+      total += weights[i];
+    }
+    if (total < 32768) return 0;
+  }
+  uint64_t r = 0, g = 0, b = 0;
+  for (int i = 0; i < 4; ++i) {
+    r += (uint64_t)((taps[i] >> 16) & 0xFF) * weights[i];
+    g += (uint64_t)((taps[i] >> 8) & 0xFF) * weights[i];
+    b += (uint64_t)(taps[i] & 0xFF) * weights[i];
+  }
+  uint32_t half = total / 2;
+  uint32_t pr = (uint32_t)((r + half) / total), pg = (uint32_t)((g + half) / total),
+           pb = (uint32_t)((b + half) / total);
+  uint32_t c = pr << 16 | pg << 8 | pb;
+  if (transparent && c == 0) c = 0x000001;   // a dark but kept pixel stays visible
+  return c;
+}

@@ -1,0 +1,172 @@
+// Keyboard snapshot and pads. The snapshot follows SDL key events (so that a
+// key pushed with SDL_PushEvent reaches it), indexed by the key codes that
+// the settings file stores: scan-code set 1, extended keys 0x80 + code.
+// Pads 1 to 4 are the first four SDL game controllers in device order.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/system.h"
+#include "platform/system_internal.h"
+
+static const int kMaxPads = 4;
+// A stick counts as a direction past 35% of its travel.
+static const int kStickDeadZone = 11468;
+static const int kTriggerThreshold = 16384;
+
+static unsigned char KeyboardSnapshot[256];
+static SDL_GameController *Pads[kMaxPads];
+
+struct ScancodeKey {
+  SDL_Scancode scancode;
+  uint8_t key;
+};
+
+// Physical key position to its set-1 scan code.
+static const ScancodeKey kScancodeKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 1}, {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5}, {SDL_SCANCODE_5, 6}, {SDL_SCANCODE_6, 7}, {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9}, {SDL_SCANCODE_9, 10}, {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13}, {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20}, {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24}, {SDL_SCANCODE_P, 25}, {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_LCTRL, 29},
+    {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_S, 31}, {SDL_SCANCODE_D, 32}, {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35}, {SDL_SCANCODE_J, 36}, {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38}, {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41}, {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_NONUSHASH, 43}, {SDL_SCANCODE_Z, 44}, {SDL_SCANCODE_X, 45}, {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47}, {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_N, 49}, {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51}, {SDL_SCANCODE_PERIOD, 52}, {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_RSHIFT, 54}, {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_CAPSLOCK, 58}, {SDL_SCANCODE_F1, 59},
+    {SDL_SCANCODE_F2, 60}, {SDL_SCANCODE_F3, 61}, {SDL_SCANCODE_F4, 62}, {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64}, {SDL_SCANCODE_F7, 65}, {SDL_SCANCODE_F8, 66}, {SDL_SCANCODE_F9, 67},
+    {SDL_SCANCODE_F10, 68}, {SDL_SCANCODE_NUMLOCKCLEAR, 69}, {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
+    {SDL_SCANCODE_KP_MINUS, 74}, {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_PLUS, 78}, {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_NONUSBACKSLASH, 86}, {SDL_SCANCODE_F11, 87},
+    {SDL_SCANCODE_F12, 88}, {SDL_SCANCODE_F13, 100}, {SDL_SCANCODE_F14, 101},
+    {SDL_SCANCODE_F15, 102}, {SDL_SCANCODE_INTERNATIONAL2, 112}, {SDL_SCANCODE_INTERNATIONAL1, 115},
+    {SDL_SCANCODE_INTERNATIONAL4, 121}, {SDL_SCANCODE_INTERNATIONAL5, 123},
+    {SDL_SCANCODE_INTERNATIONAL3, 125}, {SDL_SCANCODE_KP_EQUALS, 141},
+    {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_KP_COMMA, 179},
+    {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_PRINTSCREEN, 183}, {SDL_SCANCODE_RALT, 184},
+    {SDL_SCANCODE_PAUSE, 197}, {SDL_SCANCODE_HOME, 199}, {SDL_SCANCODE_UP, 200},
+    {SDL_SCANCODE_PAGEUP, 201}, {SDL_SCANCODE_LEFT, 203}, {SDL_SCANCODE_RIGHT, 205},
+    {SDL_SCANCODE_END, 207}, {SDL_SCANCODE_DOWN, 208}, {SDL_SCANCODE_PAGEDOWN, 209},
+    {SDL_SCANCODE_INSERT, 210}, {SDL_SCANCODE_DELETE, 211}, {SDL_SCANCODE_LGUI, 219},
+    {SDL_SCANCODE_RGUI, 220}, {SDL_SCANCODE_APPLICATION, 221},
+};
+
+uint8_t MapScancodeToKeyCode(SDL_Scancode scancode) {
+  for (const ScancodeKey &entry : kScancodeKeys)
+    if (entry.scancode == scancode) return entry.key;
+  return 0;
+}
+
+void ClearKeyboardSnapshot() { memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot); }
+
+int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
+  if (snapshot == nullptr) return -1;
+  memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
+  return 0;
+}
+
+// ---- pads -------------------------------------------------------------
+
+void ClosePads() {
+  for (SDL_GameController *&pad : Pads) {
+    if (pad != nullptr) SDL_GameControllerClose(pad);
+    pad = nullptr;
+  }
+}
+
+void OpenPads() {
+  ClosePads();
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  int count = 0;
+  int devices = SDL_NumJoysticks();
+  for (int index = 0; index < devices && count < kMaxPads; index++) {
+    if (!SDL_IsGameController(index)) continue;
+    SDL_GameController *pad = SDL_GameControllerOpen(index);
+    if (pad != nullptr) Pads[count++] = pad;
+  }
+}
+
+int GetPadCount() {
+  int count = 0;
+  for (SDL_GameController *pad : Pads)
+    if (pad != nullptr) count++;
+  return count;
+}
+
+static int PadButtonDown(SDL_GameController *pad, SDL_GameControllerButton button) {
+  return SDL_GameControllerGetButton(pad, button) != 0;
+}
+
+static int ReadPadDirections(SDL_GameController *pad) {
+  int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  int bits = 0;
+  if (PadButtonDown(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickDeadZone) bits |= 0x1;
+  if (PadButtonDown(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickDeadZone) bits |= 0x2;
+  if (PadButtonDown(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickDeadZone) bits |= 0x4;
+  if (PadButtonDown(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickDeadZone) bits |= 0x8;
+  return bits;
+}
+
+// Buttons from 0x10 upward: A, B, X, Y, left and right shoulder, back, start,
+// left and right stick press, then the two triggers.
+static const SDL_GameControllerButton kPadButtonOrder[] = {
+    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+};
+
+static int ReadPadButtonBits(SDL_GameController *pad) {
+  int bits = 0;
+  int bit = 0x10;
+  for (SDL_GameControllerButton button : kPadButtonOrder) {
+    if (PadButtonDown(pad, button)) bits |= bit;
+    bit <<= 1;
+  }
+  if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold) bits |= bit;
+  if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold) bits |= bit << 1;
+  return bits;
+}
+
+int ReadPadButtons(int device) {
+  if (device < 1 || device > kMaxPads) return 0;
+  SDL_GameController *pad = Pads[device - 1];
+  if (pad == nullptr) return 0;
+  SDL_GameControllerUpdate();
+  return ReadPadDirections(pad) | ReadPadButtonBits(pad);
+}
+
+// ---- events -----------------------------------------------------------
+
+void HandleInputEvent(const SDL_Event &event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      uint8_t key = MapScancodeToKeyCode(event.key.keysym.scancode);
+      if (key != 0) KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      OpenPads();
+      break;
+    case SDL_WINDOWEVENT:
+      // Keys let go while the window was away would stay down otherwise.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ClearKeyboardSnapshot();
+      break;
+    default:
+      break;
+  }
+}

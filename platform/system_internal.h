@@ -1,0 +1,41 @@
+// Platform-internal: what the window, present, clock, input and log files of
+// the system half share. Nothing outside platform/ includes this header.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+
+// Window (system_window.cpp).
+SDL_Window *GetPlatformWindow();
+// Handles every waiting event; returns 1 once a quit has arrived (it stays set
+// until the next StartPlatform).
+int DispatchPendingEvents();
+// With background running off and the window inactive: waits for events,
+// handling them, until the window is active again or a quit arrives.
+void BlockWhileInactive();
+int IsQuitRequested();
+
+// Present and pacing (system_present.cpp).
+int CreatePresenter(SDL_Window *window);
+void DestroyPresenter();
+void RecreatePresentTexture();
+int IsPacingDisabled();
+// Refresh period of the window's display in milliseconds (1000/60 when unknown).
+double GetRefreshPeriodMs();
+
+// Clock (system_clock.cpp): precise seconds for pacing; sleeps without pumping.
+double GetPreciseMs();
+void SleepPreciseMs(double ms);
+
+// Input (system_input.cpp).
+void HandleInputEvent(const SDL_Event &event);
+void OpenPads();
+void ClosePads();
+void ClearKeyboardSnapshot();
+uint8_t MapScancodeToKeyCode(SDL_Scancode scancode);
+
+// Text (system_log.cpp): Shift-JIS (code page 932) bytes to UTF-8; a byte
+// that is not valid Shift-JIS becomes '?'.
+std::string ConvertSjisToUtf8(const char *sjis);
+// Starts a fresh "Log.txt" for this run unless this run already began it.
+void BeginNewLog();

@@ -1,0 +1,65 @@
+// The scene functions. Until each scene is built it reads the input (so
+// that the buttons and the global hotkeys work) and draws an empty frame.
+#include "frame/input.h"
+#include "frame/main_loop.h"
+#include "frame/pacing.h"
+#include "frame/scenes.h"
+
+static void RunEmptySceneFrame() {
+  UpdateInput();
+  BeginFrame();
+  EndFrame();
+}
+
+void RunWeaponMenuScene() { RunEmptySceneFrame(); }
+void RunPauseMenuScene() { RunEmptySceneFrame(); }
+void RunPrologueScene() { RunEmptySceneFrame(); }
+void RunGameOverScene() { RunEmptySceneFrame(); }
+void RunPasswordShowScene() { RunEmptySceneFrame(); }
+void RunPasswordEntryScene() { RunEmptySceneFrame(); }
+void RunLogoScene() { RunEmptySceneFrame(); }
+void RunTitleScene() { RunEmptySceneFrame(); }
+void RunEndingResultScene() { RunEmptySceneFrame(); }
+void RunStaffRollScene() { RunEmptySceneFrame(); }
+void RunStageSelectScene() { RunEmptySceneFrame(); }
+void RunBossIntroScene() { RunEmptySceneFrame(); }
+void RunWeaponGetScene() { RunEmptySceneFrame(); }
+void RunCastleMapScene() { RunEmptySceneFrame(); }
+void RunReplayScreen() { RunEmptySceneFrame(); }
+void RunOptionsScene() { RunEmptySceneFrame(); }
+void RunAttractDemoScene() { RunEmptySceneFrame(); }
+void RunMapCutscene() { RunEmptySceneFrame(); }
+void RunCastleCollapseScene() { RunEmptySceneFrame(); }
+void RunEpilogueScene() { RunEmptySceneFrame(); }
+void RunOpeningScene() { RunEmptySceneFrame(); }
+
+static const SceneFunction SceneTable[23] = {
+    nullptr,
+    RunStagePlayScene,      // 1
+    RunWeaponMenuScene,     // 2
+    RunPauseMenuScene,      // 3
+    RunPrologueScene,       // 4
+    RunGameOverScene,       // 5
+    RunPasswordShowScene,   // 6
+    RunPasswordEntryScene,  // 7
+    RunLogoScene,           // 8
+    RunTitleScene,          // 9
+    RunEndingResultScene,   // 10
+    RunStaffRollScene,      // 11
+    RunStageSelectScene,    // 12
+    RunBossIntroScene,      // 13
+    RunWeaponGetScene,      // 14
+    RunCastleMapScene,      // 15
+    RunReplayScreen,        // 16
+    RunOptionsScene,        // 17
+    RunAttractDemoScene,    // 18
+    RunMapCutscene,         // 19
+    RunCastleCollapseScene, // 20
+    RunEpilogueScene,       // 21
+    RunOpeningScene,        // 22
+};
+
+SceneFunction GetSceneFunction(int scene) {
+  if (scene < 1 || scene > 22) return nullptr;
+  return SceneTable[scene];
+}

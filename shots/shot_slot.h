@@ -1,0 +1,77 @@
+// The shot record shared by the enemy-shot table (500 slots) and the
+// player-shot table (200 slots), and the hazard record (1000 slots), with
+// their slot resets.
+#pragma once
+#include <cstdint>
+
+struct ShotSlot {
+  int32_t X, Y;              // top-left of the sprite cell, world pixels
+  int32_t Direction;         // 1 right, 0 left
+  double PreciseX, PreciseY;
+  double SpeedX, SpeedY;
+  int32_t Frame, Row;        // sprite cell column and row
+  uint8_t InAir;
+  int32_t FreeFlag;          // 0 in use, 1 free, 2 flagged for removal
+  int32_t BoxLeft, BoxRight, BoxTop, BoxBottom;  // right and bottom exclusive
+  int32_t Width, Height;
+  int32_t Variant;
+  int32_t Timer;             // frames since the shot (or its phase) began
+  int32_t Owner;
+  int32_t HistoryX[20], HistoryY[20];
+  int32_t HistoryIndex;
+  float Angle;               // radians
+  float OrbitRadius;
+  int32_t CellWidth, CellHeight;  // -1 = whole picture
+  int32_t HistoryReadIndex;
+  int32_t Phase;             // 0 = not yet set up
+  double HomingSpeed;
+  int32_t Orientation;       // 2 upside down
+  int32_t Kind;
+  int32_t Damage;
+  int *SpriteTable;          // graphic handle variable; null = not drawn
+  uint8_t MapCollision, NoGravity, Bounces;
+  int32_t DrawLayer;         // 15 by default
+  uint8_t BoxesUnmirrored, SpriteUnmirrored, PartialDraw, StaysOffScreen, MovesInWorldStop, Hidden, FullScreen;
+  int32_t DrawKind, BlendMode;
+  float Alpha;
+  uint8_t StopsWorld, SpecialHit, NoDeflect, Piercing, ErasesShots, FacingReversed, Detonator, KeepOnClear, Frozen;
+  int32_t DrawOffsetX, DrawOffsetY, CollisionMode;
+  uint8_t Protected, TintOn;
+  float ColourR, ColourG, ColourB;
+  double Gravity;            // 0.65 by default
+  int32_t UpdateGroup;       // 5 by default
+  float TiltA, TiltB, TiltC;
+  uint8_t HitOnce;
+  int32_t HistoryOffsetX[20], HistoryOffsetY[20], HistoryFrame[20], HistoryPose[20], HistoryFacing[20];
+  int32_t HitGroup;
+  uint8_t NoGaugeCover;
+};
+
+enum : int { EnemyShotTableSize = 500, PlayerShotTableSize = 200 };
+extern ShotSlot EnemyShotTable[EnemyShotTableSize];
+extern ShotSlot PlayerShotTable[PlayerShotTableSize];
+
+// One enemy-shot slot back to its defaults (position, direction, box, size,
+// owner, phase, kind and the in-use flag are kept).
+void ResetShot(int slot);
+
+struct HazardSlot {
+  int32_t FreeFlag;          // 0 in use, 1 free (freed at once, never flagged)
+  int32_t Timer;
+  int32_t Kind;              // 90000 horizontal, 80000 vertical segment
+  int32_t Phase;
+  int32_t X, Y;
+  int32_t Width, Height;
+  int32_t BoxLeft, BoxRight, BoxTop, BoxBottom;
+  int32_t Damage;
+  int *Graphic;              // graphic handle variable
+  int32_t Row, Frame;
+  int32_t Param;             // 1 = facing right
+  int32_t DrawLayer;
+  uint8_t SpriteUnmirrored;
+};
+
+enum : int { HazardTableSize = 1000 };
+extern HazardSlot HazardTable[HazardTableSize];
+
+void ResetHazard(int slot);

@@ -1,0 +1,5 @@
+// The item table.
+#include "stage/item.h"
+
+ItemSlot ItemTable[ItemTableSize] = {};
+int32_t RefillPause = 0;

@@ -1,0 +1,76 @@
+// Stand-ins for the parts of stage play that are not written yet: the
+// player's life-cycle states, enemies, player and enemy shots, hazards,
+// items, effects, backgrounds, bosses and their events, the play-screen
+// drawing and the stage ambience. The stage frame and the stage-play scene
+// call them at their places in the frame; each does nothing, or the least
+// that keeps play going (freeing what it must free), and the logic that the
+// drawing and ambience functions carry for every frame (the player's pose and
+// landing counters, the screen-shake countdown, the stage-run fades) is
+// already here. Everything in this file is replaced by its real code later,
+// one function at a time: delete the stand-in here when you write the real one.
+#pragma once
+#include <cstdint>
+
+// ---- character constants -----------------------------------------------------
+extern int CharacterMode;       // 0 normal, 1 second, 2 extra character
+extern int SlideLength;         // frames of a slide
+extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
+
+// ---- player life cycle ------------------------------------------------------
+extern int32_t PlayStateTimer;  // frames in the ready or intro state
+extern int32_t DoorCounter;     // frames of a door sequence; 0 = no door
+// One frame of the life-cycle state `state` (1, 2, 3, 4, 5, 7..13).
+void RunPlayStateStep(int32_t state);
+
+// ---- bosses, boss event and gimmick codes ------------------------------------
+extern uint8_t IntroTalkFlag;   // 1 = this stage's boss talk has not been played yet
+extern uint8_t BossRushRoom;    // 1 in the boss-rush room
+int IsBossPresent();
+void StepBossEvent(int hold);
+void HandleGimmickCode(int code, int layer, int column, int row);
+
+// ---- enemies -----------------------------------------------------------------
+int UpdateEnemySlot(int slot, int typeId, int shakeX, int shakeY);
+int HitsSolidEnemy(int x, int y, int left, int right, int top, int bottom);
+
+// ---- player shots ------------------------------------------------------------
+int UpdatePlayerShot(int slot, int kind, int unused1, int unused2);
+void ResetPlayerShot(int slot);
+int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGroup);
+
+// ---- enemy shots, hazards, effects, items ------------------------------------
+int UpdateShot(int slot, int kind, int shakeX, int shakeY);
+void UpdateHazard(int slot, int kind);
+void UpdateEffects();
+void UpdateItem(int slot, int kind);
+
+// ---- background layers -------------------------------------------------------
+extern uint8_t ThunderOn;
+extern int32_t ThunderTimer;
+extern int32_t SpecialLayerOriginX, SpecialLayerOriginY;  // the special layer's anchor
+void LoadBackgroundsForCell(int which, int refresh);
+void RefreshBackgroundLayers();
+
+// ---- the player's small effects ----------------------------------------------
+void UpdatePlayerSmallEffects();
+void SpawnPlayerDust();
+void SpawnPlayerPuff();
+void SpawnPlayerBubbles();
+
+// ---- second-character moves (hooks of player control and movement) ----------
+void RunSecondCharacterClingCheck();
+void RunSecondCharacterTapDetection();
+void RunSecondCharacterDashStart();
+void RunSecondCharacterWallKick();
+void RunSecondCharacterWallCling();
+void RunSecondCharacterMelee();
+// Fills the charged attack into the player-shot slot just taken.
+void RunSecondCharacterChargedAttack(int slot);
+
+// ---- play-screen drawing and stage ambience ----------------------------------
+extern uint8_t ShakeFlag;       // 1 = shake every frame until cleared
+extern int32_t ShakeTimer;      // frames of timed shake
+extern int32_t ShakeAmplitude;  // half-width in pixels; 0 means 2
+void DrawBackground(int pass, int dx, int dy);
+int DrawGameScreen(int dx, int dy);  // 1 = abandon (a stage-run fade was abandoned)
+void UpdateStageAmbience();

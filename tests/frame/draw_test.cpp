@@ -1,0 +1,118 @@
+// Drawing wrappers: nothing reaches the screen on skipped or fast-forwarded
+// frames (captures and the filter excepted), blend arguments, flips.
+#include <gtest/gtest.h>
+
+#include "frame/draw.h"
+#include "frame/pacing.h"
+#include "platform/graphics.h"
+#include "support/headless.h"
+
+namespace {
+
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(StartHeadlessGame(), 0);
+    EraseRenderTarget();
+  }
+  void TearDown() override {
+    DrawSkipFlag = 0;
+    FastForwardFlag = 0;
+    SetBlendState(0, 255);
+    SetTintColor(255, 255, 255);
+    StopHeadlessGame();
+  }
+
+  // A 4x2 picture whose pixels are all different: 1 2 3 4 / 5 6 7 8 (blue channel x 16).
+  int MakeNumberedPicture() {
+    int image = CreateOffscreenImage(4, 2, 0);
+    int w = 0, h = 0;
+    uint32_t *pixels = GetImagePixels(image, &w, &h);
+    for (int i = 0; i < 8; i++) pixels[i] = (uint32_t)(i + 1) * 16;
+    return image;
+  }
+};
+
+TEST_F(DrawTest, SkippedAndFastForwardedFramesDrawNothingButCapturesStillWork) {
+  int capture = CreateOffscreenImage(640, 480, 0);
+  FillOrFrameRect(0, 0, 640, 480, MakeColorValue(10, 20, 30), 1);
+  for (int flags = 0; flags < 2; flags++) {
+    DrawSkipFlag = flags == 0 ? 1 : 0;
+    FastForwardFlag = flags == 0 ? 0 : 1;
+    EXPECT_EQ(IsDrawSuppressed(), 1);
+    FillScreen(255, 255, 255);
+    EXPECT_EQ(SetBrightness(0.5f, 0.5f, 0.5f), -1);
+    EXPECT_EQ(SetGreyBrightness(0.5f), -1);
+    EXPECT_EQ(ResetBrightness(), -1);
+    SetBlend(1, 0.0f);
+    EXPECT_EQ(BackBufferPixel(100, 100), 0x0A141Eu);
+    CaptureScreen(capture, 0, 0, 640, 480);
+    int w = 0, h = 0;
+    EXPECT_EQ(GetImagePixels(capture, &w, &h)[100 * 640 + 100] & 0xFFFFFF, 0x0A141Eu);
+  }
+  // Nothing of the blend reached the platform: a full draw now covers the screen.
+  DrawSkipFlag = -1;
+  FastForwardFlag = 0;
+  EXPECT_EQ(IsDrawSuppressed(), 0);
+  FillScreen(255, 255, 255);
+  EXPECT_EQ(BackBufferPixel(100, 100), 0xFFFFFFu);
+}
+
+TEST_F(DrawTest, BlendFractionsAreTruncatedAndKeepLeavesTheState) {
+  SetBlend(1, 0.5f);  // 127
+  FillScreen(255, 255, 255);
+  EXPECT_EQ(BackBufferPixel(5, 5), 0x7F7F7Fu);
+  EraseRenderTarget();
+  SetBlend(BlendKeep, 1.0f);
+  FillScreen(255, 255, 255);
+  EXPECT_EQ(BackBufferPixel(5, 5), 0x7F7F7Fu) << "9999 keeps the blend in force";
+  ResetBlend();
+  FillScreen(255, 255, 255);
+  EXPECT_EQ(BackBufferPixel(5, 5), 0xFFFFFFu);
+  EraseRenderTarget();
+  SetGreyBrightness(0.999f);  // 254
+  FillScreen(255, 255, 255);
+  ResetBrightness();
+  EXPECT_EQ(BackBufferPixel(5, 5), 0xFEFEFEu);
+}
+
+TEST_F(DrawTest, VerticalFlipWithMirrorTurnsThePictureHalfRound) {
+  int image = MakeNumberedPicture();
+  DrawGraphicRect(10, 20, image, 0, 0, 4, 2, 0, 1, 1);
+  for (int y = 0; y < 2; y++) {
+    for (int x = 0; x < 4; x++) {
+      uint32_t expected = (uint32_t)((1 - y) * 4 + (3 - x) + 1) * 16;
+      EXPECT_EQ(BackBufferPixel(10 + x, 20 + y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(DrawTest, PlainMirroredAndFlippedRectangles) {
+  int image = MakeNumberedPicture();
+  DrawGraphicRect(0, 0, image, 1, 0, 3, 2, 0, 0, 0);  // columns 1..2
+  EXPECT_EQ(BackBufferPixel(0, 0), 2u * 16);
+  EXPECT_EQ(BackBufferPixel(1, 1), 7u * 16);
+  DrawGraphicRect(0, 10, image, 0, 0, 4, 2, 0, 1, 0);  // mirrored
+  EXPECT_EQ(BackBufferPixel(0, 10), 4u * 16);
+  DrawGraphicFlipped(0, 20, image, 8, 4, 0, 0, 1);  // stretched x2, upside down
+  EXPECT_EQ(BackBufferPixel(0, 20), 5u * 16);
+  EXPECT_EQ(BackBufferPixel(7, 23), 4u * 16);
+  DrawGraphicRectFlipped(0, 30, image, 0, 0, 4, 2, 4, 2, 0, 1, 0, 0);  // horizontal flip by corners
+  EXPECT_EQ(BackBufferPixel(0, 30), 4u * 16);
+  EXPECT_EQ(BackBufferPixel(3, 31), 5u * 16);
+}
+
+TEST_F(DrawTest, FlatTiltedQuadCoversItsRectangleAroundTheCentre) {
+  int image = CreateOffscreenImage(32, 32, 0);
+  int w = 0, h = 0;
+  uint32_t *pixels = GetImagePixels(image, &w, &h);
+  for (int i = 0; i < 32 * 32; i++) pixels[i] = 0xFFFFFF;
+  DrawTiltedQuad(200, 150, image, 1.0f, 64, 32, 0.0f, 0.0f, 0.0f, 0.0f);
+  EXPECT_NE(BackBufferPixel(200, 150), 0u);
+  EXPECT_NE(BackBufferPixel(170, 136), 0u);
+  EXPECT_NE(BackBufferPixel(229, 164), 0u);
+  EXPECT_EQ(BackBufferPixel(200, 130), 0u);
+  EXPECT_EQ(BackBufferPixel(240, 150), 0u);
+}
+
+}  // namespace

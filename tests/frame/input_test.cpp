@@ -1,0 +1,157 @@
+// Buttons: edge states, the keyboard mapping through the key configuration,
+// direction rules, auto-repeat, key capture for the key configuration.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/config.h"
+#include "frame/input.h"
+#include "platform/system.h"
+#include "support/headless.h"
+
+extern int CharacterMode;
+
+namespace {
+
+TEST(ButtonStateTest, Transitions) {
+  struct Step {
+    int From, Held, To;
+  };
+  const Step steps[] = {
+      {0, 1, 1}, {0, 0, 0}, {1, 1, 2}, {1, 0, 3}, {2, 1, 2}, {2, 0, 3}, {3, 1, 1}, {3, 0, 0}, {7, 1, 7}, {-1, 0, -1},
+  };
+  for (const Step &s : steps) {
+    int state = s.From;
+    StepButtonState(s.Held, &state);
+    EXPECT_EQ(state, s.To) << "from " << s.From << " held " << s.Held;
+  }
+}
+
+TEST(ButtonStateTest, DirectionFromTheFourDirectionButtons) {
+  struct Case {
+    int Left, Right, Up, Down, Direction;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {0, 1, 0, 1, 2}, {0, 0, 0, 1, 3}, {1, 0, 0, 1, 4}, {1, 0, 0, 0, 5},
+      {1, 0, 1, 0, 6}, {0, 0, 1, 0, 7}, {0, 1, 1, 0, 8}, {1, 1, 0, 0, 0}, {0, 0, 1, 1, 0}, {1, 1, 1, 0, 0},
+      {1, 0, 1, 1, 0}, {1, 1, 1, 1, 0}, {0, 3, 0, 0, 1},  // a button on its released frame still counts
+  };
+  for (const Case &c : cases) {
+    ClearInput(1);
+    FrameButtons[ButtonLeft] = c.Left;
+    FrameButtons[ButtonRight] = c.Right;
+    FrameButtons[ButtonUp] = c.Up;
+    FrameButtons[ButtonDown] = c.Down;
+    FrameButtons[ButtonJump] = 2;
+    EXPECT_EQ(GetDirection(), c.Direction) << c.Left << c.Right << c.Up << c.Down;
+  }
+}
+
+TEST(ButtonStateTest, AutoRepeatFiresFirstThenAfterTheDelayEveryCall) {
+  int counter = 0;
+  std::vector<int> fired;
+  for (int call = 1; call <= 25; call++) {
+    if (StepAutoRepeat(&counter, 20, -1) == 0) fired.push_back(call);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{1, 21, 22, 23, 24, 25}));
+}
+
+TEST(ButtonStateTest, ClearMoveInputKeepsPauseOkCancelAndTheSecondCharactersWeaponButtons) {
+  for (int mode = 0; mode <= 1; mode++) {
+    CharacterMode = mode;
+    for (int &b : FrameButtons) b = 2;
+    ClearMoveInput();
+    for (int b = 0; b < ButtonCount; b++) {
+      bool kept = b == ButtonPause || b == ButtonOk || b == ButtonCancel ||
+                  (mode == 0 && (b == ButtonWeaponLeft || b == ButtonWeaponRight));
+      EXPECT_EQ(FrameButtons[b], kept ? 2 : 0) << "mode " << mode << " button " << b;
+    }
+  }
+  CharacterMode = 0;
+  EXPECT_EQ(ClearInput(0), 0);
+}
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartHeadlessGame(), 0); }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+  }
+  std::vector<int> JumpStates(const std::vector<bool> &held) {
+    SetKey(KEY_Z, false);
+    ClearInput(1);
+    std::vector<int> states;
+    for (bool down : held) {
+      SetKey(KEY_Z, down);
+      UpdateInput();
+      states.push_back(FrameButtons[ButtonJump]);
+    }
+    return states;
+  }
+};
+
+TEST_F(KeyboardTest, OneKeyDrivesEveryButtonItIsConfiguredFor) {
+  SetKey(KEY_Z, true);
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonJump], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonOk], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonShot], ButtonStateUp);
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonJump], ButtonStateHeld);
+  EXPECT_EQ(FrameButtons[ButtonOk], ButtonStateHeld);
+}
+
+TEST_F(KeyboardTest, EdgeStatesFollowTheKey) {
+  // A one-frame press reads 1, then 3, then 0.
+  EXPECT_EQ(JumpStates({true, false, false}), (std::vector<int>{1, 3, 0}));
+  // A button let go and pressed again at once is a new press.
+  EXPECT_EQ(JumpStates({true, true, false, true, true}), (std::vector<int>{1, 2, 3, 1, 2}));
+  // With nothing held, a held button goes through released to up.
+  EXPECT_EQ(JumpStates({true, true, false, false}), (std::vector<int>{1, 2, 3, 0}));
+}
+
+TEST_F(KeyboardTest, RemappedKeyCodeDrivesTheButton) {
+  KeyConfig.KeyCodes[ButtonShot] = KEY_C;
+  SetKey(KEY_X, true);
+  SetKey(KEY_C, true);
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonShot], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonCancel], ButtonStatePressed) << "X still serves Cancel";
+  KeyConfig.KeyCodes[ButtonShot] = KEY_X;
+}
+
+TEST_F(KeyboardTest, AKeyboardWithAConfiguredKeyHeldIsTheActiveDevice) {
+  unsigned char snapshot[256] = {};
+  EXPECT_EQ(FindActiveInputDevice(snapshot), -1) << "no key held and no pad connected";
+  snapshot[KEY_RETURN] = 1;
+  EXPECT_EQ(FindActiveInputDevice(snapshot), 0);
+  unsigned char unconfigured[256] = {};
+  unconfigured[KEY_F5] = 1;
+  EXPECT_EQ(FindActiveInputDevice(unconfigured), -1);
+}
+
+TEST_F(KeyboardTest, CaptureTakesTheLowestPermittedHeldKeyAfterEverythingWasLetGo) {
+  int code = 0;
+  EXPECT_EQ(CaptureConfigKey(&code), -1);
+  // 13, 40, 41 and 69 are not permitted; Z (44) is the lowest permitted one held.
+  for (int key : {13, 40, 41, 69, (int)KEY_Z, (int)KEY_DELETE}) SetKey(key, true);
+  EXPECT_EQ(CaptureConfigKey(&code), 0);
+  EXPECT_EQ(code, KEY_Z);
+  // Still held: nothing new until all input is let go.
+  code = 0;
+  EXPECT_EQ(CaptureConfigKey(&code), -1);
+  ReleaseAllKeys();
+  EXPECT_EQ(CaptureConfigKey(&code), -1);
+  SetKey(KEY_ESCAPE, true);
+  EXPECT_EQ(CaptureConfigKey(&code), 0);
+  EXPECT_EQ(code, KEY_ESCAPE);
+  ReleaseAllKeys();
+  CaptureConfigKey(&code);
+  // Only keys that are not permitted: nothing is captured.
+  SetKey(13, true);
+  SetKey(219, true);
+  EXPECT_EQ(CaptureConfigKey(&code), -1);
+}
+
+}  // namespace

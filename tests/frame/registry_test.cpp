@@ -1,0 +1,241 @@
+// The graphic registry: load once per path, scoped unloading, swaps, failed
+// loads, the work screen, the player's sheet and whole-file reads.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/registry.h"
+#include "platform/graphics.h"
+#include "stage/player.h"
+#include "support/headless.h"
+
+extern int CharacterMode;
+
+namespace {
+
+// A solid 24-bit BMP.
+void WriteSolidBmp(const std::string &path, int width, int height, uint32_t rgb) {
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  int rowBytes = (width * 3 + 3) & ~3;
+  uint32_t imageSize = (uint32_t)(rowBytes * height);
+  std::vector<uint8_t> bytes(54 + imageSize, 0);
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; i++) bytes[at + i] = (uint8_t)(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, 54 + imageSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, (uint32_t)width);
+  put32(22, (uint32_t)height);
+  bytes[26] = 1;
+  bytes[28] = 24;
+  put32(34, imageSize);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      uint8_t *px = &bytes[54 + y * rowBytes + x * 3];
+      px[0] = (uint8_t)rgb;
+      px[1] = (uint8_t)(rgb >> 8);
+      px[2] = (uint8_t)(rgb >> 16);
+    }
+  }
+  std::ofstream(path, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+}
+
+int SlotsPointingAt(int *variable, int *scopeFound = nullptr, const char **path = nullptr) {
+  int count = 0;
+  for (int i = 0; i < RegistrySize; i++) {
+    for (int scope = 0; scope < 2; scope++) {
+      if (GraphicRegistry[i][scope].Variable == variable) {
+        count++;
+        if (scopeFound != nullptr) *scopeFound = scope;
+        if (path != nullptr) *path = GraphicRegistry[i][scope].Path;
+      }
+    }
+  }
+  return count;
+}
+
+bool ImageExists(int image) {
+  int w = 0, h = 0;
+  return GetImageSize(image, &w, &h) == 0;
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadless();
+    WriteSolidBmp("a.bmp", 8, 8, 0xFF0000);
+    WriteSolidBmp("b.bmp", 16, 8, 0x00FF00);
+    ASSERT_EQ(StartPreparedGame(), 0);
+    RegistryScope = SceneScope;
+  }
+  void TearDown() override {
+    RegistryScope = SceneScope;
+    CharacterMode = 0;
+    PlayerRecord.WeaponIndex = 0;
+    StopHeadlessGame();
+  }
+};
+
+TEST_F(RegistryTest, LoadingTheSamePathAgainCostsNothingAndANewPathReplacesThePicture) {
+  int v = -1;
+  int first = LoadGraphic("a.bmp", &v);
+  ASSERT_NE(first, -1);
+  EXPECT_EQ(v, first);
+  EXPECT_EQ(LoadGraphic("a.bmp", &v), 0);
+  EXPECT_EQ(v, first);
+  int second = LoadGraphic("b.bmp", &v);
+  EXPECT_EQ(second, v);
+  int w = 0, h = 0;
+  ASSERT_EQ(GetImageSize(v, &w, &h), 0);
+  EXPECT_EQ(w, 16);
+  // The old picture is deleted (its handle may be reused at once).
+  EXPECT_TRUE(v == first || !ImageExists(first));
+  int scope = -1;
+  const char *path = nullptr;
+  EXPECT_EQ(SlotsPointingAt(&v, &scope, &path), 1);
+  EXPECT_EQ(scope, 0);
+  EXPECT_STREQ(path, "b.bmp");
+  UnloadGraphic(&v);
+  EXPECT_EQ(SlotsPointingAt(&v), 0);
+  EXPECT_FALSE(ImageExists(v));
+}
+
+TEST_F(RegistryTest, AResidentVariableStaysInItsResidentSlot) {
+  int resident = -1;
+  RegistryScope = ResidentScope;
+  LoadGraphic("a.bmp", &resident);
+  RegistryScope = SceneScope;
+  LoadGraphic("b.bmp", &resident);
+  int scope = -1;
+  const char *path = nullptr;
+  EXPECT_EQ(SlotsPointingAt(&resident, &scope, &path), 1);
+  EXPECT_EQ(scope, 1);
+  EXPECT_STREQ(path, "b.bmp");
+  // The scene sweep's unload does not touch it.
+  int handle = resident;
+  UnloadGraphic(&resident);
+  EXPECT_EQ(SlotsPointingAt(&resident), 1);
+  EXPECT_TRUE(ImageExists(handle));
+  RegistryScope = ResidentScope;
+  UnloadGraphic(&resident);
+  EXPECT_EQ(SlotsPointingAt(&resident), 0);
+  EXPECT_FALSE(ImageExists(handle));
+  EXPECT_EQ(resident, handle) << "the variable keeps its old value";
+}
+
+TEST_F(RegistryTest, SwapExchangesHandlesAndRepointsTheSlot) {
+  int registered = -1;
+  LoadGraphic("a.bmp", &registered);
+  int loose = LoadImageFile("b.bmp", 0);
+  int a = registered, b = loose;
+  SwapGraphics(&registered, &loose);
+  EXPECT_EQ(registered, b);
+  EXPECT_EQ(loose, a);
+  EXPECT_EQ(SlotsPointingAt(&registered), 0);
+  EXPECT_EQ(SlotsPointingAt(&loose), 1);
+  int x = 1, y = 2;
+  SwapGraphics(&x, &y);
+  EXPECT_EQ(x, 1) << "neither registered: nothing happens";
+}
+
+TEST_F(RegistryTest, AFailedLoadIsLoggedAndNotRetriedForTheSamePath) {
+  int v = 0;
+  EXPECT_EQ(LoadGraphic("late.bmp", &v), -1);
+  EXPECT_EQ(v, -1);
+  EXPECT_NE(ReadTestFile("Log.txt").find(Utf8Text(u8"late.bmpの読み込みに失敗しました\n")), std::string::npos);
+  WriteSolidBmp("late.bmp", 4, 4, 0x0000FF);
+  EXPECT_EQ(LoadGraphic("late.bmp", &v), 0);
+  EXPECT_EQ(v, -1);
+}
+
+TEST_F(RegistryTest, AFullTableLoadsThePictureUnregistered) {
+  static int variables[RegistrySize + 1];
+  for (int i = 0; i <= RegistrySize; i++) LoadGraphic("a.bmp", &variables[i]);
+  EXPECT_EQ(SlotsPointingAt(&variables[RegistrySize - 1]), 1);
+  EXPECT_EQ(SlotsPointingAt(&variables[RegistrySize]), 0);
+  EXPECT_TRUE(ImageExists(variables[RegistrySize]));
+  ClearResourceRegistries();
+  EXPECT_EQ(SlotsPointingAt(&variables[0]), 0);
+}
+
+TEST_F(RegistryTest, DisplayResetReloadsRegisteredPicturesFromTheirPaths) {
+  int v = -1;
+  LoadGraphic("b.bmp", &v);
+  v = -1;
+  ReloadAllGraphics();
+  int w = 0, h = 0;
+  ASSERT_EQ(GetImageSize(v, &w, &h), 0);
+  EXPECT_EQ(w, 16);
+  EXPECT_TRUE(ImageExists(ScreenCapture));
+  EXPECT_TRUE(ImageExists(TalkScreen));
+  EXPECT_NE(EdgedFont18, -1);
+}
+
+TEST_F(RegistryTest, WorkScreenIsMadeOnDemandAndFreshAfterTheSweep) {
+  EXPECT_EQ(WorkScreenExists, 0);
+  EnsureWorkScreen(1);
+  EXPECT_EQ(WorkScreenExists, 0);
+  EnsureWorkScreen(0);
+  EXPECT_EQ(WorkScreenExists, 1);
+  int first = WorkScreen;
+  EXPECT_TRUE(ImageExists(first));
+  EnsureWorkScreen(0);
+  EXPECT_EQ(WorkScreen, first);
+  ResetWorkScreen();
+  EXPECT_EQ(WorkScreenExists, 0);
+  EXPECT_FALSE(ImageExists(first));
+  EnsureWorkScreen(0);
+  EXPECT_TRUE(ImageExists(WorkScreen));
+}
+
+TEST(PlayerSheetTest, TheSheetFollowsTheWeaponCappedAtTheTenthPicture) {
+  PrepareHeadless();
+  for (int i = 0; i < 10; i++) {
+    char path[64];
+    std::snprintf(path, sizeof path, "data/graphic/player/player%02d.bmp", i);
+    WriteSolidBmp(path, 288, 672, (uint32_t)(i + 1) * 0x10);
+  }
+  ASSERT_EQ(StartPreparedGame(), 0);
+  struct Case {
+    int Mode, Weapon, Picture;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 3, 3}, {0, 9, 9}, {0, 11, 9}, {0, -1, 0}, {2, 5, 5}, {1, 7, 0}};
+  for (const Case &c : cases) {
+    CharacterMode = c.Mode;
+    PlayerRecord.WeaponIndex = c.Weapon;
+    RefreshPlayerGraphic();
+    int w = 0, h = 0;
+    uint32_t *pixels = GetImagePixels(PlayerScreen, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[100 * w + 100] & 0xFFFFFF, (uint32_t)(c.Picture + 1) * 0x10)
+        << "mode " << c.Mode << " weapon " << c.Weapon;
+  }
+  CharacterMode = 0;
+  PlayerRecord.WeaponIndex = 0;
+  StopHeadlessGame();
+}
+
+TEST(WholeFileTest, ReadsAFileWholeAndLogsAMissingOne) {
+  ASSERT_EQ(StartHeadlessGame(), 0);
+  WriteTestFile("blob.bin", std::string("\x01\x02\x03\x00\x05", 5));
+  unsigned char *bytes = nullptr;
+  ASSERT_EQ(LoadFileToMemory("blob.bin", &bytes), 5);
+  EXPECT_EQ(std::memcmp(bytes, "\x01\x02\x03\x00\x05", 5), 0);
+  std::free(bytes);
+  unsigned char *none = nullptr;
+  EXPECT_EQ(LoadFileToMemory("nothing.bin", &none), -1);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_NE(ReadTestFile("Log.txt").find(Utf8Text(u8"nothing.binの読み込みに失敗しました")), std::string::npos);
+  StopHeadlessGame();
+}
+
+}  // namespace

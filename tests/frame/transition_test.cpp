@@ -1,0 +1,193 @@
+// Screen transitions, cross-fades, the shimmer and the raster effects, run as
+// nested frames of the real game, headless.
+#include <gtest/gtest.h>
+
+#include "frame/draw.h"
+#include "frame/input.h"
+#include "frame/main_loop.h"
+#include "frame/pacing.h"
+#include "frame/raster.h"
+#include "frame/registry.h"
+#include "frame/transition.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "support/headless.h"
+
+namespace {
+
+int PresentCount = 0;
+int (*RealPresent)() = nullptr;
+int CountingPresent() {
+  PresentCount++;
+  return RealPresent();
+}
+
+class TransitionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(StartHeadlessGame(), 0);
+    RealPresent = Pacing.Present;
+    Pacing.Present = CountingPresent;
+    PresentCount = 0;
+  }
+  void TearDown() override {
+    Pacing.Present = RealPresent;
+    StopHeadlessGame();
+  }
+};
+
+// A 640x480 picture of one colour.
+int MakeSolidImage(int r, int g, int b) {
+  int image = CreateOffscreenImage(640, 480, 0);
+  SelectRenderTarget(image);
+  FillOrFrameRect(0, 0, 640, 480, MakeColorValue(r, g, b), 1);
+  SelectRenderTarget(BACK_BUFFER);
+  return image;
+}
+
+void PaintBackBuffer(int r, int g, int b) {
+  DrawSkipFlag = 0;
+  FillOrFrameRect(0, 0, 640, 480, MakeColorValue(r, g, b), 1);
+}
+
+}  // namespace
+
+TEST_F(TransitionTest, PassCountsFollowKindAndSpeed) {
+  struct Case {
+    int kind, speed, frames;
+  };
+  // Fades: passes while the float sum of speed/100 stays at or below 1, plus
+  // the black frame; shrink: passes while 4k*speed < 320, plus the black
+  // frame; bands: one pass per step until x reaches 0, no black frame.
+  const Case cases[] = {
+      {0, 5, 21}, {0, 100, 3}, {30, 5, 21}, {1, 5, 20}, {6, 5, 17}, {7, 5, 16},
+      {8, 640, 1}, {8, 320, 2}, {52, 10, 11}, {53, 10, 10}, {9, 5, 0}, {4, 100, 5},
+  };
+  for (const Case &c : cases) {
+    PresentCount = 0;
+    EXPECT_EQ(ScreenTransition(c.kind, c.speed), 0) << "kind " << c.kind;
+    EXPECT_EQ(PresentCount, c.frames) << "kind " << c.kind << " speed " << c.speed;
+  }
+}
+
+TEST_F(TransitionTest, FadeOutEndsBlackAndFadeInEndsOnThePicture) {
+  PaintBackBuffer(200, 100, 50);
+  EXPECT_EQ(ScreenTransition(0, 25), 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+
+  PaintBackBuffer(200, 100, 50);
+  EXPECT_EQ(ScreenTransition(1, 25), 0);
+  EXPECT_EQ(BackBufferPixel(320, 240), 0xC86432u);
+}
+
+TEST_F(TransitionTest, CancelHurriesFadesOnlyInTheStaffRoll) {
+  FrameButtons[ButtonCancel] = 2;
+  CurrentScene = 9;
+  PresentCount = 0;
+  ScreenTransition(0, 5);
+  EXPECT_EQ(PresentCount, 21);
+  // UpdateInput inside the nested frames would clear a scripted button, so
+  // hold the key itself.
+  CurrentScene = 11;
+  SetKey(KEY_X, true);  // Cancel in the default key set
+  PresentCount = 0;
+  ScreenTransition(0, 5);
+  ReleaseAllKeys();
+  // With Cancel held every pass adds 0.21: five or six passes and the black frame.
+  EXPECT_GE(PresentCount, 6);
+  EXPECT_LE(PresentCount, 7);
+}
+
+TEST_F(TransitionTest, CrossFadeStepsDownBySpeedTimesTwoPointFiveFive) {
+  int top = MakeSolidImage(255, 255, 255);
+  int bottom = MakeSolidImage(0, 0, 0);
+  PresentCount = 0;
+  EXPECT_EQ(CrossFadeGraphics(9, 10, top, bottom), 0);
+  EXPECT_EQ(PresentCount, 11);  // e = 255, 230, ..., 5
+  // The last frame shows the top picture at alpha 5 over black.
+  EXPECT_EQ(BackBufferPixel(10, 10), 0x050505u);
+  PresentCount = 0;
+  EXPECT_EQ(CrossFadeGraphics(3, 10, top, bottom), 0);
+  EXPECT_EQ(PresentCount, 0);
+  DeleteImage(top, 0);
+  DeleteImage(bottom, 0);
+}
+
+TEST(ShimmerTest, PhasesBounceBetweenZeroAndOne) {
+  ResetShimmer();
+  StepShimmer(600);
+  EXPECT_NEAR(ShimmerPhase[0], 0.6f, 1e-6);
+  EXPECT_FLOAT_EQ(ShimmerPhase[1], 1.0f);  // clamped, and turned back
+  EXPECT_FLOAT_EQ(ShimmerPhase[2], 0.0f);
+  EXPECT_NEAR(ShimmerPhase[3], 0.4f, 1e-6);
+  StepShimmer(100);
+  EXPECT_NEAR(ShimmerPhase[1], 0.9f, 1e-6);
+  EXPECT_NEAR(ShimmerPhase[2], 0.1f, 1e-6);
+  EXPECT_EQ(GetMenuTextColor(1), MakeColorValue(127, 127, 127));
+  EXPECT_EQ(GetMenuTextColor(0), MakeColorValue(255, 255, 255));
+}
+
+class RasterTest : public TransitionTest {};
+
+TEST_F(RasterTest, JitterDrawsOneRandPerRowEvenWhenSkipped) {
+  int image = MakeSolidImage(255, 255, 255);
+  RuntimeSrand(7);
+  int expected[481];
+  for (int &v : expected) v = RuntimeRand();
+  RuntimeSrand(7);
+  DrawSkipFlag = 1;
+  PaintBackBuffer(0, 0, 0);
+  DrawSkipFlag = 1;
+  DrawJitterGraphic(0, 0, 20, image, 0, 0, 640, 480, 0, 0, 0);
+  EXPECT_EQ(RuntimeRand(), expected[480]);
+  DrawSkipFlag = 0;
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+
+  // Each row shifts by -20 .. 19 pixels: the row's lit span starts there.
+  RuntimeSrand(7);
+  DrawJitterGraphic(100, 0, 20, image, 0, 0, 200, 480, 0, 0, 0);
+  for (int row = 0; row < 480; row += 37) {
+    int offset = expected[row] % 40 - 20;
+    EXPECT_EQ(BackBufferPixel(100 + offset, row), 0xFFFFFFu) << row;
+    EXPECT_EQ(BackBufferPixel(100 + offset - 1, row), 0u) << row;
+  }
+  DeleteImage(image, 0);
+}
+
+TEST_F(RasterTest, SkippedLinesDrawEveryStepThRowOrRandomRows) {
+  int image = MakeSolidImage(255, 255, 255);
+  PaintBackBuffer(0, 0, 0);
+  DrawSkippedLines(0, 0, 2, image, 0, 0, 640, 480, 0, 0, 0);
+  EXPECT_EQ(BackBufferPixel(5, 0), 0u);
+  EXPECT_EQ(BackBufferPixel(5, 1), 0u);
+  EXPECT_EQ(BackBufferPixel(5, 2), 0xFFFFFFu);
+  EXPECT_EQ(BackBufferPixel(5, 478), 0xFFFFFFu);
+  EXPECT_EQ(BackBufferPixel(5, 479), 0u);
+
+  PaintBackBuffer(0, 0, 0);
+  DrawSkippedLines(0, 0, -3, image, 0, 0, 640, 480, 0, 0, 0);
+  int last = 0, drawn = 0;
+  for (int row = 1; row < 480; row++) {
+    if (BackBufferPixel(5, row) == 0) continue;
+    EXPECT_GE(row - last, 1);
+    EXPECT_LE(row - last, 3);
+    last = row;
+    drawn++;
+  }
+  EXPECT_GT(drawn, 100);
+  DeleteImage(image, 0);
+}
+
+TEST_F(RasterTest, WaveDrawsRowsOutsideItsRangeUnshifted) {
+  int image = MakeSolidImage(255, 255, 255);
+  PaintBackBuffer(0, 0, 0);
+  WaveParams wave = {1, 10, 0, 3.0f, 4, 100.0f, 100, 200, 0, 0.0f};
+  DrawWaveGraphic(20, 0, image, 0, 50, 100, 300, 0, 0, 0, &wave);
+  // Rows 50..99 unshifted at x - A; rows 200.. at y + 150, unshifted.
+  EXPECT_EQ(BackBufferPixel(10, 0), 0xFFFFFFu);
+  EXPECT_EQ(BackBufferPixel(9, 0), 0u);
+  EXPECT_EQ(BackBufferPixel(10, 150), 0xFFFFFFu);
+  EXPECT_EQ(BackBufferPixel(9, 150), 0u);
+  EXPECT_FLOAT_EQ(wave.Phase, 1.6f);
+  DeleteImage(image, 0);
+}

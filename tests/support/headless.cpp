@@ -1,0 +1,220 @@
+#include "support/headless.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/config.h"
+#include "frame/input.h"
+#include "frame/main_loop.h"
+#include "frame/overlay.h"
+#include "frame/pacing.h"
+#include "frame/replay.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+
+static bool GameStarted = false;
+static bool QuitSeen = false;
+static bool HeldKeys[256];
+
+static void ResetConfigDefaults() {
+  static const int32_t keys[12] = {203, 205, 200, 208, 44, 45, 28, 57, 30, 31, 44, 45};
+  static const int32_t pads[8] = {0x10, 0x20, 0x800, 0x400, 0x100, 0x200, 0x10, 0x20};
+  std::memcpy(KeyConfig.KeyCodes, keys, sizeof keys);
+  std::memcpy(KeyConfig.PadMasks, pads, sizeof pads);
+  FullScreen = 0;
+  VsyncMode = 2;
+  UseDirectInput = 1;
+  RunInBackground = 0;
+  Use16BitColour = 0;
+  WindowResizable = 0;
+  ShowFps = 0;
+  WindowScalePercent = 100;
+  DrawFrequency = 0;
+}
+
+static void ResetGameState() {
+  ResetConfigDefaults();
+  CurrentScene = SceneLogo;
+  PreviousScene = -1;
+  PausedScene = SceneLogo;
+  SceneEntryFlag = 0;
+  PendingVsyncMode = -1;
+  FramePeriodMs = 16;
+  DrawInterval = 1;
+  DrawSkipFlag = 0;
+  FastForwardFlag = 0;
+  FlipWaitReapply = 0;
+  PendingVblankWait = 0;
+  std::memset(TimerSlots, 0, sizeof TimerSlots);
+  CurrentFps = 0.0f;
+  FpsFrameCount = 0;
+  NextFpsUpdate = 0;
+  SkipFrameCounter = 0;
+  RestorePlatformPacing();
+  ClearInput(1);
+  ReplayState = -1;
+  ReplayIoEnabled = 0;
+  StageStartPending = 0;
+  NoticeText.Frames = 0;
+  TimedMessage.Frames = 0;
+  VsyncToast = BackgroundRunToast = WindowResizeToast = DrawFrequencyToast = 0;
+  BgmVolumeToast = SoundEffectVolumeToast = VoiceVolumeToast = 0;
+  PlaybackInfoHidden = 0;
+}
+
+// The temporary folder of the current test; removed when the next one is
+// made and at exit (by the process that made it, not by a death test's child).
+static std::string CurrentFolder;
+static pid_t FolderOwner = 0;
+
+static void RemoveCurrentFolder() {
+  if (CurrentFolder.empty() || getpid() != FolderOwner) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(CurrentFolder, ignored);
+  CurrentFolder.clear();
+}
+
+std::string PrepareHeadless() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  char pattern[] = "/tmp/hvt_test_XXXXXX";
+  const char *folder = mkdtemp(pattern);
+  if (folder == nullptr || chdir(folder) != 0) {
+    std::fprintf(stderr, "headless: cannot make a temporary folder\n");
+    std::abort();
+  }
+  static bool cleanupRegistered = false;
+  if (!cleanupRegistered) {
+    std::atexit(RemoveCurrentFolder);
+    cleanupRegistered = true;
+  }
+  RemoveCurrentFolder();
+  CurrentFolder = folder;
+  FolderOwner = getpid();
+  SetPacingDisabledForTests(1);
+  ResetGameState();
+  QuitSeen = false;
+  std::memset(HeldKeys, 0, sizeof HeldKeys);
+  return folder;
+}
+
+int StartPreparedGame() {
+  int result = StartGame();
+  GameStarted = result == 0;
+  return result;
+}
+
+int StartHeadlessGame() {
+  PrepareHeadless();
+  return StartPreparedGame();
+}
+
+int RunPasses(int count) {
+  int run = 0;
+  while (run < count && !QuitSeen) {
+    if (RunMainLoopPass() != 0) QuitSeen = true;
+    run++;
+  }
+  return run;
+}
+
+bool HeadlessQuitSeen() { return QuitSeen; }
+
+void StopHeadlessGame() {
+  if (!GameStarted) return;
+  ShutdownGame();
+  GameStarted = false;
+}
+
+// ---- keyboard ---------------------------------------------------------------------
+
+struct KeyScancode {
+  int Key;
+  SDL_Scancode Scancode;
+};
+
+static const KeyScancode KeyScancodes[] = {
+    {KEY_ESCAPE, SDL_SCANCODE_ESCAPE}, {2, SDL_SCANCODE_1},          {13, SDL_SCANCODE_EQUALS},
+    {KEY_RETURN, SDL_SCANCODE_RETURN}, {KEY_A, SDL_SCANCODE_A},      {KEY_S, SDL_SCANCODE_S},
+    {KEY_Z, SDL_SCANCODE_Z},           {KEY_X, SDL_SCANCODE_X},      {KEY_C, SDL_SCANCODE_C},
+    {40, SDL_SCANCODE_APOSTROPHE},     {41, SDL_SCANCODE_GRAVE},     {KEY_SPACE, SDL_SCANCODE_SPACE},
+    {KEY_F1, SDL_SCANCODE_F1},         {KEY_F2, SDL_SCANCODE_F2},    {KEY_F3, SDL_SCANCODE_F3},
+    {KEY_F4, SDL_SCANCODE_F4},         {KEY_F5, SDL_SCANCODE_F5},    {KEY_F9, SDL_SCANCODE_F9},
+    {KEY_F10, SDL_SCANCODE_F10},       {69, SDL_SCANCODE_NUMLOCKCLEAR}, {KEY_F11, SDL_SCANCODE_F11},
+    {KEY_F12, SDL_SCANCODE_F12},       {KEY_PAUSE, SDL_SCANCODE_PAUSE}, {KEY_HOME, SDL_SCANCODE_HOME},
+    {KEY_UP, SDL_SCANCODE_UP},         {KEY_PGUP, SDL_SCANCODE_PAGEUP}, {KEY_LEFT, SDL_SCANCODE_LEFT},
+    {KEY_RIGHT, SDL_SCANCODE_RIGHT},   {KEY_END, SDL_SCANCODE_END},  {KEY_DOWN, SDL_SCANCODE_DOWN},
+    {KEY_PGDN, SDL_SCANCODE_PAGEDOWN}, {KEY_INSERT, SDL_SCANCODE_INSERT}, {KEY_DELETE, SDL_SCANCODE_DELETE},
+    {219, SDL_SCANCODE_LGUI},
+};
+
+void SetKey(int keyCode, bool down) {
+  for (const KeyScancode &entry : KeyScancodes) {
+    if (entry.Key != keyCode) continue;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = entry.Scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(entry.Scancode);
+    SDL_PushEvent(&event);
+    if (PumpMessages() != 0) QuitSeen = true;
+    HeldKeys[keyCode & 0xFF] = down;
+    return;
+  }
+  std::fprintf(stderr, "headless: key code %d has no scancode in the harness table\n", keyCode);
+  std::abort();
+}
+
+void ReleaseAllKeys() {
+  for (int code = 0; code < 256; code++) {
+    if (HeldKeys[code]) SetKey(code, false);
+  }
+}
+
+void PushQuit() {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+// ---- back buffer and files ----------------------------------------------------------
+
+uint32_t BackBufferPixel(int x, int y) { return GetBackBufferPixels()[y * 640 + x] & 0xFFFFFF; }
+
+int CountLitPixels(int x1, int y1, int x2, int y2) {
+  int lit = 0;
+  for (int y = y1; y < y2; y++) {
+    for (int x = x1; x < x2; x++) {
+      if (BackBufferPixel(x, y) != 0) lit++;
+    }
+  }
+  return lit;
+}
+
+std::string Utf8Text(const char8_t *text) { return std::string(reinterpret_cast<const char *>(text)); }
+
+bool TestFileExists(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return in.good();
+}
+
+std::string ReadTestFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteTestFile(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+}

@@ -1,0 +1,125 @@
+#include "support/trace.h"
+
+#include <cstdio>
+
+#include "frame/input.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "platform/system.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/run_reset.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+#include "support/headless.h"
+
+static bool TraceGameRunning = false;
+static unsigned HeldTraceKeys = 0;
+
+struct KeyOfBit {
+  unsigned Bit;
+  int Key;
+};
+static const KeyOfBit TraceKeys[] = {
+    {KeyLeftBit, KEY_LEFT},  {KeyRightBit, KEY_RIGHT}, {KeyUpBit, KEY_UP},          {KeyDownBit, KEY_DOWN},
+    {KeyJumpBit, KEY_Z},     {KeyShotBit, KEY_X},      {KeyStartBit, KEY_RETURN},   {KeyWeaponLeftBit, KEY_A},
+    {KeyWeaponRightBit, KEY_S},
+};
+
+bool operator==(const TraceFrame &a, const TraceFrame &b) {
+  return a.Scene == b.Scene && a.PlayState == b.PlayState && a.MoveMode == b.MoveMode && a.X == b.X &&
+         a.Y == b.Y && a.SpeedX == b.SpeedX && a.SpeedY == b.SpeedY && a.CameraX == b.CameraX &&
+         a.CameraY == b.CameraY && a.StageRunState == b.StageRunState && a.RandomDraws == b.RandomDraws &&
+         a.RandDraws == b.RandDraws;
+}
+
+std::string FormatTraceFrame(const TraceFrame &f) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "scene %d state %d mode %d pos (%.2f, %.2f) speed (%.2f, %.2f) camera (%.2f, %d) run %d draws %u/%u",
+                f.Scene, f.PlayState, f.MoveMode, f.X, f.Y, f.SpeedX, f.SpeedY, f.CameraX, f.CameraY,
+                f.StageRunState, f.RandomDraws, f.RandDraws);
+  return text;
+}
+
+TraceFrame CaptureTraceFrame() {
+  const PlayerRecordData &p = PlayerRecord;
+  return TraceFrame{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
+                    p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
+                    RandomDrawCount, RuntimeRandDrawCount};
+}
+
+static void HoldKeys(unsigned keys) {
+  for (const KeyOfBit &k : TraceKeys) {
+    bool want = (keys & k.Bit) != 0;
+    bool held = (HeldTraceKeys & k.Bit) != 0;
+    if (want != held) SetKey(k.Key, want);
+  }
+  HeldTraceKeys = keys;
+}
+
+TraceFrame RunTraceFrame(unsigned keys) {
+  HoldKeys(keys);
+  RunPasses(1);
+  return CaptureTraceFrame();
+}
+
+std::vector<TraceFrame> RunTrace(const std::vector<unsigned> &keys) {
+  std::vector<TraceFrame> frames;
+  for (unsigned k : keys) frames.push_back(RunTraceFrame(k));
+  return frames;
+}
+
+std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
+  return RunTrace(std::vector<unsigned>(count, keys));
+}
+
+int StartTraceStage(const StageDescription &stage, int number) {
+  StopTraceStage();
+  if (StartHeadlessGame() != 0) return -1;
+  TraceGameRunning = true;
+  HeldTraceKeys = 0;
+  WriteStageFile(StageFilePath(number), stage);
+  CharacterMode = 0;
+  ResetWeaponTable();
+  ResetNewGame();
+  StageNumber = number;
+  ResetStageRun();
+  PlayerRecord.PlayState = 2;
+  StageRunState = 0;
+  SetScene(SceneStagePlay);
+  for (int frames = 1; frames <= 20; frames++) {
+    RunPasses(1);
+    if (StageRunState == 2 && PlayerRecord.PlayState == 0) return frames;
+  }
+  return -1;
+}
+
+void StopTraceStage() {
+  if (!TraceGameRunning) return;
+  HoldKeys(0);
+  StopHeadlessGame();
+  TraceGameRunning = false;
+}
+
+void PlacePlayer(double x, double y, int moveMode) {
+  PlayerRecordData &p = PlayerRecord;
+  p.X = x;
+  p.Y = y;
+  p.SpeedX = 0;
+  p.SpeedY = moveMode == MoveModeGround ? 1 : 0;
+  p.MoveMode = moveMode;
+  p.WalkSteps = 0;
+  p.Airborne = moveMode == MoveModeGround ? 0 : 1;
+}
+
+StageDescription FlatStage(int width) {
+  StageDescription s;
+  for (int r = 0; r < 12; r++) s.Rows.push_back(std::string(width, '.'));
+  for (int r = 12; r < 16; r++) s.Rows.push_back(std::string(width, '#'));
+  s.ViewX = 0;
+  s.ViewY = 32;
+  return s;
+}
+
+void SetCell(StageDescription &stage, int row, int column, char c) { stage.Rows[row][column] = c; }

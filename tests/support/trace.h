@@ -1,0 +1,67 @@
+// Per-frame traces of stage play: the headless game runs the stage-play
+// scene frame by frame with scripted buttons, and each frame's state is kept
+// (scene, life-cycle state, player position and speeds, camera, stage-run
+// state and the random draws so far of both generators).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/stage_writer.h"
+
+struct TraceFrame {
+  int Scene;
+  int PlayState;
+  int MoveMode;
+  double X, Y;
+  double SpeedX, SpeedY;
+  double CameraX;
+  int CameraY;
+  int StageRunState;
+  uint32_t RandomDraws;  // GetRandom draws so far
+  uint32_t RandDraws;    // runtime rand draws so far
+};
+bool operator==(const TraceFrame &a, const TraceFrame &b);
+std::string FormatTraceFrame(const TraceFrame &frame);
+
+// Buttons held during a frame (keyboard keys of the default configuration).
+enum TraceKey : unsigned {
+  KeyLeftBit = 1u << 0,
+  KeyRightBit = 1u << 1,
+  KeyUpBit = 1u << 2,
+  KeyDownBit = 1u << 3,
+  KeyJumpBit = 1u << 4,
+  KeyShotBit = 1u << 5,
+  KeyStartBit = 1u << 6,
+  KeyWeaponLeftBit = 1u << 8,
+  KeyWeaponRightBit = 1u << 9,
+};
+
+// Starts the headless game in a fresh folder, writes the stage as stage
+// `number`, enters stage play as a scene that starts a stage does, and runs
+// frames until the stage is running and the player is in control (at most
+// 20). Returns the number of frames that took; -1 when control never came.
+int StartTraceStage(const StageDescription &stage, int number = 1);
+// Shuts the headless game down (safe to call twice).
+void StopTraceStage();
+
+// The state now.
+TraceFrame CaptureTraceFrame();
+// One pass of the main loop with these keys held; the frame's trace.
+TraceFrame RunTraceFrame(unsigned keys);
+// One pass per entry of keys.
+std::vector<TraceFrame> RunTrace(const std::vector<unsigned> &keys);
+// count passes with the same keys held.
+std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count);
+
+// Puts the player at a position, standing still on the ground or falling.
+void PlacePlayer(double x, double y, int moveMode);
+
+// Fixture stages. Rows are the attribute layer (see stage_writer.h). The view
+// starts at the map's top-left corner with the camera at (0, -16); a player
+// standing on the floor row 12 of a flat stage has Y = StandingY.
+enum : int { StandingY = 289 };
+// width columns, 16 rows, empty above the solid floor rows 12 to 15.
+StageDescription FlatStage(int width = 40);
+// Sets one attribute character of a row of the description.
+void SetCell(StageDescription &stage, int row, int column, char c);
