@@ -1,31 +1,12 @@
 // Stand-ins for operations whose own code is not written yet. Each one does
 // the least its callers need (nothing, or the neutral result). When the real
 // operation is written, its stand-in here is deleted.
+#include <cstdint>
 
 // frame/registry.h (frame): the shared scene picture handles.
 int SceneBackdrop = -1;
 int SceneSheet = -1;
 
-// frame/replay.h (replay recording, a later issue): the recorder's state and
-// the hooks that UpdateInput and the shutdown call.
-#include <cstdint>
-int ReplayState = -1;
-uint8_t ReplayIoEnabled = 0;
-int RunVersionCode = 0;
-int ReplayBlockIndex = 0;
-uint8_t StageStartPending = 0;
-uint32_t ReplayFrameCount = 0;
-uint32_t ReplayTotalFrames = 0;
-uint32_t ReplayElapsedMs = 0;
-uint32_t ReplayTotalMs = 0;
-float PlaybackFps = 0.0f;
-int ReplayCharacterMode = 0;
-int SavedCharacterMode = 0;
-void BeginReplayStageBlock() { StageStartPending = 0; }
-int WriteReplayFrame() { return 0; }
-int ReadReplayFrame() { return 0; }
-int PlaybackControls() { return 0; }
-void CloseReplayCache() {}
 
 // Character modes (a later issue): the character in play.
 int CharacterMode = 0;
