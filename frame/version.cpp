@@ -1,7 +1,8 @@
 #include "frame/version.h"
 
 int MakeVersionCode(int major, int minor, char letter) {
-  return major * 10000 + minor * 100 + (letter - 'a');
+  int letterIndex = (letter >= 'a' && letter <= 'z') ? letter - 'a' : 0;
+  return (major * 100 + minor) * 100 + letterIndex;
 }
 
 // Set before the entry point runs.

@@ -11,6 +11,9 @@ TEST(VersionTest, CodesAndTheProgramsOwn) {
   EXPECT_EQ(MakeVersionCode(1, 5, 'a'), 10500);
   EXPECT_EQ(MakeVersionCode(1, 5, 'c'), 10502);
   EXPECT_EQ(MakeVersionCode(2, 10, 'z'), 21025);
+  // A letter outside 'a'..'z' counts 0.
+  EXPECT_EQ(MakeVersionCode(1, 5, 'A'), 10500);
+  EXPECT_EQ(MakeVersionCode(1, 5, '{'), 10500);
   EXPECT_EQ(VersionCode, 10502);
 }
 
