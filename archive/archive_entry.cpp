@@ -65,6 +65,7 @@ int CompleteEntryRead(ArchiveEntryCursor *cursor, int wait) {
 
 int OpenArchiveEntry(ArchiveEntryCursor *cursor, ArchiveRecord *archive, const char *insidePath, int background) {
   std::memset(cursor, 0, sizeof(*cursor));
+  while (CompleteArchiveFileRead(archive) == 0) WaitPlainFileIdle(archive->File, 0);
   ArchiveFileRecord file;
   if (FindArchiveFileRecord(insidePath, archive, &file) != 0) return -1;
   cursor->Archive = archive;
@@ -81,6 +82,12 @@ int OpenArchiveEntry(ArchiveEntryCursor *cursor, ArchiveRecord *archive, const c
     return -1;
   }
   cursor->Data = static_cast<uint8_t *>(std::malloc(file.Size ? file.Size : 1));
+  if (cursor->Data && archive->ImageInMemory) {
+    const uint8_t *stream = archive->Image + EntryFileOffset(cursor, 0);
+    if (DecodeArchiveLz(stream, file.CompressedSize, cursor->Data, file.Size) == static_cast<int64_t>(file.Size)) return 0;
+    CloseArchiveEntry(cursor);
+    return -1;
+  }
   uint8_t *compressed = static_cast<uint8_t *>(std::malloc(file.CompressedSize));
   if (!cursor->Data || !compressed) {
     std::free(compressed);
@@ -127,6 +134,8 @@ int64_t ReadArchiveEntry(ArchiveEntryCursor *cursor, void *buffer, size_t count)
   if (n > 0 && !buffer) return 0;
   if (cursor->Data) {
     std::memcpy(buffer, cursor->Data + cursor->Position, n);
+  } else if (cursor->Archive->ImageInMemory) {
+    std::memcpy(buffer, cursor->Archive->Image + EntryFileOffset(cursor, static_cast<uint64_t>(cursor->Position)), n);
   } else {
     uint64_t offset = EntryFileOffset(cursor, static_cast<uint64_t>(cursor->Position));
     uint8_t *out = static_cast<uint8_t *>(buffer);

@@ -53,10 +53,12 @@ bool HeaderFitsFile(const ArchiveHeader &h, int64_t fileSize) {
 void FailOpen(ArchiveRecord *record) {
   if (record->File) ClosePlainFile(record->File);
   std::free(record->TableBlock);
+  std::free(record->Image);
   std::memset(record, 0, sizeof(*record));
 }
 
 }  // namespace
+
 
 int IsShiftJisLeadByte(uint8_t b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -113,12 +115,17 @@ size_t ReadArchiveBytes(int64_t fileOffset, PlainFile file, void *buffer, size_t
   return got;
 }
 
-int OpenArchiveFile(ArchiveRecord *record, const char *archivePath, const char *keyString) {
+// Opens the file and reads the header and the table block (both modes).
+static int OpenArchiveTables(ArchiveRecord *record, const char *archivePath, const char *keyString) {
   if (!record || record->InUse || !archivePath) return -1;
   std::memset(record, 0, sizeof(*record));
   record->File = OpenPlainFile(archivePath, 0, 0);
   if (!record->File) return -1;
   record->FileSize = PlainFileSize(record->File);
+  if (record->FileSize < 0) {
+    FailOpen(record);
+    return -1;
+  }
 
   uint8_t bytes[ArchiveHeaderSize];
   record->Key = BuildArchiveKey(keyString);
@@ -156,9 +163,47 @@ int OpenArchiveFile(ArchiveRecord *record, const char *archivePath, const char *
   return 0;
 }
 
+int OpenArchiveFile(ArchiveRecord *record, const char *archivePath, const char *keyString) {
+  return OpenArchiveTables(record, archivePath, keyString);
+}
+
+int OpenArchiveInMemory(ArchiveRecord *record, const char *archivePath, const char *keyString, int background) {
+  if (OpenArchiveTables(record, archivePath, keyString) != 0) return -1;
+  size_t size = static_cast<size_t>(record->FileSize);
+  record->Image = static_cast<uint8_t *>(std::malloc(size ? size : 1));
+  if (!record->Image || SeekPlainFile(record->File, 0, 0) != 0 ||
+      ReadPlainFile(record->Image, 1, size, record->File) != size) {
+    FailOpen(record);
+    return -1;
+  }
+  record->ImageInMemory = 1;
+  record->PendingImageRead = 1;
+  if (!background) {
+    WaitPlainFileIdle(record->File, 0);
+    CompleteArchiveFileRead(record);
+  }
+  return 0;
+}
+
+int CompleteArchiveFileRead(ArchiveRecord *record) {
+  if (!record->PendingImageRead) return 1;
+  if (PlainFileIsIdle(record->File) == 0) return 0;
+  XorArchiveBytes(static_cast<size_t>(record->FileSize), record->Image, 0, record->Key);
+  ClosePlainFile(record->File);
+  record->File = 0;
+  record->PendingImageRead = 0;
+  return 1;
+}
+
 void CloseArchive(ArchiveRecord *record) {
   if (!record || !record->InUse) return;
-  ClosePlainFile(record->File);
+  while (CompleteArchiveFileRead(record) == 0) WaitPlainFileIdle(record->File, 0);
+  if (record->File) ClosePlainFile(record->File);
+  if (record->Image && record->ImageOwnedByCaller) {
+    XorArchiveBytes(static_cast<size_t>(record->FileSize), record->Image, 0, record->Key);
+  } else {
+    std::free(record->Image);
+  }
   std::free(record->TableBlock);
   std::memset(record, 0, sizeof(*record));
 }

@@ -68,8 +68,12 @@ struct ArchiveSearchKey {
 struct ArchiveRecord {
   int InUse;
   ArchiveHeader Header;
-  PlainFile File;
+  PlainFile File;            // file mode (memory mode: only while the image is read)
   int64_t FileSize;
+  uint8_t *Image;            // memory mode: the whole archive, unscrambled once read
+  int ImageInMemory;
+  int ImageOwnedByCaller;    // such an image is scrambled back instead of freed
+  int PendingImageRead;
   uint8_t *TableBlock;
   uint32_t FileRecordSize;   // 40 before version 2, else 44
   uint32_t CurrentDirectory; // offset of a directory record, 0 = the root
@@ -86,6 +90,10 @@ size_t ReadArchiveBytes(int64_t fileOffset, PlainFile file, void *buffer, size_t
 
 // ---- opening ------------------------------------------------------------------
 int OpenArchiveFile(ArchiveRecord *record, const char *archivePath, const char *keyString);   // 0 / -1
+// Memory mode: the whole archive is read into memory (in the background when
+// asked) and entries are served from there. The game itself uses file mode.
+int OpenArchiveInMemory(ArchiveRecord *record, const char *archivePath, const char *keyString, int background);
+int CompleteArchiveFileRead(ArchiveRecord *record);   // 1 done, 0 still reading
 void CloseArchive(ArchiveRecord *record);
 
 // ---- table access (all bounds-checked; -1 / 0 when out of the block) --------

@@ -1,4 +1,5 @@
 // Names and directories inside an archive, and the find helpers.
+#include <algorithm>
 #include <cstring>
 
 #include "archive/archive_format.h"
@@ -9,23 +10,33 @@ uint16_t LoadU16(const uint8_t *p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+uint32_t LoadU32(const uint8_t *p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
 // Searches the records of a directory for the first whose directory bit is
-// `wantDirectory` and whose name matches; -1 when none.
+// `wantDirectory` and whose name matches; -1 when none. The length and sum
+// word of each name entry is compared before the name itself; a record count
+// larger than the table block holds ends at the block's end.
 int FindInDirectory(const ArchiveRecord *record, uint32_t directory, const ArchiveSearchKey &key,
                     int wantDirectory, ArchiveFileRecord *out) {
   ArchiveDirectoryRecord dir;
   if (!key.Valid || ReadArchiveDirectoryRecord(record, directory, &dir) != 0) return -1;
-  // A count larger than the file table can hold ends at the table's end.
-  uint64_t offset = dir.FirstRecord;
-  for (uint32_t i = 0; i < dir.RecordCount; ++i, offset += record->FileRecordSize) {
-    if (offset > 0xFFFFFFFFull) return -1;
-    ArchiveFileRecord file;
-    if (ReadArchiveFileRecord(record, static_cast<uint32_t>(offset), &file) != 0) return -1;
-    int isDirectory = (file.Attributes & ArchiveDirectoryAttribute) ? 1 : 0;
-    if (isDirectory != wantDirectory) continue;
-    if (!NameEntryMatches(record, file.NameOffset, key)) continue;
-    *out = file;
-    return 0;
+  const uint32_t blockSize = record->Header.TableSize;
+  const uint32_t recordSize = record->FileRecordSize;
+  const uint64_t first = static_cast<uint64_t>(record->Header.FileTableOffset) + dir.FirstRecord;
+  if (blockSize < 4 || first > blockSize) return -1;
+  const uint64_t count = std::min<uint64_t>(dir.RecordCount, (blockSize - first) / recordSize);
+  const uint32_t wanted = static_cast<uint32_t>(key.Length) | (static_cast<uint32_t>(key.Sum) << 16);
+  const uint8_t *block = record->TableBlock;
+  const uint8_t *p = block + first;
+  for (uint64_t i = 0; i < count; ++i, p += recordSize) {
+    uint32_t nameOffset = LoadU32(p);
+    if (nameOffset > blockSize - 4 || LoadU32(block + nameOffset) != wanted) continue;
+    int isDirectory = (LoadU32(p + 4) & ArchiveDirectoryAttribute) ? 1 : 0;
+    if (isDirectory != wantDirectory || !NameEntryMatches(record, nameOffset, key)) continue;
+    return ReadArchiveFileRecord(record, static_cast<uint32_t>(dir.FirstRecord + i * recordSize), out);
   }
   return -1;
 }

@@ -339,6 +339,8 @@ void LoadSystemGraphics() {
   for (int i = 0; i < 10; i++) {
     char path[64];
     std::snprintf(path, sizeof path, "data/graphic/player/player%02d.bmp", i);
+    // A second start-up in the same process reads the sheets afresh.
+    std::free(PlayerImages[i].Bytes);
     PlayerImages[i].Bytes = nullptr;
     PlayerImages[i].Size = LoadFileToMemory(path, &PlayerImages[i].Bytes);
   }

@@ -417,11 +417,12 @@ void RemoveTempFile() {
 
 // ---- the "NOW SAVING..." frame ----------------------------------------------
 
+static bool SavingFrameShown = false;
 static uint32_t LastSavingFrameMs = 0;
 
 void DrawSavingProgress(uint32_t startTimeMs) {
   uint32_t now = GetTimeMs();
-  if (now - LastSavingFrameMs < 40) return;
+  if (SavingFrameShown && now - LastSavingFrameMs < 40) return;
   DrawGraphicRect(0, 0, SceneBackdrop, 0, 0, 640, 480, 1, 0, 0);
   if (!IsDrawSuppressed()) {
     DrawStringWithFont(398, 396, "NOW SAVING...", MakeColorValue(255, 255, 255), EdgedFont18,
@@ -435,4 +436,5 @@ void DrawSavingProgress(uint32_t startTimeMs) {
   EndFrameTiming();
   BeginFrame();
   LastSavingFrameMs = GetTimeMs();
+  SavingFrameShown = true;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "enemy/enemy_slot.h"
 #include "frame/music.h"

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -102,8 +103,13 @@ static std::string ShiftJisToUtf8(const char *text) {
 // ---- faces ----------------------------------------------------------------
 // The file and face index fontconfig gives for a family name.
 static bool FindFaceFile(const std::string &family, std::string *file, int *index) {
-  if (!FcInit()) return false;
-  FcPattern *pattern = FcNameParse((const FcChar8 *)"");
+  static bool ready = false;
+  if (!ready) {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);   // fontconfig's own tables go with the program
+    ready = true;
+  }
+  FcPattern *pattern = FcPatternCreate();
   if (!pattern) return false;
   FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)family.c_str());
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

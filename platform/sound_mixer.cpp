@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "platform/sound.h"
 #include "platform/sound_internal.h"
@@ -89,8 +91,11 @@ struct Mixer {
   // Game side.
   SoundRecord Records[kMaxSounds];
   int LoadMode = 0;
-  bool Manual = false;
+  std::atomic<bool> Manual{false};
   SDL_AudioDeviceID Device = 0;
+  std::atomic<bool> DeviceOpen{false};
+  bool OpenFailed = false;
+  bool SilentMixerStarted = false;
   // Shared.
   std::mutex QueueLock;
   std::vector<Command> Queue;
@@ -329,13 +334,32 @@ void AudioCallback(void *, Uint8 *stream, int length) {
   Mix(reinterpret_cast<float *>(stream), length / int(sizeof(float) * 2));
 }
 
-void EnsureDevice() {
+// Without an audio device the mixer still runs, on a thread of its own at
+// the output rate, so that sounds start, end and loop as they would.
+void RunSilentMixer() {
   Mixer &mixer = M();
-  // A device closed under us (SDL shut down and started again) is opened anew.
-  if (mixer.Device != 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0 &&
-      SDL_GetAudioDeviceStatus(mixer.Device) != SDL_AUDIO_STOPPED)
-    return;
-  mixer.Device = 0;
+  std::vector<float> scratch(2048 * 2);
+  Uint32 last = SDL_GetTicks();
+  double owed = 0;
+  for (;;) {
+    SDL_Delay(10);
+    Uint32 now = SDL_GetTicks();
+    owed += double(now - last) * kOutputRate / 1000.0;
+    last = now;
+    if (mixer.Manual.load() || mixer.DeviceOpen.load()) {
+      owed = 0;
+      continue;
+    }
+    while (owed >= 1.0) {
+      int frames = int(std::min(owed, 2048.0));
+      Mix(scratch.data(), frames);
+      owed -= frames;
+    }
+  }
+}
+
+void OpenDevice() {
+  Mixer &mixer = M();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = kOutputRate;
@@ -346,6 +370,23 @@ void EnsureDevice() {
   SDL_AudioSpec have{};
   mixer.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (mixer.Device != 0 && !mixer.Manual) SDL_PauseAudioDevice(mixer.Device, 0);
+}
+
+void EnsureDevice() {
+  Mixer &mixer = M();
+  // A device closed under us (SDL shut down and started again) is opened anew.
+  if (mixer.Device != 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0 &&
+      SDL_GetAudioDeviceStatus(mixer.Device) != SDL_AUDIO_STOPPED)
+    return;
+  mixer.Device = 0;
+  if (!mixer.OpenFailed) OpenDevice();
+  mixer.DeviceOpen = mixer.Device != 0;
+  if (mixer.Device != 0) return;
+  mixer.OpenFailed = true;  // not tried again: a failing open can be slow
+  if (!mixer.SilentMixerStarted) {
+    mixer.SilentMixerStarted = true;
+    std::thread(RunSilentMixer).detach();
+  }
 }
 
 int AddRecord(std::shared_ptr<SoundPcm> pcm, std::shared_ptr<SoundStream> stream) {
@@ -391,7 +432,8 @@ int SetSoundLoadMode(int mode) {
 int LoadSoundFileBuffered(const char *path, int bufferCount, int) {
   std::vector<uint8_t> bytes;
   if (!ReadSoundFileBytes(path, bytes)) return -1;
-  if (M().LoadMode == 2) {
+  // Ogg Vorbis streams in load mode 2; anything else is decoded whole.
+  if (M().LoadMode == 2 && bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
     auto stream = OpenSoundStream(std::move(bytes), bufferCount);
     if (stream) return AddRecord(nullptr, std::move(stream));
     return -1;
@@ -540,6 +582,8 @@ int ShutdownSoundDevice() {
   DeleteAllSounds();
   if (mixer.Device != 0) SDL_CloseAudioDevice(mixer.Device);
   mixer.Device = 0;
+  mixer.DeviceOpen = false;
+  mixer.OpenFailed = false;
   float scratch[2];
   Mix(scratch, 0);  // apply the detaches
   return 0;

@@ -25,9 +25,14 @@ int GetDisplayColourBits() { return DisplayColourBits; }
 
 int IsPacingDisabled() { return PacingDisabled; }
 
-// The renderer waits for the blank only when the flip should and pacing is on.
+// The renderer waits for the blank only when the flip should and pacing is
+// on. The software renderer has no blank to wait for (SDL would only imitate
+// one, measured from its own clock): there our refresh grid alone paces.
 static void ApplyRendererVSync() {
-  if (Renderer != nullptr) SDL_RenderSetVSync(Renderer, FlipWaitsForVSync && !PacingDisabled);
+  if (Renderer == nullptr) return;
+  SDL_RendererInfo info;
+  int software = SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_RenderSetVSync(Renderer, FlipWaitsForVSync && !PacingDisabled && !software);
 }
 
 void SetPacingDisabledForTests(int disabled) {

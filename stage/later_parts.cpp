@@ -107,7 +107,13 @@ int UpdatePlayerShot(int slot, int, int, int) {
   return 0;
 }
 
-void ResetPlayerShot(int) {}
+// The defaults that the stage frame relies on: the update group and gravity.
+void ResetPlayerShot(int slot) {
+  ShotSlot &s = PlayerShotTable[slot];
+  s.UpdateGroup = 5;
+  s.Gravity = 0.65;
+  s.DrawLayer = 15;
+}
 
 int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGroup) {
   for (int i = 0; i < PlayerShotTableSize; i++) {

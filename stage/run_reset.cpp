@@ -3,9 +3,11 @@
 #include "stage/run_reset.h"
 
 #include "enemy/enemy_slot.h"
+#include "frame/pacing.h"
 #include "frame/registry.h"
 #include "frame/replay.h"
 #include "platform/graphics.h"
+#include "scene/progress.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
@@ -202,8 +204,16 @@ void ResetNewGame() {
   PlayerRecord.WeaponIndex = 0;
   StageNumber = 0;
   StoryMode = 0;
+  OpeningStageFlag = 0;
+  CastleFlag = 0;
   ReplayBlockIndex = 0;
   StageStartPending = 0;
+  FastForwardFlag = 0;
+  for (ReplayStageBlock &block : StageBlockTable) {
+    block = {};
+    for (double &energy : block.Energies) energy = 28.0;
+    block.Lives = 2;
+  }
 }
 
 // Map-placed items go back to their cells; every other item slot is freed.

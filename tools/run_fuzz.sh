@@ -3,7 +3,7 @@
 # for a few seconds. Usage: tools/run_fuzz.sh [build-dir] [seconds]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build-fuzz}"
+build="$(realpath -m "${1:-$here/build-fuzz}")"
 seconds="${2:-5}"
 
 # The libraries get the fuzzer's coverage hooks too, so that it sees the reader.
@@ -13,6 +13,8 @@ cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
 cmake --build "$build" -j4 --target archive_fuzz
 
 corpus="$build/fuzz-corpus/archive"
-mkdir -p "$corpus"
-# The fuzzer writes its scratch archive into a temporary folder of its own.
-"$build/tests/archive_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus"
+artifacts="$build/fuzz-artifacts/"
+mkdir -p "$corpus" "$artifacts"
+# The fuzzer writes its scratch archive into a temporary folder of its own;
+# a crash leaves its input in fuzz-artifacts/ and fails this script.
+"$build/tests/archive_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$artifacts" "$corpus"

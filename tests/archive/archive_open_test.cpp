@@ -231,3 +231,29 @@ TEST_F(ArchiveOpenTest, DirectoryLoopEndsWithThePath) {
   ArchiveSearchKey last;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ChangeArchiveDirectory(&Record, "..", 1, &last), 0);
 }
+
+TEST_F(ArchiveOpenTest, MemoryModeServesEntriesFromTheImage) {
+  std::string text = RepetitiveText(4000);
+  std::string noise = NoisyBytes(300, 9);
+  ASSERT_TRUE(WriteArchiveFile("m.dat", {Entry("a/text.txt", text, true), Entry("a/noise.bin", noise, false)}));
+  for (int background : {0, 1}) {
+    CloseArchive(&Record);
+    ASSERT_EQ(OpenArchiveInMemory(&Record, "m.dat", "quenbalmo", background), 0);
+    EXPECT_EQ(Record.ImageInMemory, 1);
+    EXPECT_EQ(CompleteArchiveFileRead(&Record), 1);
+    EXPECT_EQ(Record.File, 0) << "the file is closed once the image is in";
+    for (const auto &[path, expected] : {std::pair<const char *, const std::string &>{"A\\TEXT.TXT", text},
+                                         std::pair<const char *, const std::string &>{"A\\NOISE.BIN", noise}}) {
+      ArchiveEntryCursor cursor;
+      ASSERT_EQ(OpenArchiveEntry(&cursor, &Record, path, 0), 0) << path;
+      std::string got(expected.size() + 10, 0);
+      EXPECT_EQ(ReadArchiveEntry(&cursor, got.data(), got.size()), static_cast<int64_t>(expected.size()));
+      got.resize(expected.size());
+      EXPECT_EQ(got, expected) << path;
+      CloseArchiveEntry(&cursor);
+    }
+  }
+  CloseArchive(&Record);
+  WriteLoose("junk.dat", "no archive");
+  EXPECT_EQ(OpenArchiveInMemory(&Record, "junk.dat", "quenbalmo", 0), -1);
+}

@@ -189,7 +189,9 @@ TEST_F(ArchiveStreamTest, OpenFileLimitAndArchiveSharing) {
   EXPECT_EQ(CountOpenArchives(), 1) << "one archive shared by every entry";
   EXPECT_EQ(GetArchiveReferenceCount(ArchiveNameFor("data").c_str()), MaxOpenFiles / 2);
   EXPECT_EQ(OpenDataFile("loose.txt", 0), 0);
-  EXPECT_NE(ReadLogFile().find("同時に開けるファイルの数が限界を超えました\n"), std::string::npos);
+  // The log is kept in UTF-8.
+  const char *limitLine = reinterpret_cast<const char *>(u8"同時に開けるファイルの数が限界を超えました\n");
+  EXPECT_NE(ReadLogFile().find(limitLine), std::string::npos);
   ASSERT_EQ(CloseDataFile(handles[7]), 0);
   int again = OpenDataFile("data/a.txt", 0);
   EXPECT_EQ(again, handles[7]) << "the freed slot is taken again";

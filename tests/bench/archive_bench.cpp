@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,17 @@
 namespace {
 
 struct BenchArchive {
+  std::string Folder;
   std::string Path;
   std::vector<std::string> InsidePaths;   // upper-case, backslashes
 };
 
 // 5,000 small stored files, either in one folder or spread over 50 folders.
 BenchArchive MakeArchive(bool flat) {
-  static char folder[] = "/tmp/hvt_archive_bench_XXXXXX";
-  static bool made = false;
-  if (!made) made = mkdtemp(folder) != nullptr;
+  char folder[] = "/tmp/hvt_archive_bench_XXXXXX";
+  if (!mkdtemp(folder)) std::abort();
   BenchArchive out;
+  out.Folder = folder;
   out.Path = std::string(folder) + (flat ? "/flat.dat" : "/tree.dat");
   std::vector<ArchiveWriterEntry> entries;
   for (int i = 0; i < 5000; ++i) {
@@ -66,6 +68,7 @@ void OpenAndLookUpAll(benchmark::State &state, bool flat) {
     if (found != 5000) state.SkipWithError("a name was not found");
   }
   std::remove(archive.Path.c_str());
+  rmdir(archive.Folder.c_str());
 }
 
 void BM_OpenAndLookUp5000Flat(benchmark::State &state) {

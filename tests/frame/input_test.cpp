@@ -2,6 +2,8 @@
 // direction rules, auto-repeat, key capture for the key configuration.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <vector>
 
 #include "frame/config.h"
@@ -79,11 +81,11 @@ class KeyboardTest : public ::testing::Test {
     StopHeadlessGame();
   }
   std::vector<int> JumpStates(const std::vector<bool> &held) {
-    SetKey(KEY_Z, false);
+    SetHeldKeys({});
     ClearInput(1);
     std::vector<int> states;
     for (bool down : held) {
-      SetKey(KEY_Z, down);
+      SetHeldKeys(down ? std::vector<int>{KEY_Z} : std::vector<int>{});
       UpdateInput();
       states.push_back(FrameButtons[ButtonJump]);
     }
@@ -152,6 +154,65 @@ TEST_F(KeyboardTest, CaptureTakesTheLowestPermittedHeldKeyAfterEverythingWasLetG
   SetKey(13, true);
   SetKey(219, true);
   EXPECT_EQ(CaptureConfigKey(&code), -1);
+}
+
+}  // namespace
+
+namespace {
+
+class PadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(StartHeadlessGame(), 0);
+    ASSERT_TRUE(AttachVirtualPad());
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    DetachVirtualPad();
+    StopHeadlessGame();
+  }
+};
+
+TEST_F(PadTest, PadDrivesTheButtonsThroughItsMasks) {
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_A, true);  // 0x10: Jump and OK
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_EQ(ReadPadButtons(1), 0x10 | PadLeft);
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonJump], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonOk], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonLeft], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonShot], ButtonStateUp);
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_A, false);
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonJump], ButtonStateReleased);
+  EXPECT_EQ(FrameButtons[ButtonLeft], ButtonStateHeld);
+}
+
+TEST_F(PadTest, AHeldConfiguredKeyWinsOverThePad) {
+  SetKey(KEY_Z, true);
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_B, true);  // 0x20: Shot and Cancel
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonJump], ButtonStatePressed);
+  EXPECT_EQ(FrameButtons[ButtonShot], ButtonStateUp) << "the pad is not read while a key is held";
+  // Held on the keyboard, then on the pad: the button goes on as held.
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_A, true);
+  SetKey(KEY_Z, false);
+  UpdateInput();
+  EXPECT_EQ(FrameButtons[ButtonJump], ButtonStateHeld);
+  EXPECT_EQ(FrameButtons[ButtonShot], ButtonStatePressed);
+}
+
+TEST_F(PadTest, CaptureTakesTheLowestPadButtonButNotDirections) {
+  int code = 0;
+  EXPECT_EQ(CaptureConfigKey(&code), -1);
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(CaptureConfigKey(&code), -1) << "directions alone are no capture";
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  CaptureConfigKey(&code);
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_Y, true);  // 0x80
+  SetVirtualPadButton(SDL_CONTROLLER_BUTTON_X, true);  // 0x40
+  EXPECT_EQ(CaptureConfigKey(&code), 1);
+  EXPECT_EQ(code, 0x40);
 }
 
 }  // namespace

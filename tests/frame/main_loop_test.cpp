@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/archive_writer.h"
+#include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/replay.h"
@@ -163,6 +164,21 @@ TEST_F(MainLoopTest, WindowSubclassRefusesOnlyScreenSaverAndMonitorPower) {
   SendWindowMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   RunPasses(1);
   EXPECT_TRUE(HeadlessQuitSeen());
+}
+
+TEST_F(MainLoopTest, AltEnterSwitchesToFullScreenAndSavesIt) {
+  RunPasses(1);
+  ASSERT_EQ(IsWindowed(), 1);
+  PressAltEnter();
+  EXPECT_EQ(IsWindowed(), 0);
+  EXPECT_EQ(FullScreen, 1);
+  std::string config = ReadTestFile("config.dat");
+  ASSERT_EQ(config.size(), 137u);
+  EXPECT_EQ(config[0], 1) << "the full-screen setting is saved at once";
+  EXPECT_NE(ScreenCapture, -1);
+  EXPECT_EQ(RunPasses(2), 2);
+  PressAltEnter();
+  EXPECT_EQ(FullScreen, 0);
 }
 
 TEST_F(MainLoopTest, FileExistsSeesPlainFilesAndFolders) {

@@ -157,6 +157,22 @@ TEST_F(MusicTest, IdsWithoutATrackOrFileChangeNothing) {
   EXPECT_EQ(SoundFadeSlot[0].Finished, 1);
 }
 
+TEST_F(MusicTest, ATrackThatCannotBeLoadedFailsQuietly) {
+  WriteTrack("stage003", 1.0, "500\n");
+  PlayBgm(3, -1, -1.0f);
+  WriteTestFile("data/bgm/clear.ogg", "OggS but not really a Vorbis stream");
+  EXPECT_EQ(PlayBgm(41, -1, -1.0f), 0);  // the file exists, so the old track is gone
+  EXPECT_EQ(BgmHandle, -1);
+  EXPECT_EQ(IsBgmPlaying(), 0);
+  SetBgmVolume(0.5f);
+  ToggleBgm();
+  PauseOrResumeBgm();
+  FadeOutSound(-1, 0.1f);
+  StepSoundFades();
+  EXPECT_EQ(SoundFadeSlot[0].Finished, 1);
+  EXPECT_EQ(GetLoadedSoundCountForTests(), 0);
+}
+
 TEST_F(MusicTest, ASilentTitleFadesIn) {
   WriteTrack("title", 0.5, "0\n");
   EXPECT_EQ(PlayBgm(20, 0, 0.0f), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/pacing.h"
 #include "frame/registry.h"
 #include "platform/graphics.h"
 #include "stage/player.h"
@@ -178,6 +179,9 @@ TEST_F(RegistryTest, DisplayResetReloadsRegisteredPicturesFromTheirPaths) {
   EXPECT_TRUE(ImageExists(ScreenCapture));
   EXPECT_TRUE(ImageExists(TalkScreen));
   EXPECT_NE(EdgedFont18, -1);
+  DrawSkipFlag = 1;
+  OnGraphicsRestored();
+  EXPECT_EQ(DrawSkipFlag, 0) << "the next frame is drawn after a restore";
 }
 
 TEST_F(RegistryTest, WorkScreenIsMadeOnDemandAndFreshAfterTheSweep) {

@@ -283,6 +283,7 @@ TEST_F(ReplayFiles, BadSavedReplaysFailWithTheLogLineAndOverwriteNothing) {
       {"not zlib", Bytes(3000, 0x5A)},
       {"wrong checksum", damaged(good.size() - 1)},
       {"damaged inside", damaged(good.size() / 3)},
+      {"asks for a preset dictionary", Bytes{0x78, 0x20, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00}},
       {"plain replay", MakeReplayCacheImage(2)},
       {"empty", Bytes()},
   };

@@ -3,7 +3,7 @@
 // that is written as data.dat and read through the data-file calls: every
 // entry of the root and of its folders is opened and read to its end, and the
 // input is also decoded as a bare LZ stream.
-#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -48,18 +48,23 @@ void ReadFolder(const std::string &folder, int depth) {
   StreamFindClose(find);
 }
 
+// The scratch archive lives in a folder of its own; the fuzzer's working
+// folder (corpus, artifacts) is left as it is.
 char ScratchFolder[] = "/tmp/hvt_archive_fuzz_XXXXXX";
 
+std::string Scratch(const char *name) {
+  return std::string(ScratchFolder) + "/" + name;
+}
+
 void RemoveScratch() {
-  std::remove("data.dat");
-  std::remove("Log.txt");
-  if (chdir("/tmp") == 0) rmdir(ScratchFolder);
+  std::remove(Scratch("data.dat").c_str());
+  rmdir(ScratchFolder);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (!mkdtemp(ScratchFolder) || chdir(ScratchFolder) != 0) std::abort();
+  if (!mkdtemp(ScratchFolder)) std::abort();
   std::atexit(RemoveScratch);
   return 0;
 }
@@ -72,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   ArchiveKey key = BuildArchiveKey(ArchiveKeyStringDefault);
   XorArchiveBytes(image.size(), image.data(), 0, key);
-  FILE *file = std::fopen("data.dat", "wb");
+  FILE *file = std::fopen(Scratch("data.dat").c_str(), "wb");
   if (!file) std::abort();
   if (!image.empty()) std::fwrite(image.data(), 1, image.size(), file);
   std::fclose(file);
@@ -80,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ResetArchiveManager();
   SetArchiveExtension(ArchiveExtensionDefault);
   SetArchiveKeyString(ArchiveKeyStringDefault);
-  ReadFolder("data", 0);
-  ReadEntry("data/x");
+  ReadFolder(Scratch("data"), 0);
+  ReadEntry(Scratch("data/x"));
   ShutdownArchives();
 
   std::vector<uint8_t> out(1 << 16);

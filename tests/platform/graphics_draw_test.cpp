@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "graphics_test_env.h"
+#include "platform/present.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -218,6 +220,22 @@ TEST_F(GraphicsTest, HandlesAreLargeAndMinusOneDoesNothing) {
   EXPECT_EQ(DrawImage(0, 0, image, 0), -1);
   EXPECT_EQ(QueryImageSize(image, &w, &h), -1);
   EXPECT_EQ(DeleteImage(image, 0), -1);
+}
+
+TEST_F(GraphicsTest, PresentShowsTheBackBufferAndKeepsIt) {
+  EnterTempDir();   // the platform writes its log here
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  SetPacingDisabledForTests(1);
+  ASSERT_EQ(StartPlatform(), 0);
+  FillOrFrameRect(10, 10, 20, 20, 0x00C080, 1);
+  EXPECT_EQ(PresentBackBuffer(), 0);
+  const uint32_t *shown = GetPresentedPixels();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown[15 * 640 + 15] & 0xFFFFFF, 0x00C080u);
+  EXPECT_EQ(Pixel(15, 15), 0x00C080u);   // still there after the present
+  ShutdownPlatform();
+  SetPacingDisabledForTests(0);
 }
 
 }  // namespace

@@ -195,6 +195,12 @@ TEST_F(SoundMixerTest, ReadsEightBitAndStereoWavs) {
   std::vector<float> out = Mix(100);
   EXPECT_NEAR(out[20], 0.5f, 1e-3);
   EXPECT_NEAR(out[21], -0.25f, 1e-3);
+  // Load mode 2 streams Ogg Vorbis only; a WAV is still loaded whole.
+  SetSoundLoadMode(2);
+  int streamedWav = LoadSoundFileBuffered("st.wav", 3, -1);
+  SetSoundLoadMode(0);
+  EXPECT_NE(streamedWav, -1);
+  EXPECT_EQ(GetSoundFrameCountForTests(streamedWav), 1000);
 }
 
 TEST_F(SoundMixerTest, OggDecodesWholeOrStreams) {
@@ -255,6 +261,31 @@ TEST_F(SoundMixerTest, TheDeviceThreadMixesHeadless) {
   SetSoundManualMixForTests(1);
   EXPECT_GE(position, 2000);
   EXPECT_EQ(IsSoundHandlePlaying(handle), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundMixerTest, WithoutAnAudioDeviceSoundsStillRunTheirCourse) {
+  ShutdownSoundDevice();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  int handle = LoadLevelWav("short.wav", 4410, 0.1f);  // 0.1 s
+  ASSERT_NE(handle, -1);
+  SetSoundManualMixForTests(0);
+  PlaySoundHandle(handle, SOUND_PLAY_ONCE, 1);
+  int playing = 1;
+  for (int waited = 0; waited < 3000 && playing == 1; waited += 10) {
+    SDL_Delay(10);
+    playing = IsSoundHandlePlaying(handle);
+  }
+  SetSoundManualMixForTests(1);
+  EXPECT_EQ(playing, 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ShutdownSoundDevice();  // the next load opens the dummy device again
+  int again = LoadLevelWav("short.wav", 100, 0.1f);
+  EXPECT_NE(again, -1);
 }
 
 }  // namespace

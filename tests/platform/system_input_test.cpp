@@ -154,3 +154,29 @@ TEST_F(SystemInputTest, VirtualControllerDrivesPadOne) {
   EXPECT_EQ(GetPadCount(), 0);
   EXPECT_EQ(ReadPadButtons(1), 0);
 }
+
+// Pads are numbered in device order; the triggers count as buttons past half.
+TEST_F(SystemInputTest, SecondControllerIsPadTwo) {
+  ASSERT_EQ(StartPlatform(), 0);
+  int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+  int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (first < 0 || second < 0) GTEST_SKIP() << "no virtual joysticks in this SDL";
+  PumpMessages();
+  if (GetPadCount() != 2) GTEST_SKIP() << "virtual joysticks are not game controllers here";
+  SDL_Joystick *joystick = SDL_JoystickOpen(second);
+  ASSERT_NE(joystick, nullptr);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  EXPECT_EQ(ReadPadButtons(1), 0);
+  EXPECT_EQ(ReadPadButtons(2), 0x10);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -20000);  // a quarter of the way
+  EXPECT_EQ(ReadPadButtons(2), 0);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  EXPECT_EQ(ReadPadButtons(2), 0x4000 | 0x8000);
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(second);
+  SDL_JoystickDetachVirtual(first);
+}

@@ -58,8 +58,10 @@ TEST_F(ContactTest, LeftEdgeOnACellBoundaryDoesNotTouchTheCellToItsLeft) {
 TEST_F(ContactTest, DeathTouchedOnlyByTheOuterFourPixelsDoesNotKill) {
   Load({"....", "....", ".X..", "...."});
   // Box 24 wide and 48 high over column 1; row 2 starts at y 64.
-  EXPECT_EQ(0, ClassifyObject(32, 64 - 48 + 4, 0, 24, 0, 48));
-  EXPECT_EQ(2, ClassifyObject(32, 64 - 48 + 5, 0, 24, 0, 48));
+  // Reaching 3 pixels into the death row is safe; the hazard pass ends four
+  // pixels inside the (exclusive) bottom edge.
+  EXPECT_EQ(0, ClassifyObject(32, 64 - 48 + 3, 0, 24, 0, 48));
+  EXPECT_EQ(2, ClassifyObject(32, 64 - 48 + 4, 0, 24, 0, 48));
   // From the side: the hazard pass starts one pixel further in.
   EXPECT_EQ(0, ClassifyObject(32 + 31, 64, 0, 24, 0, 24));
   EXPECT_EQ(2, ClassifyObject(32 + 30, 64, 0, 24, 0, 24));
@@ -80,24 +82,29 @@ TEST_F(ContactTest, PrecedenceBetweenCellsInOneBox) {
       {"D|", -1},
       {"#|", 1},
       {"|#", 1},
-      {"8D", 8},
+      {"8D", 7},  // a door overrides 8
+      {"D8", 8},
       {"dD", 7},
-      {"HD", 3},
+      {"HD", 10},  // centred on the ladder: the door does not override
+      {"H.D", 3},  // off centre: 3, which a door does not override
   };
   for (const Case &c : cases) {
-    Load({c.row, ".."});
-    // 40 wide: both columns, centre column 0 is the left cell.
-    EXPECT_EQ(c.expected, ClassifyObject(0, 0, 0, 40, 0, 24)) << c.row;
+    Load({c.row, "..."});
+    // 40 wide over the first two cells (centre column 0); three-cell rows are
+    // tested 70 wide from x 0 (centre column 1).
+    int width = std::strlen(c.row) == 3 ? 70 : 40;
+    EXPECT_EQ(c.expected, ClassifyObject(0, 0, 0, width, 0, 24)) << c.row;
   }
 }
 
 TEST_F(ContactTest, LadderCodesDependOnTheBoxCentre) {
-  Load({".H..", ".H..", ".T..", "####"});
+  Load({".H..", ".H..", ".T..", "#.##"});
   EXPECT_EQ(10, ClassifyObject(32, 0, 0, 24, 0, 24));  // centred on the ladder column
   EXPECT_EQ(3, ClassifyObject(10, 0, 0, 40, 0, 24));   // touching it off centre
   // Ladder top counts only on the box's last row.
   EXPECT_EQ(4, ClassifyObject(32, 40, 0, 24, 0, 40));
-  EXPECT_EQ(0, ClassifyObject(32, 70, 0, 24, 0, 20));  // bottom row 2 is the top: 4
+  EXPECT_EQ(4, ClassifyObject(32, 70, 0, 24, 0, 20));
+  EXPECT_EQ(0, ClassifyObject(32, 70, 0, 24, 0, 40));  // the top is not on the box's last row
 }
 
 TEST_F(ContactTest, PitIsFatalToAnUnhurtPlayerOnly) {
@@ -252,8 +259,10 @@ TEST_F(ContactTest, IceFloorGivesTheWalkingPlayerDrift) {
   PlayerRecordData &p = PlayerRecord;
   p.X = 0;
   p.Y = 96 - 95;
+  p.PlayState = 6;  // no pushes: only the ice state is looked at
   p.MoveMode = 0;
   p.SpeedX = 4;
+  p.Facing = 1;
   p.IceDrift = 0;
   p.SlideMomentum = 0;
   p.JustLanded = 0;
@@ -262,15 +271,31 @@ TEST_F(ContactTest, IceFloorGivesTheWalkingPlayerDrift) {
   EXPECT_EQ(1, ClassifyMapContact(-1, (int)p.X, (int)p.Y + 1, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, -1, 2));
   EXPECT_EQ(1, p.OnIce);
   EXPECT_NEAR(-3.96, p.SlideMomentum, 1e-9);
+  EXPECT_NEAR(1.04 - 0.04, p.IceDrift, 1e-9);  // set from the momentum, then decayed once
   EXPECT_EQ(19, EffectTable[0].Kind);
-  EXPECT_EQ(0, EffectTable[0].FreeFlag);
+  EXPECT_EQ(1, EffectTable[0].Param);
   EXPECT_EQ(1, EffectTable[1].FreeFlag);
 
-  // Leaving the ice keeps only the momentum's sign.
-  p.Y = 0;
+  // Standing still after a landing: momentum gone, the ten-spray burst.
+  p.SpeedX = 0;
+  p.IceDrift = 0;
+  p.SlideMomentum = 2;
+  p.JustLanded = 1;
+  for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+  EXPECT_EQ(1, ClassifyMapContact(-1, (int)p.X, (int)p.Y + 1, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, -1, 2));
+  EXPECT_DOUBLE_EQ(0.0, p.SlideMomentum);
+  for (int i = 0; i < 10; i++) {
+    EXPECT_EQ(0, EffectTable[i].FreeFlag);
+    EXPECT_EQ(11, EffectTable[i].Param);
+    EXPECT_EQ(i >= 5 ? 1 : 0, EffectTable[i].SecondHalf);
+  }
+  EXPECT_EQ(1, EffectTable[10].FreeFlag);
+
+  // Off the ice the momentum keeps only its sign and the drift stops.
   Load({"....", "....", "....", "####"});
   p.IceDrift = 3;
-  EXPECT_EQ(1, ClassifyMapContact(-1, (int)p.X, (int)p.Y + 2, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, -1, 2));
+  p.SlideMomentum = -3.5;
+  EXPECT_EQ(1, ClassifyMapContact(-1, (int)p.X, (int)p.Y + 1, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, -1, 2));
   EXPECT_EQ(0, p.OnIce);
   EXPECT_DOUBLE_EQ(0.0, p.IceDrift);
   EXPECT_DOUBLE_EQ(-1.0, p.SlideMomentum);

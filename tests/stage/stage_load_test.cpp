@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "stage/map.h"
 #include "stage/stage_load.h"
@@ -229,6 +230,37 @@ TEST_F(StageLoadTest, CapsuleTableTakesOnlyValuesAfterASeparateEqualsSign) {
 
   EXPECT_EQ(-1, LoadCapselTable(8));
   EXPECT_EQ(0, CapselTable[0].ShiftScreensX);
+}
+
+// Outside input never crashes the loader, whatever its bytes say.
+TEST_F(StageLoadTest, CorruptFilesNeverCrashTheLoader) {
+  std::mt19937 random(12345);
+  StageDescription good;
+  good.Rows = {"#.#", "###"};
+  std::vector<uint8_t> base = BuildStageBytes(good);
+  StageNumber = 4;
+  for (int round = 0; round < 200; round++) {
+    std::vector<uint8_t> bytes = base;
+    if (round % 2 == 0) bytes.resize(random() % (base.size() + 8));
+    for (int k = 0; k < 6 && !bytes.empty(); k++) bytes[random() % bytes.size()] = (uint8_t)random();
+    ASSERT_EQ(0, WriteRawStageFile(StageFilePath(4), bytes));
+    int result = LoadStage();
+    EXPECT_TRUE(result == 0 || result == -1);
+    if (result == 0) {
+      EXPECT_GT(StageMap.Width, 0);
+      EXPECT_GT(StageMap.Height, 0);
+    }
+    std::vector<uint8_t> text(random() % 64);
+    for (uint8_t &c : text) c = (uint8_t)(random() % 3 == 0 ? '=' : random());
+    ASSERT_EQ(0, WriteRawStageFile(CapselFilePath(4), text));
+    EXPECT_EQ(0, LoadCapselTable(4));
+    std::vector<int32_t> trans = {(int32_t)(random() % 300) - 50, (int32_t)(random() % 300) - 50};
+    for (int k = 0; k < 40; k++) trans.push_back((int32_t)(random() % 2));
+    ASSERT_EQ(0, WriteIntsFile(TransparencyFilePath(9), trans));
+    LoadChipTransparency(9);
+    EXPECT_GE(ChipTransparencyColumns, 0);
+    EXPECT_GE(ChipTransparencyRows, 0);
+  }
 }
 
 }  // namespace

@@ -179,6 +179,63 @@ void ReleaseAllKeys() {
   }
 }
 
+void SetHeldKeys(const std::vector<int> &keyCodes) {
+  bool wanted[256] = {};
+  for (int code : keyCodes) wanted[code & 0xFF] = true;
+  for (int code = 0; code < 256; code++) {
+    if (HeldKeys[code] && !wanted[code]) SetKey(code, false);
+  }
+  for (int code : keyCodes) {
+    if (!HeldKeys[code & 0xFF]) SetKey(code, true);
+  }
+}
+
+void PressAltEnter() {
+  for (int down = 1; down >= 0; down--) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+  }
+  if (PumpMessages() != 0) QuitSeen = true;
+}
+
+static SDL_Joystick *VirtualPad = nullptr;
+static int VirtualPadIndex = -1;
+
+bool AttachVirtualPad() {
+  SDL_VirtualJoystickDesc desc;
+  std::memset(&desc, 0, sizeof desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.name = "Headless test pad";
+  VirtualPadIndex = SDL_JoystickAttachVirtualEx(&desc);
+  if (VirtualPadIndex < 0) return false;
+  VirtualPad = SDL_JoystickOpen(VirtualPadIndex);
+  if (PumpMessages() != 0) QuitSeen = true;
+  return VirtualPad != nullptr && GetPadCount() > 0;
+}
+
+void SetVirtualPadButton(int sdlButton, bool down) {
+  if (VirtualPad != nullptr) SDL_JoystickSetVirtualButton(VirtualPad, sdlButton, down ? 1 : 0);
+}
+
+void DetachVirtualPad() {
+  if (VirtualPad != nullptr) SDL_JoystickClose(VirtualPad);
+  if (VirtualPadIndex >= 0) SDL_JoystickDetachVirtual(VirtualPadIndex);
+  VirtualPad = nullptr;
+  VirtualPadIndex = -1;
+  if (PumpMessages() != 0) QuitSeen = true;
+}
+
 void PushQuit() {
   SDL_Event event;
   std::memset(&event, 0, sizeof event);

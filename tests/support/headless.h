@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Sets the dummy drivers, makes a fresh temporary folder and changes into
 // it, switches the platform's pacing off and puts the game's global state
@@ -29,6 +30,17 @@ void StopHeadlessGame();
 // SDL key event; the event is handled at once, so the next UpdateInput sees it.
 void SetKey(int keyCode, bool down);
 void ReleaseAllKeys();
+// Exactly these keys held from now on (the others let go): one line of a
+// per-pass input script.
+void SetHeldKeys(const std::vector<int> &keyCodes);
+// Alt+Enter down and up (the window/full-screen switch), handled at once.
+void PressAltEnter();
+// A virtual game controller (pad 1): attach it before use and detach it at
+// the end of the test. Buttons and axes are SDL's game-controller numbers.
+bool AttachVirtualPad();
+void SetVirtualPadButton(int sdlButton, bool down);
+void DetachVirtualPad();
+
 // Pushes a quit (as closing the window would); handled at the next pump.
 void PushQuit();
 

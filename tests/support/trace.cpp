@@ -74,7 +74,7 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
   return RunTrace(std::vector<unsigned>(count, keys));
 }
 
-int StartTraceStage(const StageDescription &stage, int number) {
+int StartTraceStage(const StageDescription &stage, int number, unsigned entryKeys) {
   StopTraceStage();
   if (StartHeadlessGame() != 0) return -1;
   TraceGameRunning = true;
@@ -88,6 +88,9 @@ int StartTraceStage(const StageDescription &stage, int number) {
   PlayerRecord.PlayState = 2;
   StageRunState = 0;
   SetScene(SceneStagePlay);
+  SeedRandom(1);
+  RuntimeSrand(1);
+  HoldKeys(entryKeys);
   for (int frames = 1; frames <= 20; frames++) {
     RunPasses(1);
     if (StageRunState == 2 && PlayerRecord.PlayState == 0) return frames;

@@ -40,8 +40,10 @@ enum TraceKey : unsigned {
 // Starts the headless game in a fresh folder, writes the stage as stage
 // `number`, enters stage play as a scene that starts a stage does, and runs
 // frames until the stage is running and the player is in control (at most
-// 20). Returns the number of frames that took; -1 when control never came.
-int StartTraceStage(const StageDescription &stage, int number = 1);
+// 20). Both random generators are seeded with 1 first. entryKeys are held
+// from the entry frame on. Returns the number of frames that took; -1 when
+// control never came.
+int StartTraceStage(const StageDescription &stage, int number = 1, unsigned entryKeys = 0);
 // Shuts the headless game down (safe to call twice).
 void StopTraceStage();
 

@@ -1,0 +1,267 @@
+// Player control as a player meets it: the headless game runs the stage-play
+// scene with scripted keys and the traces of the frames are checked.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shots/shot_slot.h"
+#include "stage/movement.h"
+#include "stage/player.h"
+#include "stage/run_reset.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+
+namespace {
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void TearDown() override { StopTraceStage(); }
+
+  void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
+
+  // The player stands still on the floor of a flat stage.
+  void StartStanding(double x, const StageDescription &stage = FlatStage()) {
+    Start(stage);
+    PlacePlayer(x, StandingY, MoveModeGround);
+    RunTraceFrame(0);
+  }
+};
+
+std::vector<double> Steps(double start, const std::vector<TraceFrame> &frames) {
+  std::vector<double> steps;
+  double last = start;
+  for (const TraceFrame &f : frames) {
+    steps.push_back(f.X - last);
+    last = f.X;
+  }
+  return steps;
+}
+
+TEST_F(ControlTest, WalkingFromAStandstillRampsUpToThreePixels) {
+  StartStanding(200);
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit, 7);
+  EXPECT_EQ(Steps(200, frames), (std::vector<double>{0, 1, 0, 0, 3, 3, 3}));
+  for (const TraceFrame &f : frames) EXPECT_EQ(f.Y, StandingY);
+  // The release frame still walks; then the player stops.
+  EXPECT_EQ(RunTraceFrame(0).X, frames.back().X + 3);
+  TraceFrame stop = RunTraceFrame(0);
+  EXPECT_EQ(stop.SpeedX, 0);
+  EXPECT_EQ(stop.X, frames.back().X + 3);
+}
+
+TEST_F(ControlTest, ATapTurnsThePlayerWithoutMovingHim) {
+  StartStanding(200);
+  ASSERT_EQ(PlayerRecord.Facing, 1);
+  TraceFrame tap = RunTraceFrame(KeyLeftBit);
+  EXPECT_EQ(PlayerRecord.Facing, 0);
+  EXPECT_EQ(tap.X, 200);
+  // The release frame still reads Left: the tap moves exactly one pixel.
+  EXPECT_EQ(RunTraceFrame(0).X, 199);
+  EXPECT_EQ(RunTraceFrame(0).X, 199);
+}
+
+TEST_F(ControlTest, InTheAirFullWalkingSpeedComesOnTheSecondFrame) {
+  Start(FlatStage());
+  PlacePlayer(200, 100, MoveModeFalling);
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit, 3);
+  EXPECT_EQ(Steps(200, frames), (std::vector<double>{1, 3, 3}));
+}
+
+TEST_F(ControlTest, AHeldJumpRisesAtTwelveAndGravityTurnsItOnTheNineteenthFrame) {
+  StartStanding(200);
+  uint32_t drawsBefore = CaptureTraceFrame().RandomDraws;
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyJumpBit, 21);
+  EXPECT_EQ(frames[0].SpeedY, -12);
+  EXPECT_EQ(frames[0].MoveMode, MoveModeJumping);
+  EXPECT_EQ(frames[0].Y, StandingY - 12);
+  // Frame k + 1 has had k frames of gravity.
+  EXPECT_NEAR(frames[1].SpeedY, -12 + 0.65, 1e-9);
+  EXPECT_LT(frames[18].SpeedY, 0);
+  EXPECT_GT(frames[19].SpeedY, 0);
+  EXPECT_NEAR(frames[19].SpeedY, -12 + 19 * 0.65, 1e-9);
+  // The jump's voice roll is one GetRandom draw, two when the voice plays.
+  uint32_t draws = frames[0].RandomDraws - drawsBefore;
+  EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+  EXPECT_EQ(frames.back().RandomDraws, frames[0].RandomDraws);
+}
+
+TEST_F(ControlTest, ReleasingJumpCutsTheRiseAtOnce) {
+  StartStanding(200);
+  std::vector<TraceFrame> rising = RunTraceHeld(KeyJumpBit, 5);
+  ASSERT_LT(rising.back().SpeedY, 0);
+  TraceFrame cut = RunTraceFrame(0);
+  EXPECT_EQ(cut.SpeedY, 0);
+  EXPECT_EQ(cut.MoveMode, MoveModeFalling);
+  EXPECT_EQ(cut.Y, rising.back().Y);
+  EXPECT_NEAR(RunTraceFrame(0).SpeedY, 0.65, 1e-9);
+}
+
+TEST_F(ControlTest, ASlideLastsTwentyOneFramesAtSixPixels) {
+  StartStanding(100, FlatStage(60));
+  std::vector<TraceFrame> frames = RunTrace({KeyDownBit | KeyJumpBit});
+  std::vector<TraceFrame> rest = RunTraceHeld(0, 24);
+  frames.insert(frames.end(), rest.begin(), rest.end());
+  std::vector<double> steps = Steps(100, frames);
+  for (int i = 0; i < 21; i++) EXPECT_EQ(steps[i], 6) << "frame " << i;
+  EXPECT_EQ(steps[21], 0);
+  EXPECT_EQ(frames[20].MoveMode, MoveModeSliding);
+  EXPECT_EQ(frames[21].MoveMode, MoveModeGround);
+  EXPECT_EQ(PlayerRecord.BoxTop, 50);
+  for (const TraceFrame &f : frames) EXPECT_EQ(f.Y, StandingY);
+}
+
+TEST_F(ControlTest, TheOppositeDirectionEndsASlide) {
+  StartStanding(100, FlatStage(60));
+  RunTrace({KeyDownBit | KeyJumpBit, 0, 0});
+  TraceFrame turned = RunTraceFrame(KeyLeftBit);
+  EXPECT_EQ(turned.MoveMode, MoveModeGround);
+  EXPECT_EQ(PlayerRecord.Facing, 0);
+}
+
+TEST_F(ControlTest, JumpingOutOfASlideNeedsMoreThanSixFrames) {
+  StartStanding(100, FlatStage(60));
+  RunTrace({KeyDownBit | KeyJumpBit, 0, 0});
+  TraceFrame early = RunTraceFrame(KeyJumpBit);  // slide frame 3
+  EXPECT_EQ(early.MoveMode, MoveModeSliding);
+  RunTraceHeld(0, 4);
+  TraceFrame late = RunTraceFrame(KeyJumpBit);  // slide frame 8
+  EXPECT_EQ(late.MoveMode, MoveModeJumping);
+  EXPECT_EQ(late.SpeedY, -12);
+  EXPECT_EQ(late.SpeedX, 0);
+}
+
+TEST_F(ControlTest, UnderAOneCellCeilingTheSlideGoesOnUntilThereIsRoomToStand) {
+  StageDescription stage = FlatStage(60);
+  for (int c = 6; c < 16; c++) SetCell(stage, 10, c, '#');  // the tunnel's roof, x 192 to 511
+  StartStanding(130, stage);
+  std::vector<TraceFrame> frames = RunTrace({KeyDownBit | KeyJumpBit});
+  int slideFrames = 1;
+  while (slideFrames < 200) {
+    TraceFrame f = RunTraceFrame(0);
+    frames.push_back(f);
+    if (f.MoveMode != MoveModeSliding) break;
+    slideFrames++;
+  }
+  EXPECT_GT(slideFrames, 21);
+  // It stands up only once the standing box is clear of the roof.
+  EXPECT_GE(frames.back().X + 34, 512);
+  EXPECT_EQ(frames.back().Y, StandingY);
+  for (const TraceFrame &f : frames) EXPECT_EQ(f.Y, StandingY);
+}
+
+TEST_F(ControlTest, DownAndJumpWithAWallAheadDoesNotSlideButKeepsTheSlideSpeed) {
+  StageDescription stage = FlatStage();
+  for (int r = 0; r < 12; r++) SetCell(stage, r, 10, '#');  // wall at x 320
+  StartStanding(320 - 62 - 3, stage);  // box right 3 px from the wall
+  TraceFrame f = RunTraceFrame(KeyDownBit | KeyJumpBit);
+  EXPECT_EQ(f.MoveMode, MoveModeGround);
+  EXPECT_EQ(PlayerRecord.BoxTop, 50);
+  // Tries at 6, 5 and 4 pixels fail quietly; 3 succeeds: flush with the wall.
+  EXPECT_EQ(f.X, 320 - 62);
+  EXPECT_EQ(f.SpeedX, 6);
+}
+
+// A ladder in column 10 from the floor up to a ladder top in row 3, with a
+// ledge on row 3.
+StageDescription LadderStage() {
+  StageDescription stage = FlatStage();
+  for (int c = 0; c < 40; c++) SetCell(stage, 3, c, '#');
+  SetCell(stage, 3, 10, 'T');
+  for (int r = 4; r < 12; r++) SetCell(stage, r, 10, 'H');
+  return stage;
+}
+
+TEST_F(ControlTest, UpGrabsTheLadderAndClimbingSpeedsUpToThree) {
+  StartStanding(280, LadderStage());
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyUpBit, 5);
+  EXPECT_EQ(frames[0].MoveMode, MoveModeClimbing);
+  EXPECT_EQ(frames[0].X, 288);          // snapped to the column grid
+  EXPECT_EQ(frames[0].CameraX, 320 - (288 + 48));  // the view centres on the ladder
+  EXPECT_EQ(frames[0].SpeedY, -1);
+  EXPECT_EQ(frames[1].SpeedY, -2);
+  EXPECT_EQ(frames[2].SpeedY, -3);
+  EXPECT_EQ(frames[3].SpeedY, -3);
+  EXPECT_EQ(frames[0].Y, StandingY - 1);
+  EXPECT_EQ(frames[1].Y, StandingY - 3);
+  EXPECT_EQ(frames[4].Y, StandingY - 12);
+  // No direction stops the climb; a jump lets go.
+  EXPECT_EQ(RunTraceFrame(0).SpeedY, 0);
+  EXPECT_EQ(RunTraceFrame(KeyJumpBit).MoveMode, MoveModeFalling);
+}
+
+TEST_F(ControlTest, ClimbingPastTheTopStandsOnTheLadderTop) {
+  StartStanding(280, LadderStage());
+  TraceFrame f{};
+  for (int i = 0; i < 200; i++) {
+    f = RunTraceFrame(KeyUpBit);
+    if (f.MoveMode != MoveModeClimbing) break;
+  }
+  EXPECT_EQ(f.MoveMode, MoveModeGround);
+  EXPECT_EQ(f.SpeedY, 1);
+  EXPECT_EQ((int)f.Y + 95, 3 * 32);  // feet on the ladder top's surface
+  // It stays there, carried by the ladder top.
+  EXPECT_EQ(RunTraceFrame(0).Y, f.Y);
+  // Down on the ladder top climbs down into it again.
+  TraceFrame down = RunTraceFrame(KeyDownBit);
+  EXPECT_EQ(down.MoveMode, MoveModeClimbing);
+  EXPECT_GT(down.Y, f.Y + 31);
+}
+
+TEST_F(ControlTest, ShootingOnALadderHoldsTheClimbUntilTheShootingPoseEnds) {
+  StartStanding(280, LadderStage());
+  RunTraceHeld(KeyUpBit, 3);
+  RunTraceFrame(KeyUpBit | KeyShotBit);
+  EXPECT_GT(PlayerRecord.ShootPoseTimer, 0);
+  int held = 0;
+  TraceFrame f{};
+  for (int i = 0; i < 40; i++) {
+    f = RunTraceFrame(KeyUpBit);
+    if (f.SpeedY != 0) break;
+    held++;
+  }
+  EXPECT_EQ(held, 17);
+  EXPECT_LT(f.SpeedY, 0);
+}
+
+int ShotKindAfterRelease(int heldFrames) {
+  RunTraceHeld(KeyShotBit, heldFrames);
+  RunTraceFrame(0);
+  return PlayerShotTable[0].Kind;
+}
+
+TEST_F(ControlTest, ReleasingTheChargeFiresTheHalfOrTheFullChargedShot) {
+  StartStanding(200);
+  RunTraceFrame(KeyShotBit);
+  EXPECT_EQ(PlayerShotTable[0].Kind, 0);  // the press fires the normal shot
+  EXPECT_EQ(PlayerRecord.ChargeCounter, 0);
+  RunTraceFrame(0);
+  PlayerShotTable[0].Kind = -1;
+  EXPECT_EQ(ShotKindAfterRelease(15), 0);   // 14 frames of charge: the normal shot of the press only
+  EXPECT_EQ(ShotKindAfterRelease(30), 99);  // 29 frames: the half charge
+  RunTraceHeld(0, 10);
+  EXPECT_EQ(ShotKindAfterRelease(90), 100);  // 89 frames: the full charge
+  EXPECT_EQ(PlayerRecord.ChargeCounter, 0);
+}
+
+TEST_F(ControlTest, AHitKnocksThePlayerBackAndIgnoresTheButtonsForThirtyFrames) {
+  StartStanding(200);
+  ASSERT_EQ(PlayerRecord.Facing, 1);
+  EXPECT_EQ(DamagePlayer(4), 4);
+  EXPECT_EQ(PlayerRecord.Life, 24);
+  uint32_t drawsBefore = CaptureTraceFrame().RandomDraws;
+  std::vector<TraceFrame> knock = RunTraceHeld(KeyRightBit, 30);
+  EXPECT_EQ(knock[0].RandomDraws, drawsBefore + 1);  // the hurt voice
+  // One pixel a frame away from the facing; on the thirtieth frame the hurt
+  // counter has passed the knock-back and the player stands.
+  std::vector<double> steps = Steps(200, knock);
+  for (int i = 0; i < 29; i++) EXPECT_EQ(steps[i], -1) << "frame " << i;
+  EXPECT_EQ(steps[29], 0);
+  EXPECT_EQ(PlayerRecord.HurtFlag, 31);
+  // From frame 31 the player walks again; the hurt state ends at 90.
+  std::vector<TraceFrame> after = RunTraceHeld(KeyRightBit, 5);
+  EXPECT_GT(after.back().X, knock.back().X);
+  RunTraceHeld(0, 60);
+  EXPECT_EQ(PlayerRecord.HurtFlag, 0);
+}
+
+}  // namespace

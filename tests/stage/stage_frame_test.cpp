@@ -1,0 +1,322 @@
+// The stage frame: stage load, camera following and scroll stops, screen
+// scrolls, the object layer's placement windows, weapon cycling, the
+// auto-scroll, the refill pause, the vertical-blank probe and the sweep.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "enemy/enemy_slot.h"
+#include "frame/pacing.h"
+#include "shots/effect.h"
+#include "stage/item.h"
+#include "stage/later_parts.h"
+#include "stage/map.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/headless.h"
+#include "support/trace.h"
+
+namespace {
+
+class StageFrameTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CameraLock = 0;
+    AutoScrollSpeedX = AutoScrollSpeedY = 0;
+    RefillPause = 0;
+    StopTraceStage();
+  }
+  void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
+};
+
+// A stage whose view starts one row down (camera (0, -48)), so that the
+// camera-stop markers of row 0 lie just above the view, where the camera
+// probes look for them. The floor is row 13; a standing player has Y 321.
+enum : int { MarkedStandingY = 321 };
+StageDescription MarkedStage(int width) {
+  StageDescription s;
+  for (int r = 0; r < 13; r++) s.Rows.push_back(std::string(width, '.'));
+  for (int r = 13; r < 17; r++) s.Rows.push_back(std::string(width, '#'));
+  s.ViewX = 0;
+  s.ViewY = 0;
+  return s;
+}
+
+TEST_F(StageFrameTest, TheFirstFrameLoadsTheStageAndTheOpeningFadeStartsTheRun) {
+  StageDescription stage = FlatStage();
+  stage.ViewX = -64;
+  Start(stage);
+  EXPECT_EQ(StageRunState, 2);
+  EXPECT_EQ(IntroTalkFlag, 1);
+  EXPECT_EQ(StageMap.Width, 40);
+  EXPECT_EQ(SpecialLayerOriginX, -64);
+  EXPECT_EQ(Camera.X, -64);
+  EXPECT_EQ(Camera.Y, -16);
+}
+
+TEST_F(StageFrameTest, TheCameraFollowsPastTheCentreAndStopsAtACameraStop) {
+  StageDescription stage = MarkedStage(60);
+  SetCell(stage, 0, 30, '+');  // a camera stop above the view, x 960 to 991
+  Start(stage);
+  PlacePlayer(272, MarkedStandingY, MoveModeGround);
+  PlayerRecord.WalkSteps = 5;
+  std::vector<TraceFrame> frames;
+  for (int i = 0; i < 200; i++) {
+    frames.push_back(RunTraceFrame(KeyRightBit));
+    if (frames.size() > 1 && frames.back().CameraX == frames[frames.size() - 2].CameraX) break;
+  }
+  ASSERT_GT(frames.size(), 50u);
+  // While the view follows, the player's screen x stays put (the frame of
+  // the stop snaps the camera instead).
+  for (size_t i = 0; i + 2 < frames.size(); i++) EXPECT_EQ(frames[i].X + frames[i].CameraX, 272) << i;
+  // Snapped to the column grid: the marker column is the view's last one.
+  TraceFrame f = frames.back();
+  EXPECT_EQ((int)f.CameraX % 32, 0);
+  EXPECT_EQ(-f.CameraX + 640, 992);
+  // The player walks on towards the edge; the view stays.
+  std::vector<TraceFrame> on = RunTraceHeld(KeyRightBit, 10);
+  EXPECT_EQ(on.back().CameraX, f.CameraX);
+  EXPECT_EQ(on.back().X, f.X + 30);
+}
+
+TEST_F(StageFrameTest, WalkingOffTheViewStartsAScrollThatMovesOneScreen) {
+  StageDescription stage = MarkedStage(60);
+  SetCell(stage, 0, 19, '+');  // keeps the view at x 0 to 639
+  Start(stage);
+  PlacePlayer(640 - 62 - 2, MarkedStandingY, MoveModeGround);
+  PlayerRecord.WalkSteps = 5;
+  TraceFrame f = RunTraceFrame(KeyRightBit);
+  EXPECT_EQ(f.PlayState, 8);
+  EXPECT_EQ(f.CameraX, 0);
+  EXPECT_EQ(ScrollStartPlayerX, 640 - 62 + 1);
+  std::vector<TraceFrame> scroll = RunTraceHeld(0, 50);
+  EXPECT_EQ(scroll[0].CameraX, -12.8);
+  EXPECT_EQ(scroll[48].PlayState, 8);
+  EXPECT_EQ(scroll[49].PlayState, 0);
+  EXPECT_EQ(scroll[49].CameraX, -640);
+  EXPECT_EQ(scroll[48].X, 640 - 62 + 1 + 31);  // 0.64 px a frame, truncated
+  EXPECT_GE(scroll[49].X, 640 - 62 + 1 + 32);
+  EXPECT_EQ(EventCounter, 0);
+}
+
+TEST_F(StageFrameTest, OnALadderTheDownwardScrollStartsWhenTheBoxBottomReachesTheViewBottom) {
+  StageDescription stage = MarkedStage(40);
+  stage.Rows.resize(30, std::string(40, '.'));
+  for (int r = 13; r < 17; r++) stage.Rows[r] = std::string(40, '.');
+  for (int r = 26; r < 30; r++) stage.Rows[r] = std::string(40, '#');
+  for (int r = 2; r < 26; r++) SetCell(stage, r, 10, 'H');
+  Start(stage);
+  // sy + Height - 32 is the trigger: 479 stays, 480 scrolls.
+  PlacePlayer(288, 479 - 64 + 48 - 1, MoveModeClimbing);
+  int states[4];
+  for (int i = 0; i < 4; i++) states[i] = RunTraceFrame(i % 2 == 0 ? KeyDownBit : 0).PlayState;
+  EXPECT_EQ(states[0], 0);  // moved 1 px: sy + 64 = 479
+  EXPECT_EQ(states[1], 0);
+  EXPECT_EQ(states[2], 10);  // 480
+  EXPECT_EQ(ScrollStartPlayerY, 479 - 64 + 48 + 1);
+}
+
+// A long stage for the placement windows, its view far to the right.
+class PlacementTest : public StageFrameTest {
+ protected:
+  enum : int { ViewColumn = 250, Row = 5 };
+  void StartFar(StageDescription stage) {
+    Start(stage);
+    Camera.X = -ViewColumn * 32;
+    PlacePlayer(ViewColumn * 32 + 272, StandingY, MoveModeGround);
+  }
+  static int FindEnemyOfCell(int column) {
+    for (int i = 0; i < EnemyTableSize; i++) {
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].SpawnCell == Row * 10000 + column) return i;
+    }
+    return -1;
+  }
+  static int CountEnemiesOfCell(int column) {
+    int n = 0;
+    for (int i = 0; i < EnemyTableSize; i++) {
+      n += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].SpawnCell == Row * 10000 + column;
+    }
+    return n;
+  }
+};
+
+TEST_F(PlacementTest, TheFirstWindowPlacesObjectsAndItemsTwentyColumnsEachSide) {
+  StageDescription stage = FlatStage(480);
+  stage.ObjectCells = {{Row, ViewColumn - 20, 2003},   // first column of the window
+                       {Row, ViewColumn + 21, 2100},   // last column of the window
+                       {Row, ViewColumn - 30, 2200},   // outside: not placed
+                       {Row, ViewColumn + 2, 105}};    // an item
+  StartFar(stage);
+  RunTraceFrame(0);
+  int slot = FindEnemyOfCell(ViewColumn - 20);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(EnemyTable[slot].TypeId, 2000);
+  EXPECT_EQ(EnemyTable[slot].X, (ViewColumn - 20) * 32);
+  EXPECT_EQ(EnemyTable[slot].Y, Row * 32);
+  EXPECT_EQ(EnemyTable[slot].WideDespawn, 0);
+  EXPECT_GE(FindEnemyOfCell(ViewColumn + 21), 0);
+  EXPECT_EQ(FindEnemyOfCell(ViewColumn - 30), -1);
+  int item = -1;
+  for (int i = 0; i < ItemTableSize; i++) {
+    if (ItemTable[i].FreeFlag == 0 && ItemTable[i].SpawnCell == Row * 10000 + ViewColumn + 2) item = i;
+  }
+  ASSERT_GE(item, 0);
+  EXPECT_EQ(ItemTable[item].Kind, 100);  // 105: kind 100, half a cell to the left of the centred spot
+  EXPECT_EQ(ItemTable[item].X, (ViewColumn + 2) * 32 + 16 - 16);
+  EXPECT_EQ(ItemTable[item].FromWideWindow, 0);
+}
+
+TEST_F(PlacementTest, TheWideWindowPlacesNegativeCellsTwoHundredColumnsAway) {
+  StageDescription stage = FlatStage(480);
+  stage.ObjectCells = {{Row, ViewColumn - 200, -2000}, {Row, ViewColumn - 30, -2200}};
+  StartFar(stage);
+  RunTraceFrame(0);
+  int far = FindEnemyOfCell(ViewColumn - 200);
+  ASSERT_GE(far, 0);
+  EXPECT_EQ(EnemyTable[far].TypeId, 2000);
+  EXPECT_EQ(EnemyTable[far].WideDespawn, 1);
+  EXPECT_GE(FindEnemyOfCell(ViewColumn - 30), 0);
+}
+
+TEST_F(PlacementTest, ALiveObjectIsNotPlacedAgainButAFreedOneIs) {
+  StageDescription stage = FlatStage(480);
+  stage.ObjectCells = {{Row, ViewColumn + 3, 2000}};
+  StartFar(stage);
+  RunTraceHeld(0, 3);
+  EXPECT_EQ(CountEnemiesOfCell(ViewColumn + 3), 1);
+  int slot = FindEnemyOfCell(ViewColumn + 3);
+  EnemyTable[slot].FreeFlag = 1;  // it died
+  RunTraceFrame(0);
+  EXPECT_EQ(CountEnemiesOfCell(ViewColumn + 3), 1);  // the respawn
+  // A persistent object deleted for good (State -1) gives its slot back at the
+  // next scan and is placed again from its cell.
+  slot = FindEnemyOfCell(ViewColumn + 3);
+  EnemyTable[slot].State = -1;
+  RunTraceFrame(0);
+  EXPECT_EQ(CountEnemiesOfCell(ViewColumn + 3), 1);
+  EXPECT_NE(FindEnemyOfCell(ViewColumn + 3), -1);
+  EXPECT_EQ(EnemyTable[FindEnemyOfCell(ViewColumn + 3)].State, 0);
+}
+
+TEST_F(PlacementTest, AFullEnemyTablePlacesNothingAndTriesAgainLater) {
+  StageDescription stage = FlatStage(480);
+  stage.ObjectCells = {{Row, ViewColumn + 3, 2000}};
+  StartFar(stage);
+  for (int i = 0; i < EnemyTableSize; i++) {
+    EnemyTable[i].FreeFlag = 0;
+    EnemyTable[i].SpawnCell = -1;
+    EnemyTable[i].State = 1;
+  }
+  RunTraceFrame(0);
+  EXPECT_EQ(CountEnemiesOfCell(ViewColumn + 3), 0);
+  EnemyTable[7].FreeFlag = 1;
+  RunTraceFrame(0);
+  EXPECT_EQ(FindEnemyOfCell(ViewColumn + 3), 7);
+}
+
+TEST_F(StageFrameTest, WeaponButtonsCycleThroughTheOwnedWeapons) {
+  Start(FlatStage());
+  PlacePlayer(200, StandingY, MoveModeGround);
+  WeaponTable[3].Owned = 1;
+  WeaponTable[5].Owned = 1;
+  auto press = [](unsigned key) {
+    RunTraceFrame(key);
+    RunTraceFrame(0);
+    return PlayerRecord.WeaponIndex;
+  };
+  EXPECT_EQ(press(KeyWeaponRightBit), 3);
+  EXPECT_EQ(PlayerRecord.AppliedWeapon, 3);
+  EXPECT_EQ(press(KeyWeaponRightBit), 5);
+  EXPECT_EQ(press(KeyWeaponRightBit), 0);  // past the highest: 0, no second wrap
+  EXPECT_EQ(press(KeyWeaponLeftBit), 5);   // down from 0 wraps to the highest owned
+  EXPECT_EQ(press(KeyWeaponLeftBit), 3);
+  EXPECT_EQ(press(KeyWeaponLeftBit | KeyWeaponRightBit), 0);
+  // While a weapon platform is out the buttons do nothing.
+  EnemyTable[0].FreeFlag = 0;
+  EnemyTable[0].TypeId = 3900;
+  EnemyTable[0].SpawnCell = -1;
+  EXPECT_EQ(press(KeyWeaponRightBit), 0);
+}
+
+TEST_F(StageFrameTest, TheLockedCameraAutoScrollsUntilACameraStop) {
+  StageDescription stage = MarkedStage(60);
+  SetCell(stage, 0, 10, '+');
+  Start(stage);
+  Camera.X = -640;
+  PlacePlayer(640 + 272, MarkedStandingY, MoveModeGround);
+  CameraLock = 1;
+  AutoScrollSpeedX = -4;
+  std::vector<TraceFrame> frames = RunTraceHeld(0, 80);
+  EXPECT_EQ(frames[0].CameraX, -636);
+  EXPECT_EQ(frames[1].CameraX, -632);
+  EXPECT_EQ(frames.back().CameraX, -352);  // the stop in column 10 snapped to the grid
+  EXPECT_EQ(AutoScrollSpeedX, 0);
+  // The player is kept inside the view.
+  for (const TraceFrame &f : frames) EXPECT_LE(f.X + f.CameraX + 62, 640);
+}
+
+TEST_F(StageFrameTest, TheRefillPauseHoldsThePlayerAndTheButtons) {
+  Start(FlatStage());
+  PlacePlayer(200, 100, MoveModeFalling);
+  RefillPause = 1;
+  int counter = StageFrameCounter;
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit | KeyJumpBit, 5);
+  for (const TraceFrame &f : frames) {
+    EXPECT_EQ(f.X, 200);
+    EXPECT_EQ(f.Y, 100);
+    EXPECT_EQ(f.SpeedY, 0);
+  }
+  EXPECT_EQ(StageFrameCounter, counter + 5);
+  RefillPause = 0;
+  EXPECT_NEAR(RunTraceFrame(0).SpeedY, 0.65, 1e-9);
+}
+
+TEST_F(StageFrameTest, SlotsFlaggedForRemovalAreFreedAtTheFramesEnd) {
+  Start(FlatStage());
+  EnemyTable[4].FreeFlag = 2;
+  EffectTable[9].FreeFlag = 2;
+  RunTraceFrame(0);
+  EXPECT_EQ(EnemyTable[4].FreeFlag, 1);
+  EXPECT_EQ(EffectTable[9].FreeFlag, 1);
+}
+
+TEST_F(StageFrameTest, AFastDisplaySwitchesTheFirstReadyToTimerPacing) {
+  Start(FlatStage());
+  VsyncMode = 2;
+  PlayStateTimer = 10;
+  RunTraceFrame(0);
+  EXPECT_EQ(VsyncProbeArmed, 0);
+  PlayStateTimer = 75;  // 65 frames in no time at all
+  RunTraceFrame(0);
+  EXPECT_EQ(VsyncMode, 1);
+  EXPECT_TRUE(TestFileExists("config.dat"));
+}
+
+TEST_F(StageFrameTest, ASlowDisplayKeepsVerticalBlankPacing) {
+  Start(FlatStage());
+  VsyncMode = 2;
+  PlayStateTimer = 10;
+  RunTraceFrame(0);
+  SetTimerSlot(2, -1);  // the second has passed
+  PlayStateTimer = 75;
+  RunTraceFrame(0);
+  EXPECT_EQ(VsyncMode, 2);
+}
+
+TEST_F(StageFrameTest, FindWaterSurfaceYFindsTheSurfaceRowOfTheBox) {
+  StageDescription stage = FlatStage();
+  stage.Rows[9] = std::string(40, '~');
+  stage.Rows[10] = std::string(40, 'W');
+  stage.Rows[11] = std::string(40, 'W');
+  Start(stage);
+  PlayerRecord.X = 200;
+  PlayerRecord.Y = 250;
+  // The surface cell is y 288..319 with water below: a box row counts when
+  // the pixel above it is surface and the pixels 7 below are water, so the
+  // first such row of the box is 63 (y 313).
+  EXPECT_EQ(FindWaterSurfaceY(63), 250 + 63 - 1);
+  EXPECT_EQ(FindWaterSurfaceY(62), -1);
+  EXPECT_EQ(FindWaterSurfaceY(71), -1);  // the pixel above is water already
+}
+
+}  // namespace
