@@ -123,8 +123,8 @@ int StartGame() {
   PreviousWindowProc = SetWindowProc(QueryMainWindow(), GameWindowProc);
   SetImageRestoreHandler(OnGraphicsRestored);
   EnableArchiveAccess(1);
-  SetArchiveExtension("dat");
-  SetArchiveKeyString("quenbalmo");
+  SetArchiveExtension(ArchiveExtensionDefault);
+  SetArchiveKeyString(ArchiveKeyStringDefault);
   LoadTalkSpeakers();
   SelectRenderTarget(BACK_BUFFER);
   SetClipRect(0, 0, 640, 480);

@@ -73,7 +73,7 @@ static bool ReadLayout(const uint8_t *bytes, size_t size, BmpLayout *out) {
   }
   out->TopDown = height < 0;
   if (height < 0) height = -height;
-  if (width <= 0 || height <= 0 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) return false;
+  if (!IsPictureSizeAllowed(width, height)) return false;
   out->Width = (int)width;
   out->Height = (int)height;
 

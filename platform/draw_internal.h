@@ -18,6 +18,11 @@ struct Picture {
 };
 
 enum { PICTURE_HANDLE_BASE = 0x10000000, MAX_PICTURE_SIDE = 16384 };
+// Largest picture accepted (64 MiB of pixels): a damaged header cannot ask for more.
+inline bool IsPictureSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= MAX_PICTURE_SIDE && height <= MAX_PICTURE_SIDE &&
+         width * height <= 4096 * 4096;
+}
 
 Picture *FindPicture(int handle);   // nullptr for -1, a stale or a foreign handle
 

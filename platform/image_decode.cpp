@@ -3,14 +3,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 #include <png.h>
 
 #include "platform/draw_internal.h"
 
-bool DecodePictureFile(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels) {
-  if (!bytes || size < 4) return false;
+static bool DecodeByMagic(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels) {
   static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && std::memcmp(bytes, pngMagic, 8) == 0) return DecodePng(bytes, size, width, height, pixels);
   if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJpeg(bytes, size, width, height, pixels);
@@ -18,12 +18,22 @@ bool DecodePictureFile(const uint8_t *bytes, size_t size, int *width, int *heigh
   return false;
 }
 
+bool DecodePictureFile(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels) {
+  if (!bytes || size < 4) return false;
+  try {
+    return DecodeByMagic(bytes, size, width, height, pixels);
+  } catch (const std::bad_alloc &) {
+    pixels->clear();
+    return false;
+  }
+}
+
 bool DecodePng(const uint8_t *bytes, size_t size, int *width, int *height, std::vector<uint32_t> *pixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
-  if (image.width == 0 || image.height == 0 || image.width > MAX_PICTURE_SIDE || image.height > MAX_PICTURE_SIDE) {
+  if (!IsPictureSizeAllowed(image.width, image.height)) {
     png_image_free(&image);
     return false;
   }
@@ -68,10 +78,13 @@ static bool DecodeJpegInto(const uint8_t *bytes, size_t size, int *width, int *h
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, bytes, (unsigned long)size);
   jpeg_read_header(&info, TRUE);
+  if (!IsPictureSizeAllowed(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  if (info.output_width == 0 || info.output_height == 0 || info.output_width > MAX_PICTURE_SIDE ||
-      info.output_height > MAX_PICTURE_SIDE || info.output_components != 3) {
+  if (!IsPictureSizeAllowed(info.output_width, info.output_height) || info.output_components != 3) {
     jpeg_destroy_decompress(&info);
     return false;
   }

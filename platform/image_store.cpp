@@ -18,7 +18,7 @@ Picture *FindPicture(int handle) {
 
 // The lowest free slot, or a new one; -1 when the handle space is used up.
 static int AllocatePicture(int width, int height) {
-  if (width <= 0 || height <= 0 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) return -1;
+  if (!IsPictureSizeAllowed(width, height)) return -1;
   size_t index = 0;
   while (index < Pictures.size() && Pictures[index]->InUse) ++index;
   if (index == Pictures.size()) {

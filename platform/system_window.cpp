@@ -8,6 +8,7 @@
 
 #include "platform/present.h"
 #include "platform/sound.h"
+#include "archive/data_file.h"
 #include "platform/system.h"
 #include "platform/system_internal.h"
 
@@ -123,6 +124,8 @@ static int OpenMainWindow() {
 
 int StartPlatform() {
   if (Started) return 0;
+  // The data-file layer starts empty, before any file is opened.
+  ResetArchiveManager();
   // Pads are read whether or not the window has the focus (the game itself
   // ignores input while it is inactive); headless windows never get it.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -152,6 +155,7 @@ int StartPlatform() {
 int ShutdownPlatform() {
   if (!Started) return 0;
   ShutdownSoundDevice();
+  ShutdownArchives();
   ClosePads();
   ClearKeyboardSnapshot();
   DestroyPresenter();

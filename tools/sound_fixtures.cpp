@@ -10,7 +10,9 @@ static void PutLe(std::vector<uint8_t> &out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-static void PutTag(std::vector<uint8_t> &out, const char *tag) { out.insert(out.end(), tag, tag + 4); }
+static void PutTag(std::vector<uint8_t> &out, const char *tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
+}
 
 std::vector<uint8_t> MakeWavBytes(int rate, int channels, int bits, const std::vector<float> &samples) {
   int bytesPerSample = bits / 8;

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "enemy/enemy_slot.h"
+#include "frame/main_loop.h"
 #include "frame/music.h"
+#include "frame/replay.h"
 #include "frame/sound.h"
 #include "platform/sound.h"
+#include "platform/system.h"
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
 #include "sound_test_support.h"
@@ -402,6 +405,57 @@ TEST_F(SoundTest, CommonSoundsAreResident) {
   EXPECT_EQ(IsSoundPlayingNow(SoundPause), 1);
   StopAllSounds(1);
   SoundPause = SoundVidir = -1;
+}
+
+// The pause key in stage select, as a player presses it: the playing sounds
+// pause, the pause sound plays, the music pauses last; leaving the menu
+// resumes everything where it stopped.
+TEST(SoundPauseMenuTest, ThePauseKeyPausesAndTheMenuResumes) {
+  PrepareHeadless();
+  ResetSoundStateForTests();
+  mkdir("data", 0755);
+  mkdir("data/sound", 0755);
+  mkdir("data/bgm", 0755);
+  ASSERT_TRUE(WriteWavFixture("data/sound/pause.wav", kRate, 1, 16, MakeLevelSamples(4000, 0.2f)));
+  ASSERT_TRUE(WriteWavFixture("data/sound/rain_loop.wav", kRate, 1, 16, MakeLevelSamples(3000, 0.2f)));
+  ASSERT_TRUE(WriteOggFixture("data/bgm/select.ogg", kRate, 1, MakeToneSamples(kRate, kRate, 220.0, 0.3f, 1)));
+  ASSERT_EQ(StartPreparedGame(), 0);
+  ASSERT_NE(SoundPause, -1);
+  SetScene(SceneStageSelect);
+  ReplayState = 0;
+  RunPasses(2);
+  int rain = -1;
+  LoadSoundEffect("data/sound/rain_loop.wav", &rain);
+  PlaySoundEffectLoop(&rain, -1.0f, -1);
+  PlayBgm(21, -1, -1.0f);
+  MixSoundForTests(1000, nullptr);
+
+  SetKey(KEY_SPACE, true);  // the default pause key: read in one pass, acted on in the next
+  RunPasses(2);
+  SetKey(KEY_SPACE, false);
+  EXPECT_EQ(GetScene(), ScenePauseMenu);
+  EXPECT_EQ(IsSoundPlayingNow(rain), 0);
+  EXPECT_EQ(IsSoundPlayingNow(SoundPause), 1);
+  EXPECT_EQ(IsBgmPlaying(), 0);
+  EXPECT_EQ(BgmPaused, 1);
+  RunPasses(3);
+  MixSoundForTests(5000, nullptr);
+  EXPECT_EQ(IsSoundPlayingNow(SoundPause), 0);
+  EXPECT_EQ(GetSoundPositionFramesForTests(rain), 999);
+  EXPECT_EQ(GetSoundPositionFramesForTests(BgmHandle), 999);
+
+  // What the pause menu does when play resumes.
+  ResumeAllSounds();
+  PauseOrResumeBgm();
+  MixSoundForTests(2500, nullptr);
+  EXPECT_EQ(IsSoundPlayingNow(rain), 1);  // looped: wrapped at 3000 and went on
+  EXPECT_EQ(GetSoundPositionFramesForTests(rain), 499);
+  EXPECT_EQ(GetSoundPositionFramesForTests(BgmHandle), 3499);
+  EXPECT_EQ(IsSoundPlayingNow(SoundPause), 0);
+  StopHeadlessGame();
+  ResetSoundStateForTests();
+  SoundPause = -1;
+  ReplayState = -1;
 }
 
 }  // namespace

@@ -243,6 +243,48 @@ TEST_F(ControlTest, ReleasingTheChargeFiresTheHalfOrTheFullChargedShot) {
   EXPECT_EQ(PlayerRecord.ChargeCounter, 0);
 }
 
+// A live player shot that the stand-in shot update leaves alone.
+void KeepShotAlive(int slot, int kind, int timer) {
+  ShotSlot &s = PlayerShotTable[slot];
+  s.FreeFlag = 0;
+  s.Kind = kind;
+  s.Timer = timer;
+  s.UpdateGroup = 2;
+}
+
+int CountLiveShots() {
+  int n = 0;
+  for (int i = 0; i < PlayerShotTableSize; i++) n += PlayerShotTable[i].FreeFlag == 0;
+  return n;
+}
+
+TEST_F(ControlTest, ANormalShotIsRefusedByTheLimitTheChargedShotAndAYoungHalfCharge) {
+  StartStanding(200);
+  struct Case {
+    int Kind, Timer, Count;
+    bool Fires;
+  };
+  const Case cases[] = {
+      {0, 0, 2, true},    // two live shots, limit 3
+      {0, 0, 3, false},   // the limit
+      {100, 0, 1, false}, // the weapon's charged shot is alive
+      {99, 4, 1, false},  // a half charge younger than 5 frames
+      {99, 5, 1, true},   // an older one only counts
+      {99, 5, 3, false},  // and counts against the limit
+  };
+  for (const Case &c : cases) {
+    for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
+    for (int i = 0; i < c.Count; i++) KeepShotAlive(i, c.Kind, c.Timer);
+    PlayerShotTable[c.Count].Kind = -1;
+    RunTraceFrame(KeyShotBit);
+    RunTraceFrame(0);
+    EXPECT_EQ(PlayerShotTable[c.Count].Kind == 0, c.Fires) << "kind " << c.Kind << " timer " << c.Timer
+                                                             << " count " << c.Count;
+    EXPECT_EQ(CountLiveShots(), c.Count);
+  }
+  for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
+}
+
 TEST_F(ControlTest, AHitKnocksThePlayerBackAndIgnoresTheButtonsForThirtyFrames) {
   StartStanding(200);
   ASSERT_EQ(PlayerRecord.Facing, 1);

@@ -168,6 +168,18 @@ TEST_F(GeometryTest, FloorWindDrawsOncePerCallThenPerFloorCell) {
   EXPECT_TRUE(sawScan);
 }
 
+TEST_F(GeometryTest, PushingThePlayerAsideMarksHimPushed) {
+  StageDescription stage;
+  stage.Rows.assign(17, std::string(22, '.'));
+  stage.Rows[10] = std::string(22, '#');
+  ASSERT_EQ(0, WriteAndLoadStage(stage));
+  PlayerRecord.PushedFlag = 0;
+  uint32_t before = RandomDrawCount;
+  PushPlayerAside(4.0, 1);
+  EXPECT_EQ(1, PlayerRecord.PushedFlag);
+  EXPECT_GE(RandomDrawCount - before, 1u);  // the floor wind's chance is drawn first
+}
+
 TEST_F(GeometryTest, SpawnEffectTakesFreeAndFlaggedSlots) {
   for (EffectSlot &e : EffectTable) e.FreeFlag = 0;
   EffectTable[10].FreeFlag = 2;
