@@ -37,8 +37,8 @@ static int PictureEnd() {
 }
 
 // The staff roll, the castle collapse and the epilogue let Cancel hurry a fade.
-static float CancelSpeedUp() {
-  if (CurrentScene != 11 && CurrentScene != 20 && CurrentScene != 21) return 0.0f;
+static double CancelSpeedUp() {
+  if (CurrentScene != 11 && CurrentScene != 20 && CurrentScene != 21) return 0.0;
   return FrameButtons[ButtonCancel] != 0 ? 0.16f : 0.0f;
 }
 

@@ -76,11 +76,13 @@ inline uint32_t TintPixel(uint32_t c, uint32_t tr, uint32_t tg, uint32_t tb) {
   uint32_t rb = (((c >> 16) & 0xFFu) * tr) << 16 | (c & 0xFFu) * tb;
   return Div255Lanes(rb) | (Div255Lanes(((c >> 8) & 0xFFu) * tg) << 8);
 }
+// dst + (src - dst) * p / 255 per channel, the quotient truncated toward zero.
+inline uint32_t AlphaChannel(uint32_t s, uint32_t d, uint32_t p) {
+  return s >= d ? d + Div255Lanes((s - d) * p) : d - Div255Lanes((d - s) * p);
+}
 inline uint32_t AlphaPixel(uint32_t s, uint32_t d, uint32_t p) {
-  uint32_t q = 255 - p;
-  uint32_t rb = (s & 0x00FF00FFu) * p + (d & 0x00FF00FFu) * q;
-  uint32_t g = ((s >> 8) & 0xFFu) * p + ((d >> 8) & 0xFFu) * q;
-  return Div255Lanes(rb) | (Div255Lanes(g) << 8);
+  return AlphaChannel((s >> 16) & 0xFFu, (d >> 16) & 0xFFu, p) << 16 |
+         AlphaChannel((s >> 8) & 0xFFu, (d >> 8) & 0xFFu, p) << 8 | AlphaChannel(s & 0xFFu, d & 0xFFu, p);
 }
 // s already scaled by the parameter.
 inline uint32_t AddPixel(uint32_t s, uint32_t d) {

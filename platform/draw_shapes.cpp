@@ -45,6 +45,8 @@ int DrawPixel(int x, int y, uint32_t color) {
 int DrawLineSegment(int x1, int y1, int x2, int y2, uint32_t color) {
   DrawTarget t;
   if (!GetDrawTarget(&t)) return 0;
+  const int far = 1 << 20;   // no screen is this large: such a line is a caller error
+  if (std::abs(x1) > far || std::abs(y1) > far || std::abs(x2) > far || std::abs(y2) > far) return -1;
   color &= 0xFFFFFFu;
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;

@@ -140,7 +140,7 @@ static int BlendRowWide(uint32_t *dst, const uint32_t *src, int step, int n, uin
   const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
   const __m128i tint = _mm_set_epi16(0, (short)BlendNow.TintR, (short)BlendNow.TintG, (short)BlendNow.TintB, 0,
                                      (short)BlendNow.TintR, (short)BlendNow.TintG, (short)BlendNow.TintB);
-  const __m128i pv = _mm_set1_epi16((short)p), qv = _mm_set1_epi16((short)(255 - p));
+  const __m128i pv = _mm_set1_epi16((short)p);
   const __m128i full = _mm_set1_epi16(255);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -172,9 +172,15 @@ static int BlendRowWide(uint32_t *dst, const uint32_t *src, int step, int n, uin
         sHi = Div255x8(_mm_mullo_epi16(sHi, _mm_sub_epi16(full, dHi)));
       }
       if (Mode == 1 || Mode == 9) {
-        __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(sLo, pv), _mm_mullo_epi16(dLo, qv)));
-        __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(sHi, pv), _mm_mullo_epi16(dHi, qv)));
-        out = _mm_packus_epi16(lo, hi);
+        // d + (s - d) * p / 255 truncated toward zero: the rise and the fall
+        // are scaled apart (one of them is 0 in every channel).
+        __m128i s8 = _mm_packus_epi16(sLo, sHi);
+        __m128i up = _mm_subs_epu8(s8, d), down = _mm_subs_epu8(d, s8);
+        __m128i upScaled = _mm_packus_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(up, zero), pv)),
+                                            Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(up, zero), pv)));
+        __m128i downScaled = _mm_packus_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(down, zero), pv)),
+                                              Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(down, zero), pv)));
+        out = _mm_sub_epi8(_mm_add_epi8(d, upScaled), downScaled);
       } else {
         if (p != 255) {
           sLo = Div255x8(_mm_mullo_epi16(sLo, pv));
@@ -255,27 +261,33 @@ uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w
   int yb = iy + 1 < 0 ? 0 : (iy + 1 >= h ? h - 1 : iy + 1);
   const uint32_t *rowA = pixels + (size_t)(y0 + ya) * pitch + x0;
   const uint32_t *rowB = pixels + (size_t)(y0 + yb) * pitch + x0;
-  uint32_t taps[4] = {rowA[xa], rowA[xb], rowB[xa], rowB[xb]};
+  uint32_t taps[4] = {rowA[xa] & 0xFFFFFFu, rowA[xb] & 0xFFFFFFu, rowB[xa] & 0xFFFFFFu, rowB[xb] & 0xFFFFFFu};
   uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
-  uint32_t total = 65536;
-  if (transparent) {
-    total = 0;
+  bool anyBlack = transparent && (taps[0] == 0 || taps[1] == 0 || taps[2] == 0 || taps[3] == 0);
+  if (!anyBlack) {   // weights sum to 65536: sums stay below 2^24
+    uint32_t r = 0, g = 0, b = 0;
     for (int i = 0; i < 4; ++i) {
-      if ((taps[i] & 0xFFFFFFu) == 0) weights[i] = 0;
-      total += weights[i];
+      r += ((taps[i] >> 16) & 0xFF) * weights[i];
+      g += ((taps[i] >> 8) & 0xFF) * weights[i];
+      b += (taps[i] & 0xFF) * weights[i];
     }
-    if (total < 32768) return 0;
+    return ((r + 32768) >> 16) << 16 | ((g + 32768) >> 16) << 8 | ((b + 32768) >> 16);
   }
-  uint64_t r = 0, g = 0, b = 0;
+  // Some taps are transparent: a sample mostly made of them is transparent,
+  // the rest is the average of the other taps.
+  uint32_t total = 0;
   for (int i = 0; i < 4; ++i) {
-    r += (uint64_t)((taps[i] >> 16) & 0xFF) * weights[i];
-    g += (uint64_t)((taps[i] >> 8) & 0xFF) * weights[i];
-    b += (uint64_t)(taps[i] & 0xFF) * weights[i];
+    if (taps[i] == 0) weights[i] = 0;
+    total += weights[i];
+  }
+  if (total < 32768) return 0;
+  uint32_t r = 0, g = 0, b = 0;
+  for (int i = 0; i < 4; ++i) {
+    r += ((taps[i] >> 16) & 0xFF) * weights[i];
+    g += ((taps[i] >> 8) & 0xFF) * weights[i];
+    b += (taps[i] & 0xFF) * weights[i];
   }
   uint32_t half = total / 2;
-  uint32_t pr = (uint32_t)((r + half) / total), pg = (uint32_t)((g + half) / total),
-           pb = (uint32_t)((b + half) / total);
-  uint32_t c = pr << 16 | pg << 8 | pb;
-  if (transparent && c == 0) c = 0x000001;   // a dark but kept pixel stays visible
-  return c;
+  uint32_t c = (r + half) / total << 16 | (g + half) / total << 8 | (b + half) / total;
+  return c == 0 ? 0x000001 : c;   // a dark but kept pixel stays visible
 }

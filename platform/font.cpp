@@ -245,10 +245,10 @@ static void PutCoverage(const DrawTarget &t, int left, int top, int w, int h, co
   int y0 = std::max(top, t.ClipY1), y1 = std::min(top + h, t.ClipY2);
   int x0 = std::max(left, t.ClipX1), x1 = std::min(left + w, t.ClipX2);
   for (int y = y0; y < y1; ++y) {
-    const uint8_t *src = coverage + (size_t)(y - top) * w - left;
+    const uint8_t *src = coverage + (size_t)(y - top) * w;
     uint32_t *dst = t.Pixels + (size_t)y * t.Pitch;
     for (int x = x0; x < x1; ++x) {
-      uint32_t c = src[x];
+      uint32_t c = src[x - left];
       if (!c) continue;
       uint32_t p = c == 255 ? param : param * c / 255;
       if (p == 0) continue;

@@ -35,9 +35,10 @@ uint32_t *GetImagePixels(int image, int *width, int *height);  // tests and effe
 
 // ---- blend state --------------------------------------------------------
 // Per channel on 0..255, the source first multiplied by the tint (t/255):
-// 0 copy; 1 alpha (src*p + dst*(255-p))/255; 2 additive min(255, dst + src*p/255);
+// 0 copy; 1 alpha dst + (src-dst)*p/255; 2 additive min(255, dst + src*p/255);
 // 3 subtractive max(0, dst - src*p/255); 9 inverted destination src*(255-dst)/255,
-// then alpha-blended by p. p and the tint are clamped to 0..255.
+// then alpha-blended by p. p and the tint are clamped to 0..255; every
+// quotient is truncated toward zero.
 enum { BLEND_NONE = 0, BLEND_ALPHA = 1, BLEND_ADD = 2, BLEND_SUB = 3, BLEND_INVERT = 9 };
 int SetBlendState(int mode, int param);
 int GetBlendState(int *mode, int *param);
@@ -78,10 +79,12 @@ int SetPolygonTransform(const ViewMatrix *matrix);
 int DrawTexturedTriangles(const PolygonVertex *vertices, int triangleCount, int image, int transparent);
 
 // ---- screen captures ----------------------------------------------------
-// Copies the rectangle of the back buffer into the image's top-left corner;
-// refused (-1) only when the image is smaller than the rectangle.
+// Copies the rectangle of the current render target (the back buffer in the
+// game) into the image's top-left corner; refused (-1) only when the image is
+// smaller than the rectangle (or is the target itself).
 int CaptureScreenRectToImage(int x1, int y1, int x2, int y2, int image, int flag);
-// Writes the rectangle of the back buffer as an uncompressed 24-bit BMP.
+// Writes the rectangle of the current render target as an uncompressed
+// bottom-up 24-bit BMP.
 int SaveScreenRectAsBmp(int x1, int y1, int x2, int y2, const char *path, int format, int quality,
                         int flag, int param);
 

@@ -68,6 +68,33 @@ void BM_PlayScreenFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A 256 x 256 picture as a tilted textured quad (two triangles), alpha-blended
+// and filtered, as the leaning effect pictures are drawn.
+void BM_TiltedQuad(benchmark::State &state) {
+  int picture = MakeSheet(256, 256, 3);
+  PolygonVertex v[6];
+  const float corner[4][5] = {{-96, 96, 150, 0, 0}, {128, 128, 0, 1, 0}, {-128, -128, 0, 0, 1}, {96, -96, -150, 1, 1}};
+  const int order[6] = {0, 1, 2, 3, 2, 1};
+  for (int i = 0; i < 6; ++i) {
+    const float *c = corner[order[i]];
+    v[i] = PolygonVertex{c[0] + 320.0f, c[1] + 240.0f, c[2], 255, 255, 255, 200, c[3], c[4]};
+  }
+  ViewMatrix m;
+  BuildViewportMatrix(&m, 320.0f, 240.0f, 640.0f, 480.0f);
+  SetPolygonTransform(&m);
+  SelectRenderTarget(BACK_BUFFER);
+  SetImageFiltering(1);
+  SetBlendState(1, 255);
+  for (auto _ : state) {
+    DrawTexturedTriangles(v, 2, picture, 1);
+    benchmark::DoNotOptimize(GetBackBufferPixels()[320 * 240]);
+  }
+  SetBlendState(0, 255);
+  SetImageFiltering(0);
+  DeleteImage(picture, 0);
+}
+BENCHMARK(BM_TiltedQuad)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -49,6 +49,11 @@ TEST_F(DrawTest, SkippedAndFastForwardedFramesDrawNothingButCapturesStillWork) {
     CaptureScreen(capture, 0, 0, 640, 480);
     int w = 0, h = 0;
     EXPECT_EQ(GetImagePixels(capture, &w, &h)[100 * 640 + 100] & 0xFFFFFF, 0x0A141Eu);
+    // The filter is not a drawing: it changes on any frame.
+    SetDrawFilter(2);
+    EXPECT_EQ(GetImageFiltering(), 1);
+    SetDrawFilter(1);
+    EXPECT_EQ(GetImageFiltering(), 0);
   }
   // Nothing of the blend reached the platform: a full draw now covers the screen.
   DrawSkipFlag = -1;
@@ -113,6 +118,14 @@ TEST_F(DrawTest, FlatTiltedQuadCoversItsRectangleAroundTheCentre) {
   EXPECT_NE(BackBufferPixel(229, 164), 0u);
   EXPECT_EQ(BackBufferPixel(200, 130), 0u);
   EXPECT_EQ(BackBufferPixel(240, 150), 0u);
+  // The alpha goes through the vertex colours into the blend.
+  EraseRenderTarget();
+  SetBlend(1, 1.0f);
+  DrawTiltedQuad(200, 150, image, 0.5f, 64, 32, 0.0f, 0.0f, 0.0f, 0.0f);
+  ResetBlend();
+  uint32_t half = BackBufferPixel(200, 150) & 0xFF;
+  EXPECT_GE(half, 0x7Eu);
+  EXPECT_LE(half, 0x80u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "frame/transition.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "stage/stage_frame.h"
 #include "support/headless.h"
 
 namespace {
@@ -96,6 +97,13 @@ TEST_F(TransitionTest, CancelHurriesFadesOnlyInTheStaffRoll) {
   // With Cancel held every pass adds 0.21: five or six passes and the black frame.
   EXPECT_GE(PresentCount, 6);
   EXPECT_LE(PresentCount, 7);
+  // Speed 4: 0.04 and 0.16 a pass pass 1 after the fifth pass (the 0.16 is
+  // added in double precision; in single precision the sum stays at 1).
+  SetKey(KEY_X, true);
+  PresentCount = 0;
+  ScreenTransition(0, 4);
+  ReleaseAllKeys();
+  EXPECT_EQ(PresentCount, 6);
 }
 
 TEST_F(TransitionTest, CrossFadeStepsDownBySpeedTimesTwoPointFiveFive) {
@@ -125,6 +133,18 @@ TEST(ShimmerTest, PhasesBounceBetweenZeroAndOne) {
   EXPECT_NEAR(ShimmerPhase[2], 0.1f, 1e-6);
   EXPECT_EQ(GetMenuTextColor(1), MakeColorValue(127, 127, 127));
   EXPECT_EQ(GetMenuTextColor(0), MakeColorValue(255, 255, 255));
+}
+
+// The phases are floats, but each step is worked out in double precision
+// from them and only the sum is stored back.
+TEST(ShimmerTest, StepsAreWorkedOutInDoublePrecision) {
+  struct Case { int n, times, phase; float expected; };
+  const Case cases[] = {{7, 3, 0, 0.021f}, {600, 1, 3, 0.4f}};
+  for (const Case &c : cases) {
+    ResetShimmer();
+    for (int i = 0; i < c.times; i++) StepShimmer(c.n);
+    EXPECT_EQ(ShimmerPhase[c.phase], c.expected) << c.n << " x " << c.times;
+  }
 }
 
 class RasterTest : public TransitionTest {};
@@ -189,5 +209,31 @@ TEST_F(RasterTest, WaveDrawsRowsOutsideItsRangeUnshifted) {
   EXPECT_EQ(BackBufferPixel(10, 150), 0xFFFFFFu);
   EXPECT_EQ(BackBufferPixel(9, 150), 0u);
   EXPECT_FLOAT_EQ(wave.Phase, 1.6f);
+  DeleteImage(image, 0);
+}
+
+TEST_F(RasterTest, PhasesAndFadesAdvanceInDoublePrecision) {
+  int image = MakeSolidImage(255, 255, 255);
+  struct Case { float speed, expected; };
+  const Case cases[] = {{30.0f, 0.48f}, {7.5f, 0.12f}, {100.0f, 1.6f}};
+  WorldStopFlag = 0;
+  for (const Case &c : cases) {
+    WaveParams wave = {1, 4, 0, 3.0f, 4, c.speed, -1, -1, 0, 0.0f};
+    DrawWaveGraphic(0, 0, image, 0, 0, 640, 480, 0, 0, 0, &wave);
+    EXPECT_EQ(wave.Phase, c.expected) << c.speed;
+    StretchWavePhase = 0.0f;
+    DrawStretchWave(0, 0, 1, c.speed, image, 0, 0, 640, 480);
+    EXPECT_EQ(StretchWavePhase, c.expected) << c.speed;
+  }
+  StretchWavePhase = 0.0f;
+
+  // A band above the fading height loses 0.04 of alpha a frame.
+  DriftBands[3].Rise = 720;
+  DriftBands[3].Alpha = 0.25f;
+  DrawDriftingBands(0, 0, 0.0f, 1.0f, image, 0, 0, 640, 480, 640, 0, 0);
+  EXPECT_EQ(DriftBands[3].Alpha, 0.21f);
+  DriftBands[3].Alpha = 0.28f;
+  DrawDriftingBands(0, 0, 0.0f, 1.0f, image, 0, 0, 640, 480, 640, 0, 0);
+  EXPECT_EQ(DriftBands[3].Alpha, 0.24f);
   DeleteImage(image, 0);
 }

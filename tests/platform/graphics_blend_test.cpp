@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BlendCase{"copy", 0, 255, 255, 255, 255, 0x64C8FA},
         BlendCase{"copy ignores the parameter", 0, 10, 255, 255, 255, 0x64C8FA},
-        // (s*128 + d*127) / 255: r 38200/255, g 38300/255, b 38350/255
-        BlendCase{"alpha 128", 1, 128, 255, 255, 255, 0x959696},
+        // d + (s-d)*128/255: 200 - 50.2, 100 + 50.2, 50 + 100.4 (toward zero)
+        BlendCase{"alpha 128", 1, 128, 255, 255, 255, 0x969696},
         BlendCase{"alpha 255 is a copy", 1, 255, 255, 255, 255, 0x64C8FA},
         BlendCase{"alpha 0 leaves the destination", 1, 0, 255, 255, 255, 0xC86432},
         BlendCase{"alpha parameter clamped above", 1, 300, 255, 255, 255, 0x64C8FA},
@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"subtractive 128", 3, 128, 255, 255, 255, 0x960000},
         // s*(255-d)/255: (100*55, 200*155, 250*205)/255 = (21, 121, 200)
         BlendCase{"inverted destination 255", 9, 255, 255, 255, 255, 0x1579C8},
-        // then alpha 128 over (200, 100, 50): (110, 110, 125)
-        BlendCase{"inverted destination 128", 9, 128, 255, 255, 255, 0x6E6E7D},
+        // then alpha 128 over (200, 100, 50): 200 - 89.9, 100 + 10.5, 50 + 75.3
+        BlendCase{"inverted destination 128", 9, 128, 255, 255, 255, 0x6F6E7D},
         // tint first: (100*128/255, 200, 0) = (50, 200, 0)
         BlendCase{"tinted copy", 0, 255, 128, 255, 0, 0x32C800},
-        // (50,200,0) alpha 128 over (200,100,50): (124, 150, 24)
-        BlendCase{"tinted alpha", 1, 128, 128, 255, 0, 0x7C9618},
+        // (50,200,0) alpha 128 over (200,100,50): 200 - 75.3, 150, 50 - 25.1
+        BlendCase{"tinted alpha", 1, 128, 128, 255, 0, 0x7D9619},
         BlendCase{"tint clamped to 0..255", 0, 255, 300, -4, 255, 0x6400FA}),
     [](const ::testing::TestParamInfo<BlendCase> &info) {
       std::string s = info.param.name;

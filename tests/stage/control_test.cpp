@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "enemy/enemy_slot.h"
 #include "shots/shot_slot.h"
 #include "stage/movement.h"
 #include "stage/player.h"
@@ -241,6 +242,26 @@ TEST_F(ControlTest, ReleasingTheChargeFiresTheHalfOrTheFullChargedShot) {
   RunTraceHeld(0, 10);
   EXPECT_EQ(ShotKindAfterRelease(90), 100);  // 89 frames: the full charge
   EXPECT_EQ(PlayerRecord.ChargeCounter, 0);
+}
+
+TEST_F(ControlTest, ARecentringRequestGlidesTheViewUntilThePlayerIsCentred) {
+  StartStanding(452, FlatStage(60));  // centre at screen x 500
+  PlayerRecord.CameraRecentreX = 1;
+  std::vector<TraceFrame> frames = RunTraceHeld(0, 40);
+  EXPECT_EQ(frames[0].CameraX, -0.5);
+  EXPECT_EQ(frames[1].CameraX, -1.5);
+  EXPECT_EQ(frames[2].CameraX, -3.0);
+  EXPECT_EQ(frames.back().CameraX, 320 - 500);
+  EXPECT_EQ(PlayerRecord.CameraRecentreX, 0);
+  EXPECT_EQ(frames.back().X, 452);
+}
+
+TEST_F(ControlTest, AScriptedPhaseWalksThePlayerTheWayHeFaces) {
+  StartStanding(200);
+  GamePhase = 3000;
+  std::vector<TraceFrame> frames = RunTraceHeld(0, 6);
+  GamePhase = 0;
+  EXPECT_EQ(Steps(200, frames), (std::vector<double>{0, 1, 0, 0, 3, 3}));
 }
 
 // A live player shot that the stand-in shot update leaves alone.

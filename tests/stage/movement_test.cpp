@@ -59,6 +59,19 @@ TEST_F(MovementTest, FallingGainsPointSixFiveAFrameUpToEighteenAndLands) {
   EXPECT_EQ(PlayerRecord.JustLanded, 0);  // counted back to 0 by the ambience
 }
 
+TEST_F(MovementTest, WalkingOffALedgeStartsAFall) {
+  StageDescription stage = FlatStage();
+  for (int c = 12; c < 40; c++) SetCell(stage, 12, c, '.');  // the floor ends at x 384
+  Start(stage);
+  PlacePlayer(384 - 34 - 2, StandingY, MoveModeGround);
+  PlayerRecord.WalkSteps = 5;
+  TraceFrame f = RunTraceFrame(KeyRightBit);
+  EXPECT_EQ(f.MoveMode, MoveModeFalling);
+  EXPECT_EQ(f.SpeedY, 0);
+  EXPECT_EQ(f.Y, StandingY + 1);
+  EXPECT_NEAR(RunTraceFrame(KeyRightBit).SpeedY, 0.65, 1e-9);
+}
+
 TEST_F(MovementTest, WalkingIntoAWallStopsFlushAndZeroesTheSpeed) {
   Start(WallStage('#'));
   PlacePlayer(WallX - 62 - 7, StandingY, MoveModeGround);

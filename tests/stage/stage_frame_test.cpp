@@ -109,7 +109,7 @@ TEST_F(StageFrameTest, OnALadderTheDownwardScrollStartsWhenTheBoxBottomReachesTh
   // sy + Height - 32 is the trigger: 479 stays, 480 scrolls.
   PlacePlayer(288, 479 - 64 + 48 - 1, MoveModeClimbing);
   int states[4];
-  for (int i = 0; i < 4; i++) states[i] = RunTraceFrame(i % 2 == 0 ? KeyDownBit : 0).PlayState;
+  for (int i = 0; i < 4; i++) states[i] = RunTraceFrame(i % 2 == 0 ? (unsigned)KeyDownBit : 0u).PlayState;
   EXPECT_EQ(states[0], 0);  // moved 1 px: sy + 64 = 479
   EXPECT_EQ(states[1], 0);
   EXPECT_EQ(states[2], 10);  // 480
