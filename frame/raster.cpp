@@ -52,7 +52,7 @@ int DrawWaveGraphic(int x, int y, int image, int sx1, int sy1, int sx2, int sy2,
   }
   if (sy2 > hi) DrawGraphicRect(x - v - a, y + hi - sy1, image, sx1, hi, sx2, sy2, transparent, mirror, verticalFlip);
   if (!WorldIsStopped()) {
-    wave->Phase += wave->Speed * 0.016f;
+    wave->Phase += wave->Speed * 0.016;
     if (wave->Phase >= 360.0f) wave->Phase -= 360.0f;
   }
   return 0;
@@ -98,7 +98,7 @@ int DrawStretchWave(int x, int y, int direction, float speed, int image, int sx1
       g = m + 1;
     }
   }
-  float step = speed * 0.016f;
+  double step = speed * 0.016;
   if (direction != 0) {
     StretchWavePhase += step;
     if (StretchWavePhase >= (float)n) StretchWavePhase -= (float)n;
@@ -128,7 +128,7 @@ int DrawDriftingBands(int x, int y, float riseSpeed, float alphaFactor, int imag
   for (int b = 0; b < 4; b++) {
     DriftBand *band = &DriftBands[b];
     if (!WorldStopFlag) {
-      band->Alpha = band->Rise < 460 ? 1.0f : band->Alpha - 0.04f;
+      band->Alpha = band->Rise < 460 ? 1.0f : (float)(band->Alpha - 0.04);
       band->Growth += band->GrowthRate;
     }
     SetBlend(2, band->Alpha * alphaFactor);

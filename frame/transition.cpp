@@ -39,7 +39,7 @@ static int PictureEnd() {
 // The staff roll, the castle collapse and the epilogue let Cancel hurry a fade.
 static double CancelSpeedUp() {
   if (CurrentScene != 11 && CurrentScene != 20 && CurrentScene != 21) return 0.0;
-  return FrameButtons[ButtonCancel] != 0 ? 0.16f : 0.0f;
+  return FrameButtons[ButtonCancel] != 0 ? 0.16 : 0.0;
 }
 
 // ---- the kinds ----------------------------------------------------------
@@ -257,7 +257,7 @@ void ResetShimmer() {
 
 void StepShimmer(int n) {
   for (int i = 0; i < 4; i++) {
-    ShimmerPhase[i] += ShimmerDirection[i] * n * 0.001f;
+    ShimmerPhase[i] += ShimmerDirection[i] * n * 0.001;
     if (ShimmerPhase[i] > 1.0f) {
       ShimmerPhase[i] = 1.0f;
       ShimmerDirection[i] = -ShimmerDirection[i];

@@ -125,5 +125,44 @@ void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool tran
 // fx, fy are 16.16 fixed-point coordinates relative to the rectangle, already
 // shifted by half a pixel. With transparent set a sample mostly made of black
 // taps comes back black (skipped), the rest is normalised over the other taps.
-uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx, int32_t fy,
-                        bool transparent);
+inline uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx, int32_t fy,
+                        bool transparent) {
+  int ix = fx >> 16, iy = fy >> 16;
+  uint32_t ax = ((uint32_t)fx >> 8) & 0xFF, ay = ((uint32_t)fy >> 8) & 0xFF;
+  int xa = ix < 0 ? 0 : (ix >= w ? w - 1 : ix);
+  int xb = ix + 1 < 0 ? 0 : (ix + 1 >= w ? w - 1 : ix + 1);
+  int ya = iy < 0 ? 0 : (iy >= h ? h - 1 : iy);
+  int yb = iy + 1 < 0 ? 0 : (iy + 1 >= h ? h - 1 : iy + 1);
+  const uint32_t *rowA = pixels + (size_t)(y0 + ya) * pitch + x0;
+  const uint32_t *rowB = pixels + (size_t)(y0 + yb) * pitch + x0;
+  uint32_t taps[4] = {rowA[xa] & 0xFFFFFFu, rowA[xb] & 0xFFFFFFu, rowB[xa] & 0xFFFFFFu, rowB[xb] & 0xFFFFFFu};
+  uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
+  bool anyBlack = transparent && (taps[0] == 0 || taps[1] == 0 || taps[2] == 0 || taps[3] == 0);
+  if (!anyBlack) {   // weights sum to 65536: sums stay below 2^24
+    uint32_t r = 0, g = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+      r += ((taps[i] >> 16) & 0xFF) * weights[i];
+      g += ((taps[i] >> 8) & 0xFF) * weights[i];
+      b += (taps[i] & 0xFF) * weights[i];
+    }
+    return ((r + 32768) >> 16) << 16 | ((g + 32768) >> 16) << 8 | ((b + 32768) >> 16);
+  }
+  // Some taps are transparent: a sample mostly made of them is transparent,
+  // the rest is the average of the other taps.
+  uint32_t total = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (taps[i] == 0) weights[i] = 0;
+    total += weights[i];
+  }
+  if (total < 32768) return 0;
+  uint32_t r = 0, g = 0, b = 0;
+  for (int i = 0; i < 4; ++i) {
+    r += ((taps[i] >> 16) & 0xFF) * weights[i];
+    g += ((taps[i] >> 8) & 0xFF) * weights[i];
+    b += (taps[i] & 0xFF) * weights[i];
+  }
+  float scale = 1.0f / (float)total;   // one division for the three channels
+  uint32_t c = (uint32_t)((float)r * scale + 0.5f) << 16 | (uint32_t)((float)g * scale + 0.5f) << 8 |
+               (uint32_t)((float)b * scale + 0.5f);
+  return c == 0 ? 0x000001 : c;   // a dark but kept pixel stays visible
+}

@@ -73,55 +73,88 @@ static bool OwnsEdge(const ScreenVertex &a, const ScreenVertex &b) {
   return dy > 0 || (dy == 0 && dx < 0);
 }
 
+// The columns of row centre py where the edge a->b (whose edge function
+// grows by dx per column) can be non-negative, widened by a pixel either side;
+// the exact test is made per pixel.
+static void NarrowToEdge(const ScreenVertex &a, const ScreenVertex &b, double py, int *x0, int *x1) {
+  double dEdx = -(b.Y - a.Y);
+  double atZero = Edge(a, b, 0.5, py);   // value at the centre of column 0
+  if (dEdx == 0) {
+    if (atZero < 0) *x1 = *x0;
+    return;
+  }
+  double cross = -atZero / dEdx;   // column where the edge function is 0
+  if (dEdx > 0) *x0 = std::max(*x0, (int)std::max(-1e9, std::floor(cross)) - 1);
+  else *x1 = std::min(*x1, (int)std::min(1e9, std::ceil(cross)) + 2);
+}
+
 static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a, ScreenVertex b, ScreenVertex c,
                          bool clear) {
   double area = Edge(a, b, c.X, c.Y);
   if (area == 0 || !std::isfinite(area)) return;
   if (area < 0) std::swap(b, c), area = -area;
-  int x0 = std::max(t.ClipX1, (int)std::floor(std::min({a.X, b.X, c.X})));
-  int x1 = std::min(t.ClipX2, (int)std::ceil(std::max({a.X, b.X, c.X})) + 1);
+  int bx0 = std::max(t.ClipX1, (int)std::floor(std::min({a.X, b.X, c.X})));
+  int bx1 = std::min(t.ClipX2, (int)std::ceil(std::max({a.X, b.X, c.X})) + 1);
   int y0 = std::max(t.ClipY1, (int)std::floor(std::min({a.Y, b.Y, c.Y})));
   int y1 = std::min(t.ClipY2, (int)std::ceil(std::max({a.Y, b.Y, c.Y})) + 1);
-  if (x1 <= x0 || y1 <= y0) return;
+  if (bx1 <= bx0 || y1 <= y0) return;
   bool ownA = OwnsEdge(b, c), ownB = OwnsEdge(c, a), ownC = OwnsEdge(a, b);
   // Unknown modes draw as copies, as in every other draw.
   const int mode = (BlendNow.Mode == 1 || BlendNow.Mode == 2 || BlendNow.Mode == 3 || BlendNow.Mode == 9) ? BlendNow.Mode : 0;
-  const int param = BlendNow.Param;
+  const uint32_t param = (uint32_t)BlendNow.Param;
+  if (mode != 0 && param == 0) return;
   const bool bilinear = BlendNow.Bilinear;
   const int W = pic.Width, H = pic.Height;
   const uint32_t *texels = pic.Pixels.data();
+  // The vertex colours: one colour for the whole triangle when they agree.
+  bool oneColour = a.R == b.R && a.R == c.R && a.G == b.G && a.G == c.G && a.B == b.B && a.B == c.B &&
+                   a.A == b.A && a.A == c.A;
+  const double invArea = 1.0 / area;
+  // Edge functions and the perspective terms 1/w, u/w, v/w change by fixed
+  // amounts from one column to the next.
+  const double dEa = -(c.Y - b.Y), dEb = -(a.Y - c.Y), dEc = -(b.Y - a.Y);
+  auto plane = [&](double fa, double fb, double fc) { return (dEa * fa + dEb * fb + dEc * fc) * invArea; };
+  const double dInvW = plane(a.InvW, b.InvW, c.InvW), dUW = plane(a.UW, b.UW, c.UW), dVW = plane(a.VW, b.VW, c.VW);
   for (int y = y0; y < y1; ++y) {
     double py = y + 0.5;
-    for (int x = x0; x < x1; ++x) {
-      double px = x + 0.5;
-      double ea = Edge(b, c, px, py), eb = Edge(c, a, px, py), ec = Edge(a, b, px, py);
+    int x0 = bx0, x1 = bx1;
+    NarrowToEdge(b, c, py, &x0, &x1);
+    NarrowToEdge(c, a, py, &x0, &x1);
+    NarrowToEdge(a, b, py, &x0, &x1);
+    x0 = std::max(x0, bx0), x1 = std::min(x1, bx1);
+    if (x1 <= x0) continue;
+    double ea = Edge(b, c, x0 + 0.5, py), eb = Edge(c, a, x0 + 0.5, py), ec = Edge(a, b, x0 + 0.5, py);
+    double invW = (ea * a.InvW + eb * b.InvW + ec * c.InvW) * invArea;
+    double uw = (ea * a.UW + eb * b.UW + ec * c.UW) * invArea;
+    double vw = (ea * a.VW + eb * b.VW + ec * c.VW) * invArea;
+    uint32_t *row = t.Pixels + (size_t)y * t.Pitch;
+    for (int x = x0; x < x1; ++x, ea += dEa, eb += dEb, ec += dEc, invW += dInvW, uw += dUW, vw += dVW) {
       if (ea < 0 || eb < 0 || ec < 0) continue;
       if ((ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC)) continue;
-      double wa = ea / area, wb = eb / area, wc = ec / area;
-      double invW = wa * a.InvW + wb * b.InvW + wc * c.InvW;
-      double u = (wa * a.UW + wb * b.UW + wc * c.UW) / invW;
-      double v = (wa * a.VW + wb * b.VW + wc * c.VW) / invW;
-      double tx = std::clamp(u * W, -1.0, W + 1.0), ty = std::clamp(v * H, -1.0, H + 1.0);
+      double w = 1.0 / invW;
+      double tx = std::clamp(uw * w * W, -1.0, W + 1.0), ty = std::clamp(vw * w * H, -1.0, H + 1.0);
       uint32_t s;
-      if (bilinear) {
-        s = SampleBilinear(texels, W, 0, 0, W, H, (int32_t)std::lround((tx - 0.5) * 65536.0),
-                           (int32_t)std::lround((ty - 0.5) * 65536.0), clear);
+      if (bilinear) {   // offset by 2 pixels so that truncation is flooring
+        int32_t fx = (int32_t)((tx + 1.5) * 65536.0) - 2 * 65536, fy = (int32_t)((ty + 1.5) * 65536.0) - 2 * 65536;
+        s = SampleBilinear(texels, W, 0, 0, W, H, fx, fy, clear);
       } else {
-        int col = std::clamp((int)std::floor(tx), 0, W - 1), row = std::clamp((int)std::floor(ty), 0, H - 1);
-        s = texels[(size_t)row * W + col];
+        int col = std::clamp((int)(tx + 2.0) - 2, 0, W - 1), texRow = std::clamp((int)(ty + 2.0) - 2, 0, H - 1);
+        s = texels[(size_t)texRow * W + col] & 0xFFFFFFu;
       }
-      if (clear && (s & 0xFFFFFFu) == 0) continue;
-      uint32_t r = (uint32_t)(wa * a.R + wb * b.R + wc * c.R + 0.5);
-      uint32_t g = (uint32_t)(wa * a.G + wb * b.G + wc * c.G + 0.5);
-      uint32_t bl = (uint32_t)(wa * a.B + wb * b.B + wc * c.B + 0.5);
-      uint32_t al = (uint32_t)(wa * a.A + wb * b.A + wc * c.A + 0.5);
-      uint32_t fr = std::min(255u, r) * BlendNow.TintR / 255, fg = std::min(255u, g) * BlendNow.TintG / 255,
-               fb = std::min(255u, bl) * BlendNow.TintB / 255;
+      if (clear && s == 0) continue;
+      uint32_t r = (uint32_t)a.R, g = (uint32_t)a.G, bl = (uint32_t)a.B, al = (uint32_t)a.A;
+      if (!oneColour) {
+        double wa = ea * invArea, wb = eb * invArea, wc = ec * invArea;
+        r = std::min(255u, (uint32_t)(wa * a.R + wb * b.R + wc * c.R + 0.5));
+        g = std::min(255u, (uint32_t)(wa * a.G + wb * b.G + wc * c.G + 0.5));
+        bl = std::min(255u, (uint32_t)(wa * a.B + wb * b.B + wc * c.B + 0.5));
+        al = std::min(255u, (uint32_t)(wa * a.A + wb * b.A + wc * c.A + 0.5));
+      }
+      uint32_t fr = r * BlendNow.TintR / 255, fg = g * BlendNow.TintG / 255, fb = bl * BlendNow.TintB / 255;
       if (fr < 255 || fg < 255 || fb < 255) s = TintPixel(s, fr, fg, fb);
-      uint32_t p = mode == 0 ? 255 : (uint32_t)param * std::min(255u, al) / 255;
-      if (mode != 0 && p == 0) continue;
-      uint32_t &d = t.Pixels[(size_t)y * t.Pitch + x];
-      d = BlendPixel(s & 0xFFFFFFu, d, mode, p);
+      uint32_t p = mode == 0 ? 255 : param * al / 255;
+      if (p == 0) continue;
+      row[x] = BlendPixel(s, row[x], mode, p);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
+#include "frame/overlay.h"
 #include "frame/pacing.h"
 #include "frame/sound.h"
 #include "frame/transition.h"
@@ -106,10 +107,20 @@ static void StepTimedHold() {
   }
 }
 
-// 1 when the stage's opening transition was abandoned.
+// A stage file that is missing or unusable leaves no map to play on: the
+// player is told and goes back to the stage select instead of falling
+// through an empty map.
+static int LeaveMissingStage() {
+  ShowNotice(300, "stage%03d.datの読み込みに失敗しました", StageNumber);
+  StageRunState = 0;
+  SetScene(12);
+  return 1;
+}
+
+// 1 when the stage could not be loaded or its opening transition was abandoned.
 static int LoadStageOfFrame() {
   StageRunState = 1;
-  LoadStage();
+  if (LoadStage() != 0) return LeaveMissingStage();
   SpecialLayerOriginX = StageMap.StartViewX;
   SpecialLayerOriginY = StageMap.StartViewY;
   int abandoned = StageNumber < 2 ? ScreenTransition(0, 5) : ScreenTransition(2, 40);

@@ -20,6 +20,7 @@
 #include "frame/replay_list.h"
 #include "frame/version.h"
 #include "platform/system.h"
+#include "scene/progress.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 #include "support/headless.h"
@@ -287,4 +288,69 @@ TEST_F(ReplayTest, CraftedReplaysAreRefusedWithANoticeAndNothingIsOverwritten) {
   EXPECT_EQ(StartReplayPlayback(0, 0), -1);
   EXPECT_STREQ(NoticeText.Text, "リプレイファイルの展開に失敗しました。再生をキャンセルします。");
   EXPECT_EQ(ReadTestFile("replay/hvt001.rpy"), "this is not a replay");
+}
+
+TEST_F(ReplayTest, SavedReplayHoldsTheHeaderAndTheStageBlocksOfTheRun) {
+  PlayerRecord.Lives = 4;
+  PlayerRecord.Tanks = 2;
+  WeaponTable[3].Energy = 14.333333;
+  WeaponTable[11].Energy = 0.333333;
+  WeaponTable[2].Owned = 1;
+  const int frames = 12, blockFrame = 5;
+  Record(frames, blockFrame);
+  const ReplayStageBlock &block = StageBlockTable[1];
+  EXPECT_EQ(block.FrameIndex, (uint32_t)blockFrame);  // the first record of the new block
+  EXPECT_EQ(block.Progress, (uint32_t)PackProgressFlags());
+  EXPECT_EQ(block.Energies[2], 14.333333);
+  EXPECT_EQ(block.Energies[10], 0.333333);
+  EXPECT_EQ(block.Lives, 4);
+  EXPECT_EQ(block.Tanks, 2);
+  uint32_t elapsed = ReplayElapsedMs;
+  SaveToSlot0();
+
+  ASSERT_TRUE(InflateSlotReplay(0, "check.cache"));
+  std::string cache = ReadTestFile("check.cache");
+  ASSERT_EQ(cache.size(), (size_t)ReplayFirstFrameOffset + ReplayFrameRecordSize * frames);
+  ReplayHeader header;
+  DecodeReplayHeader((const unsigned char *)cache.data(), &header);
+  EXPECT_EQ(header.Version, (uint32_t)VersionCode);
+  EXPECT_EQ(header.FrameCount, (uint32_t)frames);
+  EXPECT_EQ(std::string(header.PlayerName, 8), std::string("TESTER\0\0", 8));
+  EXPECT_EQ(header.DateCode, 202612120u);
+  EXPECT_EQ(header.TimeOfDay, 13u * 3600u);
+  EXPECT_EQ(header.PlayTimeMs, elapsed);
+  EXPECT_EQ(header.LastBlock, 1u);
+  EXPECT_EQ(header.CharacterMode, 0u);
+  ReplayStageBlock saved;
+  DecodeReplayStageBlock((const unsigned char *)cache.data() + ReplayHeaderSize + ReplayStageBlockSize, &saved);
+  EXPECT_EQ(std::memcmp(&saved, &block, sizeof saved), 0);
+  // The settings file keeps the save name for the next save.
+  std::string config = ReadTestFile("config.dat");
+  ASSERT_EQ(config.size(), 137u);
+  EXPECT_EQ(config.substr(128, 9), std::string("TESTER\0\0\0", 9));
+}
+
+TEST_F(ReplayTest, FailuresShowTheirNotices) {
+  // Saving with no working file.
+  std::remove("replay.cache");
+  NoticeText.Frames = 0;
+  EXPECT_EQ(SaveReplay(0), -1);
+  EXPECT_EQ(NoticeText.Frames, 100);
+  EXPECT_STREQ(NoticeText.Text, "リプレイファイルの書き込みに失敗しました。");
+  // A replay of the extra character.
+  ASSERT_EQ(system("mkdir -p replay"), 0);
+  std::string cache(ReplayFirstFrameOffset, '\0');
+  cache[32] = 2;
+  uLongf size = compressBound(cache.size());
+  std::string packed(size, '\0');
+  compress((Bytef *)packed.data(), &size, (const Bytef *)cache.data(), cache.size());
+  packed.resize(size);
+  WriteTestFile("replay/hvt001.rpy", packed);
+  ListReplayFiles(0);
+  NoticeText.Frames = 0;
+  EXPECT_EQ(StartReplayPlayback(0, 0), -1);
+  EXPECT_EQ(NoticeText.Frames, 100);
+  EXPECT_STREQ(NoticeText.Text, "このモードには対応していません。再生をキャンセルします。");
+  EXPECT_EQ(ReplayState, -1);
+  EXPECT_EQ(ReplayIoEnabled, 0);
 }

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
 #include "frame/replay.h"
 #include "frame/replay_list.h"
+#include "frame/transition.h"
 #include "platform/system.h"
 #include "scene/progress.h"
 #include "stage/map.h"
@@ -113,5 +115,26 @@ TEST(StageReplayTest, PlaybackGivesTheRecordedTraceFrameForFrame) {
   RunTraceFrame(0);
   EXPECT_EQ(ReplayState, 0);
   EXPECT_EQ(CurrentScene, 16);
+  StopHeadlessGame();
+}
+
+TEST(StageReplayTest, EveryNestedFrameOfATransitionConsumesOneRecordDuringPlayback) {
+  ASSERT_EQ(StartHeadlessGame(), 0);
+  ResetNewGame();
+  BeginRecording();
+  for (int i = 0; i < 40; i++) UpdateInput();
+  CloseReplayCache();
+  ReplayState = -1;
+  ReplayIoEnabled = 0;
+  ASSERT_EQ(SaveReplay(0), 0);
+  ASSERT_GE(ListReplayFiles(0), 1);
+  ASSERT_EQ(StartReplayPlayback(0, 0), 0);
+  uint32_t before = ReplayFrameCount;
+  EXPECT_EQ(ScreenTransition(0, 5), 0);  // twenty faded frames and a black one
+  EXPECT_EQ(ReplayFrameCount, before + 21);
+  // A transition whose nested frame finds the end of the replay is abandoned.
+  ReplayFrameCount = 0;
+  EXPECT_EQ(ScreenTransition(0, 5), 1);
+  EXPECT_EQ(ReplayState, 0);
   StopHeadlessGame();
 }

@@ -2,6 +2,8 @@
 // scrolls, the object layer's placement windows, weapon cycling, the
 // auto-scroll, the refill pause, the vertical-blank probe and the sweep.
 #include <gtest/gtest.h>
+#include "frame/main_loop.h"
+#include "frame/overlay.h"
 
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "stage/stage_load.h"
 #include "support/headless.h"
 #include "support/trace.h"
 
@@ -52,6 +55,18 @@ TEST_F(StageFrameTest, TheFirstFrameLoadsTheStageAndTheOpeningFadeStartsTheRun) 
   EXPECT_EQ(SpecialLayerOriginX, -64);
   EXPECT_EQ(Camera.X, -64);
   EXPECT_EQ(Camera.Y, -16);
+}
+
+TEST_F(StageFrameTest, AMissingStageFileIsToldAndLeadsBackToTheStageSelect) {
+  // Stage 1 is written by the harness; stage 7 is not there.
+  StartTraceStage(FlatStage(), 1);
+  StageNumber = 7;
+  StageRunState = 0;
+  RunTraceFrame(0);
+  EXPECT_EQ(CurrentScene, 12);
+  EXPECT_EQ(NoticeText.Frames, 300);
+  EXPECT_STREQ(NoticeText.Text, "stage007.datの読み込みに失敗しました");
+  EXPECT_NE(ReadTestFile("Log.txt").find("data/stage/stage007.dat"), std::string::npos);
 }
 
 TEST_F(StageFrameTest, TheCameraFollowsPastTheCentreAndStopsAtACameraStop) {
