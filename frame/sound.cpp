@@ -276,7 +276,7 @@ int PlaySoundAtItem(int *variable, int row, float factor, int blockingHandle) {
 // has a voice playing.
 static int PrepareVoice(int handle, float factor, int blockingGroup) {
   CancelSoundFade(handle);
-  if (factor < 0) ApplyVoiceVolume(handle);
+  if (factor == -1.0f) ApplyVoiceVolume(handle);
   else SetVoiceVolume(handle, factor);
   if (blockingGroup != -1 && IsVoiceGroupPlaying(blockingGroup)) return 1;
   return 0;
@@ -294,9 +294,9 @@ int PlayVoice(int *variable, float factor, int blockingGroup) {
   if (FastForwardFlag != 0) return 0;
   int slot = PlayerRecord.PlayingVoiceSlot;
   if (slot >= 0 && slot < 30 && !IsSoundPlayingNow(PlayerVoices[slot])) PlayerRecord.PlayingVoiceSlot = -1;
+  // The player code names the voice that must not be talked over (the
+  // low-life voice); playing a voice here never sets it.
   if (PlayerRecord.PlayingVoiceSlot != -1 || PlayerRecord.BossVoiceHold != 0) return 0;
-  if (variable >= PlayerVoices && variable < PlayerVoices + 30)
-    PlayerRecord.PlayingVoiceSlot = int(variable - PlayerVoices);
   return StartVoice(handle);
 }
 

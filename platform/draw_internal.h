@@ -136,17 +136,16 @@ inline uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0
   const uint32_t *rowA = pixels + (size_t)(y0 + ya) * pitch + x0;
   const uint32_t *rowB = pixels + (size_t)(y0 + yb) * pitch + x0;
   uint32_t taps[4] = {rowA[xa] & 0xFFFFFFu, rowA[xb] & 0xFFFFFFu, rowB[xa] & 0xFFFFFFu, rowB[xb] & 0xFFFFFFu};
-  uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
   bool anyBlack = transparent && (taps[0] == 0 || taps[1] == 0 || taps[2] == 0 || taps[3] == 0);
-  if (!anyBlack) {   // weights sum to 65536: sums stay below 2^24
-    uint32_t r = 0, g = 0, b = 0;
-    for (int i = 0; i < 4; ++i) {
-      r += ((taps[i] >> 16) & 0xFF) * weights[i];
-      g += ((taps[i] >> 8) & 0xFF) * weights[i];
-      b += (taps[i] & 0xFF) * weights[i];
-    }
-    return ((r + 32768) >> 16) << 16 | ((g + 32768) >> 16) << 8 | ((b + 32768) >> 16);
+  if (!anyBlack) {   // across, then down, two channels at a time (8-bit weights)
+    auto mix = [](uint32_t p, uint32_t q, uint32_t f) {
+      uint32_t rb = ((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+      uint32_t g = ((p & 0x0000FF00u) * (256 - f) + (q & 0x0000FF00u) * f + 0x00008000u) >> 8;
+      return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+    };
+    return mix(mix(taps[0], taps[1], ax), mix(taps[2], taps[3], ax), ay);
   }
+  uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
   // Some taps are transparent: a sample mostly made of them is transparent,
   // the rest is the average of the other taps.
   uint32_t total = 0;

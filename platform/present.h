@@ -22,5 +22,7 @@ int PresentFramePixels(const uint32_t *pixels640x480, int quantise565);
 int GetDisplayColourBits();
 
 // The last frame handed to the window, as uploaded (after any RGB565
-// quantising); for tests. nullptr before the first present.
+// quantising); for tests, which first ask for the frames to be kept.
+// nullptr before the first kept present.
+void KeepPresentedFramesForTests(int keep);
 const uint32_t *GetPresentedPixels();

@@ -102,15 +102,23 @@ static uint32_t QuantisePixel565(uint32_t pixel) {
   return (r << 16) | (g << 8) | b;
 }
 
-static void KeepPresentedFrame(const uint32_t *pixels, int quantise) {
+static int KeepPresentedFrames = 0;
+
+void KeepPresentedFramesForTests(int keep) { KeepPresentedFrames = keep; }
+
+// The pixels to upload: the frame itself, or its RGB565-rounded copy. Tests
+// that look at what was shown get a copy of every frame.
+static const uint32_t *PrepareUpload(const uint32_t *pixels, int quantise) {
   const size_t count = (size_t)PRESENT_WIDTH * PRESENT_HEIGHT;
+  if (!quantise && !KeepPresentedFrames) return pixels;
   PresentedPixels.resize(count);
   if (quantise) {
     for (size_t i = 0; i < count; i++) PresentedPixels[i] = QuantisePixel565(pixels[i]);
   } else {
     memcpy(PresentedPixels.data(), pixels, count * sizeof(uint32_t));
   }
-  HasPresented = 1;
+  HasPresented = KeepPresentedFrames;
+  return PresentedPixels.data();
 }
 
 // Sleeps until one refresh period after the last paced present.
@@ -125,13 +133,28 @@ static void WaitOutRefreshPeriod() {
   }
 }
 
+// The bars around a letterboxed frame are cleared; a frame that fills the
+// whole window needs no clear under it.
+static void ClearLetterboxBars() {
+  int outputWidth = 0, outputHeight = 0;
+  SDL_Rect viewport;
+  SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
+  SDL_RenderGetViewport(Renderer, &viewport);
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(Renderer, &scaleX, &scaleY);
+  if (viewport.x == 0 && viewport.y == 0 && (int)(viewport.w * scaleX) >= outputWidth &&
+      (int)(viewport.h * scaleY) >= outputHeight)
+    return;
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+}
+
 int PresentFramePixels(const uint32_t *pixels640x480, int quantise565) {
   if (Renderer == nullptr || FrameTexture == nullptr || pixels640x480 == nullptr) return -1;
   int quantise = quantise565 < 0 ? DisplayColourBits == 16 : quantise565 != 0;
-  KeepPresentedFrame(pixels640x480, quantise);
-  SDL_UpdateTexture(FrameTexture, nullptr, PresentedPixels.data(), PRESENT_WIDTH * (int)sizeof(uint32_t));
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
+  const uint32_t *upload = PrepareUpload(pixels640x480, quantise);
+  SDL_UpdateTexture(FrameTexture, nullptr, upload, PRESENT_WIDTH * (int)sizeof(uint32_t));
+  ClearLetterboxBars();
   SDL_RenderCopy(Renderer, FrameTexture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);
   if (!PacingDisabled && FlipWaitsForVSync) WaitOutRefreshPeriod();

@@ -76,7 +76,9 @@ static void IceStep() {
     p.SlideMomentum = 0;
     if (p.SpeedX < 0 && p.IceDrift <= 0) p.IceDrift = -2;
     if (p.SpeedX > 0 && p.IceDrift >= 0) p.IceDrift = 2;
-  } else if (p.MoveMode == 0 || p.MoveMode == 3) {
+    return;  // the first hurt frame sprays no ice
+  }
+  if (p.MoveMode == 0 || p.MoveMode == 3) {
     p.OnIce = 1;
     if (p.SpeedX < 0) {
       if (p.SlideMomentum <= 0) p.SlideMomentum = 4;

@@ -229,9 +229,11 @@ static void LoadBlockSet() {
 static void LoadGroupAssets(int group) {
   if (group == 9000) return LoadFloorSet();
   if (group == 9010) return LoadBlockSet();
-  if (group == 340) return LoadStagePicture(StageNumber == 2 ? "enemy/e340_2.bmp" : "enemy/e340.bmp");
+  if (group == 340)
+    return LoadPictureInto(StageNumber == 2 ? "enemy/e340_2.bmp" : "enemy/e340.bmp", StagePicture("enemy/e340.bmp"));
   if (group == 8000) {
-    LoadStagePicture(StageMap.ChipSheetNumber == 14 ? "enemy/e8000b.bmp" : "enemy/e8000.bmp");
+    LoadPictureInto(StageMap.ChipSheetNumber == 14 ? "enemy/e8000b.bmp" : "enemy/e8000.bmp",
+                    StagePicture("enemy/e8000.bmp"));
     LoadStagePicture("shot/s010.bmp");
     LoadStagePicture("effect/erec_spark.bmp");
     LoadStageSound("erec.wav");
@@ -387,7 +389,7 @@ static void LoadSheetExtras(int sheet) {
       break;
     case 9:
       for (const char *name : {"bg/bg095.bmp", "bg/bg096.bmp", "bg/bg097.bmp"}) LoadStagePicture(name);
-      LoadStagePicture(CharacterMode == 1 ? "system/mario_g.bmp" : "system/mario.bmp");
+      LoadPictureInto(CharacterMode == 1 ? "system/mario_g.bmp" : "system/mario.bmp", StagePicture("system/mario.bmp"));
       LoadStagePicture("system/mario_coin.bmp");
       LoadStagePicture("system/mario_point.bmp");
       for (const char *name : {"coin.wav", "score.wav", "time_up.wav", "error.wav"}) LoadStageSound(name);

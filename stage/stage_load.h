@@ -52,7 +52,12 @@ extern LightSprite LightSprites[5];
 // lives in a variable named by its file, relative to "data/graphic/" for
 // pictures ("enemy/e200.bmp") and "data/sound/" for sounds ("erec.wav").
 // The same name always gives the same variable (created on first use,
-// holding -1 until something is loaded into it).
+// holding -1 until something is loaded into it). A picture that stands in
+// for another on some stages, sheets or characters goes into the variable of
+// the one it replaces: "enemy/e340_2.bmp" into "enemy/e340.bmp",
+// "enemy/e8000b.bmp" into "enemy/e8000.bmp", "system/mario_g.bmp" into
+// "system/mario.bmp", and "bg/bg450b.bmp", "bg/bg450c.bmp" into "bg/bg095.bmp",
+// "bg/bg096.bmp".
 int *StagePicture(const char *name);
 int *StageSound(const char *name);
 

@@ -223,7 +223,7 @@ std::vector<uint8_t> BuildPlainArchiveImage(const std::vector<ArchiveWriterEntry
       PutU32(files, r, AppendName(names, child->Name));
       PutU32(files, r + 4, child->IsDirectory ? 0x10 : 0x20);
       PutU64(files, r + 8, options.CreationTime);
-      PutU64(files, r + 16, options.LastWriteTime);
+      PutU64(files, r + 16, options.SecondTime);
       PutU64(files, r + 24, options.LastWriteTime);
       if (child->IsDirectory) {
         PutU32(files, r + 32, child->DirectoryOffset);

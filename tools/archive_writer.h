@@ -23,6 +23,7 @@ struct ArchiveWriterOptions {
   const char *KeyString = "quenbalmo";
   ArchiveWriterKeyMode KeyMode = ArchiveWriterKeyString;
   uint64_t CreationTime = 133000000000000000ull;    // Windows file times
+  uint64_t SecondTime = 131000000000000000ull;      // the record's middle time, which readers skip
   uint64_t LastWriteTime = 133000000000000000ull;
 };
 

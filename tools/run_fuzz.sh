@@ -1,20 +1,49 @@
 #!/usr/bin/env bash
-# Builds the archive fuzzer with clang in its own build folder and runs it
-# for a few seconds. Usage: tools/run_fuzz.sh [build-dir] [seconds]
+# Builds every fuzzer (tests/fuzz/*_fuzz.cpp) with clang in its own build
+# folder and runs each for a few seconds. Fails when a fuzzer does not build
+# or finds a crash. Usage: tools/run_fuzz.sh [build-dir] [seconds]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$here/build-fuzz}")"
 seconds="${2:-5}"
 
-# The libraries get the fuzzer's coverage hooks too, so that it sees the reader.
+targets=()
+for src in "$here"/tests/fuzz/*_fuzz.cpp; do
+  [ -e "$src" ] || continue
+  targets+=("$(basename "$src" .cpp)")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "run_fuzz: no fuzzers under tests/fuzz" >&2
+  exit 1
+fi
+
+# The libraries get the fuzzer's coverage hooks too, so that it sees the code under test.
 cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHVT_FUZZ=ON -DHVT_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer" >/dev/null
-cmake --build "$build" -j4 --target archive_fuzz
+cmake --build "$build" -j4 --target "${targets[@]}"
 
-corpus="$build/fuzz-corpus/archive"
-artifacts="$build/fuzz-artifacts/"
-mkdir -p "$corpus" "$artifacts"
-# The fuzzer writes its scratch archive into a temporary folder of its own;
-# a crash leaves its input in fuzz-artifacts/ and fails this script.
-"$build/tests/archive_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$artifacts" "$corpus"
+# No window or sound device: the picture fuzzer draws off screen.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# SDL keeps a few allocations for the life of the process: leaks are not crashes here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+
+# Each fuzzer keeps its corpus in its own folder; a crash leaves its input
+# in fuzz-artifacts/<name>/ and fails this script (after every fuzzer ran).
+failed=()
+for name in "${targets[@]}"; do
+  corpus="$build/fuzz-corpus/$name"
+  artifacts="$build/fuzz-artifacts/$name/"
+  mkdir -p "$corpus" "$artifacts"
+  echo "run_fuzz: $name for ${seconds}s"
+  if ! "$build/tests/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts" "$corpus"; then
+    failed+=("$name")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "run_fuzz: crashes in ${failed[*]} (inputs under $build/fuzz-artifacts/)" >&2
+  exit 1
+fi
+echo "run_fuzz: ${targets[*]} ran ${seconds}s each without a crash"

@@ -118,6 +118,18 @@ TEST_F(ArchiveOpenTest, KeysNoKeyAndFallback) {
   EXPECT_EQ(std::vector<uint8_t>(Record.Key.Bytes, Record.Key.Bytes + 12),
             std::vector<uint8_t>(12, ArchiveFallbackKeyByte));
   EXPECT_TRUE(Finds("GRAPHIC\\EFFECT\\FADE.BMP"));
+  // The entries' data is read with the fall-back key too, stored and compressed alike.
+  const std::string stored = NoisyBytes(500, 7);
+  const std::string packed = RepetitiveText(3000);
+  for (const auto &[path, expected] : {std::pair<const char *, const std::string &>{"STAGE\\STAGE001.DAT", stored},
+                                       std::pair<const char *, const std::string &>{"GRAPHIC\\X.BMP", packed}}) {
+    ArchiveEntryCursor cursor;
+    ASSERT_EQ(OpenArchiveEntry(&cursor, &Record, path, 0), 0) << path;
+    std::string got(expected.size(), 0);
+    EXPECT_EQ(ReadArchiveEntry(&cursor, got.data(), got.size()), static_cast<int64_t>(expected.size())) << path;
+    EXPECT_EQ(got, expected) << path;
+    CloseArchiveEntry(&cursor);
+  }
   ASSERT_EQ(Open("fallback.dat", nullptr), 0);
 
   ArchiveRecord second{};

@@ -27,7 +27,10 @@ using Names = std::vector<std::string>;
 }  // namespace
 
 TEST_F(ArchiveFindTest, SearchInsideAnArchive) {
+  // Three different times, so that each field is read from its own place.
   ArchiveWriterOptions options;
+  options.CreationTime = 132500000000000000ull;
+  options.SecondTime = 131000000000000000ull;
   options.LastWriteTime = 133000000000000000ull;
   ASSERT_TRUE(WriteArchiveFile("data.dat",
                                {Entry("graphic/Fade.bmp", "12345"), Entry("graphic/boss/b.bmp", "b"),
@@ -48,14 +51,32 @@ TEST_F(ArchiveFindTest, SearchInsideAnArchive) {
   EXPECT_STREQ(data.Name, "Fade.bmp");
   EXPECT_EQ(data.IsDirectory, 0);
   EXPECT_EQ(data.Size, 5u);
-  LocalDateTime expected;
-  FileTimeToLocalDateTime(options.LastWriteTime, &expected);
-  EXPECT_EQ(data.LastWriteTime.Year, expected.Year);
-  EXPECT_EQ(data.LastWriteTime.Second, expected.Second);
-  EXPECT_GE(expected.Year, 2022);
+  auto asText = [](const LocalDateTime &t) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                  t.Second);
+    return std::string(text);
+  };
+  LocalDateTime created;
+  LocalDateTime written;
+  FileTimeToLocalDateTime(options.CreationTime, &created);
+  FileTimeToLocalDateTime(options.LastWriteTime, &written);
+  ASSERT_NE(asText(created), asText(written));
+  EXPECT_EQ(asText(data.CreationTime), asText(created));
+  EXPECT_EQ(asText(data.LastWriteTime), asText(written));
+  EXPECT_GE(written.Year, 2022);
   EXPECT_EQ(GetArchiveReferenceCount(ArchiveNameFor("data").c_str()), 1) << "the find holds the archive";
   CurrentStreamFunctions.FindClose(find);
   EXPECT_EQ(GetArchiveReferenceCount(ArchiveNameFor("data").c_str()), 0);
+  // "." carries the folder flag, size 0 and zero times.
+  find = CurrentStreamFunctions.FindFirst("data/graphic/*", &data);
+  ASSERT_GE(find, 0);
+  EXPECT_STREQ(data.Name, ".");
+  EXPECT_EQ(data.IsDirectory, 1);
+  EXPECT_EQ(data.Size, 0u);
+  EXPECT_EQ(asText(data.CreationTime), asText(LocalDateTime{}));
+  EXPECT_EQ(asText(data.LastWriteTime), asText(LocalDateTime{}));
+  CurrentStreamFunctions.FindClose(find);
   ListFind("data/nope/*");
   EXPECT_EQ(GetArchiveReferenceCount(ArchiveNameFor("data").c_str()), 0) << "a failed find lets go";
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/archive_writer.h"
+#include "tools/stage_writer.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -13,13 +14,20 @@
 #include "frame/scenes.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "stage/stage_load.h"
 #include "support/headless.h"
 
 namespace {
 
 class MainLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(StartHeadlessGame(), 0); }
+  void SetUp() override {
+    ASSERT_EQ(StartHeadlessGame(), 0);
+    // Stage play needs a stage to load: a floor under an empty screen.
+    StageDescription stage;
+    for (int r = 0; r < 15; r++) stage.Rows.push_back(std::string(20, r < 12 ? '.' : '#'));
+    WriteStageFile(StageFilePath(StageNumber), stage);
+  }
   void TearDown() override {
     ReleaseAllKeys();
     StopHeadlessGame();

@@ -269,6 +269,39 @@ TEST_F(ReplayFiles, ListedReplaysInflateSlotFilesFirst) {
   EXPECT_EQ(ReadWholeFile("replay.cache"), user);
 }
 
+TEST_F(ReplayFiles, PagesHoldFifteenReplaysAndSayWhenMoreFollow) {
+  for (int slot = 1; slot <= 15; slot += 2) {
+    char path[32];
+    std::snprintf(path, sizeof path, "replay/hvt%03d.rpy", slot);
+    WriteWholeFile(path, {1});
+  }
+  for (int i = 0; i < 12; i++) WriteWholeFile(("replay/user" + std::to_string(i) + ".rpy").c_str(), {1});
+  WriteWholeFile("replay/hvt016.rpy", {1});  // not a slot name: a user file
+  struct Case { int page, result, firstSlot; };
+  const Case cases[] = {{0, 16, 1}, {1, 6, 0}, {2, 0, -1}};
+  for (const Case &c : cases) {
+    ResetReplayListEntries(false);
+    EXPECT_EQ(ListReplayFiles(c.page), c.result) << c.page;
+    if (c.firstSlot >= 0) {
+      EXPECT_EQ(ReplayListEntries[0].SlotNumber, c.firstSlot) << c.page;
+    }
+  }
+  ResetReplayListEntries(false);
+  ListReplayFiles(0);
+  EXPECT_STREQ(ReplayListEntries[7].Path, "replay/hvt015.rpy");
+  EXPECT_EQ(ReplayListEntries[8].SlotNumber, 0);
+  EXPECT_EQ(ListReplayFiles(-1), 21);
+  EXPECT_EQ(ListReplayFiles(-2), 15);
+  char path[256];
+  EXPECT_EQ(GetListedReplayPath(7, path, sizeof path), 0);
+  EXPECT_STREQ(path, "replay/hvt015.rpy");
+  EXPECT_EQ(GetListedReplayPath(15, path, sizeof path), -1);
+  // No "replay" folder: nothing listed.
+  std::filesystem::remove_all("replay");
+  EXPECT_EQ(ListReplayFiles(0), 0);
+  EXPECT_EQ(ListReplayFiles(-1), 0);
+}
+
 TEST_F(ReplayFiles, BadSavedReplaysFailWithTheLogLineAndOverwriteNothing) {
   Bytes good = Deflate(MakeReplayCacheImage(400));
   struct Case { const char *what; Bytes file; };

@@ -323,7 +323,12 @@ TEST_F(ReplayTest, SavedReplayHoldsTheHeaderAndTheStageBlocksOfTheRun) {
   EXPECT_EQ(header.CharacterMode, 0u);
   ReplayStageBlock saved;
   DecodeReplayStageBlock((const unsigned char *)cache.data() + ReplayHeaderSize + ReplayStageBlockSize, &saved);
-  EXPECT_EQ(std::memcmp(&saved, &block, sizeof saved), 0);
+  EXPECT_EQ(saved.FrameIndex, block.FrameIndex);
+  EXPECT_EQ(saved.TimeStamp, block.TimeStamp);
+  EXPECT_EQ(saved.Progress, block.Progress);
+  for (int w = 0; w < 11; w++) EXPECT_EQ(saved.Energies[w], block.Energies[w]) << w;
+  EXPECT_EQ(saved.Lives, 4);
+  EXPECT_EQ(saved.Tanks, 2);
   // The settings file keeps the save name for the next save.
   std::string config = ReadTestFile("config.dat");
   ASSERT_EQ(config.size(), 137u);

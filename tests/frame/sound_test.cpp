@@ -85,9 +85,19 @@ TEST_F(SoundTest, VoicesFollowTheVoiceMaster) {
   EXPECT_EQ(GetSoundVolume255(voice), 127);
   PlayVoice(&voice, 0.5f, -1);
   EXPECT_EQ(GetSoundVolume255(voice), 63);
-  MasterVolumes[2] = 0.01f;
-  PlayVoice(&voice, 0.0f, -1);
-  EXPECT_EQ(GetSoundVolume255(voice), 1);
+  // -1 is the full volume; any other factor goes through the volume rule as it is.
+  struct Case {
+    float master, factor;
+    int volume;
+  };
+  for (Case c : {Case{0.5f, -1.0f, 127}, Case{0.5f, 0.5f, 63}, Case{0.5f, -0.5f, 0}, Case{0.01f, 0.0f, 1},
+                 Case{0.01f, -1.0f, 1}, Case{0.005f, 1.0f, 0}}) {
+    MasterVolumes[2] = c.master;
+    PlayVoice(&voice, c.factor, -1);
+    EXPECT_EQ(GetSoundVolume255(voice), c.volume) << c.master << " x " << c.factor;
+    PlayEnemyVoice(0, &voice, c.factor, -1);
+    EXPECT_EQ(GetSoundVolume255(voice), c.volume) << c.master << " x " << c.factor;
+  }
 }
 
 TEST_F(SoundTest, ABlockingHandleLetsAnEffectFinish) {
@@ -167,8 +177,16 @@ TEST_F(SoundTest, EffectsArePannedByTheSourcesScreenPosition) {
 TEST_F(SoundTest, APlayingPlayerVoiceBlocksOtherVoicesUntilItEnds) {
   LoadVoice(MakeWav("data/voice/001_03.wav", 2000).c_str(), &PlayerVoices[2]);
   LoadVoice(MakeWav("data/voice/002_01.wav", 2000).c_str(), &BossVoices002[0]);
+  // Playing a player voice does not name it: other voices still play over it.
   EXPECT_EQ(PlayVoice(&PlayerVoices[2], -1.0f, -1), 0);
-  EXPECT_EQ(PlayerRecord.PlayingVoiceSlot, 2);
+  EXPECT_EQ(PlayerRecord.PlayingVoiceSlot, -1);
+  EXPECT_EQ(PlayVoice(&BossVoices002[0], -1.0f, -1), 0);
+  EXPECT_EQ(IsSoundPlayingNow(BossVoices002[0]), 1);
+  StopVoiceGroup(2);
+  // The player code names the voice that must not be talked over (the
+  // low-life voice); while it plays every other voice is refused.
+  PlayVoice(&PlayerVoices[2], -1.0f, -1);
+  PlayerRecord.PlayingVoiceSlot = 2;
   PlayVoice(&BossVoices002[0], -1.0f, -1);
   EXPECT_EQ(IsSoundPlayingNow(BossVoices002[0]), 0);
   Mix(2500);  // the player voice ends

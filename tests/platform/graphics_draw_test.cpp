@@ -227,6 +227,7 @@ TEST_F(GraphicsTest, PresentShowsTheBackBufferAndKeepsIt) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   SetPacingDisabledForTests(1);
+  KeepPresentedFramesForTests(1);
   ASSERT_EQ(StartPlatform(), 0);
   FillOrFrameRect(10, 10, 20, 20, 0x00C080, 1);
   EXPECT_EQ(PresentBackBuffer(), 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/present.h"
 #include "platform/system.h"
 
 class SystemTest : public ::testing::Test {
@@ -28,6 +29,7 @@ class SystemTest : public ::testing::Test {
     SetPacingDisabledForTests(0);
     SetFakeClockForTests(0, 0);
     SetDisplayMode(640, 480, 32, 60);
+    KeepPresentedFramesForTests(1);
   }
   void TearDown() override {
     ShutdownPlatform();

@@ -301,4 +301,43 @@ TEST_F(ContactTest, IceFloorGivesTheWalkingPlayerDrift) {
   EXPECT_DOUBLE_EQ(-1.0, p.SlideMomentum);
 }
 
+// The first hurt frame on ice only sets the drift: no spray, not even after
+// a landing. Later hurt frames spray as usual.
+TEST_F(ContactTest, FirstHurtFrameOnIceSetsTheDriftWithoutSpray) {
+  Load({"....", "....", "....", "IIII"});
+  PlayerRecordData &p = PlayerRecord;
+  struct Case {
+    int hurt;
+    double speedX, drift, expectedDrift;
+    int sprays;
+  } cases[] = {
+      {30, -2, 0, -2, 0}, {30, 2, 0, 2, 0}, {30, 2, -1, -1, 0}, {30, 0, 0, 0, 0}, {31, 0, 0, 0, 10},
+  };
+  for (const Case &c : cases) {
+    p.X = 0;
+    p.Y = 96 - 95;
+    p.PlayState = 6;
+    p.MoveMode = 0;
+    p.HurtFlag = c.hurt;
+    p.SpeedX = c.speedX;
+    p.IceDrift = c.drift;
+    p.SlideMomentum = 3;
+    p.JustLanded = 1;
+    p.MoveDirection = MoveDirectionFeet;
+    for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+    ClassifyMapContact(-1, (int)p.X, (int)p.Y + 1, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, -1, 2);
+    int sprays = 0;
+    for (const EffectSlot &e : EffectTable) sprays += e.FreeFlag == 0 ? 1 : 0;
+    EXPECT_EQ(c.sprays, sprays) << c.hurt << " " << c.speedX;
+    EXPECT_EQ(1, p.OnIce);
+    if (c.hurt == 30) {
+      EXPECT_DOUBLE_EQ(0.0, p.SlideMomentum) << c.speedX;
+      // The post-step then moves a non-zero drift 0.04 towards 0.
+      double decayed = c.expectedDrift == 0 ? 0 : c.expectedDrift + (c.expectedDrift > 0 ? -0.04 : 0.04);
+      EXPECT_NEAR(decayed, p.IceDrift, 1e-9) << c.speedX;
+    }
+  }
+  p.HurtFlag = 0;
+}
+
 }  // namespace

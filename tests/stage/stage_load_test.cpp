@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "frame/registry.h"
 #include "stage/map.h"
 #include "stage/stage_load.h"
 #include "stage_test_util.h"
@@ -49,6 +50,35 @@ TEST_F(StageLoadTest, HeaderValuesAreRoundedAndLayersLandInPlace) {
     EXPECT_EQ(4000, GetEventCell2(1, 2));
     EXPECT_EQ(0, GetSpawnFlagCell(1, 0));
   }
+}
+
+// The file's layout, written int by int without the fixture writer: ten
+// header ints (the last four unused), then eight layers of H rows of W.
+TEST_F(StageLoadTest, FileLayoutIsReadIntByInt) {
+  const int width = 3, height = 2;
+  std::vector<int32_t> ints = {width, height, 70, 100, 3, 5, 91, 92, 93, 94};
+  for (int layer = 0; layer < 8; layer++)
+    for (int row = 0; row < height; row++)
+      for (int column = 0; column < width; column++) ints.push_back(1000 * (layer + 1) + row * 10 + column);
+  ASSERT_EQ(0, WriteIntsFile(StageFilePath(9), ints));
+  StageNumber = 9;
+  ASSERT_EQ(0, LoadStage());
+  EXPECT_EQ(width, StageMap.Width);
+  EXPECT_EQ(height, StageMap.Height);
+  EXPECT_EQ(64, StageMap.StartViewX);
+  EXPECT_EQ(96 - 32, StageMap.StartViewY);
+  EXPECT_EQ(3, StageMap.LandingRow);
+  EXPECT_EQ(5, StageMap.ChipSheetNumber);
+  MapLayer layers[8] = {StageMap.AttributeLayer,   StageMap.ChipLayerBack, StageMap.ChipLayerFront,
+                        StageMap.ObjectLayer,      StageMap.ChipLayerOverlay, StageMap.EventLayer0,
+                        StageMap.EventLayer1,      StageMap.EventLayer2};
+  for (int layer = 0; layer < 8; layer++)
+    for (int row = 0; row < height; row++)
+      for (int column = 0; column < width; column++)
+        EXPECT_EQ(1000 * (layer + 1) + row * 10 + column, layers[layer][row][column])
+            << "layer " << layer << " cell " << row << "," << column;
+  for (int row = 0; row <= height; row++)
+    for (int column = 0; column <= width; column++) EXPECT_EQ(0, StageMap.SpawnFlagLayer[row][column]);
 }
 
 TEST_F(StageLoadTest, MissingStageFileIsLoggedReportedAndKeepsTheMap) {
@@ -145,6 +175,44 @@ TEST_F(StageLoadTest, GroupAssetsFollowTheStageAndSheet) {
   EXPECT_EQ(0, CountLogMentions("enemy/e8000.bmp"));
   EXPECT_EQ(1, CountLogMentions("data/sound/skull_crash.wav"));
   EXPECT_EQ(0, CountLogMentions("data/sound/mecha_crash.wav"));
+}
+
+// The variable that the registry holds for a path, or null.
+int *RegisteredVariableOf(const std::string &path) {
+  for (auto &pair : GraphicRegistry)
+    for (const GraphicRegistrySlot &slot : pair)
+      if (slot.Variable != nullptr && path == slot.Path) return slot.Variable;
+  return nullptr;
+}
+
+// A picture that replaces another on some stages, sheets or characters is
+// loaded into the variable of the one it replaces, so that its users find it.
+TEST_F(StageLoadTest, ReplacementPicturesShareTheVariableOfTheOneTheyReplace) {
+  struct Case {
+    int stageNumber, sheet, mode, object;
+    const char *loaded, *variable;
+  } cases[] = {
+      {2, 1, 0, 341, "enemy/e340_2.bmp", "enemy/e340.bmp"},
+      {3, 1, 0, 341, "enemy/e340.bmp", "enemy/e340.bmp"},
+      {1, 14, 0, 8000, "enemy/e8000b.bmp", "enemy/e8000.bmp"},
+      {1, 13, 0, 8000, "enemy/e8000.bmp", "enemy/e8000.bmp"},
+      {1, 9, 1, 0, "system/mario_g.bmp", "system/mario.bmp"},
+      {1, 9, 0, 0, "system/mario.bmp", "system/mario.bmp"},
+      {1, 14, 0, 0, "bg/bg450b.bmp", "bg/bg095.bmp"},
+      {1, 14, 0, 0, "bg/bg450c.bmp", "bg/bg096.bmp"},
+  };
+  for (const Case &c : cases) {
+    EnterFreshStageRun();
+    CharacterMode = c.mode;
+    StageDescription stage;
+    stage.Rows = {"...."};
+    stage.ChipSheet = c.sheet;
+    if (c.object != 0) stage.ObjectCells = {{0, 0, c.object}};
+    ASSERT_EQ(0, WriteAndLoadStage(stage, c.stageNumber));
+    std::string path = std::string("data/graphic/") + c.loaded;
+    EXPECT_EQ(StagePicture(c.variable), RegisteredVariableOf(path)) << c.loaded;
+  }
+  CharacterMode = 0;
 }
 
 TEST_F(StageLoadTest, ChipFamiliesAreCollectedAndTheirPicturesLoaded) {
