@@ -19,20 +19,7 @@
 #include "support/headless.h"
 #include "support/trace.h"
 
-extern int CharacterMode;
-
 static const int ReplayFrames = 36000;
-
-static StageDescription BenchStage() {
-  StageDescription stage = FlatStage(200);
-  for (int c = 20; c < 200; c += 17) {
-    for (int r = 4; r < 12; r++) SetCell(stage, r, c, 'H');
-    SetCell(stage, 3, c, 'T');
-  }
-  for (int c = 60; c < 90; c++) SetCell(stage, 11, c, 'W');
-  for (int c = 100; c < 110; c++) SetCell(stage, 10, c, '#');
-  return stage;
-}
 
 // Buttons held on frame i: walking both ways, jumps, shots and slides.
 static unsigned HeldButtons(int i) {
@@ -74,16 +61,8 @@ static void WriteBenchReplay() {
 static void BM_PlayBackTenMinuteReplay(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
-    StartHeadlessGame();
-    WriteStageFile(StageFilePath(1), BenchStage());
+    PrepareTraceStage(LongRunStage());
     WriteBenchReplay();
-    CharacterMode = 0;
-    ResetWeaponTable();
-    ResetNewGame();
-    StageNumber = 1;
-    ResetStageRun();
-    PlayerRecord.PlayState = 2;
-    StageRunState = 0;
     ListReplayFiles(0);
     StartReplayPlayback(0, 0);
     SetScene(1);
@@ -93,7 +72,7 @@ static void BM_PlayBackTenMinuteReplay(benchmark::State &state) {
     state.PauseTiming();
     state.counters["frames"] = ReplayFrameCount;
     state.counters["passes"] = passes;
-    StopHeadlessGame();
+    StopTraceStage();
     state.ResumeTiming();
   }
 }

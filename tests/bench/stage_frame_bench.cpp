@@ -7,21 +7,6 @@
 #include "support/headless.h"
 #include "support/trace.h"
 
-// A stage with ladders, water, a tunnel and a row of objects and items, the
-// player walking back and forth.
-static StageDescription BenchStage() {
-  StageDescription stage = FlatStage(200);
-  for (int c = 20; c < 200; c += 17) {
-    for (int r = 4; r < 12; r++) SetCell(stage, r, c, 'H');
-    SetCell(stage, 3, c, 'T');
-  }
-  for (int c = 60; c < 90; c++) SetCell(stage, 11, c, 'W');
-  for (int c = 100; c < 110; c++) SetCell(stage, 10, c, '#');
-  for (int c = 5; c < 200; c += 7) stage.ObjectCells.push_back({6, c, c % 2 ? 2000 : 105});
-  for (int c = 0; c < 200; c += 9) stage.ObjectCells.push_back({7, c, -2100});
-  return stage;
-}
-
 static unsigned KeysOfFrame(int64_t i) {
   int64_t phase = (i / 120) % 4;
   if (phase == 0) return KeyRightBit;
@@ -31,7 +16,7 @@ static unsigned KeysOfFrame(int64_t i) {
 }
 
 static void BM_StageFrame(benchmark::State &state) {
-  StartTraceStage(BenchStage());
+  StartTraceStage(LongRunStage());
   int64_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -45,7 +30,7 @@ static void BM_StageFrame(benchmark::State &state) {
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
 
 static void BM_StagePlayPass(benchmark::State &state) {
-  StartTraceStage(BenchStage());
+  StartTraceStage(LongRunStage());
   int64_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(RunTraceFrame(KeysOfFrame(i++)));
   StopTraceStage();

@@ -23,8 +23,6 @@
 #include "support/headless.h"
 #include "support/trace.h"
 
-extern int CharacterMode;
-
 namespace {
 
 StageDescription ReplayStage() {
@@ -49,17 +47,7 @@ std::vector<unsigned> ScriptedKeys() {
 }
 
 // Starts the game and prepares stage 1 as a scene that starts a stage does.
-void PrepareStage() {
-  ASSERT_EQ(StartHeadlessGame(), 0);
-  WriteStageFile(StageFilePath(1), ReplayStage());
-  CharacterMode = 0;
-  ResetWeaponTable();
-  ResetNewGame();
-  StageNumber = 1;
-  ResetStageRun();
-  PlayerRecord.PlayState = 2;
-  StageRunState = 0;
-}
+void PrepareStage() { ASSERT_EQ(PrepareTraceStage(ReplayStage()), 0); }
 
 // Random draw counts from the start of the run, so two runs compare.
 std::vector<TraceFrame> RunFrames(const std::vector<unsigned> &keys) {
@@ -98,7 +86,7 @@ TEST(StageReplayTest, PlaybackGivesTheRecordedTraceFrameForFrame) {
   ASSERT_FALSE(saved.empty());
   // The run moved: it is worth comparing.
   EXPECT_GT(recorded.back().RandDraws + recorded.back().RandomDraws + (uint32_t)recorded.back().X, 0u);
-  StopHeadlessGame();
+  StopTraceStage();
 
   PrepareStage();  // a fresh game in a fresh folder
   ASSERT_EQ(system("mkdir -p replay"), 0);
@@ -115,7 +103,7 @@ TEST(StageReplayTest, PlaybackGivesTheRecordedTraceFrameForFrame) {
   RunTraceFrame(0);
   EXPECT_EQ(ReplayState, 0);
   EXPECT_EQ(CurrentScene, 16);
-  StopHeadlessGame();
+  StopTraceStage();
 }
 
 TEST(StageReplayTest, EveryNestedFrameOfATransitionConsumesOneRecordDuringPlayback) {

@@ -74,7 +74,7 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
   return RunTrace(std::vector<unsigned>(count, keys));
 }
 
-int StartTraceStage(const StageDescription &stage, int number, unsigned entryKeys) {
+int PrepareTraceStage(const StageDescription &stage, int number) {
   StopTraceStage();
   if (StartHeadlessGame() != 0) return -1;
   TraceGameRunning = true;
@@ -87,6 +87,11 @@ int StartTraceStage(const StageDescription &stage, int number, unsigned entryKey
   ResetStageRun();
   PlayerRecord.PlayState = 2;
   StageRunState = 0;
+  return 0;
+}
+
+int StartTraceStage(const StageDescription &stage, int number, unsigned entryKeys) {
+  if (PrepareTraceStage(stage, number) != 0) return -1;
   SetScene(SceneStagePlay);
   SeedRandom(1);
   RuntimeSrand(1);
@@ -126,3 +131,16 @@ StageDescription FlatStage(int width) {
 }
 
 void SetCell(StageDescription &stage, int row, int column, char c) { stage.Rows[row][column] = c; }
+
+StageDescription LongRunStage() {
+  StageDescription stage = FlatStage(200);
+  for (int c = 20; c < 200; c += 17) {
+    for (int r = 4; r < 12; r++) SetCell(stage, r, c, 'H');
+    SetCell(stage, 3, c, 'T');
+  }
+  for (int c = 60; c < 90; c++) SetCell(stage, 11, c, 'W');
+  for (int c = 100; c < 110; c++) SetCell(stage, 10, c, '#');
+  for (int c = 5; c < 200; c += 7) stage.ObjectCells.push_back({6, c, c % 2 ? 2000 : 105});
+  for (int c = 0; c < 200; c += 9) stage.ObjectCells.push_back({7, c, -2100});
+  return stage;
+}

@@ -44,6 +44,9 @@ enum TraceKey : unsigned {
 // from the entry frame on. Returns the number of frames that took; -1 when
 // control never came.
 int StartTraceStage(const StageDescription &stage, int number = 1, unsigned entryKeys = 0);
+// The first half of StartTraceStage: the game started, the stage written and
+// the run reset, the stage-play scene not entered yet. 0, or -1.
+int PrepareTraceStage(const StageDescription &stage, int number = 1);
 // Shuts the headless game down (safe to call twice).
 void StopTraceStage();
 
@@ -65,5 +68,8 @@ void PlacePlayer(double x, double y, int moveMode);
 enum : int { StandingY = 289 };
 // width columns, 16 rows, empty above the solid floor rows 12 to 15.
 StageDescription FlatStage(int width = 40);
+// 200 columns with ladders, water, a ledge and rows of objects and items:
+// for long runs and benchmarks.
+StageDescription LongRunStage();
 // Sets one attribute character of a row of the description.
 void SetCell(StageDescription &stage, int row, int column, char c);
