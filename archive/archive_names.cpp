@@ -98,6 +98,8 @@ int ChangeArchiveDirectory(ArchiveRecord *record, const char *path, int restore,
     return 0;
   }
   if (std::strcmp(path, "..") == 0) {
+    // The root (the record at offset 0) has no parent, whatever its parent field says.
+    if (record->CurrentDirectory == 0) return -1;
     ArchiveDirectoryRecord dir;
     if (ReadArchiveDirectoryRecord(record, record->CurrentDirectory, &dir) != 0) return -1;
     if (dir.Parent == ArchiveRootParent) return -1;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -18,8 +19,6 @@
 #include "stage/stage_load.h"
 
 // The character modes.
-extern int CharacterMode;
-int SwitchCharacterMode(int newMode, int currentMode);
 
 unsigned char HotkeyLatches[256] = {};
 int VolumeRepeatCounters[3] = {};

@@ -2,6 +2,7 @@
 // configuration, stepping the edge states, and the menu input helpers.
 #include "frame/input.h"
 
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/replay.h"
 #include "platform/system.h"
@@ -13,7 +14,6 @@ int CaptureLatch = 0;
 
 // Set by the character modes; the second character keeps the weapon buttons
 // out of ClearMoveInput.
-extern int CharacterMode;
 
 void StepButtonState(int held, int *state) {
   switch (*state) {

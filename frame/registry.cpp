@@ -8,6 +8,7 @@
 
 #include "archive/data_file.h"
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/main_loop.h"
 #include "frame/overlay.h"
 #include "frame/pacing.h"
@@ -17,7 +18,6 @@
 #include "stage/player.h"
 #include "stage/run_reset.h"
 
-extern int CharacterMode;
 int IsBossPresent();
 void ResetStageOverlays();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -17,8 +18,6 @@
 #include "stage/player.h"
 #include "stage/run_reset.h"
 
-extern int CharacterMode;
-int SwitchCharacterMode(int newMode, int currentMode);
 
 int ReplayState = -1;
 uint8_t ReplayIoEnabled = 0;

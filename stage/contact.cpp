@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/input.h"
 #include "shots/effect.h"
 #include "stage/geometry.h"
@@ -13,7 +14,6 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 
-extern int CharacterMode;
 
 // Keeps a nested call from running the ice post-step a second time.
 static uint8_t IcePassGuard = 0;

@@ -11,8 +11,9 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/character_mode.h"
+
 // ---- character constants -----------------------------------------------------
-extern int CharacterMode;       // 0 normal, 1 second, 2 extra character
 extern int SlideLength;         // frames of a slide
 extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
 

@@ -10,6 +10,7 @@
 
 #include "archive/data_file.h"
 #include "boss/boss_assets.h"
+#include "frame/character_mode.h"
 #include "frame/main_loop.h"
 #include "frame/overlay.h"
 #include "frame/registry.h"
@@ -19,7 +20,6 @@
 #include "scene/talk.h"
 #include "stage/map.h"
 
-extern int CharacterMode;
 void ResetStageOverlays();
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stage files are read as little-endian ints");

@@ -240,8 +240,10 @@ TEST_F(ArchiveOpenTest, DirectoryLoopEndsWithThePath) {
   ASSERT_EQ(Open("loop.dat"), 0);
   EXPECT_TRUE(Finds("GRAPHIC\\GRAPHIC\\GRAPHIC\\TOP.TXT"));
   EXPECT_FALSE(Finds("GRAPHIC\\X.BMP"));
+  // The root has no parent even when its record names one.
   ArchiveSearchKey last;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ChangeArchiveDirectory(&Record, "..", 1, &last), 0);
+  EXPECT_EQ(ChangeArchiveDirectory(&Record, "..", 1, &last), -1);
+  EXPECT_EQ(Record.CurrentDirectory, 0u);
 }
 
 TEST_F(ArchiveOpenTest, MemoryModeServesEntriesFromTheImage) {

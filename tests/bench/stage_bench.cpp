@@ -5,6 +5,7 @@
 #include <string>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "stage/contact.h"
 #include "stage/map.h"
 #include "stage/player.h"
@@ -14,7 +15,6 @@
 #include "support/headless.h"
 #include "tools/stage_writer.h"
 
-extern int CharacterMode;
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "platform/system.h"
 #include "support/headless.h"
 
-extern int CharacterMode;
 
 namespace {
 

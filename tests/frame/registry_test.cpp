@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/character_mode.h"
 #include "frame/pacing.h"
 #include "frame/registry.h"
 #include "platform/graphics.h"
 #include "stage/player.h"
 #include "support/headless.h"
 
-extern int CharacterMode;
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "frame/character_mode.h"
 #include "shots/effect.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"
 
-extern int CharacterMode;
 
 namespace {
 

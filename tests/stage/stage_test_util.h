@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/character_mode.h"
 #include "frame/random.h"
 #include "stage/map.h"
 #include "stage/player.h"
@@ -13,7 +14,6 @@
 #include "support/headless.h"
 #include "tools/stage_writer.h"
 
-extern int CharacterMode;
 
 // A fresh folder and a run reset before the first stage, camera at the origin.
 inline void EnterFreshStageRun() {
