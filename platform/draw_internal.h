@@ -18,10 +18,10 @@ struct Picture {
 };
 
 enum { PICTURE_HANDLE_BASE = 0x10000000, MAX_PICTURE_SIDE = 16384 };
-// Largest picture accepted (64 MiB of pixels): a damaged header cannot ask for more.
+// Largest picture accepted (32 M pixels, 128 MiB): a damaged header cannot ask for more.
 inline bool IsPictureSizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= MAX_PICTURE_SIDE && height <= MAX_PICTURE_SIDE &&
-         width * height <= 4096 * 4096;
+         width * height <= (int64_t)8192 * 4096;
 }
 
 Picture *FindPicture(int handle);   // nullptr for -1, a stale or a foreign handle
@@ -125,8 +125,8 @@ void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool tran
 // fx, fy are 16.16 fixed-point coordinates relative to the rectangle, already
 // shifted by half a pixel. With transparent set a sample mostly made of black
 // taps comes back black (skipped), the rest is normalised over the other taps.
-inline uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx, int32_t fy,
-                        bool transparent) {
+inline uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx,
+                               int32_t fy, bool transparent) {
   int ix = fx >> 16, iy = fy >> 16;
   uint32_t ax = ((uint32_t)fx >> 8) & 0xFF, ay = ((uint32_t)fy >> 8) & 0xFF;
   int xa = ix < 0 ? 0 : (ix >= w ? w - 1 : ix);

@@ -100,7 +100,8 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
   if (bx1 <= bx0 || y1 <= y0) return;
   bool ownA = OwnsEdge(b, c), ownB = OwnsEdge(c, a), ownC = OwnsEdge(a, b);
   // Unknown modes draw as copies, as in every other draw.
-  const int mode = (BlendNow.Mode == 1 || BlendNow.Mode == 2 || BlendNow.Mode == 3 || BlendNow.Mode == 9) ? BlendNow.Mode : 0;
+  const int known = BlendNow.Mode == 1 || BlendNow.Mode == 2 || BlendNow.Mode == 3 || BlendNow.Mode == 9;
+  const int mode = known ? BlendNow.Mode : 0;
   const uint32_t param = (uint32_t)BlendNow.Param;
   if (mode != 0 && param == 0) return;
   const bool bilinear = BlendNow.Bilinear;

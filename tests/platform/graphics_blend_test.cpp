@@ -97,7 +97,8 @@ TEST_F(GraphicsTest, BlendedRowsOfManyPixelsMatchTheSinglePixelRule) {
           DrawImage(x, 1, one, transparent);
         }
         for (int x = 0; x < 67; ++x)
-          ASSERT_EQ(Pixel(x, 0), Pixel(x, 1)) << "mode " << mode << " param " << param << " flags " << flags << " x " << x;
+          ASSERT_EQ(Pixel(x, 0), Pixel(x, 1)) << "mode " << mode << " param " << param << " flags " << flags
+                                              << " x " << x;
       }
     }
   }

@@ -84,10 +84,13 @@ std::string PackRows(int w, int h, int bits, bool topDown, const std::function<u
   return out;
 }
 
-uint32_t RefColor(int x, int y) { return (uint32_t)(x * 60) << 16 | (uint32_t)(y * 100) << 8 | (uint32_t)(255 - x * 50); }
+uint32_t RefColor(int x, int y) {
+  return (uint32_t)(x * 60) << 16 | (uint32_t)(y * 100) << 8 | (uint32_t)(255 - x * 50);
+}
 std::vector<uint32_t> Palette16() {
   std::vector<uint32_t> p;
-  for (int i = 0; i < 16; ++i) p.push_back((uint32_t)(i * 16) << 16 | (uint32_t)(255 - i * 16) << 8 | (uint32_t)(i * 7 + 1));
+  for (int i = 0; i < 16; ++i)
+    p.push_back((uint32_t)(i * 16) << 16 | (uint32_t)(255 - i * 16) << 8 | (uint32_t)(i * 7 + 1));
   return p;
 }
 
