@@ -15,15 +15,17 @@
 #include "frame/sound.h"
 #include "platform/graphics.h"
 #include "scene/talk.h"
+#include "stage/later_parts.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 
 int IsBossPresent();
-void ResetStageOverlays();
 
 GraphicRegistrySlot GraphicRegistry[RegistrySize][2] = {};
 uint8_t RegistryScope = SceneScope;
 
+int SceneBackdrop = -1;
+int SceneSheet = -1;
 int ScreenCapture = -1;
 int TalkScreen = -1;
 int WorkScreen = -1;

@@ -4,6 +4,9 @@
 // runs now.
 #include "stage/later_parts.h"
 
+#include "boss/boss_assets.h"
+#include "frame/character_mode.h"
+
 #include "frame/input.h"
 #include "frame/transition.h"
 #include "shots/effect.h"
@@ -215,3 +218,23 @@ void UpdateStageAmbience() {
     if (P.JustLanded > 3) P.JustLanded = 0;
   }
 }
+
+// ---- other subsystems -------------------------------------------------------
+int CharacterMode = 0;
+int SwitchCharacterMode(int, int) { return -1; }
+int IsBossPresent() { return 0; }
+void LoadBossAssets(int, int) {}
+void ResetStageOverlays() {}
+void ResetStageVisuals() {}
+int StopFallingParticles() { return 0; }
+int DecodeBackgroundCode(int, int, int) { return 0; }
+void DeleteOtherEnemies(int) {}
+int32_t DoorStep = 0;
+int32_t DropReachedAir = 0;
+uint8_t ReadyPictureShown = 0;
+uint8_t ShutterActive = 0, ShutterDone = 0;
+int ReadySlideCounter = 0;
+uint8_t ReadyLongSlide = 0;
+uint8_t ScreenFlashRequest = 0;
+int VoiceHoldSlot = -1;
+uint8_t BossDefeatedFlag[8] = {};

@@ -1,7 +1,8 @@
-// Stand-ins for the parts of stage play that are not written yet: the
-// player's life-cycle states, enemies, player and enemy shots, hazards,
-// items, effects, backgrounds, bosses and their events, the play-screen
-// drawing and the stage ambience. The stage frame and the stage-play scene
+// Stand-ins for the parts of the game that are not written yet, all in one
+// place: the player's life-cycle states, enemies, player and enemy shots,
+// hazards, items, effects, backgrounds, bosses and their events, the
+// play-screen drawing, the stage ambience and visual effects, and the
+// character switch. The stage frame and the stage-play scene
 // call them at their places in the frame; each does nothing, or the least
 // that keeps play going (freeing what it must free), and the logic that the
 // drawing and ambience functions carry for every frame (the player's pose and
@@ -75,3 +76,28 @@ extern int32_t ShakeAmplitude;  // half-width in pixels; 0 means 2
 void DrawBackground(int pass, int dx, int dy);
 int DrawGameScreen(int dx, int dy);  // 1 = abandon (a stage-run fade was abandoned)
 void UpdateStageAmbience();
+
+// ---- other subsystems -------------------------------------------------------
+// Character modes: the normal character always (CharacterMode itself is in
+// frame/character_mode.h; the switch does nothing yet).
+// Boss asset sets: boss/boss_assets.h (nothing is loaded or freed yet).
+// Stage visual effects: the overlay reset at start-up and at a stage start.
+void ResetStageOverlays();
+void ResetStageVisuals();
+// Stage ambience: the falling particles.
+int StopFallingParticles();
+// Backgrounds: a background code; (-1, 0, 0) resets the layers.
+int DecodeBackgroundCode(int code, int type, int layer);
+// Enemy library: removes every enemy but the given slot.
+void DeleteOtherEnemies(int keptSlot);
+// State that the stage-run resets put back, owned by the life cycle's doors
+// and ready banner, the boss event, the visual effects and the voices.
+extern int32_t DoorStep;
+extern int32_t DropReachedAir;
+extern uint8_t ReadyPictureShown;
+extern uint8_t ShutterActive, ShutterDone;
+extern int ReadySlideCounter;
+extern uint8_t ReadyLongSlide;
+extern uint8_t ScreenFlashRequest;
+extern int VoiceHoldSlot;
+extern uint8_t BossDefeatedFlag[8];

@@ -20,23 +20,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-// State and operations of the life cycle, the boss event, the backgrounds,
-// the visual effects, the player shots and the boss fights that these resets
-// put back.
-extern int32_t DoorStep;
-extern uint8_t ShutterActive, ShutterDone;
-extern int32_t DropReachedAir;
-extern uint8_t ReadyPictureShown;
-extern int ReadySlideCounter;
-extern uint8_t ReadyLongSlide;
-extern uint8_t ScreenFlashRequest;
-extern int VoiceHoldSlot;
-extern uint8_t BossDefeatedFlag[8];
-int DecodeBackgroundCode(int code, int type, int layer);
-int StopFallingParticles();
-void ResetStageVisuals();
-void DeleteOtherEnemies(int slot);
-
 int32_t FamiliarAnchorX = 0, FamiliarAnchorY = 0;
 int32_t FamiliarLeave = 0;
 
