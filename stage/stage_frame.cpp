@@ -2,6 +2,8 @@
 // one fixed order, the same on every frame and in every replay.
 #include "stage/stage_frame.h"
 
+#include <cstdint>
+
 #include "enemy/enemy_slot.h"
 #include "frame/config.h"
 #include "frame/input.h"
@@ -389,7 +391,7 @@ static void PlaceFromWideWindow() {
       int v = GetObjectCell(row, column);
       if (v > -200 && v < 0) {
         PlaceItem(-v, row, column, 1);
-      } else if (v <= -200) {
+      } else if (v <= -200 && v != INT32_MIN) {  // a value with no negation is not an object
         PlaceObject(-v, row, column, 1);
       }
     }

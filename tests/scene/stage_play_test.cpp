@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "frame/main_loop.h"
+#include "frame/overlay.h"
 #include "frame/pacing.h"
 #include "shots/shot_slot.h"
 #include "stage/map.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "support/headless.h"
 #include "support/trace.h"
 
 namespace {
@@ -106,6 +108,25 @@ TEST_F(StagePlayTest, TheStageRunFadesMoveTheRunStateOnEveryFrame) {
   EXPECT_EQ(RunTraceFrame(0).StageRunState, 4);
   StageRunState = 5;
   EXPECT_EQ(RunTraceFrame(0).StageRunState, 2);
+}
+
+// The frame overlay (here a notice) is drawn by EndFrame only: a frame that
+// ends without it leaves the cleared back buffer black.
+TEST_F(StagePlayTest, InTheGameOverStateTheFrameEndsWithoutBeingPresented) {
+  ASSERT_GT(StartTraceStage(FlatStage()), 0);
+  PlacePlayer(200, StandingY, MoveModeGround);
+  RunTraceFrame(0);
+  struct Case {
+    int PlayState;
+    bool Presented;
+  };
+  const Case cases[] = {{0, true}, {5, false}};
+  for (const Case &c : cases) {
+    PlayerRecord.PlayState = c.PlayState;
+    ShowNotice(100, "NOTICE");
+    RunTraceFrame(0);
+    EXPECT_EQ(CountLitPixels(0, 0, 640, 480) > 0, c.Presented) << "PlayState " << c.PlayState;
+  }
 }
 
 std::vector<TraceFrame> ScriptedRun() {

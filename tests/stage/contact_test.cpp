@@ -28,6 +28,7 @@ struct ContactTest : ::testing::Test {
     PlayerRecord.Invincible = 0;
     PlayerRecord.MoveDirection = 0;
     PlayerRecord.VerticalFollowFlag = 0;
+    PlayerRecord.WalkPoseFlag = 0;  // an earlier walking test may leave it set
   }
   void Load(std::vector<std::string> rows) {
     StageDescription stage;

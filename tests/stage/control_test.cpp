@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemy/enemy_slot.h"
+#include "frame/main_loop.h"
 #include "shots/shot_slot.h"
 #include "stage/movement.h"
 #include "stage/player.h"
@@ -124,8 +125,12 @@ TEST_F(ControlTest, JumpingOutOfASlideNeedsMoreThanSixFrames) {
   RunTrace({KeyDownBit | KeyJumpBit, 0, 0});
   TraceFrame early = RunTraceFrame(KeyJumpBit);  // slide frame 3
   EXPECT_EQ(early.MoveMode, MoveModeSliding);
-  RunTraceHeld(0, 4);
-  TraceFrame late = RunTraceFrame(KeyJumpBit);  // slide frame 8
+  RunTraceHeld(0, 3);
+  TraceFrame down = RunTraceFrame(KeyDownBit | KeyJumpBit);  // slide frame 8, Down still held
+  EXPECT_EQ(down.MoveMode, MoveModeSliding);
+  EXPECT_EQ(down.SpeedX, 6);
+  RunTraceFrame(0);
+  TraceFrame late = RunTraceFrame(KeyJumpBit);  // slide frame 10
   EXPECT_EQ(late.MoveMode, MoveModeJumping);
   EXPECT_EQ(late.SpeedY, -12);
   EXPECT_EQ(late.SpeedX, 0);
@@ -188,6 +193,26 @@ TEST_F(ControlTest, UpGrabsTheLadderAndClimbingSpeedsUpToThree) {
   // No direction stops the climb; a jump lets go.
   EXPECT_EQ(RunTraceFrame(0).SpeedY, 0);
   EXPECT_EQ(RunTraceFrame(KeyJumpBit).MoveMode, MoveModeFalling);
+}
+
+TEST_F(ControlTest, JumpOnALadderLetsGoExceptOnItsTopCell) {
+  struct Case {
+    int BelowCentreRow;  // row of the point 32 px below the box centre
+    int Mode;            // after the jump
+  };
+  const Case cases[] = {{3, MoveModeClimbing}, {5, MoveModeFalling}};
+  for (const Case &c : cases) {
+    StartStanding(280, LadderStage());
+    TraceFrame f{};
+    for (int i = 0; i < 200; i++) {
+      f = RunTraceFrame(KeyUpBit);
+      if (((int)f.Y + 72 + 32) / 32 <= c.BelowCentreRow) break;
+    }
+    ASSERT_EQ(f.MoveMode, MoveModeClimbing);
+    ASSERT_EQ(((int)f.Y + 72 + 32) / 32, c.BelowCentreRow);
+    EXPECT_EQ(RunTraceFrame(KeyJumpBit).MoveMode, c.Mode) << "row " << c.BelowCentreRow;
+    StopTraceStage();
+  }
 }
 
 TEST_F(ControlTest, ClimbingPastTheTopStandsOnTheLadderTop) {
@@ -312,8 +337,17 @@ TEST_F(ControlTest, AHitKnocksThePlayerBackAndIgnoresTheButtonsForThirtyFrames) 
   EXPECT_EQ(DamagePlayer(4), 4);
   EXPECT_EQ(PlayerRecord.Life, 24);
   uint32_t drawsBefore = CaptureTraceFrame().RandomDraws;
-  std::vector<TraceFrame> knock = RunTraceHeld(KeyRightBit, 30);
+  PlayerShotTable[0].Kind = -1;  // a shot would take the first free slot
+  // Right held throughout; Start, Shot and Jump pressed on every other frame.
+  std::vector<unsigned> keys;
+  for (int i = 0; i < 30; i++) keys.push_back(KeyRightBit | (i % 2 == 0 ? KeyStartBit | KeyShotBit | KeyJumpBit : 0));
+  std::vector<TraceFrame> knock = RunTrace(keys);
   EXPECT_EQ(knock[0].RandomDraws, drawsBefore + 1);  // the hurt voice
+  for (const TraceFrame &f : knock) {
+    EXPECT_EQ(f.Scene, SceneStagePlay);  // no weapon menu
+    EXPECT_EQ(f.Y, StandingY);           // no jump
+  }
+  EXPECT_EQ(PlayerShotTable[0].Kind, -1);  // no shot
   // One pixel a frame away from the facing; on the thirtieth frame the hurt
   // counter has passed the knock-back and the player stands.
   std::vector<double> steps = Steps(200, knock);

@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
+#include "frame/input.h"
 #include "shots/effect.h"
+#include "stage/later_parts.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "stage/stage_load.h"
 #include "support/trace.h"
 
 
@@ -260,6 +264,253 @@ TEST_F(MovementTest, PushesStopAtWallsAndAreRefusedDuringTheKnockBack) {
   PushPlayerHorizontally(-6, 0, 0, 1);  // a forced push goes through
   EXPECT_EQ(PlayerRecord.X, WallX - 62 - 8);
   PlayerRecord.HurtFlag = 0;
+}
+
+// A ladder top (contact 4) under the feet: it carries feet that are above it,
+// also with water on both foot pixels, and lets feet inside it pass.
+TEST_F(MovementTest, ALadderTopCarriesFeetAboveItAndLetsFeetInsideItPass) {
+  struct Case {
+    const char *Name;
+    int X;     // the box spans X + 34 to X + 61
+    double Y;  // feet at Y + 95
+    int Result;
+    double NewY;
+    int Mode;
+  };
+  // Ladders in columns 9 (x 288 to 319) and 14 (x 448 to 479), water above
+  // the second one's top.
+  const Case cases[] = {
+      {"feet above, air", 256, StandingY, 0, StandingY, MoveModeGround},
+      {"feet above, water", 416, StandingY, 0, StandingY, MoveModeGround},
+      {"feet inside", 256, StandingY + 6, 1, StandingY + 7, MoveModeFalling},
+  };
+  StageDescription stage = FlatStage();
+  for (int column : {9, 14}) {
+    SetCell(stage, 12, column, 'T');
+    for (int r = 13; r < 16; r++) SetCell(stage, r, column, 'H');
+  }
+  SetCell(stage, 11, 14, 'W');
+  Start(stage);
+  for (const Case &c : cases) {
+    PlacePlayer(c.X, c.Y, MoveModeFalling);
+    PlayerRecord.SpeedY = 1;
+    PlayerRecord.MoveDirection = MoveDirectionFeet;
+    EXPECT_EQ(MovePlayerDown(0, c.X, (int)c.Y + 1), c.Result) << c.Name;
+    PlayerRecord.MoveDirection = MoveDirectionNone;
+    EXPECT_EQ(PlayerRecord.Y, c.NewY) << c.Name;
+    EXPECT_EQ(PlayerRecord.MoveMode, c.Mode) << c.Name;
+  }
+}
+
+// In water the player leaves it only when both the head row and the feet row
+// are in air; one of them in air keeps the water gravity.
+TEST_F(MovementTest, LeavingWaterNeedsBothTheHeadAndTheFeetInAir) {
+  struct Case {
+    const char *Name;
+    double Y;  // water rows 2 to 5 (y 64 to 191); head row Y + 50, feet row Y + 94
+    double Gravity;
+  };
+  const Case cases[] = {
+      {"head in air, feet in water", 0, 0.23},
+      {"head in water, feet in air", 120, 0.23},
+      {"both in air", 200, 0.65},
+  };
+  StageDescription stage = FlatStage();
+  for (int r = 2; r < 6; r++) stage.Rows[r] = std::string(40, 'W');
+  Start(stage);
+  for (const Case &c : cases) {
+    PlacePlayer(200, c.Y, MoveModeFalling);
+    PlayerRecord.CurrentGravity = PlayerRecord.WaterGravity;
+    auto liveSplashes = [] {
+      int n = 0;
+      for (int i = 0; i < EffectTableSize; i++) n += EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == 35;
+      return n;
+    };
+    int splashes = liveSplashes();
+    CheckPlayerWater();
+    bool left = PlayerRecord.CurrentGravity == PlayerRecord.Gravity;
+    EXPECT_EQ(left ? 0.65 : 0.23, c.Gravity) << c.Name;
+    EXPECT_EQ(liveSplashes(), splashes + (left ? 50 : 0)) << c.Name;
+  }
+}
+
+// Upside down the player falls upwards, through the moves towards the feet,
+// and lands with the box top flush under the ceiling.
+TEST_F(MovementTest, UpsideDownThePlayerFallsUpAndLandsUnderTheCeiling) {
+  StageDescription stage = FlatStage();
+  for (int r = 0; r < 3; r++) stage.Rows[r] = std::string(40, '#');  // the ceiling ends at y 96
+  Start(stage);
+  PlacePlayer(200, 200, MoveModeFalling);
+  SetPlayerUpsideDown(1, 1);
+  TraceFrame f{};
+  for (int i = 0; i < 40 && PlayerRecord.MoveMode != MoveModeGround; i++) {
+    f = RunTraceFrame(0);
+    ASSERT_LE(f.SpeedY, 0) << "frame " << i;
+  }
+  EXPECT_EQ(f.MoveMode, MoveModeGround);
+  EXPECT_EQ(f.Y + PlayerRecord.BoxTop, 96);
+  EXPECT_EQ(f.SpeedY, -1);
+  EXPECT_EQ(RunTraceFrame(0).Y, f.Y);  // it stays there
+}
+
+// With vertical following the view moves with a falling player once the box
+// centre passes screen y 314 (336 - 22), keeping it where it was, until a
+// surface cell (attribute 5) comes up just below the view; then the camera
+// snaps to the grid and stays.
+TEST_F(MovementTest, VerticalFollowingMovesTheViewUntilASurfaceCellBelowTheView) {
+  StageDescription stage = FlatStage();
+  stage.Rows.resize(40, std::string(40, '.'));
+  for (int r = 12; r < 40; r++) stage.Rows[r] = std::string(40, '.');
+  for (int r = 36; r < 40; r++) stage.Rows[r] = std::string(40, '#');
+  SetCell(stage, 30, 9, 'B');  // under screen x 304 to 335
+  Start(stage);
+  PlacePlayer(200, 100, MoveModeFalling);
+  PlayerRecord.VerticalFollowFlag = 1;
+  std::vector<TraceFrame> frames;
+  for (int i = 0; i < 60 && PlayerRecord.PlayState == 0; i++) frames.push_back(RunTraceFrame(0));
+  PlayerRecord.VerticalFollowFlag = 0;
+  auto centre = [](const TraceFrame &f) { return (int)(f.Y + 50 + 22) + f.CameraY; };
+  int followed = 0, held = 0, stopY = 0;
+  for (size_t i = 1; i < frames.size(); i++) {
+    const TraceFrame &f = frames[i];
+    if (f.CameraY == frames[i - 1].CameraY) {
+      EXPECT_TRUE(followed == 0 || stopY != 0) << "the view stopped early at frame " << i;
+      continue;
+    }
+    if (followed == 0) {
+      held = centre(frames[i - 1]);
+      EXPECT_LE(held, 314);
+      EXPECT_GT(centre(frames[i - 1]) + (f.Y - frames[i - 1].Y), 314);
+    }
+    if (centre(f) == held) {
+      followed++;
+    } else {
+      stopY = f.CameraY;  // the frame of the snap
+    }
+  }
+  EXPECT_GT(followed, 10);
+  ASSERT_NE(stopY, 0);
+  EXPECT_EQ((stopY + 16) % 32, 0);
+  EXPECT_LT(-stopY + 480, 30 * 32 + 32);  // the surface row is at the view's bottom edge
+  EXPECT_GT(-stopY + 480, 30 * 32);
+  EXPECT_EQ(frames.back().CameraY, stopY);
+  EXPECT_EQ(frames.back().PlayState, 10);  // the player falls on out of the view
+}
+
+// The second character clings to a wall met while falling with Left or Right
+// held, except in the boss entrances and the final rooms, and never to a
+// solid stop.
+TEST_F(MovementTest, TheSecondCharacterClingsToWallsOutsideTheBossRooms) {
+  StageDescription stage = WallStage('#');
+  for (int r = 0; r < 12; r++) SetCell(stage, r, 5, '|');  // a solid stop at x 160 to 191
+  Start(stage);
+  struct Case {
+    const char *Name;
+    int Phase, Stage, RushRoom, BossType;
+    double SpeedY;
+    int Mode, Left, X, Dx;
+    int Allowed;  // the room lets the character cling and kick off walls
+    int Clings;
+  };
+  const int nearWall = WallX - 62, nearStop = 192 - 34;
+  const Case cases[] = {
+      {"falling at a wall", 0, 1, 0, 0, 2, MoveModeFalling, 2, nearWall, 1, 1, 1},
+      {"jumping but falling", 0, 1, 0, 0, 2, MoveModeJumping, 2, nearWall, 1, 1, 1},
+      {"rising", 0, 1, 0, 0, -2, MoveModeJumping, 2, nearWall, 1, 1, 0},
+      {"on the ground", 0, 1, 0, 0, 2, MoveModeGround, 2, nearWall, 1, 1, 0},
+      {"no direction held", 0, 1, 0, 0, 2, MoveModeFalling, 0, nearWall, 1, 1, 0},
+      {"a solid stop", 0, 1, 0, 0, 2, MoveModeFalling, 2, nearStop, -1, 1, 0},
+      {"boss entrance", 10, 1, 0, 0, 2, MoveModeFalling, 2, nearWall, 1, 0, 0},
+      {"phase 260 in stage 8", 260, 8, 0, 0, 2, MoveModeFalling, 2, nearWall, 1, 1, 1},
+      {"phase 260 in stage 3", 260, 3, 0, 0, 2, MoveModeFalling, 2, nearWall, 1, 0, 0},
+      {"final stage, boss phase", 98, 11, 0, 0, 2, MoveModeFalling, 2, nearWall, 1, 0, 0},
+      {"boss-rush room", 98, 11, 1, 0, 2, MoveModeFalling, 2, nearWall, 1, 1, 1},
+      {"boss-rush room, last boss", 98, 11, 1, 12110, 2, MoveModeFalling, 2, nearWall, 1, 0, 0},
+  };
+  for (const Case &c : cases) {
+    CharacterMode = 1;
+    GamePhase = c.Phase;
+    StageNumber = c.Stage;
+    BossRushRoom = c.RushRoom;
+    EnemyTable[0].FreeFlag = c.BossType ? 0 : 1;
+    EnemyTable[0].TypeId = c.BossType;
+    FrameButtons[ButtonLeft] = c.Left;
+    PlacePlayer(c.X, 200, c.Mode);
+    PlayerRecord.SpeedY = c.SpeedY;
+    PlayerRecord.WallClinging = 0;
+    PlayerRecord.ClingTimer = 0;
+    StartWallCling(c.Dx);
+    EXPECT_EQ(PlayerRecord.WallClinging, c.Clings) << c.Name;
+    EXPECT_EQ(PlayerRecord.ClingTimer, c.Clings ? 5 : 0) << c.Name;
+    EXPECT_EQ(IsWallKickSurface(1), c.Allowed) << c.Name;
+    EXPECT_EQ(IsWallKickSurface(-1), 0) << c.Name;
+  }
+  CharacterMode = 0;
+  GamePhase = 0;
+  BossRushRoom = 0;
+  EnemyTable[0].FreeFlag = 1;
+  FrameButtons[ButtonLeft] = 0;
+}
+
+// The try next to a wall ends a slide, unless the slide's end is pending or
+// the wall is a solid stop; the speed stops in every case.
+TEST_F(MovementTest, TheTryNextToAWallEndsASlide) {
+  StageDescription stage = WallStage('#');
+  for (int r = 0; r < 12; r++) SetCell(stage, r, 5, '|');  // a solid stop at x 160 to 191
+  Start(stage);
+  struct Case {
+    const char *Name;
+    int X;
+    int EndPending;
+    int Mode;
+  };
+  const Case cases[] = {
+      {"wall", WallX - 62, 0, MoveModeGround},
+      {"wall, end pending", WallX - 62, 1, MoveModeSliding},
+      {"solid stop", 160 - 62, 0, MoveModeSliding},
+  };
+  for (const Case &c : cases) {
+    PlacePlayer(c.X, StandingY, MoveModeSliding);
+    PlayerRecord.BoxTop = 66;  // a lower box, as while sliding
+    PlayerRecord.SpeedX = 6;
+    PlayerRecord.SlideEndPending = c.EndPending;
+    EXPECT_EQ(MovePlayerRight(0, c.X + 1), 0) << c.Name;
+    EXPECT_EQ(PlayerRecord.X, c.X) << c.Name;
+    EXPECT_EQ(PlayerRecord.SpeedX, 0) << c.Name;
+    EXPECT_EQ(PlayerRecord.MoveMode, c.Mode) << c.Name;
+    EXPECT_EQ(PlayerRecord.BoxTop, c.Mode == MoveModeGround ? 50 : 66) << c.Name;
+  }
+  PlayerRecord.SlideEndPending = 0;
+}
+
+// A slide carries the player on over a ledge without sinking; once the box is
+// wholly past the floor and no floor lies ahead, the slide is cut to its last
+// five frames, and the player falls when it ends.
+TEST_F(MovementTest, ASlideOverALedgeIsCutShortAndThenFalls) {
+  StageDescription stage = FlatStage();
+  for (int c = 12; c < 40; c++) {
+    for (int r = 12; r < 15; r++) SetCell(stage, r, c, '.');  // the floor ends at x 384
+  }
+  Start(stage);
+  PlacePlayer(290, StandingY, MoveModeGround);
+  PlayerRecord.Facing = 1;
+  std::vector<TraceFrame> frames = RunTrace({KeyDownBit | KeyJumpBit});
+  std::vector<int> timers = {PlayerRecord.SlideTimer};
+  for (int i = 0; i < 20 && PlayerRecord.MoveMode != MoveModeFalling; i++) {
+    frames.push_back(RunTraceFrame(0));
+    timers.push_back(PlayerRecord.SlideTimer);
+  }
+  size_t past = 0;  // the first frame with the box wholly past x 384
+  while (past < frames.size() && frames[past].X + 34 < 384) past++;
+  ASSERT_LT(past + 5, frames.size());
+  EXPECT_LT(timers[past - 1], SlideLength - SlideTimerCutC);
+  EXPECT_EQ(timers[past], SlideLength - SlideTimerCutC);
+  for (size_t i = 0; i < past + 5; i++) {
+    EXPECT_EQ(frames[i].MoveMode, MoveModeSliding) << "frame " << i;
+    EXPECT_EQ(frames[i].Y, StandingY) << "frame " << i;
+  }
+  EXPECT_EQ(frames[past + 5].MoveMode, MoveModeFalling);  // the slide's end walks off the ledge
+  EXPECT_EQ(frames[past + 5].Y, StandingY + 1);
 }
 
 }  // namespace

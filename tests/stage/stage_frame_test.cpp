@@ -10,6 +10,7 @@
 #include "enemy/enemy_slot.h"
 #include "frame/pacing.h"
 #include "shots/effect.h"
+#include "shots/shot_slot.h"
 #include "stage/item.h"
 #include "stage/later_parts.h"
 #include "stage/map.h"
@@ -129,6 +130,39 @@ TEST_F(StageFrameTest, OnALadderTheDownwardScrollStartsWhenTheBoxBottomReachesTh
   EXPECT_EQ(states[1], 0);
   EXPECT_EQ(states[2], 10);  // 480
   EXPECT_EQ(ScrollStartPlayerY, 479 - 64 + 48 + 1);
+}
+
+// Upright, a player whose sprite reaches 32 pixels below the view's bottom
+// (sy + Height - 32 = 480) starts the downward scroll, at 479 not, and over
+// a surface cell at the view's bottom edge not at all.
+TEST_F(StageFrameTest, TheDownwardScrollStartsAtScreenYFourHundredEighty) {
+  StageDescription stage = FlatStage();
+  stage.Rows.resize(26, std::string(40, '.'));
+  for (int r = 12; r < 22; r++) stage.Rows[r] = std::string(40, '.');
+  for (int r = 22; r < 26; r++) stage.Rows[r] = std::string(40, '#');
+  SetCell(stage, 15, 20, 'B');  // screen y 464 to 495, x 640 to 671 of the world
+  Start(stage);
+  struct Case {
+    const char *Name;
+    double X;
+    int Bottom;  // sy + Height - 32
+    int State;
+  };
+  const Case cases[] = {
+      {"479", 400, 479, 0},
+      {"480", 400, 480, 10},
+      {"480 over a surface cell", 640 - 34 - 8, 480, 0},
+  };
+  for (const Case &c : cases) {
+    Camera.X = -300;
+    Camera.Y = -16;
+    PlacePlayer(c.X, c.Bottom - 96 + 32 - Camera.Y, MoveModeFalling);
+    PlayerRecord.PlayState = 0;
+    PlayerRecord.PlayerHold = 1;  // the player does not move
+    RunTraceFrame(0);
+    PlayerRecord.PlayerHold = 0;
+    EXPECT_EQ(PlayerRecord.PlayState, c.State) << c.Name;
+  }
 }
 
 // A long stage for the placement windows, its view far to the right.
@@ -251,6 +285,26 @@ TEST_F(StageFrameTest, WeaponButtonsCycleThroughTheOwnedWeapons) {
   EnemyTable[0].TypeId = 3900;
   EnemyTable[0].SpawnCell = -1;
   EXPECT_EQ(press(KeyWeaponRightBit), 0);
+  // ... and the weapon chosen otherwise (the weapon menu) still takes effect.
+  PlayerRecord.WeaponIndex = 5;
+  RunTraceFrame(0);
+  EXPECT_EQ(PlayerRecord.AppliedWeapon, 5);
+  EXPECT_EQ(EnemyTable[0].HitPoints, 0);  // the platform goes with the old weapon
+  EnemyTable[0].FreeFlag = 1;
+  PlayerRecord.WeaponIndex = 0;
+  // A live time-stopping shot holds the weapon too, and START with it.
+  ShotSlot &stopper = PlayerShotTable[0];
+  stopper.FreeFlag = 0;
+  stopper.StopsWorld = 1;
+  stopper.UpdateGroup = 9;  // updated by no pass
+  RunTraceFrame(KeyWeaponRightBit);
+  EXPECT_EQ(PlayerRecord.WeaponIndex, 0);
+  EXPECT_EQ(StartBlocked, 1);
+  stopper.FreeFlag = 1;
+  stopper.StopsWorld = 0;
+  RunTraceFrame(0);
+  EXPECT_EQ(StartBlocked, 0);
+  EXPECT_EQ(press(KeyWeaponRightBit), 3);
 }
 
 TEST_F(StageFrameTest, TheLockedCameraAutoScrollsUntilACameraStop) {
