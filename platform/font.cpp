@@ -308,14 +308,24 @@ int DrawStringWithFont(int x, int y, const char *textSjis, uint32_t color, int f
   return DrawTextWithFont(x, y, textSjis, color, font, edgeColor, 0);
 }
 
+// Formatted text is cut at 1023 bytes.
+struct FormattedText {
+  char Text[1024];
+};
+
+static FormattedText FormatText(const char *formatSjis, va_list args) {
+  FormattedText out;
+  std::vsnprintf(out.Text, sizeof out.Text, formatSjis, args);
+  return out;
+}
+
 int DrawFormattedTextWithFont(int x, int y, uint32_t color, int font, const char *formatSjis, ...) {
   if (!formatSjis) return -1;
-  char text[1024];
   va_list args;
   va_start(args, formatSjis);
-  std::vsnprintf(text, sizeof text, formatSjis, args);
+  FormattedText text = FormatText(formatSjis, args);
   va_end(args);
-  return DrawTextWithFont(x, y, text, color, font, 0, 0);
+  return DrawTextWithFont(x, y, text.Text, color, font, 0, 0);
 }
 
 int GetStringWidthWithFont(const char *textSjis, int handle) {
@@ -358,10 +368,9 @@ int DrawStringDefault(int x, int y, const char *textSjis, uint32_t color, uint32
 
 int DrawFormattedTextDefaultFont(int x, int y, uint32_t color, const char *formatSjis, ...) {
   if (!formatSjis) return -1;
-  char text[1024];
   va_list args;
   va_start(args, formatSjis);
-  std::vsnprintf(text, sizeof text, formatSjis, args);
+  FormattedText text = FormatText(formatSjis, args);
   va_end(args);
-  return DrawTextDefaultFont(x, y, text, color, 0);
+  return DrawTextDefaultFont(x, y, text.Text, color, 0);
 }

@@ -13,6 +13,7 @@
 
 #include "frame/config.h"
 #include "frame/sound.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -28,26 +29,6 @@ void WriteWholeFile(const char *path, const std::vector<unsigned char> &bytes) {
 
 void AppendInt32(std::vector<unsigned char> *bytes, int32_t value) {
   for (int i = 0; i < 4; i++) bytes->push_back(static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i)));
-}
-
-// The settings a fresh program starts with.
-void RestoreDefaultSettings() {
-  static const KeyConfigRecord defaults = {
-      {203, 205, 200, 208, 44, 45, 28, 57, 30, 31, 44, 45},
-      {0x10, 0x20, 0x800, 0x400, 0x100, 0x200, 0x10, 0x20},
-  };
-  FullScreen = 0;
-  VsyncMode = 2;
-  UseDirectInput = 1;
-  RunInBackground = 0;
-  Use16BitColour = 0;
-  WindowResizable = 0;
-  ShowFps = 0;
-  MasterVolumes[0] = MasterVolumes[1] = MasterVolumes[2] = 1.0f;
-  WindowScalePercent = 100;
-  DrawFrequency = 0;
-  KeyConfig = defaults;
-  std::memcpy(ReplayPlayerName, "        ", 9);
 }
 
 // Every test runs in a fresh folder of its own, with the default settings.

@@ -16,6 +16,7 @@
 #include "frame/overlay.h"
 #include "frame/pacing.h"
 #include "frame/replay.h"
+#include "frame/sound.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
@@ -23,11 +24,11 @@ static bool GameStarted = false;
 static bool QuitSeen = false;
 static bool HeldKeys[256];
 
-static void ResetConfigDefaults() {
-  static const int32_t keys[12] = {203, 205, 200, 208, 44, 45, 28, 57, 30, 31, 44, 45};
-  static const int32_t pads[8] = {0x10, 0x20, 0x800, 0x400, 0x100, 0x200, 0x10, 0x20};
-  std::memcpy(KeyConfig.KeyCodes, keys, sizeof keys);
-  std::memcpy(KeyConfig.PadMasks, pads, sizeof pads);
+void RestoreDefaultSettings() {
+  static const KeyConfigRecord defaults = {
+      {203, 205, 200, 208, 44, 45, 28, 57, 30, 31, 44, 45},
+      {0x10, 0x20, 0x800, 0x400, 0x100, 0x200, 0x10, 0x20},
+  };
   FullScreen = 0;
   VsyncMode = 2;
   UseDirectInput = 1;
@@ -35,12 +36,15 @@ static void ResetConfigDefaults() {
   Use16BitColour = 0;
   WindowResizable = 0;
   ShowFps = 0;
+  MasterVolumes[0] = MasterVolumes[1] = MasterVolumes[2] = 1.0f;
   WindowScalePercent = 100;
   DrawFrequency = 0;
+  KeyConfig = defaults;
+  std::memcpy(ReplayPlayerName, "        ", 9);
 }
 
 static void ResetGameState() {
-  ResetConfigDefaults();
+  RestoreDefaultSettings();
   CurrentScene = SceneLogo;
   PreviousScene = -1;
   PausedScene = SceneLogo;

@@ -13,6 +13,9 @@
 // Returns the folder.
 std::string PrepareHeadless();
 
+// The settings a fresh program starts with (what a missing "config.dat" gives).
+void RestoreDefaultSettings();
+
 // PrepareHeadless, then StartGame. Returns StartGame's result.
 int StartHeadlessGame();
 // StartGame in the folder that PrepareHeadless made (for tests that put
