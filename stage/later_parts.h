@@ -2,7 +2,10 @@
 // place: the player's life-cycle states, enemies, player and enemy shots,
 // hazards, items, effects, backgrounds, bosses and their events, the
 // play-screen drawing, the stage ambience and visual effects, and the
-// character switch. The stage frame and the stage-play scene
+// character switch. Two placeholders live beside the real code of their own
+// subsystem instead: the talk script engine and window (scene/talk.cpp, next
+// to the real talk requests) and the scenes other than stage play
+// (scene/scenes.cpp, next to the dispatch table). The stage frame and the stage-play scene
 // call them at their places in the frame; each does nothing, or the least
 // that keeps play going (freeing what it must free), and the logic that the
 // drawing and ambience functions carry for every frame (the player's pose and
