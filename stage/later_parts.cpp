@@ -253,7 +253,12 @@ void DrawEffectsOnLayer(int) {}
 
 // ---- other subsystems -------------------------------------------------------
 int CharacterMode = 0;
-int SwitchCharacterMode(int, int) { return -1; }
+// The character switch: remembers the mode asked for; the mode stays.
+int LastCharacterSwitchRequest = -1;
+int SwitchCharacterMode(int newMode, int) {
+  LastCharacterSwitchRequest = newMode;
+  return -1;
+}
 int IsBossPresent() { return 0; }
 void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}

@@ -97,7 +97,9 @@ void DrawEffectsOnLayer(int key);
 
 // ---- other subsystems -------------------------------------------------------
 // Character modes: the normal character always (CharacterMode itself is in
-// frame/character_mode.h; the switch does nothing yet).
+// frame/character_mode.h; the switch does nothing yet but remember the mode
+// it was asked for, -1 before the first request).
+extern int LastCharacterSwitchRequest;
 // Boss asset sets: boss/boss_assets.h (nothing is loaded or freed yet).
 // Stage visual effects: the overlay reset at start-up and at a stage start.
 void ResetStageOverlays();
