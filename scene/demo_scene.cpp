@@ -1,7 +1,5 @@
 // The attract demo: two slowly panning picture layers and captions that fade
 // in and out on a fixed schedule; START or PAUSE fades it out to the title.
-#include <cmath>
-
 #include "frame/draw.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"

@@ -179,8 +179,7 @@ TEST_F(BossIntroTest, TheShadowGrowsWithTheFallingFigureAndIsNotDrawnAboveTheScr
   for (int pass = 2; pass <= 40; pass++) {
     RunHeld({});
     int y = EnemyTable[0].Y;
-    int shaded = 640 * 480 - 0;
-    shaded = 0;
+    int shaded = 0;
     for (int yy = 180; yy < 380; yy++)
       for (int xx = 216; xx < 416; xx++) shaded += BackBufferPixel(xx, yy) != 0xFFFFFF ? 1 : 0;
     if (y <= 0) {

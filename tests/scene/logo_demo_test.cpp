@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "frame/input.h"
 #include "frame/pacing.h"
 #include "scene/logo_scene.h"
 #include "scene_test_util.h"
+#include "frame/sound.h"
 #include "stage/later_parts.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -22,6 +25,9 @@ class LogoTest : public ::testing::Test {
     WriteSolidPicture("data/graphic/title/logo.bmp", 640, 480, LogoColour);
     WriteSolidPicture("data/graphic/title/caution.bmp", 32, 32, BadgeColour);
     WriteSolidPicture("data/graphic/effect/fade.bmp", 16, 16, 0x000000);
+    std::filesystem::create_directories("data/voice");
+    for (const char *voice : {"data/voice/001_14.wav", "data/voice/006_35.wav"})
+      ASSERT_TRUE(WriteWavFixture(voice, 22050, 1, 16, MakeToneSamples(22050, 22050, 440, 0.5f, 1)));
     ASSERT_EQ(StartPreparedGame(), 0);
     CharacterChoice = 0;
   }
@@ -245,6 +251,9 @@ TEST_F(LogoTest, TheSequenceOnTheLogoSwitchesTheCharacterThatTheTitleAsksForOnIt
   }
   EXPECT_EQ(CharacterChoice, 1);
   EXPECT_EQ(CurrentScene, SceneLogo);
+  ASSERT_NE(VoiceSecondChosen, -1);
+  EXPECT_EQ(IsSoundPlayingNow(VoiceSecondChosen), 1);
+  EXPECT_EQ(IsSoundPlayingNow(VoiceNormalChosen), 0);
   RunHeld({KEY_RETURN});
   RunHeld({});
   EXPECT_EQ(CurrentScene, SceneTitle);

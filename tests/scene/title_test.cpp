@@ -257,7 +257,7 @@ TEST_F(TitleTest, EntryResetsTheRun) {
   EXPECT_EQ(ReplayFrameCount, 0u);
   EXPECT_NE(RunVersionCode, 0);
   EXPECT_EQ(TitleSlideAlpha, 1.0f);
-  EXPECT_EQ(TitleHelpAlpha, -0.5f + 0.0f);
+  EXPECT_EQ(TitleHelpAlpha, -0.5f);
 }
 
 TEST_F(TitleTest, TheOtherMainRowsOpenTheirScenes) {
