@@ -33,6 +33,7 @@ class TitleTest : public ::testing::Test {
     StopHeadlessGame();
     CharacterMode = 0;
     CharacterChoice = 0;
+    ReplayState = -1;
   }
   // Enters the title and runs its entry frame.
   void EnterTitle() {
