@@ -14,6 +14,7 @@
 #include "shots/shot_slot.h"
 #include "stage/map.h"
 #include "stage/player.h"
+#include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
@@ -206,6 +207,10 @@ TEST_F(BossIntroTest, EveryEntrySpawnsTheThreeStarBurstsAndOkHeldSwapsInCrosses)
               ok ? "data/graphic/effect/cross.bmp" : "data/graphic/effect/star.bmp");
     RunHeld({}, 3);
   }
+  ASSERT_EQ(CrossVariant, 0);
+  CrossVariant = 1;
+  ResetStageRun();
+  EXPECT_EQ(CrossVariant, 0);
 }
 
 TEST_F(BossIntroTest, StagesOutsideTheBossStagesUseTheDefaultsAndNeverIndexOutOfRange) {
