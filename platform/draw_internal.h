@@ -125,26 +125,32 @@ void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool tran
 // fx, fy are 16.16 fixed-point coordinates relative to the rectangle, already
 // shifted by half a pixel. With transparent set a sample mostly made of black
 // taps comes back black (skipped), the rest is normalised over the other taps.
-inline uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, int32_t fx,
-                               int32_t fy, bool transparent) {
+[[gnu::always_inline]] inline uint32_t SampleBilinear(const uint32_t *pixels, int pitch, int x0, int y0, int w,
+                                                      int h, int32_t fx, int32_t fy, bool transparent) {
   int ix = fx >> 16, iy = fy >> 16;
   uint32_t ax = ((uint32_t)fx >> 8) & 0xFF, ay = ((uint32_t)fy >> 8) & 0xFF;
-  int xa = ix < 0 ? 0 : (ix >= w ? w - 1 : ix);
-  int xb = ix + 1 < 0 ? 0 : (ix + 1 >= w ? w - 1 : ix + 1);
-  int ya = iy < 0 ? 0 : (iy >= h ? h - 1 : iy);
-  int yb = iy + 1 < 0 ? 0 : (iy + 1 >= h ? h - 1 : iy + 1);
+  int xa = ix, xb = ix + 1, ya = iy, yb = iy + 1;
+  // Taps at an edge of the rectangle are clamped into it.
+  if ((unsigned)ix >= (unsigned)(w - 1) || (unsigned)iy >= (unsigned)(h - 1)) {
+    xa = ix < 0 ? 0 : (ix >= w ? w - 1 : ix);
+    xb = ix + 1 < 0 ? 0 : (ix + 1 >= w ? w - 1 : ix + 1);
+    ya = iy < 0 ? 0 : (iy >= h ? h - 1 : iy);
+    yb = iy + 1 < 0 ? 0 : (iy + 1 >= h ? h - 1 : iy + 1);
+  }
   const uint32_t *rowA = pixels + (size_t)(y0 + ya) * pitch + x0;
   const uint32_t *rowB = pixels + (size_t)(y0 + yb) * pitch + x0;
-  uint32_t taps[4] = {rowA[xa] & 0xFFFFFFu, rowA[xb] & 0xFFFFFFu, rowB[xa] & 0xFFFFFFu, rowB[xb] & 0xFFFFFFu};
-  bool anyBlack = transparent && (taps[0] == 0 || taps[1] == 0 || taps[2] == 0 || taps[3] == 0);
-  if (!anyBlack) {   // across, then down, two channels at a time (8-bit weights)
+  uint32_t t0 = rowA[xa] & 0xFFFFFFu, t1 = rowA[xb] & 0xFFFFFFu;
+  uint32_t t2 = rowB[xa] & 0xFFFFFFu, t3 = rowB[xb] & 0xFFFFFFu;
+  // No transparent tap: across, then down, two channels at a time (8-bit weights).
+  if (!transparent || (t0 != 0 && t1 != 0 && t2 != 0 && t3 != 0)) {
     auto mix = [](uint32_t p, uint32_t q, uint32_t f) {
       uint32_t rb = ((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8;
       uint32_t g = ((p & 0x0000FF00u) * (256 - f) + (q & 0x0000FF00u) * f + 0x00008000u) >> 8;
       return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
     };
-    return mix(mix(taps[0], taps[1], ax), mix(taps[2], taps[3], ax), ay);
+    return mix(mix(t0, t1, ax), mix(t2, t3, ax), ay);
   }
+  uint32_t taps[4] = {t0, t1, t2, t3};
   uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
   // Some taps are transparent: a sample mostly made of them is transparent,
   // the rest is the average of the other taps.

@@ -1,9 +1,15 @@
 // The scene functions. Until each scene is built it reads the input (so
-// that the buttons and the global hotkeys work) and draws an empty frame.
+// that the buttons and the global hotkeys work) and draws an empty frame;
+// the opening, the prologue and the castle map go straight on to their
+// stage instead, so that every way into a run reaches stage play.
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/pacing.h"
 #include "frame/scenes.h"
+#include "stage/player.h"
+#include "stage/run_reset.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
 
 static void RunEmptySceneFrame() {
   UpdateInput();
@@ -11,27 +17,37 @@ static void RunEmptySceneFrame() {
   EndFrame();
 }
 
+// Starts stage StageNumber as a scene that leads into a stage does; the
+// frame is not presented.
+static void StartStageFromPlaceholder() {
+  ResetStageRun();
+  UnloadStageResources();
+  PlayerRecord.PlayState = 2;
+  StageRunState = 0;
+  SetScene(SceneStagePlay);
+}
+
+static void StartFirstStageFromPlaceholder() {
+  StageNumber = 1;
+  StartStageFromPlaceholder();
+}
+
 void RunWeaponMenuScene() { RunEmptySceneFrame(); }
 void RunPauseMenuScene() { RunEmptySceneFrame(); }
-void RunPrologueScene() { RunEmptySceneFrame(); }
+void RunPrologueScene() { StartFirstStageFromPlaceholder(); }
 void RunGameOverScene() { RunEmptySceneFrame(); }
 void RunPasswordShowScene() { RunEmptySceneFrame(); }
 void RunPasswordEntryScene() { RunEmptySceneFrame(); }
-void RunLogoScene() { RunEmptySceneFrame(); }
-void RunTitleScene() { RunEmptySceneFrame(); }
 void RunEndingResultScene() { RunEmptySceneFrame(); }
 void RunStaffRollScene() { RunEmptySceneFrame(); }
-void RunStageSelectScene() { RunEmptySceneFrame(); }
-void RunBossIntroScene() { RunEmptySceneFrame(); }
 void RunWeaponGetScene() { RunEmptySceneFrame(); }
-void RunCastleMapScene() { RunEmptySceneFrame(); }
+void RunCastleMapScene() { StartStageFromPlaceholder(); }
 void RunReplayScreen() { RunEmptySceneFrame(); }
 void RunOptionsScene() { RunEmptySceneFrame(); }
-void RunAttractDemoScene() { RunEmptySceneFrame(); }
 void RunMapCutscene() { RunEmptySceneFrame(); }
 void RunCastleCollapseScene() { RunEmptySceneFrame(); }
 void RunEpilogueScene() { RunEmptySceneFrame(); }
-void RunOpeningScene() { RunEmptySceneFrame(); }
+void RunOpeningScene() { StartFirstStageFromPlaceholder(); }
 
 static const SceneFunction SceneTable[23] = {
     nullptr,

@@ -5,6 +5,7 @@
 #include "stage/later_parts.h"
 
 #include "boss/boss_assets.h"
+#include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 
 #include "frame/input.h"
@@ -219,9 +220,45 @@ void UpdateStageAmbience() {
   }
 }
 
+// ---- effect spawn patterns, enemy shots, entity drawers ----------------------
+void SpawnEnemyCentreEffect(int enemy) {
+  const EnemySlot &e = EnemyTable[enemy];
+  SpawnEffect(7, 1, e.X + e.Width / 2, e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2, 0);
+}
+
+void SpawnEffectArc(int, int, int, int, int) {}
+
+int FireEnemyShot(int slot, int kind, int dx, int dy) {
+  const EnemySlot &e = EnemyTable[slot];
+  for (int i = 0; i < EnemyShotTableSize; i++) {
+    ShotSlot &s = EnemyShotTable[i];
+    if (s.FreeFlag != 1) continue;
+    s.FreeFlag = 0;
+    s.Kind = kind;
+    s.Owner = slot;
+    s.X = e.Facing == 0 ? e.X + dx : e.X + e.Width - dx;
+    s.Y = e.Y + dy;
+    s.Direction = e.Facing;
+    s.Timer = 0;
+    s.Phase = 0;
+    s.UpdateGroup = 5;
+    return i;
+  }
+  return -1;
+}
+
+void DrawEnemyLayers(int) {}
+void DrawEnemyShot(int) {}
+void DrawEffectsOnLayer(int) {}
+
 // ---- other subsystems -------------------------------------------------------
 int CharacterMode = 0;
-int SwitchCharacterMode(int, int) { return -1; }
+// The character switch: remembers the mode asked for; the mode stays.
+int LastCharacterSwitchRequest = -1;
+int SwitchCharacterMode(int newMode, int) {
+  LastCharacterSwitchRequest = newMode;
+  return -1;
+}
 int IsBossPresent() { return 0; }
 void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}

@@ -80,9 +80,26 @@ void DrawBackground(int pass, int dx, int dy);
 int DrawGameScreen(int dx, int dy);  // 1 = abandon (a stage-run fade was abandoned)
 void UpdateStageAmbience();
 
+// ---- effect spawn patterns, enemy shots, entity drawers (used by the boss intro)
+// The hit flash at an enemy's box centre (effect kind 7; nothing is drawn or
+// moved yet, since the effect behaviours are not written).
+void SpawnEnemyCentreEffect(int enemy);
+// The slash-arc points around an enemy or a shot: places nothing yet.
+void SpawnEffectArc(int who, int step, int pattern, int kind, int direction);
+// An enemy shot fired from an enemy's sprite (the offset mirrored by its
+// facing): takes the first free enemy-shot slot with the kind, position,
+// direction and owner, as the shot table's spawn does; no behaviour runs yet.
+int FireEnemyShot(int slot, int kind, int dx, int dy);
+// The enemy, enemy-shot and effect drawers of the play screen: draw nothing yet.
+void DrawEnemyLayers(int front);
+void DrawEnemyShot(int index);
+void DrawEffectsOnLayer(int key);
+
 // ---- other subsystems -------------------------------------------------------
 // Character modes: the normal character always (CharacterMode itself is in
-// frame/character_mode.h; the switch does nothing yet).
+// frame/character_mode.h; the switch does nothing yet but remember the mode
+// it was asked for, -1 before the first request).
+extern int LastCharacterSwitchRequest;
 // Boss asset sets: boss/boss_assets.h (nothing is loaded or freed yet).
 // Stage visual effects: the overlay reset at start-up and at a stage start.
 void ResetStageOverlays();

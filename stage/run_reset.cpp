@@ -159,6 +159,7 @@ void ResetStageRun() {
   DecodeBackgroundCode(-1, 0, 0);
 
   BossRushRoom = 0;
+  CrossVariant = 0;
   for (uint8_t &beaten : BossDefeatedFlag) beaten = 0;
   p.Coins = 0;
   Score = 0;

@@ -40,6 +40,7 @@ double ScreenScrollProgress = 0;
 int32_t ScrollStartPlayerX = 0, ScrollStartPlayerY = 0, ScrollStartCameraX = 0, ScrollStartCameraY = 0;
 int32_t SuspendedCharge = 0;
 uint8_t FadeVeilOn = 0, FadeVeilClosing = 0;
+uint8_t CrossVariant = 0;
 float Darkness = 0.0f;
 int SavedButtons[10] = {};
 

@@ -18,6 +18,7 @@ extern double ScreenScrollProgress;
 extern int32_t ScrollStartPlayerX, ScrollStartPlayerY, ScrollStartCameraX, ScrollStartCameraY;
 extern int32_t SuspendedCharge;     // the charge kept while a screen scroll runs
 extern uint8_t FadeVeilOn, FadeVeilClosing;
+extern uint8_t CrossVariant;        // 1 = the boss intro shows crosses instead of stars
 extern float Darkness;              // 0..1
 
 // The frame's copy of the ten buttons Left .. WeaponRight. Player control

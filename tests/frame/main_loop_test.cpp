@@ -117,7 +117,7 @@ TEST_F(MainLoopTest, PauseOpensOnlyInPausableScenesWhileARunIsRecordedOrEnded) {
       {SceneStagePlay, 1, true},    {SceneWeaponMenu, 1, true},   {SceneStageSelect, 1, true},
       {SceneStagePlay, 0, true},    {SceneStagePlay, 3, true},    {SceneStagePlay, 4, true},
       {SceneStagePlay, -1, false},  {SceneStagePlay, 2, false},   {SceneTitle, 1, false},
-      {SceneOptions, 1, false},     {SceneReplayScreen, 1, false}, {SceneLogo, 1, false},
+      {SceneOptions, 1, false},     {SceneReplayScreen, 1, false}, {SceneGameOver, 1, false},
   };
   RunPasses(1);
   for (const PauseCase &c : cases) {

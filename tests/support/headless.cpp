@@ -65,6 +65,8 @@ static void ResetGameState() {
   ClearInput(1);
   ReplayState = -1;
   ReplayIoEnabled = 0;
+  ReplayFrameCount = 0;
+  ReplayTotalFrames = 0;
   StageStartPending = 0;
   NoticeText.Frames = 0;
   TimedMessage.Frames = 0;

@@ -1,0 +1,292 @@
+// The title scene through the headless main loop: its random draws, the menu
+// input rules, the help line, the row scaling, the start of a run and the
+// end of the program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frame/character_mode.h"
+#include "frame/draw.h"
+#include "frame/input.h"
+#include "frame/pacing.h"
+#include "frame/random.h"
+#include "frame/replay.h"
+#include "scene/logo_scene.h"
+#include "scene/progress.h"
+#include "scene/talk.h"
+#include "scene/title_scene.h"
+#include "scene_test_util.h"
+#include "stage/player.h"
+
+namespace {
+
+class TitleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadless();
+    WriteSolidPicture("data/graphic/title/title_menu.bmp", 128, 144, 0x4080C0);
+    ASSERT_EQ(StartPreparedGame(), 0);
+    RunPasses(1);
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+    CharacterMode = 0;
+    CharacterChoice = 0;
+    ReplayState = -1;
+  }
+  // Enters the title and runs its entry frame.
+  void EnterTitle() {
+    SetScene(SceneTitle);
+    PreviousScene = -1;
+    RunHeld({});
+  }
+  // Runs frames until the menu takes input (TitleIntroCounter 50).
+  void EnterMenu() {
+    EnterTitle();
+    RunHeld({}, 49);
+    ASSERT_EQ(TitleIntroCounter, 50);
+  }
+  void Press(int key) {
+    RunHeld({key});
+    RunHeld({});
+  }
+};
+
+TEST_F(TitleTest, EntryDraws168RandomNumbersForThePetalsOnlyForTheNormalCharacter) {
+  for (int mode : {0, 1, 2}) {
+    CharacterMode = mode;
+    uint32_t before = RandomDrawCount;
+    EnterTitle();
+    EXPECT_EQ(RandomDrawCount - before, mode == 0 ? 168u : 0u) << mode;
+    before = RandomDrawCount;
+    RunHeld({}, 3);
+    EXPECT_EQ(RandomDrawCount - before, 0u) << mode;
+  }
+  CharacterMode = 0;
+  EnterTitle();
+  for (int d = 0; d < TitleFlowerCount; d++) {
+    for (int k = 0; k < 3; k++) {
+      const TitlePetal &p = TitlePetals[3 * d + k];
+      int left = d < 7 ? -32 : 418;
+      EXPECT_GE(p.X, left);
+      EXPECT_LT(p.X, left + 190);
+      EXPECT_GE(p.RiseSpeed, 2);
+      EXPECT_LE(p.RiseSpeed, 9);
+      EXPECT_GE(p.Spin, -32);
+      EXPECT_LT(p.Spin, 32);
+    }
+  }
+}
+
+TEST_F(TitleTest, APetalRisingPastMinus64IsPlacedAgainWithThreeDraws) {
+  EnterTitle();
+  for (TitlePetal &p : TitlePetals) p.Y = 300;
+  TitlePetals[10].Y = -60;
+  TitlePetals[10].RiseSpeed = 5;
+  uint32_t before = RandomDrawCount;
+  RunHeld({});
+  EXPECT_EQ(RandomDrawCount - before, 3u);
+  EXPECT_EQ(TitlePetals[10].Y, 480);
+  EXPECT_GE(TitlePetals[10].X, -32);  // flower 3: the left side
+  EXPECT_LT(TitlePetals[10].X, 158);
+  TitlePetals[10].Y = -59;  // -59 - 5 = -64: not below
+  TitlePetals[10].RiseSpeed = 5;
+  before = RandomDrawCount;
+  RunHeld({});
+  EXPECT_EQ(RandomDrawCount - before, 0u);
+}
+
+TEST_F(TitleTest, OnlyStartCountsBeforeFrame50AndBelow48ItSkipsTo48) {
+  EnterTitle();
+  RunHeld({}, 9);
+  Press(KEY_DOWN);
+  EXPECT_EQ(TitleCursor, 0);
+  RunHeld({KEY_RETURN});
+  EXPECT_EQ(TitleIntroCounter, 49);  // set to 48, then counted
+  EXPECT_EQ(TitleAction, 0);
+  RunHeld({});
+  EXPECT_EQ(TitleIntroCounter, 50);
+  // At 48 and 49 START does nothing more.
+  EnterTitle();
+  RunHeld({}, 47);
+  ASSERT_EQ(TitleIntroCounter, 48);
+  RunHeld({KEY_RETURN});
+  EXPECT_EQ(TitleIntroCounter, 49);
+  EXPECT_EQ(TitleMenuLevel, 0);
+}
+
+TEST_F(TitleTest, UpAndDownTogetherMoveUpOnlyAndTheCursorWraps) {
+  EnterMenu();
+  RunHeld({KEY_UP, KEY_DOWN});
+  EXPECT_EQ(TitleCursor, 5);
+  // Set to 1 and -0.5, then this frame's pulse and help steps.
+  EXPECT_EQ(TitleItemAlpha[5], 1.0f - 0.005f);
+  EXPECT_EQ(TitleHelpAlpha, -0.5f + 0.05f);
+  EXPECT_EQ(TitleBlinkCounter, 1);
+  RunHeld({KEY_UP, KEY_DOWN});  // held: no repeat
+  EXPECT_EQ(TitleCursor, 5);
+  RunHeld({});
+  Press(KEY_DOWN);
+  EXPECT_EQ(TitleCursor, 0);
+}
+
+TEST_F(TitleTest, RowOneOpensModeMenuTwoAndCancelReturnsTheCursorToRowOne) {
+  EnterMenu();
+  Press(KEY_DOWN);
+  Press(KEY_Z);  // OK
+  EXPECT_EQ(TitleMenuLevel, 2);
+  EXPECT_EQ(TitleCursor, 0);
+  EXPECT_EQ(TitleAction, 0);
+  RunHeld({}, 30);
+  EXPECT_EQ(TitleSlide, 0);
+  Press(KEY_DOWN);
+  EXPECT_EQ(TitleCursor, 1);
+  Press(KEY_DOWN);
+  EXPECT_EQ(TitleCursor, 0);  // two rows
+  Press(KEY_X);  // CANCEL
+  EXPECT_EQ(TitleMenuLevel, 0);
+  EXPECT_EQ(TitleCursor, 1);
+  EXPECT_EQ(TitlePreviousLevel, 2);
+  EXPECT_EQ(TitleChosenAlpha, 0.7f);
+  // CANCEL in the main menu does nothing.
+  RunHeld({}, 30);
+  Press(KEY_X);
+  EXPECT_EQ(TitleMenuLevel, 0);
+  EXPECT_EQ(TitleCursor, 1);
+}
+
+// The leftmost lit pixel of the help line's band, or -1.
+int HelpLineLeft() {
+  for (int x = 0; x < 640; x++)
+    for (int y = 462; y < 480; y++)
+      if (BackBufferPixel(x, y) != 0) return x;
+  return -1;
+}
+
+TEST_F(TitleTest, TheHelpLineShowsOnlyWithTheLogoOpaqueAndIsHidden10FramesAfterAMove) {
+  EnterMenu();
+  // Logo alpha +0.02 a frame: opaque after this many frames.
+  int logo = StepsUntilAbove(0, 0.02f, 0.99999f);
+  RunHeld({}, logo - 50 - 1);
+  EXPECT_LT(TitleLogoAlpha, 1.0f);
+  EXPECT_EQ(HelpLineLeft(), -1);
+  RunHeld({});
+  EXPECT_EQ(TitleLogoAlpha, 1.0f);
+  RunHeld({}, 30);
+  // "オープニングステージを飛ばしてゲームを開始します。": 50 bytes, x = 640 - 250.
+  EXPECT_EQ(std::strlen(GetTitleHelpText(0, 0)), 50u);
+  int left = HelpLineLeft();
+  EXPECT_GE(left, 390);
+  EXPECT_LT(left, 400);
+  // After a move: -0.5 + 0.05 per frame; drawn once above 0.
+  RunHeld({KEY_DOWN});
+  int hidden = StepsUntilAbove(-0.5f, 0.05f, 0.0f);
+  for (int i = 0; i < hidden; i++) {
+    EXPECT_EQ(HelpLineLeft(), -1) << i;
+    RunHeld({});
+  }
+  EXPECT_GT(TitleHelpAlpha, 0.0f);  // drawn from the next frame, fading in over 20
+  RunHeld({}, 20);
+  EXPECT_EQ(TitleHelpAlpha, 1.0f);
+  // "オープニングステージからゲームを開始します。": 44 bytes, x = 640 - 220.
+  left = HelpLineLeft();
+  EXPECT_GE(left, 420);
+  EXPECT_LT(left, 430);
+}
+
+TEST_F(TitleTest, TitleItemsAreScaledBy64PlusTrunc128AlphaOver128) {
+  EnterTitle();
+  for (float alpha : {1.0f, 0.5f, 0.3f}) {
+    BeginFrame();
+    FillScreen(0, 0, 0);
+    DrawTitleItem(2, alpha, 0, 0, 0, 0);
+    int width = 0;
+    for (int x = 0; x < 640; x++) width += BackBufferPixel(x, 323 + 48) != 0 ? 1 : 0;
+    int expected = 64 + (int)(128 * alpha);
+    EXPECT_NEAR(width, expected, 1) << alpha;
+  }
+}
+
+struct RunStartCase {
+  int Row;        // main row: 0 without, 1 with the opening stage
+  int ModeRow;    // 0 normal, 1 talk mode
+  int Scene;
+  int Story, Opening;
+};
+
+TEST_F(TitleTest, StartingARunSetsTheModeRecordsAndStoresTheStartProgress) {
+  const RunStartCase cases[] = {
+      {0, 0, SceneStageSelect, 0, 0},
+      {0, 1, SceneStageSelect, 1, 0},
+      {1, 0, SceneOpening, 0, 1},
+      {1, 1, SceneOpening, 1, 1},
+  };
+  for (const RunStartCase &c : cases) {
+    SCOPED_TRACE(std::to_string(c.Row) + "/" + std::to_string(c.ModeRow));
+    ReplayState = -1;
+    EnterMenu();
+    if (c.Row == 1) Press(KEY_DOWN);
+    Press(KEY_RETURN);
+    RunHeld({}, 25);
+    if (c.ModeRow == 1) Press(KEY_DOWN);
+    WeaponTable[3].Owned = 1;  // cleared again by nothing: stored in the block
+    RunHeld({KEY_RETURN});
+    EXPECT_EQ(CurrentScene, c.Scene);
+    EXPECT_EQ(StoryMode, c.Story);
+    EXPECT_EQ(OpeningStageFlag, c.Opening);
+    EXPECT_EQ(ReplayState, 1);
+    EXPECT_EQ(StageBlockTable[0].Progress, (uint32_t)(0x4 | (c.Story ? 0x800 : 0) | (c.Opening ? 0x1000 : 0)));
+    EXPECT_EQ(TitleAction, 0);
+    EXPECT_EQ(TitleCursor, 0);
+    AbortRecording();
+    ReplayState = -1;
+    RunHeld({}, 2);
+  }
+}
+
+TEST_F(TitleTest, EntryResetsTheRun) {
+  StoryMode = 1;
+  OpeningStageFlag = 1;
+  PlayerRecord.Lives = 7;
+  ReplayFrameCount = 99;
+  RunVersionCode = 0;
+  EnterTitle();
+  EXPECT_EQ(StoryMode, 0);
+  EXPECT_EQ(OpeningStageFlag, 0);
+  EXPECT_EQ(PlayerRecord.Lives, 2);
+  EXPECT_EQ(ReplayFrameCount, 0u);
+  EXPECT_NE(RunVersionCode, 0);
+  EXPECT_EQ(TitleSlideAlpha, 1.0f);
+  EXPECT_EQ(TitleHelpAlpha, -0.5f);
+}
+
+TEST_F(TitleTest, TheOtherMainRowsOpenTheirScenes) {
+  const int scenes[3] = {ScenePasswordEntry, SceneReplayScreen, SceneOptions};
+  for (int row = 2; row <= 4; row++) {
+    EnterMenu();
+    for (int i = 0; i < row; i++) Press(KEY_DOWN);
+    RunHeld({KEY_RETURN});
+    EXPECT_EQ(CurrentScene, scenes[row - 2]) << row;
+  }
+}
+
+using TitleDeathTest = TitleTest;
+
+TEST_F(TitleDeathTest, QuitEndsTheProgramAndRemovesTheWorkingFiles) {
+  WriteTestFile("replay.cache", "x");
+  WriteTestFile("temp_", "x");
+  EXPECT_EXIT(
+      {
+        EnterMenu();
+        Press(KEY_UP);
+        ASSERT_EQ(TitleCursor, 5);
+        RunHeld({KEY_RETURN});
+        std::exit(3);  // not reached
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(TestFileExists("replay.cache"));
+  EXPECT_FALSE(TestFileExists("temp_"));
+}
+
+}  // namespace
