@@ -7,6 +7,7 @@
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/effect_library.h"
+#include "shots/shot_library.h"
 #include "stage/player.h"
 #include "stage/stage_load.h"
 
@@ -215,8 +216,8 @@ int RunConvergingSparkEffect(int effect) {
     int x = e.X, y = e.Y;
     e.Angle = DrawBurstAngle();
     int r = GetRandom(32) + e.Param * 64 + 64;
-    e.X = x + (int)((float)std::cos((double)e.Angle) * r);
-    e.Y = y + (int)((float)std::sin((double)e.Angle) * r);
+    e.X = x + (int)(FloatCos(e.Angle) * r);
+    e.Y = y + (int)(FloatSin(e.Angle) * r);
     CentreEffect(effect);
     AimEffectAtPoint(effect, r / 20.0, x, y, 2);
     e.Phase = 1;

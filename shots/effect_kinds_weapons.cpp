@@ -32,8 +32,8 @@ int RunMuzzleSparkEffect(int effect) {
     e.Angle = DrawBurstAngle();
     double v = GetRandom(25) / 10.0;
     e.AuxFloat = (float)v;
-    e.SpeedX = (float)std::cos((double)e.Angle) * v + 0.25;
-    e.SpeedY = (float)std::sin((double)e.Angle) * v + 0.25;
+    e.SpeedX = FloatCos(e.Angle) * v + 0.25;
+    e.SpeedY = FloatSin(e.Angle) * v + 0.25;
     e.Phase = 1;
     return 0;
   }
@@ -116,8 +116,8 @@ int RunBurstSparkEffect(int effect) {
   e.Timer++;
   e.AuxFloat -= 0.04f;
   if (e.AuxFloat < 0) e.AuxFloat = 0;
-  e.SpeedX = (float)std::cos((double)e.Angle) * e.AuxFloat + 0.25;
-  e.SpeedY = (float)std::sin((double)e.Angle) * e.AuxFloat + 0.25;
+  e.SpeedX = FloatCos(e.Angle) * e.AuxFloat + 0.25;
+  e.SpeedY = FloatSin(e.Angle) * e.AuxFloat + 0.25;
   FadeEffect(e, e.Kind == 22 ? 0.03f : 0.04f);
   RemoveEffectBelowOne(e);
   return 0;

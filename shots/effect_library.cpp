@@ -1,5 +1,6 @@
 // Effect setters and the shared steps of the effect kind tables.
 #include "shots/effect_library.h"
+#include "shots/shot_library.h"
 
 #include <cmath>
 
@@ -26,8 +27,8 @@ void AimEffectAtPoint(int effect, double speed, int x, int y, int mode) {
   double dx = x - (e.X + e.Width / 2);
   double dy = y - (e.Y + e.Height / 2);
   float angle = (float)std::atan2(dy, dx);
-  e.SpeedX = (float)std::cos((double)angle) * speed;
-  e.SpeedY = (float)std::sin((double)angle) * speed;
+  e.SpeedX = FloatCos(angle) * speed;
+  e.SpeedY = FloatSin(angle) * speed;
   if (mode == 2) e.Angle = angle;
 }
 
@@ -140,8 +141,8 @@ float DrawBurstAngle() { return GetRandom(360) * 0.017453292f; }
 
 void SetBurstSpeed(EffectSlot &e, float angle, double v) {
   e.Angle = angle;
-  e.SpeedX = (float)std::cos((double)angle) * v;
-  e.SpeedY = (float)std::sin((double)angle) * v;
+  e.SpeedX = FloatCos(angle) * v;
+  e.SpeedY = FloatSin(angle) * v;
 }
 
 void BlinkEffect(int effect) {

@@ -182,14 +182,24 @@ void SpawnEffectAtShot(int shot, int kind, int count) {
 
 // ---- aiming ------------------------------------------------------------------
 
+float FloatCos(float angle) {
+  volatile float c = (float)std::cos((double)angle);
+  return c;
+}
+
+float FloatSin(float angle) {
+  volatile float c = (float)std::sin((double)angle);
+  return c;
+}
+
 static void AimFromCentre(int shot, double speed, double tx, double ty, int storeAngle) {
   ShotSlot &s = Shot(shot);
   double dx = tx - (double)(s.X + s.Width / 2);
   double dy = ty - (double)(s.Y + s.Height / 2);
   float angle = (float)std::atan2(dy, dx);
   if (storeAngle) s.Angle = angle;
-  s.SpeedX = (float)std::cos((double)angle) * speed;
-  s.SpeedY = (float)std::sin((double)angle) * speed;
+  s.SpeedX = FloatCos(angle) * speed;
+  s.SpeedY = FloatSin(angle) * speed;
 }
 
 void AimShotAtPlayer(int shot, double speed) {

@@ -73,5 +73,11 @@ void FollowShotHistory(int shot);
 void UpdateShotWater(int shot, int quiet);
 void SpawnShotSplash(int shot, double speedY, int entering, int quiet);
 
+// The cosine and sine of a float angle, rounded to float. Kept out of line
+// with a volatile store so that the compiler cannot fuse the rounding away
+// (it would merge a rounded sin and cos into one double-precision call).
+float FloatCos(float angle);
+float FloatSin(float angle);
+
 // An index that can be read in the enemy table (0..199).
 inline bool IsEnemyIndex(int slot) { return (unsigned)slot < 200u; }
