@@ -23,8 +23,12 @@
 inline StageDescription ShotsStage() {
   StageDescription s = FlatStage(40);
   for (int r = 8; r < 12; r++) SetCell(s, r, 10, '#');
-  for (int c = 14; c < 18; c++)
-    for (int r = 9; r < 12; r++) SetCell(s, r, c, 'W');
+  for (int c = 14; c < 18; c++) {
+    for (int r = 9; r < 12; r++) {
+      SetCell(s, r, c, 'W');
+      s.ChipsOverlay.push_back({r, c, -100000});  // the water chips of the overlay layer
+    }
+  }
   for (int c = 2; c < 5; c++) SetCell(s, 12, c, 'B');
   return s;
 }
