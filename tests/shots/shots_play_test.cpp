@@ -128,15 +128,20 @@ TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettin
       if (EnemyShotTable[first].FreeFlag != 0) break;
       if (timer == 0) startX = EnemyShotTable[first].X;
       // The behaviour sees the timer of the frame before; it rolls once it sees 41.
-      if (timer >= 1 && timer <= 40) EXPECT_EQ(EnemyShotTable[first].X, startX) << timer;
-      if (timer == 41) EXPECT_EQ(EnemyShotTable[first].X, x + 6);
+      if (timer >= 1 && timer <= 40) {
+        EXPECT_EQ(EnemyShotTable[first].X, startX) << timer;
+      }
+      if (timer == 41) {
+        EXPECT_EQ(EnemyShotTable[first].X, x + 6);
+      }
     }
     EXPECT_EQ(startX, 184);
     EXPECT_GE(EnemyShotTable[first].X, 380) << c.Version;  // wholly over the pit
     EXPECT_EQ(CountShots(20), 1) << c.Version;
     EXPECT_GE(CountEffects(1), 50);
     for (int i = 0; i < 4; i++) RunTraceFrame(0);
-    EXPECT_EQ(CountShots(22), 0) << c.Version;  // the second bomb went off
+    EXPECT_EQ(EnemyShotTable[second].FreeFlag, 1) << c.Version;  // the second bomb went off
+    EXPECT_EQ(CountShots(22), 0);
     EXPECT_GE(CountShots(20), 1);
     StopTraceStage();
   }
