@@ -118,13 +118,14 @@ TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettin
     owner.HitPoints = 5;
     owner.UpdateGroup = 9;
     int first = SpawnShot(0, 21, 200, 369, 1, 5);
-    int second = SpawnShot(-1, 22, 436, 369, 0, 5);  // over the pit's edge and the floor
+    int second = SpawnShot(-1, 22, 440, 369, 0, 5);  // half over the pit, half on the floor
     int startX = 0;
     for (int frame = 0; frame < 200 && EnemyShotTable[first].Kind == 21 && EnemyShotTable[first].FreeFlag == 0;
          frame++) {
       int timer = EnemyShotTable[first].Timer;
       int x = EnemyShotTable[first].X;
       RunTraceFrame(0);
+      EXPECT_EQ(EnemyShotTable[second].FreeFlag, 0);  // waits for the first bomb's explosion
       if (EnemyShotTable[first].FreeFlag != 0) break;
       if (timer == 0) startX = EnemyShotTable[first].X;
       // The behaviour sees the timer of the frame before; it rolls once it sees 41.
