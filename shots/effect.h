@@ -19,7 +19,7 @@ struct EffectSlot {
   float Angle;
   float Alpha;
   int32_t BlendMode;         // 9999 = drawn twice
-  uint8_t SecondHalf;        // 1 for the second half of a batch
+  int32_t SecondHalf;        // 1 for the second half of a batch; some kinds count with it
   int32_t Param;
   int32_t DrawKind;
   uint8_t SurvivesEvent;
@@ -42,7 +42,7 @@ extern EffectSlot EffectTable[EffectTableSize];
 
 // Fills the first count slots (at least one) whose FreeFlag is not 0, free or
 // flagged this frame alike. Returns the last index filled, or 1000 when the
-// table ran out first.
+// table ran out first: 1000 is no slot and must never be used as an index.
 int SpawnEffect(int kind, int count, int x, int y, int param);
 void ResetEffect(int slot);
 // Floor-wind effects (kind 74) on the view's floor cells, 20 % of the calls.

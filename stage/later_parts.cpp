@@ -138,20 +138,7 @@ int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGr
   return -1;
 }
 
-// ---- enemy shots, hazards, effects, items: freed at their first update -------
-int UpdateShot(int slot, int, int, int) {
-  EnemyShotTable[slot].FreeFlag = 2;
-  return 0;
-}
-
-void UpdateHazard(int slot, int) { HazardTable[slot].FreeFlag = 1; }
-
-void UpdateEffects() {
-  for (int i = 0; i < EffectTableSize; i++) {
-    if (EffectTable[i].FreeFlag == 0) EffectTable[i].FreeFlag = 2;
-  }
-}
-
+// ---- items -------------------------------------------------------------------
 void UpdateItem(int, int) {}
 
 // ---- background layers -------------------------------------------------------
@@ -175,6 +162,13 @@ void RunSecondCharacterWallKick() {}
 void RunSecondCharacterWallCling() {}
 void RunSecondCharacterMelee() {}
 void RunSecondCharacterChargedAttack(int) {}
+
+// ---- backgrounds and ambience read by the effects -----------------------------
+float BgParallax1 = 9.0f, BgParallax2 = 4.0f;
+int32_t AmbientGroup = 0;
+int32_t BatGroup = 0, GhostGroup = 0, SparkGroup = 0;
+uint8_t TorchPropsFlag = 0;
+float WaterBloodLevel = 0.0f;
 
 // ---- play-screen drawing and stage ambience ----------------------------------
 uint8_t ShakeFlag = 0;

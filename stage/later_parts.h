@@ -43,10 +43,7 @@ int UpdatePlayerShot(int slot, int kind, int unused1, int unused2);
 void ResetPlayerShot(int slot);
 int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGroup);
 
-// ---- enemy shots, hazards, effects, items ------------------------------------
-int UpdateShot(int slot, int kind, int shakeX, int shakeY);
-void UpdateHazard(int slot, int kind);
-void UpdateEffects();
+// ---- items -------------------------------------------------------------------
 void UpdateItem(int slot, int kind);
 
 // ---- background layers -------------------------------------------------------
@@ -71,6 +68,13 @@ void RunSecondCharacterWallCling();
 void RunSecondCharacterMelee();
 // Fills the charged attack into the player-shot slot just taken.
 void RunSecondCharacterChargedAttack(int slot);
+
+// ---- backgrounds and ambience read by the effects -----------------------------
+extern float BgParallax1, BgParallax2;  // divisors of the far and middle background layers (9, 4)
+extern int32_t AmbientGroup;            // snow group of the background events; 0 none
+extern int32_t BatGroup, GhostGroup, SparkGroup;  // 0 none; GhostGroup 9 fades the ghosts
+extern uint8_t TorchPropsFlag;          // 1 once a background event placed its torches
+extern float WaterBloodLevel;           // 0..1, how far stage 11's water has turned to blood
 
 // ---- play-screen drawing and stage ambience ----------------------------------
 extern uint8_t ShakeFlag;       // 1 = shake every frame until cleared

@@ -1,11 +1,15 @@
 #include "support/trace.h"
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
 #include "platform/system.h"
+#include "shots/effect.h"
+#include "shots/shot_slot.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
@@ -30,23 +34,79 @@ bool operator==(const TraceFrame &a, const TraceFrame &b) {
   return a.Scene == b.Scene && a.PlayState == b.PlayState && a.MoveMode == b.MoveMode && a.X == b.X &&
          a.Y == b.Y && a.SpeedX == b.SpeedX && a.SpeedY == b.SpeedY && a.CameraX == b.CameraX &&
          a.CameraY == b.CameraY && a.StageRunState == b.StageRunState && a.RandomDraws == b.RandomDraws &&
-         a.RandDraws == b.RandDraws;
+         a.RandDraws == b.RandDraws && a.ShotDigest == b.ShotDigest && a.HazardDigest == b.HazardDigest &&
+         a.EffectDigest == b.EffectDigest && a.LiveShots == b.LiveShots && a.LiveHazards == b.LiveHazards &&
+         a.LiveEffects == b.LiveEffects;
 }
 
 std::string FormatTraceFrame(const TraceFrame &f) {
-  char text[256];
+  char text[400];
   std::snprintf(text, sizeof text,
-                "scene %d state %d mode %d pos (%.2f, %.2f) speed (%.2f, %.2f) camera (%.2f, %d) run %d draws %u/%u",
+                "scene %d state %d mode %d pos (%.2f, %.2f) speed (%.2f, %.2f) camera (%.2f, %d) run %d draws %u/%u"
+                " shots %d/%08x hazards %d/%08x effects %d/%08x",
                 f.Scene, f.PlayState, f.MoveMode, f.X, f.Y, f.SpeedX, f.SpeedY, f.CameraX, f.CameraY,
-                f.StageRunState, f.RandomDraws, f.RandDraws);
+                f.StageRunState, f.RandomDraws, f.RandDraws, f.LiveShots, f.ShotDigest, f.LiveHazards,
+                f.HazardDigest, f.LiveEffects, f.EffectDigest);
   return text;
+}
+
+// FNV-1a over 32-bit words.
+static void Mix(uint32_t &hash, int64_t value) {
+  uint64_t v = (uint64_t)value;
+  for (int i = 0; i < 8; i++) {
+    hash ^= (uint32_t)(v & 0xff);
+    hash *= 16777619u;
+    v >>= 8;
+  }
+}
+
+static int64_t Bits(double value) {
+  int64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+void CaptureTableDigests(TraceFrame &f) {
+  f.ShotDigest = f.HazardDigest = f.EffectDigest = 2166136261u;
+  f.LiveShots = f.LiveHazards = f.LiveEffects = 0;
+  for (int i = 0; i < EnemyShotTableSize; i++) {
+    const ShotSlot &s = EnemyShotTable[i];
+    if (s.FreeFlag != 0) continue;
+    f.LiveShots++;
+    for (int64_t v : {(int64_t)i, (int64_t)s.Kind, (int64_t)s.Phase, (int64_t)s.X, (int64_t)s.Y, (int64_t)s.Timer,
+                      (int64_t)s.Frame, (int64_t)s.Row, (int64_t)s.Damage, (int64_t)s.Hidden, Bits(s.PreciseX),
+                      Bits(s.PreciseY), Bits(s.SpeedX), Bits(s.SpeedY), Bits(s.Alpha)}) {
+      Mix(f.ShotDigest, v);
+    }
+  }
+  for (int i = 0; i < HazardTableSize; i++) {
+    const HazardSlot &h = HazardTable[i];
+    if (h.FreeFlag != 0) continue;
+    f.LiveHazards++;
+    for (int64_t v : {(int64_t)i, (int64_t)h.Kind, (int64_t)h.Phase, (int64_t)h.X, (int64_t)h.Y, (int64_t)h.Timer,
+                      (int64_t)h.DrawLayer}) {
+      Mix(f.HazardDigest, v);
+    }
+  }
+  for (int i = 0; i < EffectTableSize; i++) {
+    const EffectSlot &e = EffectTable[i];
+    if (e.FreeFlag != 0) continue;
+    f.LiveEffects++;
+    for (int64_t v : {(int64_t)i, (int64_t)e.Kind, (int64_t)e.Phase, (int64_t)e.X, (int64_t)e.Y, (int64_t)e.Timer,
+                      (int64_t)e.Frame, (int64_t)e.Row, (int64_t)e.Width, (int64_t)e.Height, (int64_t)e.Hidden,
+                      Bits(e.PreciseX), Bits(e.PreciseY), Bits(e.Alpha), Bits(e.Angle)}) {
+      Mix(f.EffectDigest, v);
+    }
+  }
 }
 
 TraceFrame CaptureTraceFrame() {
   const PlayerRecordData &p = PlayerRecord;
-  return TraceFrame{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
-                    p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
-                    RandomDrawCount, RuntimeRandDrawCount};
+  TraceFrame f{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
+               p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
+               RandomDrawCount, RuntimeRandDrawCount, 0, 0, 0, 0, 0, 0};
+  CaptureTableDigests(f);
+  return f;
 }
 
 static void HoldKeys(unsigned keys) {

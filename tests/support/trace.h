@@ -20,6 +20,13 @@ struct TraceFrame {
   int StageRunState;
   uint32_t RandomDraws;  // GetRandom draws so far
   uint32_t RandDraws;    // runtime rand draws so far
+  // Digests of the live slots of the enemy-shot, hazard and effect tables
+  // (index, kind, phase, position, timer, cell, size and so on); equal
+  // tables give equal digests.
+  uint32_t ShotDigest;
+  uint32_t HazardDigest;
+  uint32_t EffectDigest;
+  int LiveShots, LiveHazards, LiveEffects;
 };
 bool operator==(const TraceFrame &a, const TraceFrame &b);
 std::string FormatTraceFrame(const TraceFrame &frame);
@@ -52,6 +59,8 @@ void StopTraceStage();
 
 // The state now.
 TraceFrame CaptureTraceFrame();
+// The three table digests and live counts of the state now (filled into f).
+void CaptureTableDigests(TraceFrame &f);
 // One pass of the main loop with these keys held; the frame's trace.
 TraceFrame RunTraceFrame(unsigned keys);
 // One pass per entry of keys.

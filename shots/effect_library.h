@@ -1,0 +1,57 @@
+// The setters that effect behaviours are written with, and the small steps
+// their kind tables share (fades, spins, bursts, blinks, view-anchored
+// motion). Every operation takes an index into EffectTable first; integer
+// halves truncate toward zero.
+#pragma once
+
+struct EffectSlot;
+
+void SetEffectPhase(int effect, int phase);  // Phase, Timer 0
+void SetEffectSpeedXByDirection(int effect, double speed);
+void AimEffectAtPoint(int effect, double speed, int x, int y, int mode);  // mode 2 stores the angle
+void SetEffectBlend(int effect, int drawKind, int blendMode, float alpha);
+void SetEffectBlendCell(int effect, int drawKind, int blendMode, float alpha, int cellWidth, int cellHeight);
+void SetEffectBlendAngle(int effect, int drawKind, int blendMode, float alpha, float angle);
+void SetEffectBlendCellAngle(int effect, int drawKind, int blendMode, float alpha, int cellWidth, int cellHeight,
+                             float angle);
+void SetEffectBlendQuad(int effect, int drawKind, int blendMode, float alpha, float angle, float quadA, float quadB,
+                        float quadC);
+void SetEffectGraphic(int effect, int centred, int width, int height, int *graphic);
+void CentreEffect(int effect);
+void SyncEffectPosX(int effect);
+void SyncEffectPosY(int effect);
+void SyncEffectPosition(int effect);
+void SetEffectBlink(int effect, int counter, int period, int below);
+int IsEffectOffScreen(int effect);
+
+// ---- steps of the kind tables ----------------------------------------------------
+// Alpha -= amount; true (and FreeFlag 2) when it reached 0 or less.
+bool FadeEffect(EffectSlot &e, float amount);
+// The fade applied only while SpeedY > 0.
+bool FadeEffectWhileFalling(EffectSlot &e, float amount);
+// Alpha += amount, at most 1.
+void AppearEffect(EffectSlot &e, float amount);
+// Width and Height -= n.
+void ShrinkEffect(EffectSlot &e, int n);
+// true (and FreeFlag 2) when Width is below 1.
+bool RemoveEffectBelowOne(EffectSlot &e);
+// Angle += sign * step - (1 - sign) * step, wrapped once into 0..2pi.
+void SpinEffect(EffectSlot &e, int sign, float step);
+// One draw: rnd(360) degrees as a float angle.
+float DrawBurstAngle();
+// Angle := angle; SpeedX, SpeedY := cos, sin (rounded to float) times v.
+void SetBurstSpeed(EffectSlot &e, float angle, double v);
+// SetEffectBlink(Timer, 2 x DrawInterval, DrawInterval), then Timer += 1.
+void BlinkEffect(int effect);
+// The player's centre (truncated position plus the box centre).
+int PlayerCentreX();
+int PlayerCentreY();
+// A random horizontal speed: rnd(n) / 10, negated when a second draw is 0.
+double DrawSidewaysSpeed(int n);
+
+// ---- view-anchored motion ------------------------------------------------------
+// AuxA, AuxB := the camera, NoMove 1, the precise position moved by them.
+void AnchorEffectToView(int effect);
+// X, Y from the precise position for a layer followed at 1/divisor (a
+// divisor of 0 counts as 1).
+void PlaceViewAnchoredEffect(int effect, float divisor);

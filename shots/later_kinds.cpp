@@ -1,0 +1,65 @@
+// Stand-ins for the shot and effect kinds of the bosses, the event actors
+// and the intro screens, whose behaviours are not written yet. A boss shot
+// kind ends in its first update (FreeFlag 2, -1); so does one of these
+// effect kinds. Each boss's code replaces its kinds here one by one.
+#include "shots/effect.h"
+#include "shots/effect_kinds.h"
+#include "shots/shot_slot.h"
+#include "shots/shot_update.h"
+
+// ---- boss shots ------------------------------------------------------------------
+
+// Stands in for the stage bosses' shot kinds (200-911 and 2600-2606).
+int UpdateBossShotsA(int shot, int, int, int) {
+  ShotSlot &s = EnemyShotTable[shot];
+  if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
+  s.FreeFlag = 2;
+  return -1;
+}
+
+// Stands in for the fortress, final and event shot kinds (1000-1500 but the
+// silhouette 1099, and 2100-2200).
+int UpdateBossShotsB(int shot, int, int, int) {
+  ShotSlot &s = EnemyShotTable[shot];
+  if (!((s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099) || (s.Kind >= 2100 && s.Kind <= 2200))) return 0;
+  s.FreeFlag = 2;
+  return -1;
+}
+
+// ---- effects ----------------------------------------------------------------------
+
+// The A-side kinds of the stage, fortress and ice bosses, event actors and
+// intro screens (81, 82, 106, 310, 402, 403, 620) and of the final bosses (505).
+bool IsLaterEffectKindA(int kind) {
+  switch (kind) {
+    case 81: case 82: case 106: case 310: case 402: case 403: case 505: case 620:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The B-side kinds: 11, 13, 14, 16, 28, 33, 34, 39, 54-56, 73, 80, 502,
+// 600-603 (bosses, actors, intro screens) and 41-52, 200-202, 300, 301, 500,
+// 504 (final bosses).
+bool IsLaterEffectKindB(int kind) {
+  if (kind >= 41 && kind <= 52) return true;
+  if (kind >= 54 && kind <= 56) return true;
+  if (kind >= 200 && kind <= 202) return true;
+  if (kind >= 600 && kind <= 603) return true;
+  switch (kind) {
+    case 11: case 13: case 14: case 16: case 28: case 33: case 34: case 39: case 73: case 80:
+    case 300: case 301: case 500: case 502: case 504:
+      return true;
+    default:
+      return false;
+  }
+}
+
+static int EndStandInEffect(int effect) {
+  EffectTable[effect].FreeFlag = 2;
+  return -1;
+}
+
+int RunLaterEffectKindA(int effect) { return EndStandInEffect(effect); }
+int RunLaterEffectKindB(int effect) { return EndStandInEffect(effect); }

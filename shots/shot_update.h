@@ -1,0 +1,20 @@
+// The per-frame update of one enemy shot, its behaviour dispatch, the bulk
+// removal of shots and hazards, and the behaviour functions of the shot kinds.
+#pragma once
+
+// One frame of one live shot: event and off-screen removal, the world-stop
+// hold, the behaviour, gravity, water, movement, the timer, the player hit,
+// the cancelling by player shots and the damage. Always 0.
+int UpdateShot(int shot, int kind, int offsetX, int offsetY);
+// The four behaviour functions in order; -1 when one removed the shot.
+int RunShotBehaviour(int shot, int kind, int offsetX, int offsetY);
+// Flags every live enemy shot without KeepOnClear (all 0 spares Protected
+// shots) and frees every live hazard at once.
+void ClearShots(int all);
+
+// Behaviour functions; each acts only on its own kinds and returns -1 when it
+// removed the shot this frame.
+int UpdateCommonShots(int shot, int kind, int offsetX, int offsetY);    // 0-28, 30-39, 100-103
+int UpdateBossShotsA(int shot, int kind, int offsetX, int offsetY);     // stage bosses' kinds
+int UpdateBossShotsB(int shot, int kind, int offsetX, int offsetY);     // fortress and final bosses' kinds
+int UpdateAttachedShots(int shot, int kind, int offsetX, int offsetY);  // 130-132, 1099

@@ -1,0 +1,146 @@
+// Hazard segments and the shots attached to an enemy slot.
+#include "shots/hazard.h"
+#include "shots/shot_spawn.h"
+#include "shots/shot_update.h"
+#include "stage/stage_load.h"
+#include "shots_test_util.h"
+
+class HazardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnterShotsStage(); }
+};
+
+TEST_F(HazardTest, SpawnTakesTheLowestFreeSlotAndAFullTableGivesMinusOne) {
+  EXPECT_EQ(SpawnHazard(5, 90000, 64, 96, 1), 0);
+  EXPECT_EQ(HazardTable[0].Phase, 0);
+  EXPECT_EQ(HazardTable[0].Param, 1);
+  for (int i = 1; i < HazardTableSize; i++) ASSERT_EQ(SpawnHazard(0, 80000, 0, 0, 0), i);
+  EXPECT_EQ(SpawnHazard(0, 80000, 0, 0, 0), -1);
+}
+
+TEST_F(HazardTest, SegmentsSetUpAndFlickerBetweenLayersInOppositePhase) {
+  int h = SpawnHazard(0, 90000, 64, 96, 0);
+  int v = SpawnHazard(0, 80000, 96, 96, 0);
+  for (int interval : {1, 2, 3}) {
+    DrawInterval = interval;
+    for (int frame = 0; frame < 12; frame++) {
+      StageFrameCounter = frame;
+      UpdateHazard(h, 0);
+      UpdateHazard(v, 0);
+      bool late = frame % (2 * interval) >= interval;
+      EXPECT_EQ(HazardTable[h].DrawLayer, late ? 16 : 15) << interval << " " << frame;
+      EXPECT_EQ(HazardTable[v].DrawLayer, late ? 15 : 16) << interval << " " << frame;
+    }
+  }
+  EXPECT_EQ(HazardTable[h].Damage, 1000);
+  EXPECT_EQ(HazardTable[h].BoxTop, 2);
+  EXPECT_EQ(HazardTable[v].BoxLeft, 2);
+  EXPECT_EQ(HazardTable[v].Row, 1);
+  EXPECT_EQ(HazardTable[v].SpriteUnmirrored, 1);
+  EXPECT_EQ(HazardTable[h].Graphic, StagePicture("enemy/e90000.bmp"));
+}
+
+TEST_F(HazardTest, ContactTakesLifeDirectlyWithoutTheCharacterAdjustment) {
+  struct Case {
+    int Mode, Hurt, Invincible, PlayState, Life, HurtAfter;
+  } cases[] = {{0, 0, 0, 0, 28 - 1000, 1}, {1, 0, 0, 0, 28 - 1000, 1}, {0, 3, 0, 0, 28, 3},
+               {0, 0, 1, 0, 28, 0},        {0, 0, 0, 7, 28, 0}};
+  for (const Case &c : cases) {
+    ResetShotWorld();
+    PlacePlayer(100, StandingY, MoveModeGround);  // box x 134..162, y 339..384
+    CharacterMode = c.Mode;
+    PlayerRecord.HurtFlag = c.Hurt;
+    PlayerRecord.Invincible = (uint8_t)c.Invincible;
+    PlayerRecord.PlayState = c.PlayState;
+    int h = SpawnHazard(0, 90000, 140, 340, 0);
+    UpdateHazard(h, 0);
+    EXPECT_EQ(PlayerRecord.Life, c.Life);
+    EXPECT_EQ(PlayerRecord.HurtFlag, c.HurtAfter);
+  }
+  CharacterMode = 0;
+}
+
+TEST_F(HazardTest, LeavingSegmentsAreFreedOnceWhollyOffViewAndHurtUntilThen) {
+  StageNumber = 2;
+  AmbientGroup = 0;
+  int on = SpawnHazard(0, 90000, 100, 100, 0);
+  int off = SpawnHazard(0, 90000, -32, 100, 0);
+  UpdateHazard(on, 0);
+  UpdateHazard(off, 0);
+  EXPECT_EQ(HazardTable[off].Phase, 1);
+  UpdateHazard(on, 0);
+  UpdateHazard(off, 0);
+  EXPECT_EQ(HazardTable[on].Phase, 9);
+  EXPECT_EQ(HazardTable[off].Phase, 9);
+  UpdateHazard(on, 0);
+  UpdateHazard(off, 0);
+  EXPECT_EQ(HazardTable[on].FreeFlag, 0);
+  EXPECT_EQ(HazardTable[off].FreeFlag, 1);
+  // Elsewhere they stay while no event runs, and leave when one starts.
+  StageNumber = 0;
+  int stays = SpawnHazard(0, 80000, -64, 100, 0);
+  for (int i = 0; i < 3; i++) UpdateHazard(stays, 0);
+  EXPECT_EQ(HazardTable[stays].Phase, 1);
+  EventCounter = 5;
+  UpdateHazard(stays, 0);
+  UpdateHazard(stays, 0);
+  EXPECT_EQ(HazardTable[stays].FreeFlag, 1);
+  StageNumber = 0;
+}
+
+class AttachedShotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnterShotsStage(); }
+};
+
+TEST_F(AttachedShotsTest, WingsFollowTheirCompanionAndGoWithIt) {
+  int owner = MakeOwner(4, 300, 200, 64, 64);
+  int wing = SpawnShot(owner, 130, 0, 0, 1, 5);
+  int square = SpawnShot(owner, 132, 0, 0, 0, 5);
+  UpdateShot(wing, 130, 0, 0);
+  UpdateShot(square, 132, 0, 0);
+  EXPECT_EQ(EnemyShotTable[wing].X, 316);
+  EXPECT_EQ(EnemyShotTable[wing].Y, 200);
+  EXPECT_EQ(EnemyShotTable[square].X, 356);
+  EXPECT_EQ(EnemyShotTable[square].Y, 190);
+  EXPECT_EQ(EnemyShotTable[wing].Hidden, 1);
+  UpdateShot(wing, 130, 0, 0);
+  UpdateShot(square, 132, 0, 0);
+  EXPECT_EQ(EnemyShotTable[wing].Hidden, 0);
+  // The square turns by pi/128 a frame (direction 0: backwards, wrapped with
+  // the float 2 pi) and leaves an afterimage carrying its own index on even timers.
+  EXPECT_EQ(EnemyShotTable[square].Angle, 0.0f - 3.14159265358979323846f / 128 + 6.2831855f);
+  EXPECT_EQ(CountLiveEffects(30), 0);  // timer 1
+  UpdateShot(square, 132, 0, 0);
+  EXPECT_EQ(CountLiveEffects(30), 1);
+  for (const EffectSlot &e : EffectTable)
+    if (e.FreeFlag == 0 && e.Kind == 30) EXPECT_EQ(e.Param, square);
+  EnemyTable[owner].FreeFlag = 2;
+  EXPECT_EQ(RunShotBehaviour(wing, 130, 0, 0), -1);
+  EXPECT_EQ(EnemyShotTable[wing].FreeFlag, 2);
+}
+
+TEST_F(AttachedShotsTest, ABossSilhouetteCopiesTheBossSurvivesTheClearAndFades) {
+  int boss = MakeOwner(6, 250, 150, 128, 96);
+  EnemyTable[boss].Frame = 3;
+  EnemyTable[boss].Pose = 2;
+  EnemyTable[boss].Facing = 1;
+  GamePhase = 98;
+  int s = SpawnShot(boss, 1099, 250, 150, 0, 5);
+  UpdateShot(s, 1099, 0, 0);
+  const ShotSlot &shade = EnemyShotTable[s];
+  EXPECT_EQ(shade.Frame, 3);
+  EXPECT_EQ(shade.Row, 2);
+  EXPECT_EQ(shade.Direction, 1);
+  EXPECT_EQ(shade.TintOn, 1);
+  EXPECT_EQ(shade.ColourR, 0.0f);
+  ClearShots(1);
+  EXPECT_EQ(shade.FreeFlag, 0);
+  UpdateShot(s, 1099, 0, 0);
+  EXPECT_EQ(shade.Alpha, 0.01f);
+  GamePhase = 0;
+  UpdateShot(s, 1099, 0, 0);
+  UpdateShot(s, 1099, 0, 0);
+  EXPECT_EQ(shade.FreeFlag, 2);
+  EXPECT_EQ(shade.Alpha, 0.0f);
+}

@@ -1,0 +1,261 @@
+// Enemy shots, hazards and effects as a player meets them: real stage
+// frames through the main loop with scripted buttons, shots and hazards
+// spawned by the test where enemies would fire them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "enemy/enemy_slot.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "frame/replay.h"
+#include "frame/replay_list.h"
+#include "platform/system.h"
+#include "scene/progress.h"
+#include "shots/effect.h"
+#include "shots/effect_spawn.h"
+#include "shots/hazard.h"
+#include "shots/shot_slot.h"
+#include "shots/shot_spawn.h"
+#include "stage/player.h"
+#include "stage/run_reset.h"
+#include "stage/stage_frame.h"
+#include "support/headless.h"
+#include "support/trace.h"
+
+namespace {
+
+// A flat stage with a pit of two cells (columns 12 and 13, x 384..447) in
+// the floor and a water pool at columns 16..18 (x 512..607), rows 9..11.
+StageDescription PlayStage(char pit) {
+  StageDescription s = FlatStage(40);
+  SetCell(s, 12, 12, pit);
+  SetCell(s, 12, 13, pit);
+  for (int c = 16; c < 19; c++) {
+    for (int r = 9; r < 12; r++) {
+      SetCell(s, r, c, 'W');
+      s.ChipsOverlay.push_back({r, c, -100000});
+    }
+  }
+  return s;
+}
+
+void StartPlay(char pit = '#') {
+  ASSERT_GT(StartTraceStage(PlayStage(pit)), 0);
+  PlacePlayer(40, StandingY, MoveModeGround);
+}
+
+int CountShots(int kind) {
+  int n = 0;
+  for (const ShotSlot &s : EnemyShotTable)
+    if (s.FreeFlag == 0 && s.Kind == kind) n++;
+  return n;
+}
+
+int CountEffects(int kind) {
+  int n = 0;
+  for (const EffectSlot &e : EffectTable)
+    if (e.FreeFlag == 0 && e.Kind == kind) n++;
+  return n;
+}
+
+}  // namespace
+
+class ShotsPlayTest : public ::testing::Test {
+ protected:
+  void TearDown() override { StopTraceStage(); }
+};
+
+TEST_F(ShotsPlayTest, AShotHitsAStandingPlayerOnceAndNotWhileHeIsHurt) {
+  StartPlay();
+  PlacePlayer(200, StandingY, MoveModeGround);
+  SpawnShot(-1, 0, 400, 360, 0, 5);  // flies left at 4.5 through the player's box
+  SpawnShot(-1, 0, 440, 360, 0, 5);  // arrives while he is hurt
+  int hits = 0;
+  int life = PlayerRecord.Life;
+  for (int i = 0; i < 60; i++) {
+    TraceFrame f = RunTraceFrame(0);
+    if (PlayerRecord.Life != life) hits++;
+    life = PlayerRecord.Life;
+    EXPECT_EQ(f.LiveShots, CountShots(0));
+  }
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(PlayerRecord.Life, 26);
+}
+
+TEST_F(ShotsPlayTest, ACancellingPlayerShotErasesAnEnemyShotWithoutDamage) {
+  StartPlay();
+  PlacePlayer(200, StandingY, MoveModeGround);
+  ShotSlot &guard = PlayerShotTable[0];
+  guard = ShotSlot{};
+  guard.FreeFlag = 0;
+  guard.UpdateGroup = 9;  // a group the stage frame does not run: it stays put
+  guard.ErasesShots = 1;
+  guard.X = 260;
+  guard.Y = 340;
+  guard.Width = 32;
+  guard.BoxRight = 32;
+  guard.BoxBottom = 32;
+  int s = SpawnShot(-1, 0, 400, 360, 0, 5);
+  for (int i = 0; i < 60; i++) RunTraceFrame(0);
+  EXPECT_EQ(EnemyShotTable[s].FreeFlag, 1);
+  EXPECT_EQ(PlayerRecord.Life, 28);
+  EXPECT_NE(PlayerShotTable[0].FreeFlag, 0);  // used up by the cancel
+}
+
+TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettingOffASecondBomb) {
+  struct Case {
+    int Version;
+    char Pit;
+  } cases[] = {{10500, 'P'}, {10400, 'X'}};
+  for (const Case &c : cases) {
+    StartPlay(c.Pit);
+    RunVersionCode = c.Version;
+    EnemySlot &owner = EnemyTable[0];
+    owner.FreeFlag = 0;
+    owner.HitPoints = 5;
+    owner.UpdateGroup = 9;
+    int first = SpawnShot(0, 21, 200, 369, 1, 5);
+    int second = SpawnShot(-1, 22, 440, 369, 0, 5);  // half over the pit, half on the floor
+    int startX = 0;
+    for (int frame = 0; frame < 200 && EnemyShotTable[first].Kind == 21 && EnemyShotTable[first].FreeFlag == 0;
+         frame++) {
+      int timer = EnemyShotTable[first].Timer;
+      int x = EnemyShotTable[first].X;
+      RunTraceFrame(0);
+      EXPECT_EQ(EnemyShotTable[second].FreeFlag, 0);  // waits for the first bomb's explosion
+      if (EnemyShotTable[first].FreeFlag != 0) break;
+      if (timer == 0) startX = EnemyShotTable[first].X;
+      // The behaviour sees the timer of the frame before; it rolls once it sees 41.
+      if (timer >= 1 && timer <= 40) {
+        EXPECT_EQ(EnemyShotTable[first].X, startX) << timer;
+      }
+      if (timer == 41) {
+        EXPECT_EQ(EnemyShotTable[first].X, x + 6);
+      }
+    }
+    EXPECT_EQ(startX, 184);
+    EXPECT_GE(EnemyShotTable[first].X, 380) << c.Version;  // wholly over the pit
+    EXPECT_EQ(CountShots(20), 1) << c.Version;
+    EXPECT_GE(CountEffects(1), 50);
+    for (int i = 0; i < 4; i++) RunTraceFrame(0);
+    EXPECT_EQ(EnemyShotTable[second].FreeFlag, 1) << c.Version;  // the second bomb went off
+    EXPECT_EQ(CountShots(22), 0);
+    EXPECT_GE(CountShots(20), 1);
+    StopTraceStage();
+  }
+}
+
+TEST_F(ShotsPlayTest, AShotFallingIntoWaterSplashesAndSlowsToTen) {
+  StartPlay();
+  int s = SpawnShot(-1, 28, 560, 40, 1, 5);
+  bool splashed = false;
+  for (int i = 0; i < 80 && !splashed; i++) {
+    double before = EnemyShotTable[s].SpeedY;
+    RunTraceFrame(0);
+    if (CountEffects(35) > 0) {
+      splashed = true;
+      EXPECT_GT(before + 0.65, 10.0);
+      EXPECT_EQ(EnemyShotTable[s].SpeedY, 10.0);
+      EXPECT_EQ(EnemyShotTable[s].Gravity, 0.23);
+      EXPECT_EQ(CountEffects(35), 50);
+    }
+  }
+  EXPECT_TRUE(splashed);
+}
+
+TEST_F(ShotsPlayTest, ALaserSegmentKillsAnUnguardedPlayerButNotAnInvincibleOne) {
+  for (int invincible : {0, 1}) {
+    StartPlay();
+    PlacePlayer(200, StandingY, MoveModeGround);  // box x 234..262, y 339..384
+    PlayerRecord.Invincible = (uint8_t)invincible;
+    SpawnHazard(-1, 90000, 240, 352, 0);
+    RunTraceFrame(0);
+    if (invincible) {
+      EXPECT_EQ(PlayerRecord.Life, 28);
+    } else {
+      EXPECT_TRUE(PlayerRecord.Life <= 0 || PlayerRecord.PlayState != 0);
+    }
+    StopTraceStage();
+  }
+}
+
+namespace {
+
+// Shots and effects that the script puts in at fixed frames of the run.
+void SpawnScripted(int frame) {
+  if (frame < 30) return;
+  switch ((frame - 30) % 60) {
+    case 0: SpawnShot(-1, 14, 620, 300, 0, 5); break;          // aimed, with a spark trail
+    case 10: SpawnShot(-1, 15, 300, 300, 0, 5); break;         // fading pillar with sparks
+    case 20: SpawnShot(-1, 22, 500, 369, 0, 5); break;         // a bomb that bursts on its fuse
+    case 30: SpawnEffect(1, 20, 320, 200, 0); break;           // explosions
+    case 40: SpawnFloorEffects(1); break;
+    case 45: SpawnFloorDustSide(frame % 2, 300, 32); break;
+    case 50: SpawnHazard(-1, 80000, 600, 100, 0); break;
+    default: break;
+  }
+}
+
+std::vector<unsigned> PlayKeys() {
+  std::vector<unsigned> keys;
+  for (int i = 0; i < 600; i++) {
+    unsigned k = 0;
+    if ((i / 50) % 2 == 0) k |= KeyRightBit;
+    else k |= KeyLeftBit;
+    if (i % 37 < 10) k |= KeyJumpBit;
+    keys.push_back(k);
+  }
+  return keys;
+}
+
+std::vector<TraceFrame> RunScripted(const std::vector<unsigned> &keys) {
+  uint32_t random0 = RandomDrawCount, rand0 = RuntimeRandDrawCount;
+  SetScene(1);
+  std::vector<TraceFrame> trace;
+  for (size_t i = 0; i < keys.size(); i++) {
+    SpawnScripted((int)i);
+    TraceFrame f = RunTraceFrame(keys[i]);
+    f.RandomDraws -= random0;
+    f.RandDraws -= rand0;
+    trace.push_back(f);
+  }
+  return trace;
+}
+
+}  // namespace
+
+TEST_F(ShotsPlayTest, SixHundredRecordedFramesWithShotsAndEffectsReplayToTheSameTables) {
+  std::vector<unsigned> keys = PlayKeys();
+  ASSERT_EQ(PrepareTraceStage(PlayStage('#')), 0);
+  BeginRecording();
+  StageBlockTable[0].Progress = (uint32_t)PackProgressFlags();
+  std::vector<TraceFrame> recorded = RunScripted(keys);
+  CloseReplayCache();
+  std::memcpy(ReplaySaveName, "PLAYER\0\0", 9);
+  ReplayState = -1;
+  ReplayIoEnabled = 0;
+  ASSERT_EQ(SaveReplay(0), 0);
+  std::string saved = ReadTestFile("replay/hvt001.rpy");
+  int busiest = 0, withEffects = 0;
+  for (const TraceFrame &f : recorded) {
+    if (f.LiveShots > busiest) busiest = f.LiveShots;
+    if (f.LiveEffects > 0) withEffects++;
+  }
+  EXPECT_GT(busiest, 1);
+  EXPECT_GT(withEffects, 100);
+  StopTraceStage();
+
+  ASSERT_EQ(PrepareTraceStage(PlayStage('#')), 0);
+  ASSERT_EQ(system("mkdir -p replay"), 0);
+  WriteTestFile("replay/hvt001.rpy", saved);
+  ASSERT_GE(ListReplayFiles(0), 1);
+  ASSERT_EQ(StartReplayPlayback(0, 0), 0);
+  std::vector<TraceFrame> played = RunScripted(std::vector<unsigned>(keys.size(), 0));
+  for (size_t i = 0; i < keys.size(); i++) {
+    ASSERT_TRUE(played[i] == recorded[i]) << "frame " << i << "\nrecorded " << FormatTraceFrame(recorded[i])
+                                          << "\nplayed   " << FormatTraceFrame(played[i]);
+  }
+}

@@ -1,0 +1,113 @@
+// Shared set-up of the shot and effect tests: a flat stage with a wall, a
+// water pool and floor cells of attribute 5, loaded with the view at the
+// origin, every table empty and the player standing out of the way.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "enemy/enemy_slot.h"
+#include "frame/pacing.h"
+#include "frame/random.h"
+#include "frame/replay.h"
+#include "frame/version.h"
+#include "shots/effect.h"
+#include "shots/shot_slot.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_test_util.h"
+#include "support/trace.h"
+
+// Columns: a wall at column 10 (x 320..351) rows 8..11; water at columns 14..17
+// (x 448..575) rows 9..11 (y 288..383); floor cells of attribute 5 at columns
+// 2..4 of row 12. The floor is rows 12..15 (its top at y 384).
+inline StageDescription ShotsStage() {
+  StageDescription s = FlatStage(40);
+  for (int r = 8; r < 12; r++) SetCell(s, r, 10, '#');
+  for (int c = 14; c < 18; c++) {
+    for (int r = 9; r < 12; r++) {
+      SetCell(s, r, c, 'W');
+      s.ChipsOverlay.push_back({r, c, -100000});  // the water chips of the overlay layer
+    }
+  }
+  for (int c = 2; c < 5; c++) SetCell(s, 12, c, 'B');
+  return s;
+}
+
+inline void ResetShotWorld() {
+  for (ShotSlot &s : EnemyShotTable) s.FreeFlag = 1;
+  for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+  for (HazardSlot &h : HazardTable) h.FreeFlag = 1;
+  for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+  for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
+  Camera.X = 0;
+  Camera.Y = 0;
+  EventCounter = 0;
+  WorldStopFlag = 0;
+  OffscreenMargin = 0;
+  GamePhase = 0;
+  DrawInterval = 1;
+  CharacterMode = 0;
+  RunVersionCode = VersionCode;
+  FadeVeilOn = 0;
+  FadeVeilClosing = 0;
+  PlayerRecordData &p = PlayerRecord;
+  p.PlayState = 0;
+  p.HurtFlag = 0;
+  p.Invincible = 0;
+  p.Life = 28;
+  p.FreezeState = 0;
+  p.PlayerHold = 0;
+  p.UpsideDown = 0;
+  PlacePlayer(1000, StandingY, MoveModeGround);
+}
+
+// A fresh run on the shots stage (stage 0), no frame run yet.
+inline void EnterShotsStage() {
+  EnterFreshStageRun();
+  ASSERT_EQ(WriteAndLoadStage(ShotsStage()), 0);
+  ResetShotWorld();
+}
+
+// A live enemy slot with hit points, for owners.
+inline int MakeOwner(int slot, int x, int y, int width, int height) {
+  EnemySlot &e = EnemyTable[slot];
+  e.FreeFlag = 0;
+  e.HitPoints = 5;
+  e.X = x;
+  e.Y = y;
+  e.Width = width;
+  e.Height = height;
+  e.Facing = 0;
+  e.BoxLeft = 0;
+  e.BoxRight = width;
+  e.BoxTop = 0;
+  e.BoxBottom = height;
+  e.HistoryIndex = 0;
+  e.Orientation = 0;
+  e.Hidden = 0;
+  e.TypeId = 0;
+  e.UpdateGroup = 9;
+  return slot;
+}
+
+inline int CountLiveEffects(int kind) {
+  int n = 0;
+  for (const EffectSlot &e : EffectTable)
+    if (e.FreeFlag == 0 && e.Kind == kind) n++;
+  return n;
+}
+
+inline int CountLiveShots(int kind) {
+  int n = 0;
+  for (const ShotSlot &s : EnemyShotTable)
+    if (s.FreeFlag == 0 && s.Kind == kind) n++;
+  return n;
+}
+
+// The end-of-frame sweep of the shot and effect tables.
+inline void SweepShotTables() {
+  for (ShotSlot &s : EnemyShotTable)
+    if (s.FreeFlag == 2) s.FreeFlag = 1;
+  for (EffectSlot &e : EffectTable)
+    if (e.FreeFlag == 2) e.FreeFlag = 1;
+}
