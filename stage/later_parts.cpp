@@ -137,17 +137,20 @@ int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGr
   return -1;
 }
 
-// ---- enemy shots, hazards, effects, items: freed at their first update -------
+// ---- enemy shots, hazards, effects, items: freed at their first update
+// (records still in Phase 0); records already past their set-up stay.
 int UpdateShot(int slot, int, int, int) {
-  EnemyShotTable[slot].FreeFlag = 2;
+  if (EnemyShotTable[slot].Phase == 0) EnemyShotTable[slot].FreeFlag = 2;
   return 0;
 }
 
-void UpdateHazard(int slot, int) { HazardTable[slot].FreeFlag = 1; }
+void UpdateHazard(int slot, int) {
+  if (HazardTable[slot].Phase == 0) HazardTable[slot].FreeFlag = 1;
+}
 
 void UpdateEffects() {
   for (int i = 0; i < EffectTableSize; i++) {
-    if (EffectTable[i].FreeFlag == 0) EffectTable[i].FreeFlag = 2;
+    if (EffectTable[i].FreeFlag == 0 && EffectTable[i].Phase == 0) EffectTable[i].FreeFlag = 2;
   }
 }
 
@@ -157,8 +160,6 @@ void UpdateItem(int, int) {}
 uint8_t ThunderOn = 0;
 int32_t ThunderTimer = 0;
 int32_t SpecialLayerOriginX = 0, SpecialLayerOriginY = 0;
-void LoadBackgroundsForCell(int, int) {}
-void RefreshBackgroundLayers() {}
 
 // ---- the player's small effects ----------------------------------------------
 void UpdatePlayerSmallEffects() {}
@@ -179,26 +180,6 @@ void RunSecondCharacterChargedAttack(int) {}
 uint8_t ShakeFlag = 0;
 int32_t ShakeTimer = 0;
 int32_t ShakeAmplitude = 0;
-
-void DrawBackground(int, int, int) {}
-
-// The stage-run fades: the opening fade-in, the death fade-out and the fade-in
-// after a respawn.
-int DrawGameScreen(int, int) {
-  if (P.PlayState == 2 && PlayStateTimer == 0) return 0;
-  if (StageRunState == 1) {
-    int abandoned = StageNumber < 2 ? ScreenTransition(1, 5) : ScreenTransition(3, 40);
-    if (abandoned == 1) return 1;
-    StageRunState = 2;
-  } else if (StageRunState == 3) {
-    if (ScreenTransition(0, 5) == 1) return 1;
-    StageRunState = 4;
-  } else if (StageRunState == 5) {
-    if (ScreenTransition(1, 5) == 1) return 1;
-    StageRunState = 2;
-  }
-  return 0;
-}
 
 // The screen-shake countdown and the player's pose counters.
 void UpdateStageAmbience() {
@@ -227,7 +208,6 @@ void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}
 void ResetStageVisuals() {}
 int StopFallingParticles() { return 0; }
-int DecodeBackgroundCode(int, int, int) { return 0; }
 void DeleteOtherEnemies(int) {}
 int32_t DoorStep = 0;
 int32_t DropReachedAir = 0;
@@ -238,3 +218,25 @@ uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
 int VoiceHoldSlot = -1;
 uint8_t BossDefeatedFlag[8] = {};
+
+// ---- stage overlays, visual effects and ambience used by the play screen ----
+uint8_t CoverGridOn = 0;
+int CoverGridTimer = 0;
+CoverGridCell CoverGrid[CoverGridCells] = {};
+uint8_t IceFloorOn = 0, RedFogOverlayOn = 0, FogOverlayOn = 0, BackgroundStretchOn = 0;
+uint8_t ShaftScrollOn = 0;
+float ShaftScrollOffset = 0, ShaftScrollSpeed = 0;
+int ElevatorState = 0;
+uint8_t TunnelOn = 0;
+int CurtainGap = 0;
+uint8_t FallingParticlesOn = 0, BossParticlesOn = 0;
+uint8_t FinalBackdropFlag = 0, FinalBackdropSwap = 0;
+int FinalBackdropState = 0;
+float FinalBackdropZoom = 0;
+float FadeOverlayAlpha = 0;
+int AmbientLoopSound = -1;
+void DrawStageOverlays(int) {}
+void DrawPlayerSmallEffects() {}
+void DrawFallingParticles() {}
+int SpawnEnemy(int, int, int, int, int, int) { return -1; }
+int *PinchVoiceVariable(int, int) { return nullptr; }
