@@ -53,7 +53,7 @@ int HighCloudY = 0;
 uint8_t CountdownWindowOn = 0;
 int CountdownValue = 0;
 int RippleState = 0;
-float ChipFade = 0, BloodWaterLevel = 0, BackgroundCrossfade = 0;
+float ChipFade = 2.0f, BloodWaterLevel = 0, BackgroundCrossfade = 0;
 int AmbientBurstKind = 0, AmbientDriftKind = 0, BackgroundEventState = 0;
 uint8_t PropsPlacedA = 0, PropsPlacedB = 0;
 uint8_t WaveEventLock = 0;

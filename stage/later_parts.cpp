@@ -206,7 +206,15 @@ int SwitchCharacterMode(int, int) { return -1; }
 int IsBossPresent() { return 0; }
 void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}
-void ResetStageVisuals() {}
+// The values of the play-screen drawing that the visual-effect reset puts back.
+void ResetStageVisuals() {
+  ChipFade = 2.0f;
+  FireLight = 1.0f;
+  DarknessMode = -1;
+  BackgroundCrossfade = 0;
+  BloodWaterLevel = 0;
+  FadeOverlayAlpha = 0;
+}
 int StopFallingParticles() { return 0; }
 void DeleteOtherEnemies(int) {}
 int32_t DoorStep = 0;
