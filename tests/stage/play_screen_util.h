@@ -109,6 +109,7 @@ inline void WritePlayScreenPictures() {
   grid[0][5] = '0';  // cell (5, 0): black pixels, but listed as opaque
   WriteTransparencyFile(TransparencyFilePath(1), 10, 10, grid);
   WriteBmpFile(g + "mapchip/magma_chip.bmp", MakeCellSheet(128, 256, 32, 32));
+  WriteBmpFile(g + "mapchip/belt_chip.bmp", MakeCellSheet(256, 192, 32, 32));
   WriteBmpFile(g + "bg/bg005.bmp", StripedPicture(1280));
   WriteBmpFile(g + "bg/bg006.bmp", StripedPicture(640));
   WriteBmpFile(g + "bg/bg007.bmp", BandPicture(100, MiddleBandColour));
