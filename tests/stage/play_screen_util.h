@@ -9,6 +9,7 @@
 
 #include "enemy/enemy_slot.h"
 #include "frame/pacing.h"
+#include "frame/registry.h"
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/background_draw.h"
@@ -99,7 +100,8 @@ inline void WritePlayScreenPictures() {
     WriteBmpFile(g + name, MakeCellSheet(288, 672, 96, 96));
   }
   WriteBmpFile(g + "player/player_bomb.bmp", MakeCellSheet(288, 288, 96, 96));
-  WriteBmpFile(g + "effect/smash.bmp", MakeCellSheet(864, 288, 96, 96));
+  WriteBmpFile(g + "effect/smash.bmp", MakeCellSheet(960, 288, 96, 96));
+  WriteBmpFile(g + "test/sheet.bmp", MakeCellSheet(1024, 1024, 32, 32));
   WriteBmpFile(g + "effect/damage_effect.bmp", PlainPicture(64, 64, SparkColour));
   WriteBmpFile(g + "effect/fade.bmp", PlainPicture(640, 480, FadeColour));
   WriteBmpFile(g + "shot/weapon00.bmp", MakeCellSheet(128, 128, 64, 64));
@@ -121,6 +123,18 @@ inline void WritePlayScreenPictures() {
   WriteBmpFile(g + "bg/bg096.bmp", PlainPicture(640, 480, CellColour(3, 50)));
   WriteBmpFile(g + "bg/bg097.bmp", PlainPicture(640, 480, CellColour(4, 50)));
   WriteBmpFile(g + "ready/ready.bmp", ReadyPictureFixture(320, 64));
+}
+
+// The pixel of the test sheet (32 x 32 cells with a white left column) at
+// a source position.
+inline uint32_t SheetPixel(int sx, int sy) { return sx % 32 == 0 ? 0xFFFFFFu : CellColour(sx / 32, sy / 32); }
+
+// The test sheet's handle variable (loaded by LoadTestSheet).
+inline int TestSheet = -1;
+inline void LoadTestSheet() {
+  UnloadGraphic(&TestSheet);
+  TestSheet = -1;
+  LoadGraphic("data/graphic/test/sheet.bmp", &TestSheet);
 }
 
 // Starts the headless game with the fixture pictures and the stage as
