@@ -20,20 +20,20 @@
 static int ViewX() { return (int)Camera.X; }
 
 // Shots, enemies and items.
-static bool OnScreen(int x, int y, int width, int height) {
+bool IsRecordOnScreen(int x, int y, int width, int height) {
   double sx = x + Camera.X;
   int sy = y + Camera.Y;
   if (width < 1 || height < 1) return false;
   return !(sx + width < 0 || sx >= 640 || sy + height < 0 || sy >= 480);
 }
 
-static bool EffectOnScreen(const EffectSlot &e) {
+bool IsEffectOnScreen(const EffectSlot &e) {
   double sx = e.X + Camera.X;
   int sy = e.Y + Camera.Y;
   return sx + e.Width >= 0 && sx <= 640 && sy + e.Height >= 0 && sy <= 480;
 }
 
-static bool HazardOnScreen(const HazardSlot &h) {
+bool IsHazardOnScreen(const HazardSlot &h) {
   double sx = h.X + Camera.X;
   int sy = h.Y + Camera.Y;
   return sx + h.Width > 0 && sx <= 640 && sy + h.Height >= 1 && sy <= 480;
@@ -172,7 +172,7 @@ void DrawEnemy(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.FreeFlag != 0 || e.Pose == -1) return;
   if (e.HitPoints <= 0 && e.BossFlag == 0 && e.DeathCounter == 0) return;
-  if (!OnScreen(e.X, e.Y, e.Width, e.Height)) return;
+  if (!IsRecordOnScreen(e.X, e.Y, e.Width, e.Height)) return;
   bool flash = e.FlashOnHit == 1 ? e.HitFlash % 6 >= 3 : e.BlinkTimer % 3 >= 2;
   int *sheet = (flash && e.FlashGraphic != nullptr) ? e.FlashGraphic : e.FrameGraphic;
   int offset = e.DrawOffsetX;
@@ -248,7 +248,7 @@ void DrawEnemyShotSprite(int index, int offsetX, int graphic, int frame, int row
 
 static bool ShotDrawable(const ShotSlot &s) {
   if (s.FreeFlag != 0 || s.Hidden == 1 || s.FullScreen == 1 || s.Frame < 0) return false;
-  return s.SpriteTable != nullptr && OnScreen(s.X, s.Y, s.Width, s.Height);
+  return s.SpriteTable != nullptr && IsRecordOnScreen(s.X, s.Y, s.Width, s.Height);
 }
 
 static void DrawPartialShot(const ShotSlot &s, int offset, int mirror, int upsideDown) {
@@ -353,7 +353,7 @@ void DrawEffectsOnLayer(int key) {
   for (int i = 0; i < EffectTableSize; i++) {
     EffectSlot &e = EffectTable[i];
     if (e.DrawLayer != key || e.FreeFlag != 0 || e.Hidden == 1 || e.Graphic == nullptr) continue;
-    if (e.DrawKind != 5 && !EffectOnScreen(e)) continue;
+    if (e.DrawKind != 5 && !IsEffectOnScreen(e)) continue;
     int mirror = e.Facing == 1 && e.SpriteUnmirrored == 0;
     int upsideDown = e.Orientation == 2 ? 1 : 0;
     if (e.TintOn == 1) SetBrightness(e.TintR, e.TintG, e.TintB);
@@ -375,7 +375,7 @@ void DrawEffectsOnLayer(int key) {
 
 void DrawHazard(int index) {
   const HazardSlot &h = HazardTable[index];
-  if (h.FreeFlag != 0 || h.Graphic == nullptr || !HazardOnScreen(h)) return;
+  if (h.FreeFlag != 0 || h.Graphic == nullptr || !IsHazardOnScreen(h)) return;
   int mirror = h.Param == 1 && h.SpriteUnmirrored == 0;
   DrawGraphicRect(h.X + ViewX(), h.Y + Camera.Y, *h.Graphic, h.Frame * h.Width, h.Row * h.Height,
                   (h.Frame + 1) * h.Width, (h.Row + 1) * h.Height, 1, mirror, 0);
@@ -390,7 +390,7 @@ void DrawHazardsOnLayer(int key) {
 void DrawItems() {
   for (const ItemSlot &it : ItemTable) {
     if (it.FreeFlag != 0 || it.Lifetime <= 0 || it.Hidden == 1 || it.Picture == nullptr) continue;
-    if (!OnScreen(it.X, it.Y, it.Width, it.Height)) continue;
+    if (!IsRecordOnScreen(it.X, it.Y, it.Width, it.Height)) continue;
     DrawGraphicRect(it.X + ViewX(), it.Y + Camera.Y, *it.Picture, it.Frame * it.Width, it.Row * 32,
                     (it.Frame + 1) * it.Width, it.Row * 32 + it.Height, 1, 0, 0);
   }

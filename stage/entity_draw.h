@@ -3,6 +3,14 @@
 // off the screen are rejected before any drawing call.
 #pragma once
 
+struct EffectSlot;
+struct HazardSlot;
+
+// The on-screen tests: shots, enemies and items; effects; hazards.
+bool IsRecordOnScreen(int x, int y, int width, int height);
+bool IsEffectOnScreen(const EffectSlot &effect);
+bool IsHazardOnScreen(const HazardSlot &hazard);
+
 void DrawEnemy(int slot);
 void DrawEnemiesOnLayer(int key);
 void DrawEnemyLayers(int front);  // 1: keys 13 then 14; else key 15
