@@ -195,25 +195,57 @@ void DrawWrappedPicture(int graphic, int picture, int sx, int sy, float parallax
 
 static void DrawStretchedBackdrop(int graphic) { DrawStretchWave(0, 0, 0, 300, graphic, 0, 0, 640, 480); }
 
+// The final backdrop's pictures (loaded by the final boss's asset set).
+static int *FinalBackdropPicture() { return StagePicture("bg/bg_ruze_2.bmp"); }
+
+static void DrawFinalBackdropZoomed() {
+  float z = FinalBackdropZoom;
+  int w = (int)(z * 640), h = (int)(z * 480);
+  DrawGraphicFlipped((int)(-(z * 640 - 640) / 2), (int)(-(z * 480 - 480) / 4), *FinalBackdropPicture(), w, h, 0, 0, 0);
+}
+
+// The zoom overlays of the final backdrop, drawn last while the zoom runs.
+static void DrawFinalBackdropOverlays() {
+  float z = FinalBackdropZoom;
+  int crack = *StagePicture("bg/bg_ruze_3.bmp");
+  SetBlend(3, 1.0f);
+  if (FinalBackdropState == 28 || FinalBackdropState == 29) {
+    DrawGraphicRect((int)(164 * z), (int)(120 - 124 * z), *StagePicture("bg/bg_ruze_3_del.bmp"), 0, 0, 320, 240, 1, 0, 0);
+  } else {
+    DrawGraphicRect((int)(328 - 164 * z), (int)(124 * z - 128), *StagePicture("bg/bg_ruze_3_del.bmp"), 0, 0, 320, 240, 1,
+                    0, 0);
+  }
+  ResetBlend();
+  SetGreyBrightness(1 - z);
+  DrawGraphicRect(0, 0, *StagePicture("bg/bg_ruze_2_over.bmp"), 0, 0, 640, 480, 1, 0, 0);
+  SetBlend(1, z);
+  DrawJitterGraphic(160, 0, 20, crack, 160, 0, 480, 240, 1, 0, 0);
+  ResetBrightness();
+  ResetBlend();
+}
+
 static void DrawShaftPicture(int graphic, int picture, int offset, float parallax, int alternative) {
   if (FinalBackdropState == 13) {
-    float z = FinalBackdropZoom;
-    int *ruze = StagePicture("bg/bg_ruze_2.bmp");
-    int w = (int)(z * 640), h = (int)(z * 480);
-    DrawGraphicFlipped((int)(-(z * 640 - 640) / 2), (int)(-(z * 480 - 480) / 4), *ruze, w, h, 0, 0, 0);
+    DrawFinalBackdropZoomed();
     return;
   }
   float p = parallax != 0 ? parallax : 1.0f;
   int v = (int)(offset / p) % 480;
+  if (v < 0) v += 480;
   int top = graphic, bottom = graphic;
   if (FinalBackdropFlag != 0) {
-    if (picture == BackgroundLayer[0].Picture && FinalBackdropSwap != 0) top = bottom = *StagePicture("bg/bg_ruze_2.bmp");
+    if (picture == BackgroundLayer[0].Picture && FinalBackdropSwap != 0) top = bottom = *FinalBackdropPicture();
     if (FinalBackdropState == 18) top = alternative;
     if (FinalBackdropState == 5) bottom = alternative;
   }
-  if (v < 0) v += 480;
-  DrawGraphicRect(0, 0, top, 0, 480 - v, 640, 480, 0, 0, 0);
+  if (FinalBackdropZoom > 0) DrawGraphicRect(160, 0, top, 160, 480 - v, 480, 480 - v + 240, 0, 0, 0);
+  else DrawGraphicRect(0, 0, top, 0, 480 - v, 640, 480, 0, 0, 0);
+  if (FinalBackdropFlag != 0 && top == *FinalBackdropPicture()) {
+    int from = 480 - v < 240 ? 480 - v : 240;
+    DrawJitterGraphic(160, 0, 20, *StagePicture("bg/bg_ruze_3.bmp"), 0, from, 320, 240, 1, 0, 0);
+  }
   DrawGraphicRect(0, v, bottom, 0, 0, 640, 480 - v, 0, 0, 0);
+  if (FinalBackdropZoom > 0) DrawFinalBackdropOverlays();
 }
 
 struct PictureJob {

@@ -60,6 +60,8 @@ uint8_t WaveEventLock = 0;
 uint8_t AmbientLoopPlaying = 0;
 
 static PlayerRecordData &P = PlayerRecord;
+// The type of the code being decoded (0 current screen, else a neighbour).
+static int DecodeType = 0;
 static const float DefaultParallax[3] = {9.0f, 4.0f, 1.5f};
 
 // ---- pictures -------------------------------------------------------------------
@@ -480,7 +482,7 @@ static void RunThunderEvent(int e, bool c) {
       }
       break;
     case 397:
-      SpawnAmbientDrift(c ? 0 : P.PlayState, 1);
+      SpawnAmbientDrift(DecodeType, 1);
       CountdownWindowOn = 0;
       break;
     default: {  // 398, 399: one cloud band on, the other off
@@ -823,6 +825,7 @@ int DecodeBackgroundCode(int code, int type, int layer) {
   int picture = code % 1000 == -1 ? -1 : (-code) % 1000;
   if (code > 0) picture = code % 1000;
   int event = (-code / 1000) % 1000;
+  DecodeType = type;
   RunBackgroundEvent(event, code, type, picture);
   return picture;
 }
