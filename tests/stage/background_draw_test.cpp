@@ -3,6 +3,7 @@
 // and the animated far picture.
 #include <gtest/gtest.h>
 
+#include "frame/draw.h"
 #include "frame/registry.h"
 #include "play_screen_util.h"
 #include "stage/map.h"
@@ -135,6 +136,44 @@ TEST_F(BackgroundDrawTest, AMissingPictureDrawsNothingAndNeverDividesByItsWidth)
   EXPECT_EQ(BackgroundLayer[0].Width, 0);
   RunTraceFrame(0);
   EXPECT_EQ(CountLitPixels(0, 200, 640, 400), 0);
+}
+
+TEST_F(BackgroundDrawTest, WrappedPictureSplitsAtTheParallaxShiftAndWrapsVertically) {
+  Start(FlatStage(60));
+  int striped = -1, band = -1;
+  LoadGraphic("data/graphic/bg/bg006.bmp", &striped);
+  LoadGraphic("data/graphic/bg/bg008.bmp", &band);
+  struct Case {
+    int Sx;
+    float Parallax;
+    int X;
+    int Stripe;
+  };
+  const Case cases[] = {
+      {80, 8, 0, 630 / 8},  // h = 10: the last 10 columns at x 0, column 0 at x 10
+      {80, 8, 10, 0},
+      {-16, 0, 0, 2},       // factor 0 counts as 1: h = -16
+      {-16, 1, 623, 79},
+      {-16, 1, 624, 0},     // the wrapped piece at W + h
+      {-5000, 8, 0, (625 % 640) / 8},
+  };
+  for (const Case &c : cases) {
+    ClearScreen();
+    DrawWrappedPicture(striped, 6, c.Sx, 0, c.Parallax, 640, 0, nullptr);
+    EXPECT_EQ(BackBufferPixel(c.X, 100), StripeColour(c.Stripe)) << c.Sx << " " << c.X;
+  }
+  ClearScreen();
+  DrawWrappedPicture(striped, 6, 0, 0, 1, 0, 0, nullptr);  // no width: nothing, no division
+  DrawWrappedPicture(striped, 0, 0, 0, 1, 640, 0, nullptr);  // no picture: nothing
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+  // Auto-scrolling stages wrap vertically: rows 480 - r.. at the top, 0.. at r.
+  AutoScrollPausesInWorldStop = 1;
+  DrawWrappedPicture(band, 8, 0, 100, 1, 640, 1, nullptr);
+  AutoScrollPausesInWorldStop = 0;
+  EXPECT_EQ(BackBufferPixel(5, 305), FrontBandColour);
+  EXPECT_EQ(BackBufferPixel(5, 205), 0u);
+  UnloadGraphic(&striped);
+  UnloadGraphic(&band);
 }
 
 }  // namespace
