@@ -2,7 +2,11 @@
 // the charge glow, the gauges and the gauge cover tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frame/draw.h"
+#include "frame/sound.h"
+#include "tools/sound_fixtures.h"
 #include "play_screen_util.h"
 #include "stage/game_screen.h"
 #include "stage/player_sprite.h"
@@ -195,8 +199,8 @@ TEST_F(PlayerSpriteTest, ChargeGlowFramesAndTheCounterCycle) {
     int x = (int)(PlayerRecord.X + Camera.X) - 2, y = (int)(PlayerRecord.Y + Camera.Y) + 16;
     int frame = c.Counter == 80 ? 0 : c.Frame;
     SCOPED_TRACE(c.Counter);
-    if (frame < 0) EXPECT_EQ(BackBufferPixel(x + 50, y + 50), 0u);
-    else EXPECT_EQ(BackBufferPixel(x + 50, y + 50), CellColour(frame, 2));
+    uint32_t want = frame < 0 ? 0u : CellColour(frame, 2);
+    EXPECT_EQ(BackBufferPixel(x + 50, y + 50), want);
   }
   // Drawn only when the counter is a multiple of 5 - DrawInterval.
   StandStill();
@@ -219,6 +223,39 @@ TEST_F(PlayerSpriteTest, ChargeGlowFramesAndTheCounterCycle) {
   EXPECT_EQ(PlayerRecord.ChargeCounter, 505);
   PlayerRecord.PlayState = 0;
   PlayerRecord.ChargeCounter = 0;
+}
+
+TEST_F(PlayerSpriteTest, ChargeSoundsAtFifteenAndEveryEighthFrameOfFullCharge) {
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/charge_test.wav", 22050, 1, 16, MakeLevelSamples(20000, 0.1f)));
+  ASSERT_TRUE(WriteWavFixture("data/sound/charge_max_test.wav", 22050, 1, 16, MakeLevelSamples(20000, 0.1f)));
+  int savedCharge = SoundCharge, savedMax = SoundChargeMax;
+  SoundCharge = SoundChargeMax = -1;
+  LoadSoundEffect("data/sound/charge_test.wav", &SoundCharge);
+  LoadSoundEffect("data/sound/charge_max_test.wav", &SoundChargeMax);
+  StandStill();
+  struct Case {
+    int Counter;
+    bool Hurt;
+    int Charge, Max;  // playing afterwards
+  };
+  const Case cases[] = {{14, false, 0, 0}, {15, false, 1, 0}, {89, false, 0, 0}, {90, false, 0, 1}, {98, true, 0, 0}};
+  for (const Case &c : cases) {
+    StopSound(SoundCharge);
+    StopSound(SoundChargeMax);
+    if (c.Hurt) PlaySoundEffect(&SoundChargeMax, -1.0f, -1);
+    PlayerRecord.ChargeCounter = c.Counter;
+    PlayerRecord.ChargeHeldWhileHurt = c.Hurt ? 1 : 0;
+    DrawChargeGlow();
+    EXPECT_EQ(IsSoundPlayingNow(SoundCharge), c.Charge) << c.Counter;
+    EXPECT_EQ(IsSoundPlayingNow(SoundChargeMax), c.Max) << c.Counter;
+  }
+  PlayerRecord.ChargeHeldWhileHurt = 0;
+  PlayerRecord.ChargeCounter = 0;
+  ReleaseSoundEffect(&SoundCharge);
+  ReleaseSoundEffect(&SoundChargeMax);
+  SoundCharge = savedCharge;
+  SoundChargeMax = savedMax;
 }
 
 TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
@@ -266,7 +303,9 @@ TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
     }
     EXPECT_EQ(BackBufferPixel(585, 30), BossFrameColour);
     EXPECT_EQ(BackBufferPixel(600, b.Top - 1), BossFrameColour);
-    if (b.Top < 150) EXPECT_EQ(BackBufferPixel(600, b.Top), BossFillColour);
+    if (b.Top < 150) {
+      EXPECT_EQ(BackBufferPixel(600, b.Top), BossFillColour);
+    }
   }
   GamePhase = 0;
 }
