@@ -250,10 +250,18 @@ TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
     int s = 32 * n < 640 ? 32 * n : 640;
     int top = 960 - 160 - s, bottom = s - 320 - 160;
     SCOPED_TRACE(n);
-    if (top + 5 >= 0 && top + 5 < 640) EXPECT_NE(BackBufferPixel(top + 5, 210), 0u);
-    if (top - 1 >= 0 && top - 1 < 640) EXPECT_EQ(BackBufferPixel(top - 1, 210), 0u);
-    if (bottom + 315 >= 0 && bottom + 315 < 640) EXPECT_NE(BackBufferPixel(bottom + 315, 250), 0u);
-    if (bottom + 320 >= 0 && bottom + 320 < 640) EXPECT_EQ(BackBufferPixel(bottom + 320, 250), 0u);
+    if (top + 5 >= 0 && top + 5 < 640) {
+      EXPECT_NE(BackBufferPixel(top + 5, 210), 0u);
+    }
+    if (top - 1 >= 0 && top - 1 < 640) {
+      EXPECT_EQ(BackBufferPixel(top - 1, 210), 0u);
+    }
+    if (bottom + 315 >= 0 && bottom + 315 < 640) {
+      EXPECT_NE(BackBufferPixel(bottom + 315, 250), 0u);
+    }
+    if (bottom + 320 >= 0 && bottom + 320 < 640) {
+      EXPECT_EQ(BackBufferPixel(bottom + 320, 250), 0u);
+    }
     if (n == 20 || n == 25) {
       EXPECT_EQ(BackBufferPixel(160, 208), ReadyTopColour);
       EXPECT_EQ(BackBufferPixel(479, 271), ReadyBottomColour);
@@ -370,14 +378,14 @@ RunRecord RecordScriptedRun(int drawFrequency) {
   SetAttributeCell(6, 18, 16);  // a floor shutter in view
   ShutterActive = 0;
   ShutterDone = 0;
-  PlayerRecord.ChargeCounter = 500;
+  PlayerRecord.ChargeCounter = 505;
   PlayerRecord.HurtFlag = 40;
   PlayerRecord.BlinkCounter = 0;
   ReadySlideCounter = 1;
   AnimClock = 0;
   StageFrameCounter = 0;
   std::vector<unsigned> keys;
-  for (int i = 0; i < 40; i++) keys.push_back(i < 20 ? KeyRightBit : (i < 24 ? KeyJumpBit : 0));
+  for (int i = 0; i < 40; i++) keys.push_back(i < 20 ? (unsigned)KeyRightBit : (i < 24 ? (unsigned)KeyJumpBit : 0u));
   uint32_t draws0 = RandomDrawCount, rand0 = RuntimeRandDrawCount;
   for (unsigned k : keys) {
     TraceFrame f = RunTraceFrame(k);

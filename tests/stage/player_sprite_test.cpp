@@ -9,6 +9,7 @@
 #include "tools/sound_fixtures.h"
 #include "play_screen_util.h"
 #include "stage/game_screen.h"
+#include "stage/map.h"
 #include "stage/player_sprite.h"
 #include "stage/stage_load.h"
 
@@ -104,6 +105,23 @@ TEST_F(PlayerSpriteTest, CellFollowsTheMovementState) {
     bool frozen = PlayerRecord.FreezeState == 2;
     EXPECT_EQ(PlayerRecord.LastDrawnPose, frozen ? 3 : c.Row);
   }
+  // Climbing over the top: a ladder top 16 pixels below the box centre and
+  // open air 16 pixels above it.
+  SetAttributeCell(8, 10, 4);
+  StandStill();
+  PlayerRecord.MoveMode = MoveModeClimbing;
+  PlayerRecord.WalkAnimCounter = 30;
+  PlayerRecord.X = 280;  // box centre x 327: column 10
+  PlayerRecord.Y = 180;  // box centre y 252: 268 is row 8, 236 row 7
+  DrawPlayer(0, 0);
+  EXPECT_EQ(PlayerRecord.Pose, 4);
+  EXPECT_EQ(PlayerRecord.AnimFrame, 2);
+  SetAttributeCell(7, 10, 1);  // solid above: an ordinary climbing step
+  DrawPlayer(0, 0);
+  EXPECT_EQ(PlayerRecord.AnimFrame, 0);
+  SetAttributeCell(7, 10, 0);
+  SetAttributeCell(8, 10, 0);
+  ParkPlayerOffScreen();
   // Shooting ends outside the shooting poses; the charge of the dash stays.
   StandStill();
   PlayerRecord.DashCounter = 2;
