@@ -3,6 +3,7 @@
 // floor shutter.
 #include <gtest/gtest.h>
 
+#include "frame/draw.h"
 #include "frame/random.h"
 #include "platform/system.h"
 #include "play_screen_util.h"
@@ -77,6 +78,12 @@ TEST_F(ChipDrawTest, BackAndFrontChipsInTheViewWindow) {
   ChipFade = 2.0f;
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, y), CellColour(3, 1));
+  // The frame's shake offsets move the chips.
+  ClearScreen();
+  DrawChipLayers(0, 3, 2);
+  EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 3, CellScreenY(7) + 2), 0xFFFFFFu);  // the marker column
+  EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 2, CellScreenY(7) + 2), 0u);
+  EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 4, CellScreenY(7) + 1), 0u);
 }
 
 TEST_F(ChipDrawTest, AnimatedFamilyCyclesItsFrames) {
