@@ -271,7 +271,7 @@ void BM_PlayScreenWholeFrame(benchmark::State &state) {
   ReportCounts(state);
   StopTraceStage();
 }
-BENCHMARK(BM_PlayScreenWholeFrame)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlayScreenWholeFrame)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlayScreenFullTables(benchmark::State &state) {
   SpreadScreens = (int)state.range(0);
