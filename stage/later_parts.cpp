@@ -11,6 +11,7 @@
 #include "frame/input.h"
 #include "frame/transition.h"
 #include "shots/effect.h"
+#include "shots/shot_spawn.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
 #include "stage/player.h"
@@ -145,8 +146,6 @@ void UpdateItem(int, int) {}
 uint8_t ThunderOn = 0;
 int32_t ThunderTimer = 0;
 int32_t SpecialLayerOriginX = 0, SpecialLayerOriginY = 0;
-void LoadBackgroundsForCell(int, int) {}
-void RefreshBackgroundLayers() {}
 
 // ---- the player's small effects ----------------------------------------------
 void UpdatePlayerSmallEffects() {}
@@ -175,26 +174,6 @@ uint8_t ShakeFlag = 0;
 int32_t ShakeTimer = 0;
 int32_t ShakeAmplitude = 0;
 
-void DrawBackground(int, int, int) {}
-
-// The stage-run fades: the opening fade-in, the death fade-out and the fade-in
-// after a respawn.
-int DrawGameScreen(int, int) {
-  if (P.PlayState == 2 && PlayStateTimer == 0) return 0;
-  if (StageRunState == 1) {
-    int abandoned = StageNumber < 2 ? ScreenTransition(1, 5) : ScreenTransition(3, 40);
-    if (abandoned == 1) return 1;
-    StageRunState = 2;
-  } else if (StageRunState == 3) {
-    if (ScreenTransition(0, 5) == 1) return 1;
-    StageRunState = 4;
-  } else if (StageRunState == 5) {
-    if (ScreenTransition(1, 5) == 1) return 1;
-    StageRunState = 2;
-  }
-  return 0;
-}
-
 // The screen-shake countdown and the player's pose counters.
 void UpdateStageAmbience() {
   if (ShakeTimer > 0) {
@@ -215,35 +194,12 @@ void UpdateStageAmbience() {
 }
 
 // ---- effect spawn patterns, enemy shots, entity drawers ----------------------
-void SpawnEnemyCentreEffect(int enemy) {
-  const EnemySlot &e = EnemyTable[enemy];
-  SpawnEffect(7, 1, e.X + e.Width / 2, e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2, 0);
-}
-
-void SpawnEffectArc(int, int, int, int, int) {}
-
 int FireEnemyShot(int slot, int kind, int dx, int dy) {
   const EnemySlot &e = EnemyTable[slot];
-  for (int i = 0; i < EnemyShotTableSize; i++) {
-    ShotSlot &s = EnemyShotTable[i];
-    if (s.FreeFlag != 1) continue;
-    s.FreeFlag = 0;
-    s.Kind = kind;
-    s.Owner = slot;
-    s.X = e.Facing == 0 ? e.X + dx : e.X + e.Width - dx;
-    s.Y = e.Y + dy;
-    s.Direction = e.Facing;
-    s.Timer = 0;
-    s.Phase = 0;
-    s.UpdateGroup = 5;
-    return i;
-  }
-  return -1;
+  int x = e.Facing == 0 ? e.X + dx : e.X + e.Width - dx;
+  return SpawnShot(slot, kind, x, e.Y + dy, e.Facing, 5);
 }
 
-void DrawEnemyLayers(int) {}
-void DrawEnemyShot(int) {}
-void DrawEffectsOnLayer(int) {}
 
 // ---- other subsystems -------------------------------------------------------
 int CharacterMode = 0;
@@ -256,9 +212,16 @@ int SwitchCharacterMode(int newMode, int) {
 int IsBossPresent() { return 0; }
 void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}
-void ResetStageVisuals() {}
+// The values of the play-screen drawing that the visual-effect reset puts back.
+void ResetStageVisuals() {
+  ChipFade = 2.0f;
+  FireLight = 1.0f;
+  DarknessMode = -1;
+  BackgroundCrossfade = 0;
+  BloodWaterLevel = 0;
+  FadeOverlayAlpha = 0;
+}
 int StopFallingParticles() { return 0; }
-int DecodeBackgroundCode(int, int, int) { return 0; }
 void DeleteOtherEnemies(int) {}
 int32_t DoorStep = 0;
 int32_t DropReachedAir = 0;
@@ -269,3 +232,25 @@ uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
 int VoiceHoldSlot = -1;
 uint8_t BossDefeatedFlag[8] = {};
+
+// ---- stage overlays, visual effects and ambience used by the play screen ----
+uint8_t CoverGridOn = 0;
+int CoverGridTimer = 0;
+CoverGridCell CoverGrid[CoverGridCells] = {};
+uint8_t IceFloorOn = 0, RedFogOverlayOn = 0, FogOverlayOn = 0, BackgroundStretchOn = 0;
+uint8_t ShaftScrollOn = 0;
+float ShaftScrollOffset = 0, ShaftScrollSpeed = 0;
+int ElevatorState = 0;
+uint8_t TunnelOn = 0;
+int CurtainGap = 0;
+uint8_t FallingParticlesOn = 0, BossParticlesOn = 0;
+uint8_t FinalBackdropFlag = 0, FinalBackdropSwap = 0;
+int FinalBackdropState = 0;
+float FinalBackdropZoom = 0;
+float FadeOverlayAlpha = 0;
+int AmbientLoopSound = -1;
+void DrawStageOverlays(int) {}
+void DrawPlayerSmallEffects() {}
+void DrawFallingParticles() {}
+int SpawnEnemy(int, int, int, int, int, int) { return -1; }
+int *PinchVoiceVariable(int, int) { return nullptr; }

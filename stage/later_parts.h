@@ -16,6 +16,9 @@
 #include <cstdint>
 
 #include "frame/character_mode.h"
+#include "stage/background_draw.h"
+#include "stage/background_layers.h"
+#include "stage/game_screen.h"
 
 // ---- character constants -----------------------------------------------------
 extern int SlideLength;         // frames of a slide
@@ -50,8 +53,7 @@ void UpdateItem(int slot, int kind);
 extern uint8_t ThunderOn;
 extern int32_t ThunderTimer;
 extern int32_t SpecialLayerOriginX, SpecialLayerOriginY;  // the special layer's anchor
-void LoadBackgroundsForCell(int which, int refresh);
-void RefreshBackgroundLayers();
+// (LoadBackgroundsForCell and the codes: stage/background_layers.h)
 
 // ---- the player's small effects ----------------------------------------------
 void UpdatePlayerSmallEffects();
@@ -80,24 +82,13 @@ extern float WaterBloodLevel;           // 0..1, how far stage 11's water has tu
 extern uint8_t ShakeFlag;       // 1 = shake every frame until cleared
 extern int32_t ShakeTimer;      // frames of timed shake
 extern int32_t ShakeAmplitude;  // half-width in pixels; 0 means 2
-void DrawBackground(int pass, int dx, int dy);
-int DrawGameScreen(int dx, int dy);  // 1 = abandon (a stage-run fade was abandoned)
+// (DrawBackground: stage/background_draw.h; DrawGameScreen: stage/game_screen.h)
 void UpdateStageAmbience();
 
-// ---- effect spawn patterns, enemy shots, entity drawers (used by the boss intro)
-// The hit flash at an enemy's box centre (effect kind 7; nothing is drawn or
-// moved yet, since the effect behaviours are not written).
-void SpawnEnemyCentreEffect(int enemy);
-// The slash-arc points around an enemy or a shot: places nothing yet.
-void SpawnEffectArc(int who, int step, int pattern, int kind, int direction);
+// ---- enemy shots (used by the boss intro) ------------------------------------
 // An enemy shot fired from an enemy's sprite (the offset mirrored by its
-// facing): takes the first free enemy-shot slot with the kind, position,
-// direction and owner, as the shot table's spawn does; no behaviour runs yet.
+// facing) through SpawnShot; the enemy library replaces it.
 int FireEnemyShot(int slot, int kind, int dx, int dy);
-// The enemy, enemy-shot and effect drawers of the play screen: draw nothing yet.
-void DrawEnemyLayers(int front);
-void DrawEnemyShot(int index);
-void DrawEffectsOnLayer(int key);
 
 // ---- other subsystems -------------------------------------------------------
 // Character modes: the normal character always (CharacterMode itself is in
@@ -110,8 +101,6 @@ void ResetStageOverlays();
 void ResetStageVisuals();
 // Stage ambience: the falling particles.
 int StopFallingParticles();
-// Backgrounds: a background code; (-1, 0, 0) resets the layers.
-int DecodeBackgroundCode(int code, int type, int layer);
 // Enemy library: removes every enemy but the given slot.
 void DeleteOtherEnemies(int keptSlot);
 // State that the stage-run resets put back, owned by the life cycle's doors
@@ -125,3 +114,37 @@ extern uint8_t ReadyLongSlide;
 extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
 extern uint8_t BossDefeatedFlag[8];
+
+// ---- stage overlays, visual effects and ambience used by the play screen ----
+// Globals of the overlay, visual-effect and ambience code that the drawing
+// reads or the boss pinch sets, with their reset values.
+struct CoverGridCell {
+  uint8_t Open;
+  int Age;
+  int Frame;
+};
+enum : int { CoverGridCells = 216 };
+extern uint8_t CoverGridOn;
+extern int CoverGridTimer;
+extern CoverGridCell CoverGrid[CoverGridCells];
+extern uint8_t IceFloorOn, RedFogOverlayOn, FogOverlayOn, BackgroundStretchOn;
+extern uint8_t ShaftScrollOn;
+extern float ShaftScrollOffset, ShaftScrollSpeed;
+extern int ElevatorState;
+extern uint8_t TunnelOn;
+extern int CurtainGap;
+extern uint8_t FallingParticlesOn, BossParticlesOn;
+extern uint8_t FinalBackdropFlag, FinalBackdropSwap;
+extern int FinalBackdropState;
+extern float FinalBackdropZoom;
+extern float FadeOverlayAlpha;
+extern int AmbientLoopSound;  // the ambient loop sound's handle variable
+// Stage overlays of a pass (-1, 0, 1, 2, 3): nothing drawn yet.
+void DrawStageOverlays(int pass);
+// The player's small effects and the falling particles: nothing drawn yet.
+void DrawPlayerSmallEffects();
+void DrawFallingParticles();
+// Enemy placement: the table takes nothing yet (-1).
+int SpawnEnemy(int parent, int typeId, int x, int y, int facing, int group);
+// The pinch voice of a boss type (choice 0..2) in its asset set: none yet.
+int *PinchVoiceVariable(int typeId, int choice);

@@ -2,6 +2,9 @@
 // respawn, and the camera's snaps to the chip grid.
 #include "stage/run_reset.h"
 
+#include "stage/background_layers.h"
+#include "stage/player_sprite.h"
+
 #include "enemy/enemy_slot.h"
 #include "frame/pacing.h"
 #include "frame/registry.h"
@@ -77,6 +80,9 @@ static void ClearStageRunValues() {
   p.ClearCounter = 0;
   DropReachedAir = 0;
   p.MoveDirection = 0;
+  BackgroundOriginX = 0;
+  BackgroundOriginY = 0;
+  BossGaugeTicks = 0;
 }
 
 // Every slot of every table becomes free without its own reset.
@@ -350,6 +356,8 @@ void SetupPlayerRespawn() {
 
   Camera.X = StageMap.StartViewX;
   Camera.Y = StageMap.StartViewY - 16;
+  BackgroundOriginX = StageMap.StartViewX;
+  BackgroundOriginY = StageMap.StartViewY - 16;
   ShutterActive = 0;
   ShutterDone = 0;
   p.HurtInSlide = 0;

@@ -690,7 +690,7 @@ static void StepFadeVeil() {
 static void PreloadBackgrounds() {
   if ((P.PlayState == 2 || P.PlayState == 3) && PlayStateTimer == 1) {
     LoadBackgroundsForCell(0, 1);
-    RefreshBackgroundLayers();
+    SyncAllNeighbourPictures();
   }
   if (EventCounter == 1 && P.PlayState >= 7 && P.PlayState <= 10) LoadBackgroundsForCell(P.PlayState - 6, 0);
 }

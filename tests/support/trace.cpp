@@ -134,9 +134,15 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
   return RunTrace(std::vector<unsigned>(count, keys));
 }
 
+static void (*TraceFixtureWriter)() = nullptr;
+
+void SetTraceFixtureWriter(void (*writer)()) { TraceFixtureWriter = writer; }
+
 int PrepareTraceStage(const StageDescription &stage, int number) {
   StopTraceStage();
-  if (StartHeadlessGame() != 0) return -1;
+  PrepareHeadless();
+  if (TraceFixtureWriter != nullptr) TraceFixtureWriter();
+  if (StartPreparedGame() != 0) return -1;
   TraceGameRunning = true;
   HeldTraceKeys = 0;
   WriteStageFile(StageFilePath(number), stage);

@@ -54,6 +54,10 @@ int StartTraceStage(const StageDescription &stage, int number = 1, unsigned entr
 // The first half of StartTraceStage: the game started, the stage written and
 // the run reset, the stage-play scene not entered yet. 0, or -1.
 int PrepareTraceStage(const StageDescription &stage, int number = 1);
+// A function that writes fixture files (pictures) into the fresh folder
+// before the game starts and loads its resident pictures; null for none.
+// Kept until changed.
+void SetTraceFixtureWriter(void (*writer)());
 // Shuts the headless game down (safe to call twice).
 void StopTraceStage();
 

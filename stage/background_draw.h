@@ -1,0 +1,24 @@
+// The background passes of the play screen: the far, middle, special and
+// front pictures with parallax and wrap (both screens during a screen
+// scroll), the object layers and the map chips behind the player.
+#pragma once
+#include <cstdint>
+
+#include "frame/raster.h"
+
+// The wave records of the current screen's and the neighbour screen's
+// pictures; their phases run on from frame to frame.
+extern WaveParams WaveCurrent, WaveNeighbour;
+extern float FireLight;
+// Stage 3's start-of-screen flag: 1 keeps the far layer at parallax 1.
+extern uint8_t StageStartScreenFlag;
+
+// pass 0: the back pass; any other value: the front pass. dx, dy shake the
+// chips and the object layers (not the pictures).
+void DrawBackground(int pass, int dx, int dy);
+void DrawWrappedPicture(int graphic, int picture, int sx, int sy, float parallax, int width, int transparent,
+                        WaveParams *wave);
+int AnimatedBackgroundFrame(int picture, int graphic);
+void StepFireLight(float step);
+void ApplyFireLight(int layer, int role, int picture);
+void EndFireLight(int layer, int role, int picture);

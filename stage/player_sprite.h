@@ -1,0 +1,18 @@
+// The player's sprite (cell chosen from the movement state every frame,
+// drawn or not), the charge glow and damage spark, the three gauges and the
+// tests that decide whether something covers a gauge.
+#pragma once
+#include <cstdint>
+
+extern int PoseDropOffset;  // pixels some poses are drawn lower (4; 8 for the second character)
+extern int32_t BossGaugeTicks;  // boss gauge fill shown while GamePhase is 40
+
+void DrawPlayer(int dx, int dy);
+void DrawChargeGlow();
+void DrawLifeGauge();
+void DrawWeaponGauge();
+void DrawBossGauge();
+int IsGaugeAreaCovered(int left, int top, int right, int bottom);
+int IsLifeGaugeCovered();
+int IsWeaponGaugeCovered();
+int IsBossGaugeCovered();

@@ -1,0 +1,179 @@
+// The background pictures on the screen through the real main loop: parallax
+// and wrap, the middle and front layers, both screens during a screen scroll
+// and the animated far picture.
+#include <gtest/gtest.h>
+
+#include "frame/draw.h"
+#include "frame/registry.h"
+#include "play_screen_util.h"
+#include "stage/map.h"
+#include "stage/stage_load.h"
+
+namespace {
+
+class BackgroundDrawTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CameraLock = 0;
+    AutoScrollSpeedX = 0;
+    StopTraceStage();
+  }
+
+  // Starts the stage with the player hidden (a blink frame that never ends).
+  void Start(const StageDescription &stage) {
+    ASSERT_GT(StartPlayScreen(stage), 0);
+    ParkPlayerOffScreen();
+    PlayerRecord.BlinkCounter = 3;
+    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
+  }
+};
+
+int CameraRow() { return -(Camera.Y / 32); }
+int CameraColumn() { return (int)(Camera.X * -0.03125); }
+
+// Puts a background code into an event layer at a cell (the map is loaded).
+void PutCode(int layer, int row, int column, int code) {
+  MapLayer l = layer == 0 ? StageMap.EventLayer0 : (layer == 1 ? StageMap.EventLayer1 : StageMap.EventLayer2);
+  l[row][column] = code;
+}
+
+TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
+  Start(FlatStage(60));
+  PutCode(0, CameraRow(), CameraColumn(), -5);
+  LoadBackgroundsForCell(0, 1);
+  // Default factor 9 on a 1280-pixel picture: (9 - 1) * 640 / (1280 - 640) = 8.
+  EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 8.0f);
+  EXPECT_EQ(BackgroundLayer[0].Width, 1280);
+
+  int anchor = BackgroundLayer[0].OriginX;
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(0, 300), StripeColour(0));
+  EXPECT_EQ(BackBufferPixel(639, 300), StripeColour(79));
+  CameraLock = 1;
+  AutoScrollSpeedX = 4;
+  for (int i = 0; i < 16; i++) RunTraceFrame(0);
+  ASSERT_EQ((int)Camera.X, anchor - 64);
+  // 64 camera pixels are 8 picture pixels: column 8 at screen x 0.
+  EXPECT_EQ(BackBufferPixel(0, 300), StripeColour(1));
+  EXPECT_EQ(BackBufferPixel(7, 300), StripeColour(1));
+  EXPECT_EQ(BackBufferPixel(8, 300), StripeColour(2));
+  EXPECT_EQ(BackBufferPixel(639, 300), StripeColour(80));
+}
+
+TEST_F(BackgroundDrawTest, MiddleAndFrontPicturesLieOverTheFarOneWhereTheyAreLit) {
+  Start(FlatStage(60));
+  PutCode(0, CameraRow(), CameraColumn(), -6);
+  PutCode(1, CameraRow(), CameraColumn(), -7);
+  PutCode(2, CameraRow(), CameraColumn(), -8);
+  LoadBackgroundsForCell(0, 1);
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(300, 105), MiddleBandColour);
+  EXPECT_EQ(BackBufferPixel(300, 205), FrontBandColour);
+  EXPECT_EQ(BackBufferPixel(300, 300), StripeColour(300 / 8));
+  EXPECT_EQ(BackBufferPixel(300, 99), StripeColour(300 / 8));
+}
+
+TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
+  Start(FlatStage(60));
+  int row = CameraRow(), column = CameraColumn();
+  PutCode(0, row, column, -10);
+  PutCode(0, row, column + 20, -11);
+  LoadBackgroundsForCell(0, 1);
+  SyncAllNeighbourPictures();
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(320, 300), FarPlainA);
+  ScrollStartCameraX = (int)Camera.X;
+  ScrollStartCameraY = Camera.Y;
+  ScrollStartPlayerX = (int)PlayerRecord.X;
+  ScrollStartPlayerY = (int)PlayerRecord.Y;
+  PlayerRecord.PlayState = 8;
+  for (int k = 1; k < 50; k++) {
+    SCOPED_TRACE(k);
+    RunTraceFrame(0);
+    ASSERT_EQ(EventCounter, k);
+    int bgx = (int)Camera.X - ScrollStartCameraX;
+    int meet = bgx % 640 + 640;
+    ASSERT_GT(meet, 0);  // the neighbour comes in from the right
+    ASSERT_LE(meet, 640);
+    for (int x = 0; x < 640; x++) {
+      uint32_t want = x < meet ? FarPlainA : FarPlainB;
+      ASSERT_EQ(BackBufferPixel(x, 300), want) << x;
+    }
+  }
+  RunTraceFrame(0);
+  EXPECT_EQ(EventCounter, 0);
+  EXPECT_EQ(BackgroundLayer[0].Picture, 11);
+  EXPECT_EQ(CountLitPixels(0, 300, 640, 301), 640);
+  EXPECT_EQ(BackBufferPixel(0, 300), FarPlainB);
+}
+
+TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
+  Start(FlatStage(60));
+  for (int i = 5; i <= 7; i++) {
+    char name[32], path[64];
+    std::snprintf(name, sizeof name, "bg/bg%03d.bmp", 90 + i);
+    std::snprintf(path, sizeof path, "data/graphic/%s", name);
+    LoadGraphic(path, StagePicture(name));
+  }
+  PutCode(0, CameraRow(), CameraColumn(), -94);
+  LoadBackgroundsForCell(0, 1);
+  int own = 0;
+  for (int i = 0; i < 32; i++) {
+    RunTraceFrame(0);
+    int frame = (AnimClock / 8) % 4;
+    uint32_t want = CellColour(1 + frame, 50);
+    EXPECT_EQ(BackBufferPixel(320, 300), want) << AnimClock;
+    if (BackBufferPixel(320, 300) == CellColour(1, 50)) own++;
+  }
+  EXPECT_EQ(own, 8);
+}
+
+TEST_F(BackgroundDrawTest, AMissingPictureDrawsNothingAndNeverDividesByItsWidth) {
+  Start(FlatStage(60));
+  PutCode(0, CameraRow(), CameraColumn(), -77);  // no bg077.bmp
+  LoadBackgroundsForCell(0, 1);
+  EXPECT_EQ(BackgroundLayer[0].Picture, 77);
+  EXPECT_EQ(BackgroundLayer[0].Width, 0);
+  RunTraceFrame(0);
+  EXPECT_EQ(CountLitPixels(0, 200, 640, 400), 0);
+}
+
+TEST_F(BackgroundDrawTest, WrappedPictureSplitsAtTheParallaxShiftAndWrapsVertically) {
+  Start(FlatStage(60));
+  int striped = -1, band = -1;
+  LoadGraphic("data/graphic/bg/bg006.bmp", &striped);
+  LoadGraphic("data/graphic/bg/bg008.bmp", &band);
+  struct Case {
+    int Sx;
+    float Parallax;
+    int X;
+    int Stripe;
+  };
+  const Case cases[] = {
+      {80, 8, 0, 630 / 8},  // h = 10: the last 10 columns at x 0, column 0 at x 10
+      {80, 8, 10, 0},
+      {-16, 0, 0, 2},       // factor 0 counts as 1: h = -16
+      {-16, 1, 623, 79},
+      {-16, 1, 624, 0},     // the wrapped piece at W + h
+      {-5000, 8, 0, (625 % 640) / 8},
+  };
+  for (const Case &c : cases) {
+    ClearScreen();
+    DrawWrappedPicture(striped, 6, c.Sx, 0, c.Parallax, 640, 0, nullptr);
+    EXPECT_EQ(BackBufferPixel(c.X, 100), StripeColour(c.Stripe)) << c.Sx << " " << c.X;
+  }
+  ClearScreen();
+  DrawWrappedPicture(striped, 6, 0, 0, 1, 0, 0, nullptr);  // no width: nothing, no division
+  DrawWrappedPicture(striped, 0, 0, 0, 1, 640, 0, nullptr);  // no picture: nothing
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+  // Auto-scrolling stages wrap vertically: rows 480 - r.. at the top, 0.. at r.
+  AutoScrollPausesInWorldStop = 1;
+  DrawWrappedPicture(band, 8, 0, 100, 1, 640, 1, nullptr);
+  AutoScrollPausesInWorldStop = 0;
+  EXPECT_EQ(BackBufferPixel(5, 305), FrontBandColour);
+  EXPECT_EQ(BackBufferPixel(5, 205), 0u);
+  UnloadGraphic(&striped);
+  UnloadGraphic(&band);
+}
+
+}  // namespace

@@ -1,0 +1,427 @@
+// The game-screen composition: what the ready state and a screen scroll
+// leave out, the layer keys around the player and the front picture, the
+// screen flash, the fade overlay, the ready banner, the boss pinch, and the
+// same logic on drawn and skipped frames.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/config.h"
+#include "frame/draw.h"
+#include "frame/random.h"
+#include "frame/registry.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "play_screen_util.h"
+#include "stage/chip_draw.h"
+#include "stage/game_screen.h"
+#include "stage/map.h"
+#include "stage/player_sprite.h"
+#include "stage/stage_load.h"
+
+namespace {
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  void Start(const StageDescription &stage = FlatStage(60)) {
+    ASSERT_GT(StartPlayScreen(stage), 0);
+    FreeAllObjects();
+    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
+    LoadTestSheet();
+    ParkPlayerOffScreen();
+    PlayerRecord.BlinkCounter = 3;  // hidden
+  }
+  void TearDown() override {
+    PlayerRecord.PlayState = 0;
+    PlayStateTimer = 0;
+    EventCounter = 0;
+    BossRushRoom = 0;
+    GamePhase = 0;
+    ScreenFlashRequest = 0;
+    FadeOverlayAlpha = 0;
+    DrawSkipFlag = 0;
+    DrawFrequency = 0;
+    DrawInterval = 1;
+    ReadySlideCounter = 0;
+    ReadyFadeLevel = 0;
+    BossSlotIndex = -1;
+    BossFightFlag = 0;
+    StopTraceStage();
+  }
+};
+
+int WorldX(int sx) { return sx - (int)Camera.X; }
+int WorldY(int sy) { return sy - Camera.Y; }
+
+// A 32 x 32 record of the test sheet at a screen position.
+EffectSlot &PlaceEffect(int slot, int key, int sx, int sy, int frame) {
+  EffectSlot &e = EffectTable[slot];
+  e = EffectSlot{};
+  e.FreeFlag = 0;
+  e.Phase = 1;
+  e.Graphic = &TestSheet;
+  e.X = WorldX(sx);
+  e.Y = WorldY(sy);
+  e.Width = e.Height = 32;
+  e.Frame = frame;
+  e.DrawKind = 1;
+  e.Alpha = 1.0f;
+  e.DrawLayer = key;
+  return e;
+}
+
+EnemySlot &PlaceEnemy(int slot, int key, int sx, int sy, int frame) {
+  EnemySlot &e = EnemyTable[slot];
+  e = EnemySlot{};
+  e.FreeFlag = 0;
+  e.HitPoints = 5;
+  e.FrameGraphic = &TestSheet;
+  e.X = WorldX(sx);
+  e.Y = WorldY(sy);
+  e.Width = e.Height = 32;
+  e.Frame = frame;
+  e.DrawLayer = key;
+  return e;
+}
+
+ShotSlot &PlaceEnemyShot(int slot, int key, int sx, int sy, int frame) {
+  ShotSlot &s = EnemyShotTable[slot];
+  s = ShotSlot{};
+  s.FreeFlag = 0;
+  s.Phase = 1;
+  s.SpriteTable = &TestSheet;
+  s.X = WorldX(sx);
+  s.Y = WorldY(sy);
+  s.Width = s.Height = 32;
+  s.Frame = frame;
+  s.DrawLayer = key;
+  return s;
+}
+
+ItemSlot &PlaceItem(int slot, int sx, int sy) {
+  ItemSlot &it = ItemTable[slot];
+  it = ItemSlot{};
+  it.FreeFlag = 0;
+  it.Lifetime = 3;
+  it.Picture = &TestSheet;
+  it.X = WorldX(sx);
+  it.Y = WorldY(sy);
+  it.Width = it.Height = 32;
+  return it;
+}
+
+bool Lit(int sx, int sy) { return BackBufferPixel(sx + 10, sy + 10) != 0; }
+
+void DrawWholeScreen() {
+  ClearScreen();
+  DrawBackground(0, 0, 0);
+  DrawGameScreen(0, 0);
+}
+
+TEST_F(GameScreenTest, ReadyStateDrawsOnlyKey14EffectsOnItsFirstFrameAndLessOutsideTheRushRoom) {
+  Start();
+  PlaceEffect(1, 14, 100, 300, 1);
+  PlaceEffect(2, 15, 150, 300, 2);
+  PlaceEnemy(3, 15, 200, 300, 3);
+  PlaceEnemy(4, 16, 250, 300, 4);
+  PlaceItem(5, 300, 300);
+  PlaceEnemyShot(6, 14, 350, 300, 5);
+  PlayerRecord.PlayState = 2;
+  PlayStateTimer = 0;
+  DrawWholeScreen();
+  EXPECT_TRUE(Lit(100, 300));
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), CountLitPixels(100, 300, 132, 332));
+  // Later frames of the ready state: the player and everything from him on.
+  PlayStateTimer = 1;
+  DrawWholeScreen();
+  EXPECT_TRUE(Lit(100, 300));
+  EXPECT_TRUE(Lit(150, 300));
+  EXPECT_FALSE(Lit(200, 300));
+  EXPECT_TRUE(Lit(250, 300));
+  EXPECT_FALSE(Lit(300, 300));
+  EXPECT_FALSE(Lit(350, 300));
+  EXPECT_EQ(BackBufferPixel(60, 100), GaugeFillColour);
+  // In the boss-rush room the ready state draws all of it but the blinking items.
+  BossRushRoom = 1;
+  DrawWholeScreen();
+  EXPECT_TRUE(Lit(200, 300));
+  EXPECT_TRUE(Lit(300, 300));
+  EXPECT_TRUE(Lit(350, 300));
+}
+
+TEST_F(GameScreenTest, DuringAScrollOnlyPersistentEnemiesAndNoItemsOrMiddleEnemyShots) {
+  Start();
+  PlaceEnemy(3, 15, 100, 300, 1).Persistent = 1;
+  PlaceEnemy(4, 15, 150, 300, 2);
+  PlaceItem(5, 200, 300);
+  for (int key = 14; key <= 17; key++) PlaceEnemyShot(key, key, 250 + (key - 14) * 50, 300, key - 10);
+  EventCounter = 5;
+  ClearScreen();
+  DrawGameScreen(0, 0);
+  EXPECT_TRUE(Lit(100, 300));
+  EXPECT_FALSE(Lit(150, 300));
+  EXPECT_FALSE(Lit(200, 300));
+  EXPECT_FALSE(Lit(250, 300));
+  EXPECT_FALSE(Lit(300, 300));
+  EXPECT_FALSE(Lit(350, 300));
+  EXPECT_TRUE(Lit(400, 300));
+  EventCounter = 0;
+  ClearScreen();
+  DrawGameScreen(0, 0);
+  for (int x : {150, 200, 250, 300, 350}) EXPECT_TRUE(Lit(x, 300)) << x;
+}
+
+TEST_F(GameScreenTest, EffectKeysLieUnderOrOverThePlayerAndTheFrontPicture) {
+  Start();
+  PlayerRecord.BlinkCounter = 0;
+  // The front picture: a band at rows 200..209.
+  MapLayer front = StageMap.EventLayer2;
+  front[-(Camera.Y / 32)][(int)(Camera.X * -0.03125)] = -8;
+  LoadBackgroundsForCell(0, 1);
+  RunTraceFrame(0);
+  int px = (int)(PlayerRecord.X + Camera.X) + 30, py = (int)(PlayerRecord.Y + Camera.Y) + 30;
+  uint32_t player = BackBufferPixel(px + 10, py + 10);
+  ASSERT_NE(player, 0u);
+  // The effects are drawn as placed: the composition alone, no effect update.
+  PlaceEffect(1, 14, px, py, 1);
+  ClearScreen();
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(BackBufferPixel(px + 10, py + 10), player);
+  PlaceEffect(1, 15, px, py, 1);
+  PlaceEffect(2, 15, 300, 190, 2);
+  PlaceEffect(3, 16, 400, 190, 3);
+  ClearScreen();
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(BackBufferPixel(px + 10, py + 10), SheetPixel(32 + 10, 10));
+  EXPECT_EQ(BackBufferPixel(310, 205), FrontBandColour);
+  EXPECT_EQ(BackBufferPixel(410, 205), SheetPixel(96 + 10, 15));
+}
+
+TEST_F(GameScreenTest, ScreenFlashColourByStageAndPhaseAndWaitingForADrawnFrame) {
+  Start();
+  struct Case {
+    int Stage, Phase;
+    uint32_t Colour;
+  };
+  const Case cases[] = {{1, 0, 0x0000FF}, {4, 2004, 0x0000FF}, {15, 20, 0xFF0000}, {15, 0, 0xFFFFFF}, {4, 0, 0xFFFFFF}};
+  for (const Case &c : cases) {
+    StageNumber = c.Stage;
+    GamePhase = c.Phase;
+    ScreenFlashRequest = 1;
+    ClearScreen();
+    DrawGameScreen(0, 0);
+    EXPECT_EQ(BackBufferPixel(320, 240), c.Colour) << c.Stage << " " << c.Phase;
+    EXPECT_EQ(ScreenFlashRequest, 0);
+  }
+  StageNumber = 1;
+  GamePhase = 0;
+  ScreenFlashRequest = 1;
+  DrawSkipFlag = 1;
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(ScreenFlashRequest, 1);
+  DrawSkipFlag = 0;
+  ClearScreen();
+  RunTraceFrame(0);
+  EXPECT_EQ(ScreenFlashRequest, 0);
+  EXPECT_EQ(BackBufferPixel(320, 240), 0x0000FFu);
+}
+
+TEST_F(GameScreenTest, FadeOverlayCoversTheScreenAtItsOpacity) {
+  Start();
+  FadeOverlayAlpha = 0.5f;
+  RunTraceFrame(0);
+  int p = (int)(0.5f * 255);
+  uint32_t c = 0x80 * p / 255;
+  EXPECT_EQ(BackBufferPixel(320, 240), c << 16 | c << 8 | c);
+  FadeOverlayAlpha = 0;
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(320, 240), 0u);
+}
+
+TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
+  Start();
+  LoadGraphic("data/graphic/ready/ready.bmp", &ReadyPicture);
+  ReadyPictureWidth = 320;
+  ReadyPictureHeight = 64;
+  ReadyLongSlide = 0;
+  PlayerRecord.PlayState = 2;
+  ReadySlideCounter = 1;  // started by the ready state
+  for (int n = 2; n <= 48; n++) {
+    ClearScreen();
+    DrawReadyBanner();
+    ASSERT_EQ(ReadySlideCounter, n);
+    int s = 32 * n < 640 ? 32 * n : 640;
+    int top = 960 - 160 - s, bottom = s - 320 - 160;
+    SCOPED_TRACE(n);
+    if (top + 5 >= 0 && top + 5 < 640) {
+      EXPECT_NE(BackBufferPixel(top + 5, 210), 0u);
+    }
+    if (top - 1 >= 0 && top - 1 < 640) {
+      EXPECT_EQ(BackBufferPixel(top - 1, 210), 0u);
+    }
+    if (bottom + 315 >= 0 && bottom + 315 < 640) {
+      EXPECT_NE(BackBufferPixel(bottom + 315, 250), 0u);
+    }
+    if (bottom + 320 >= 0 && bottom + 320 < 640) {
+      EXPECT_EQ(BackBufferPixel(bottom + 320, 250), 0u);
+    }
+    if (n == 20 || n == 25) {
+      EXPECT_EQ(BackBufferPixel(160, 208), ReadyTopColour);
+      EXPECT_EQ(BackBufferPixel(479, 271), ReadyBottomColour);
+      EXPECT_EQ(BackBufferPixel(159, 208), 0u);
+    }
+    if (n == 30) {  // the short slide's additive flash: level (30 - 25) * 32 = 160
+      uint32_t want = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        int c = (ReadyTopColour >> shift) & 255;
+        int v = c + c * 160 / 255;
+        want |= (uint32_t)(v > 255 ? 255 : v) << shift;
+      }
+      EXPECT_EQ(BackBufferPixel(200, 210), want);
+    }
+    EXPECT_FLOAT_EQ(ReadyFadeLevel, 0);
+  }
+  // The last slide frame starts the fade in the same frame.
+  DrawReadyBanner();
+  EXPECT_EQ(ReadySlideCounter, 49);
+  EXPECT_NEAR(ReadyFadeLevel, 0.98f, 1e-6);
+  int calls = 0;
+  while (ReadySlideCounter != 0 && calls < 100) {
+    DrawReadyBanner();
+    calls++;
+  }
+  EXPECT_GE(calls, 48);
+  EXPECT_LE(calls, 50);
+  EXPECT_FLOAT_EQ(ReadyFadeLevel, 0);
+  int w = 0, h = 0;
+  EXPECT_NE(GetImageSize(ReadyPicture, &w, &h), 0);  // unloaded
+}
+
+TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
+  Start();
+  BossSlotIndex = 4;
+  if (!IsBossPresent()) GTEST_SKIP() << "the boss-presence rule is not built in this tree";
+  EnemySlot &boss = EnemyTable[4];
+  boss = EnemySlot{};
+  boss.FreeFlag = 0;
+  boss.TypeId = 10500;
+  boss.X = 300;
+  boss.Y = 100;
+  boss.Width = 96;
+  boss.BoxTop = 10;
+  boss.BoxBottom = 91;
+  boss.HitPoints = 10;  // already at the pinch level
+  boss.PinchHitPoints = 10;
+  BossFightFlag = 1;
+  BackgroundStretchOn = 0;
+  uint32_t before = RandomDrawCount;
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(BossFightFlag, 0);
+  EXPECT_EQ(RandomDrawCount - before, 1u);  // one of two voices
+  EXPECT_EQ(BackgroundStretchOn, 1);
+  EXPECT_EQ(ShakeFlag, 1);
+  EXPECT_EQ(ScreenFlashRequest, 0);  // drawn this frame
+  EXPECT_EQ(VoiceHoldSlot, 4);
+  int found = 0;
+  for (const EffectSlot &e : EffectTable) {
+    if (e.FreeFlag == 0 && e.Kind == 13) {
+      found++;
+      EXPECT_EQ(e.X, 300 + 48);
+      EXPECT_EQ(e.Y, 100 + 10 + 40);
+    }
+  }
+  EXPECT_EQ(found, 1);
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  ShakeFlag = 0;
+  BackgroundStretchOn = 0;
+  // No pinch level: never.
+  boss.PinchHitPoints = -1;
+  BossFightFlag = 1;
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(BossFightFlag, 1);
+  // Stage 16: voice and flash, but no change of look.
+  boss.PinchHitPoints = 10;
+  StageNumber = 16;
+  DrawGameScreen(0, 0);
+  EXPECT_EQ(BossFightFlag, 0);
+  EXPECT_EQ(BackgroundStretchOn, 0);
+  StageNumber = 1;
+  // The boss gauge in phase 50: the boss's hit points, in the pinch colour
+  // once it shows its pinch.
+  GamePhase = 50;
+  boss.PinchDisplay = 1;
+  ClearScreen();
+  DrawBossGauge();
+  EXPECT_EQ(BackBufferPixel(600, 110), BossPinchColour);
+  EXPECT_EQ(BackBufferPixel(600, 109), BossFrameColour);
+  boss.HitPoints = 40;  // above the strip: clamped to 28
+  ClearScreen();
+  DrawBossGauge();
+  EXPECT_EQ(BackBufferPixel(600, 38), BossFillColour);
+  GamePhase = 0;
+  boss.FreeFlag = 1;
+}
+
+// The per-frame logic of the drawing functions is the same whether the
+// frame is drawn or skipped.
+struct RunRecord {
+  std::vector<TraceFrame> Frames;
+  std::vector<int> Counters;
+};
+
+RunRecord RecordScriptedRun(int drawFrequency) {
+  StageDescription stage = FlatStage(60);
+  stage.ChipsBack = {{6, 4, -190000}, {6, 9, -200000}, {6, 15, -210000}};
+  RunRecord r;
+  EXPECT_GT(StartPlayScreen(stage), 0);
+  FreeAllObjects();
+  DrawFrequency = drawFrequency;
+  ApplyDrawFrequency();
+  SetAttributeCell(6, 18, 16);  // a floor shutter in view
+  ShutterActive = 0;
+  ShutterDone = 0;
+  PlayerRecord.ChargeCounter = 505;
+  PlayerRecord.HurtFlag = 40;
+  PlayerRecord.BlinkCounter = 0;
+  ReadySlideCounter = 1;
+  AnimClock = 0;
+  StageFrameCounter = 0;
+  std::vector<unsigned> keys;
+  for (int i = 0; i < 40; i++) keys.push_back(i < 20 ? (unsigned)KeyRightBit : (i < 24 ? (unsigned)KeyJumpBit : 0u));
+  uint32_t draws0 = RandomDrawCount, rand0 = RuntimeRandDrawCount;
+  for (unsigned k : keys) {
+    TraceFrame f = RunTraceFrame(k);
+    f.RandomDraws -= draws0;  // counted from the start of the script
+    f.RandDraws -= rand0;
+    // Effects blink with periods that are multiples of the draw interval, so
+    // their table differs by design; their number does not.
+    f.EffectDigest = 0;
+    r.Frames.push_back(f);
+    r.Counters.push_back(PlayerRecord.ChargeCounter);
+    r.Counters.push_back(PlayerRecord.BlinkCounter);
+    r.Counters.push_back(ReadySlideCounter);
+    r.Counters.push_back(ShutterActive);
+    r.Counters.push_back(PlayerRecord.Pose * 10 + PlayerRecord.AnimFrame);
+  }
+  return r;
+}
+
+TEST_F(GameScreenTest, DrawnAndSkippedFramesRunTheSameLogic) {
+  RunRecord every = RecordScriptedRun(0);
+  StopTraceStage();
+  RunRecord third = RecordScriptedRun(2);
+  EXPECT_EQ(DrawInterval, 3);
+  ASSERT_EQ(every.Frames.size(), third.Frames.size());
+  bool sawShutterState = false;
+  for (size_t i = 0; i < every.Frames.size(); i++) {
+    EXPECT_EQ(every.Frames[i], third.Frames[i]) << i << ": " << FormatTraceFrame(every.Frames[i]) << " vs "
+                                                << FormatTraceFrame(third.Frames[i]);
+    if (every.Frames[i].PlayState == 12) sawShutterState = true;
+  }
+  EXPECT_EQ(every.Counters, third.Counters);
+  EXPECT_TRUE(sawShutterState);
+  EXPECT_GT(every.Frames.back().RandomDraws, every.Frames.front().RandomDraws);
+}
+
+}  // namespace
