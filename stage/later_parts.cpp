@@ -24,6 +24,8 @@ int SlideLength = 21;
 int SlideTimerCutA = 3;
 int SlideTimerCutB = 2;
 int SlideTimerCutC = 5;
+int EnemyDropPercent = 25;
+int DropThresholds[4] = {32, 10, 32, 20};
 
 // ---- player life cycle ------------------------------------------------------
 int32_t PlayStateTimer = 0;
@@ -99,9 +101,8 @@ uint8_t BossRushRoom = 0;
 void StepBossEvent(int) {}
 void HandleGimmickCode(int, int, int, int) {}
 
-// ---- enemies -----------------------------------------------------------------
-int UpdateEnemySlot(int, int, int, int) { return 0; }
-int HitsSolidEnemy(int, int, int, int, int, int) { return 0; }
+// ---- boss defeat endings ------------------------------------------------------
+void RunBossEnding(int) {}
 
 // ---- player shots: a shot is created as player control says and freed on
 // its first update, since no behaviour moves it yet.
@@ -237,4 +238,7 @@ int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
 int VoiceHoldSlot = -1;
+uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
+uint8_t BossHurtVoiceUsed = 0;
+int SoundDezevCry = -1;
 uint8_t BossDefeatedFlag[8] = {};

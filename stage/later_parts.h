@@ -20,6 +20,8 @@
 // ---- character constants -----------------------------------------------------
 extern int SlideLength;         // frames of a slide
 extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
+extern int EnemyDropPercent;    // item-drop percent of ordinary enemies
+extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120, 130
 
 // ---- player life cycle ------------------------------------------------------
 extern int32_t PlayStateTimer;  // frames in the ready or intro state
@@ -34,9 +36,10 @@ int IsBossPresent();
 void StepBossEvent(int hold);
 void HandleGimmickCode(int code, int layer, int column, int row);
 
-// ---- enemies -----------------------------------------------------------------
-int UpdateEnemySlot(int slot, int typeId, int shakeX, int shakeY);
-int HitsSolidEnemy(int x, int y, int left, int right, int top, int bottom);
+// ---- boss defeat endings ------------------------------------------------------
+// One frame of a beaten boss's ending (the common enemy update calls it while
+// the boss is dead in GamePhase 98 or 99).
+void RunBossEnding(int slot);
 
 // ---- player shots ------------------------------------------------------------
 int UpdatePlayerShot(int slot, int kind, int unused1, int unused2);
@@ -103,4 +106,7 @@ extern int ReadySlideCounter;
 extern uint8_t ReadyLongSlide;
 extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
+extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)
+extern uint8_t BossHurtVoiceUsed;  // 1 once a boss's hurt voice played
+extern int SoundDezevCry;          // the ice boss's pinch cry (its asset set)
 extern uint8_t BossDefeatedFlag[8];
