@@ -256,6 +256,7 @@ TEST_F(PlacementTest, AFullEnemyTablePlacesNothingAndTriesAgainLater) {
     EnemyTable[i].FreeFlag = 0;
     EnemyTable[i].SpawnCell = -1;
     EnemyTable[i].State = 1;
+    EnemyTable[i].HitPoints = 1;
     EnemyTable[i].NoDespawn = 1;  // far off screen, but kept
   }
   RunTraceFrame(0);
