@@ -103,3 +103,23 @@ inline int CountLiveEnemyShots(int kind) {
   for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
   return n;
 }
+
+inline void ClearEffects() {
+  for (int i = 0; i < EffectTableSize; i++) EffectTable[i].FreeFlag = 1;
+}
+
+inline void ClearEnemyShots() {
+  for (int i = 0; i < EnemyShotTableSize; i++) EnemyShotTable[i].FreeFlag = 1;
+}
+
+inline void ClearPlayerShots() {
+  for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
+}
+
+// The first live effect of a kind, or null.
+inline const EffectSlot *FindEffect(int kind) {
+  for (int i = 0; i < EffectTableSize; i++) {
+    if (EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == kind) return &EffectTable[i];
+  }
+  return nullptr;
+}
