@@ -2,6 +2,8 @@
 #include "enemy/platforms_water.h"
 
 #include <initializer_list>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "enemy/enemy_slot.h"
@@ -125,8 +127,11 @@ void PushPlayerBySolidBlock(int slot, int overlapping, int oldX, int oldY, doubl
     return;
   }
   if (P.MoveMode == MoveModeClimbing) return;
+  // The strip is the pixel row at the box's bottom edge, just under the
+  // feet: a player standing on the block (feet one row above its top)
+  // touches it there.
   int px = (int)P.X;
-  Rect feet = {px + P.BoxLeft, PlayerFeet(), px + P.BoxRight, PlayerFeet() + 1};
+  Rect feet = {px + P.BoxLeft, PlayerFeet() + 1, px + P.BoxRight, PlayerFeet() + 2};
   if (!Overlaps(feet, {oldX + left, oldY + top, oldX + right, oldY + bottom})) return;
   CarryStandingPlayer(e, dx, dy, top);
 }
@@ -340,22 +345,41 @@ void SplashEnemy(int slot, double speedY, int entering, int quiet) {
 
 // A cell the fill may step to: inside the map, not above the view (such a
 // cell reads the view's first row, which the fill never changes), holding the
-// medium being replaced.
-static bool IsFillTarget(int row, int column, int medium) {
+// medium being replaced, and changed fewer than three times by this fill. A
+// cell that reads as the medium again after its change (a ladder between
+// water cells) is changed again, as the spreading rule says; without
+// StageAllWater no cell passes the test more than twice (plus the untested
+// change of the start cell), while with StageAllWater a non-water cell would
+// read as water after every change and the fill would never end.
+struct FillState {
+  int Medium, Delta;
+  std::vector<uint8_t> Changes;  // per cell of the map
+};
+
+static bool IsFillTarget(const FillState &f, int row, int column) {
   if (IsCellInMap(row, column) != 0) return false;
   if (row * 32 + Camera.Y <= 0 && row != -(Camera.Y / 32)) return false;
-  return ProbeMedium(row, column, 0, 0, 1) == medium;
+  if (f.Changes[(std::size_t)row * StageMap.Width + column] >= 3) return false;
+  return ProbeMedium(row, column, 0, 0, 1) == f.Medium;
+}
+
+static void ChangeCell(FillState &f, int row, int column) {
+  SetAttributeCell(row, column, GetAttributeCell(row, column) + f.Delta);
+  if (IsCellInMap(row, column) == 0) f.Changes[(std::size_t)row * StageMap.Width + column]++;
 }
 
 // Depth first over the cells above, right and below, then on to the left
 // neighbour, exactly as a recursive fill would visit them, on an explicit
-// stack so that no map can exhaust the call stack.
+// stack so that no map can exhaust the call stack. The start cell is changed
+// without being tested.
 static void FillWater(int column, int row, int medium, int delta) {
+  if (StageMap.Width <= 0 || StageMap.Height <= 0) return;
   struct Visit {
     int Column, Row, Step;
   };
+  FillState f = {medium, delta, std::vector<uint8_t>((std::size_t)StageMap.Width * StageMap.Height, 0)};
   std::vector<Visit> stack;
-  SetAttributeCell(row, column, GetAttributeCell(row, column) + delta);
+  ChangeCell(f, row, column);
   stack.push_back({column, row, 0});
   while (!stack.empty()) {
     Visit &v = stack.back();
@@ -366,14 +390,14 @@ static void FillWater(int column, int row, int medium, int delta) {
     else if (step == 1) nc = c + 1;
     else if (step == 2) nr = r + 1;
     if (step < 3) {
-      if (IsFillTarget(nr, nc, medium)) {
-        SetAttributeCell(nr, nc, GetAttributeCell(nr, nc) + delta);
+      if (IsFillTarget(f, nr, nc)) {
+        ChangeCell(f, nr, nc);
         stack.push_back({nc, nr, 0});
       }
       continue;
     }
-    if (IsFillTarget(r, c - 1, medium)) {
-      SetAttributeCell(r, c - 1, GetAttributeCell(r, c - 1) + delta);
+    if (IsFillTarget(f, r, c - 1)) {
+      ChangeCell(f, r, c - 1);
       v = {c - 1, r, 0};
     } else {
       stack.pop_back();
