@@ -67,7 +67,9 @@ inline int MakeStandingSlot(int x, int hp = 5) {
   return s;
 }
 
-// A player shot written into slot index: a 16x16 cell with the full box.
+// A player shot written into slot index: a 16x16 cell with the full box. Its
+// update group is 0, which no pass runs, so the stand-in shot update (which
+// runs before the enemies) leaves it live for the enemies of the next frame.
 inline ShotSlot &MakePlayerShot(int index, int kind, int x, int y, int damage, double speedX, int direction) {
   ShotSlot &s = PlayerShotTable[index];
   std::memset(&s, 0, sizeof s);
@@ -86,7 +88,7 @@ inline ShotSlot &MakePlayerShot(int index, int kind, int x, int y, int damage, d
   s.Damage = damage;
   s.SpeedX = speedX;
   s.Direction = direction;
-  s.UpdateGroup = 5;
+  s.UpdateGroup = 0;
   s.DrawLayer = 15;
   s.Gravity = 0.65;
   return s;
