@@ -194,11 +194,19 @@ int GetSpawnCellColumn(int slot) { return IsValidSlot(slot) ? EnemyTable[slot].S
 
 // ---- aiming ------------------------------------------------------------------
 
+// The compiler may fold a double result rounded to float and widened again
+// (it merges the cosine and sine into one double call); the store through a
+// volatile keeps the rounding that the aim depends on.
+static float RoundToFloat(double value) {
+  volatile float rounded = (float)value;
+  return rounded;
+}
+
 void SetEnemyVelocityAngle(int slot, float angle, double speed) {
   if (!IsValidSlot(slot)) return;
   EnemySlot &e = EnemyTable[slot];
-  float c = (float)std::cos((double)angle);
-  float s = (float)std::sin((double)angle);
+  float c = RoundToFloat(std::cos((double)angle));
+  float s = RoundToFloat(std::sin((double)angle));
   e.SpeedX = c * speed;
   e.SpeedY = s * speed;
 }
@@ -206,7 +214,7 @@ void SetEnemyVelocityAngle(int slot, float angle, double speed) {
 // Aims from the sprite centre at (tx, ty); returns the angle used.
 static float AimFromCentre(int slot, double speed, double tx, double ty) {
   const EnemySlot &e = EnemyTable[slot];
-  float angle = (float)std::atan2(ty - (e.Y + e.Height / 2), tx - (e.X + e.Width / 2));
+  float angle = RoundToFloat(std::atan2(ty - (e.Y + e.Height / 2), tx - (e.X + e.Width / 2)));
   SetEnemyVelocityAngle(slot, angle, speed);
   return angle;
 }
