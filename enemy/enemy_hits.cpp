@@ -54,9 +54,11 @@ static bool SkippedByRepeatRules(const EnemySlot &e, const ShotSlot &s, int shot
   return s.Piercing == 1 && s.Timer % 8 != 0;
 }
 
-// Chooses the box the shot meets; returns its reaction value.
-static int ChooseBox(const EnemySlot &e, const ShotSlot &s, const ShotBox &sb, int k, EnemyBox *target) {
-  *target = EffectiveMainBox(e);
+// Chooses the box the shot meets (main is the slot's effective main box);
+// returns its reaction value.
+static int ChooseBox(const EnemySlot &e, const ShotSlot &s, const ShotBox &sb, int k, const EnemyBox &main,
+                     EnemyBox *target) {
+  *target = main;
   if (e.ReactionsB[k] == -1000) return e.ReactionsA[k];
   if (e.ReactionsA[k] == 2000) {
     EnemyBox b2 = EffectiveSecondBox(e, 1);
@@ -73,13 +75,19 @@ static int ChooseBox(const EnemySlot &e, const ShotSlot &s, const ShotBox &sb, i
   return e.ReactionsA[k];
 }
 
-// The positions along the shot's path this frame, furthest back first.
+// The positions along the shot's path this frame, furthest back first. The
+// rows do not change along the path, so a shot beside the box in height
+// misses at every position.
 static bool SweepHits(const EnemySlot &e, const ShotSlot &s, const ShotBox &sb, const EnemyBox &t) {
+  int top = s.Y + sb.Top, bottom = s.Y + sb.Bottom;
+  if (!(top < e.Y + t.Bottom && e.Y + t.Top < bottom)) return false;
   int n = std::abs((int)s.SpeedX);
   if (n < 1) n = 1;
+  int step = 1 - 2 * s.Direction;
+  int l2 = e.X + t.Left, r2 = e.X + t.Right;
   for (int i = n - 1; i >= 0; i--) {
-    int x = s.X + (1 - 2 * s.Direction) * i;
-    if (ShotOverlaps(sb, x, s.Y, e.X + t.Left, e.Y + t.Top, e.X + t.Right, e.Y + t.Bottom)) return true;
+    int x = s.X + step * i;
+    if (x + sb.Left < r2 && l2 < x + sb.Right) return true;
   }
   return false;
 }
@@ -186,6 +194,7 @@ static void TakeDamage(int slot, ShotSlot &s, int k, int d, float multiplier) {
 
 void TakePlayerShotHits(int slot) {
   EnemySlot &e = EnemyTable[slot];
+  const EnemyBox main = EffectiveMainBox(e);
   for (int i = 0; i < PlayerShotTableSize; i++) {
     ShotSlot &s = PlayerShotTable[i];
     if (s.FreeFlag != 0 || s.Variant != 0 || s.Damage <= 0) continue;
@@ -194,7 +203,7 @@ void TakePlayerShotHits(int slot) {
     if (k < 0 || k > 199) continue;
     ShotBox sb = EffectiveShotBox(s, slot);
     EnemyBox target;
-    int v = ChooseBox(e, s, sb, k, &target);
+    int v = ChooseBox(e, s, sb, k, main, &target);
     if (v == -1000 || !SweepHits(e, s, sb, target)) continue;
     e.LastHitShot = s.HitGroup != 0 ? i : -1;
     if (e.FrontGuard && !s.BoxesUnmirrored) {

@@ -252,22 +252,22 @@ static void EffectiveBox(const EnemySlot &e, int *left, int *right) {
   }
 }
 
-// One classification per contact tested, in the order 1, 2, 21, 7, 6.
+// The wall test compares the box's contact with 1, 2, 21, 7 and 6 in turn;
+// classifying an enemy's box changes nothing, so one classification serves
+// every comparison.
 static bool HitsWall(int slot, int x, int y, int left, int right) {
   const EnemySlot &e = EnemyTable[slot];
-  for (int code : {1, 2, 21, 7, 6}) {
-    if (ClassifyMapContact(slot, x, y, left, right, e.BoxTop, e.BoxBottom, 0, 0) == code) return true;
-  }
-  return false;
+  int c = ClassifyMapContact(slot, x, y, left, right, e.BoxTop, e.BoxBottom, 0, 0);
+  return c == 1 || c == 2 || c == 21 || c == 7 || c == 6;
 }
 
+// A floor ahead: the narrowed box meets something, and the full box meets
+// no pit, no damage floor and no ladder side.
 static bool HasFloorAhead(int slot, int x, int y, int left, int right) {
   const EnemySlot &e = EnemyTable[slot];
   if (ClassifyMapContact(slot, x, y, left + 1, right - 1, e.BoxTop, e.BoxBottom, 0, 0) == 0) return false;
-  for (int code : {2, 21, 3}) {
-    if (ClassifyMapContact(slot, x, y, left, right, e.BoxTop, e.BoxBottom, 0, 0) == code) return false;
-  }
-  return true;
+  int c = ClassifyMapContact(slot, x, y, left, right, e.BoxTop, e.BoxBottom, 0, 0);
+  return c != 2 && c != 21 && c != 3;
 }
 
 void PatrolWalk(int slot) {
