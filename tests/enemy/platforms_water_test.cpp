@@ -89,6 +89,22 @@ TEST_F(PlatformTest, ASoftBlockMovesThePlayerOutSidewaysFirst) {
   }
 }
 
+TEST_F(PlatformTest, ASoftBlockBetweenWallsMovesThePlayerOnTop) {
+  StageDescription stage = FlatStage();
+  for (int r = 9; r < 12; r++) {
+    SetCell(stage, r, 9, '#');
+    SetCell(stage, r, 11, '#');
+  }
+  Start(stage);
+  int b = Block(320, 352, 32, 32, 0, 0);
+  EnemyTable[b].SoftBlock = 1;
+  PlacePlayer(290, 289, MoveModeGround);
+  Update(b);
+  EXPECT_EQ(PlayerRecord.X, 290);
+  EXPECT_EQ(PlayerRecord.Y, 352 - 95);  // above the block's centre: on top first
+  EXPECT_EQ(PlayerRecord.SkipSlideProbe, 1);
+}
+
 TEST_F(PlatformTest, RidersAreCarriedAndALeftPushProbesOnePixelFurther) {
   StageDescription stage = FlatStage();
   for (int r = 0; r < 12; r++) SetCell(stage, r, 5, '#');  // a wall at x 160..191
