@@ -313,3 +313,26 @@ TEST_F(StageEnemyTest, EveryTypeBelongsToAtMostOneFamily) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageEnemyTest, WalkingIntoAnEnemyHurtsOnce) {
+  StartFlat();
+  PlacePlayer(100, 289, MoveModeGround);
+  int s = MakeSlot(PlainType, 300, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 5, 1, 0, 3);
+  int life = PlayerRecord.Life;
+  int hurtFrames = 0;
+  for (int frame = 0; frame < 60; frame++) {
+    TraceFrame f = RunTraceFrame(KeyRightBit);
+    if (PlayerRecord.Life < life) {
+      hurtFrames++;
+      EXPECT_EQ(PlayerRecord.Life, life - 3);
+      EXPECT_LE(f.X + 62, 316 + 8);  // the player's box reached the enemy's box
+      break;
+    }
+  }
+  EXPECT_EQ(hurtFrames, 1);
+  EXPECT_EQ(EnemyTable[s].HitPoints, 5);
+}
+
+}  // namespace
