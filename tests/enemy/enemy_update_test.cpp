@@ -212,6 +212,30 @@ TEST_F(UpdateTest, ABossKillStartsTheDefeatAndAnUnkillableSlotKeepsOnePoint) {
   EXPECT_EQ(PlayerRecord.Life, life - 4);
 }
 
+TEST_F(UpdateTest, HitsBlinkOrFlash) {
+  int s = Flyer(300, 100, 20);
+  MakePlayerShot(0, 0, 320, 120, 2, 0, 0);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].BlinkTimer, 5);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].BlinkTimer, 4);
+  // 999 hit points and more do not blink.
+  EnemyTable[s].HitPoints = 1001;
+  EnemyTable[s].BlinkTimer = 0;
+  MakePlayerShot(0, 0, 320, 120, 2, 0, 0);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].BlinkTimer, 0);
+  // A flashing slot counts its flash to 60 and back to 0.
+  EnemyTable[s].FlashOnHit = 1;
+  MakePlayerShot(0, 0, 320, 120, 2, 0, 0);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].HitFlash, 1);  // the flash steps before the hits of a frame
+  for (int i = 0; i < 58; i++) Update(s);
+  EXPECT_EQ(EnemyTable[s].HitFlash, 59);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].HitFlash, 0);
+}
+
 TEST_F(UpdateTest, ASpeedTwelveShotHitsAThinEnemyAlongItsPath) {
   int s = MakeSlot(PlainType, 300, 100, 64, 64, 30, 34, 0, 64, 5, 0, 1);
   EnemyTable[s].NoContactDamage = 1;

@@ -129,10 +129,34 @@ TEST_F(PlatformTest, RidersAreCarriedAndALeftPushProbesOnePixelFurther) {
   shot.BoxTop = 0;
   shot.BoxBottom = 16;
   shot.Height = 16;
+  ShotSlot &own = PlayerShotTable[4];
+  own = shot;
+  own.X = own.PreciseX = 470;
+  for (int i = 0; i < ItemTableSize; i++) ItemTable[i].FreeFlag = 1;
+  ItemSlot &item = ItemTable[2];
+  item = ItemSlot{};
+  item.FreeFlag = 0;
+  item.X = 410;
+  item.PreciseX = 410;
+  item.Y = 300 - 32;
+  item.PreciseY = 300 - 32;
+  item.BoxRight = 32;
+  item.BoxBottom = 32;
+  item.Height = 32;
   Update(b);
   EXPECT_EQ(EnemyTable[b].X, 402);
   EXPECT_EQ(EnemyTable[rider].X, 422);
   EXPECT_EQ(shot.X, 452);
+  EXPECT_EQ(own.X, 472);
+  EXPECT_EQ(item.X, 412);
+  EXPECT_EQ(item.Y, 300 - 32);
+  // A shot without map collision is not carried.
+  shot.MapCollision = 0;
+  Update(b);
+  EXPECT_EQ(shot.X, 452);
+  EXPECT_EQ(item.X, 414);
+  own.FreeFlag = 1;
+  item.FreeFlag = 1;
   // A rider inside a platform pushed left into the wall: the move that would
   // end flush with the wall is refused, one pixel less is taken.
   FreeEnemy(b);

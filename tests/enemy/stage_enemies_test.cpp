@@ -335,4 +335,29 @@ TEST_F(StageEnemyTest, WalkingIntoAnEnemyHurtsOnce) {
   EXPECT_EQ(EnemyTable[s].HitPoints, 5);
 }
 
+TEST_F(StageEnemyTest, ADespawnedEnemyReturnsWhenItsCellScrollsBack) {
+  StageDescription stage = FlatStage(120);
+  stage.ObjectCells = {{10, 15, 240}};
+  Start(stage);
+  PlacePlayer(0, 289, MoveModeGround);
+  const int cell = 10 * 10000 + 15;
+  int s = FindOfCell(cell);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  // Two screens on (the player with the view): off screen and out of the
+  // placing window.
+  Camera.X = -70 * 32;
+  PlacePlayer(70 * 32 + 200, 289, MoveModeGround);
+  RunTraceFrame(0);
+  EXPECT_EQ(FindOfCell(cell), -1);
+  EXPECT_EQ(EventCounter, 0);
+  Camera.X = 0;
+  PlacePlayer(200, 289, MoveModeGround);
+  RunTraceFrame(0);
+  s = FindOfCell(cell);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(EnemyTable[s].TypeId, 240);
+  EXPECT_EQ(EnemyTable[s].State, 1);  // placed and set up again
+}
+
 }  // namespace
