@@ -2,6 +2,7 @@
 // parallax and anchors, and the visual events that a screen's far-layer code
 // switches on or off.
 #include "stage/background_layers.h"
+#include "enemy/enemy_table.h"
 
 #include <cstdio>
 

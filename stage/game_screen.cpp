@@ -30,7 +30,7 @@ int ReadyPicture = -1;
 int ReadyPictureWidth = 0, ReadyPictureHeight = 0;
 float ReadyFadeLevel = 0;
 WaveParams ReadyWave = {0, 0, 0, 1.0f, 1, 0, -1, -1, 0, 0};
-int VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
+
 
 static PlayerRecordData &P = PlayerRecord;
 
@@ -61,8 +61,8 @@ static void PlayPinchVoice(int slot) {
   boss.VoiceMute = 0;
   if (voice != nullptr) PlayEnemyVoice(slot, voice, -1.0f, -1);
   boss.VoiceMute = 1;
-  VoiceHoldStartMs = (int)GetTimeMs();
-  VoiceHoldLengthMs = voice != nullptr ? GetSoundLengthMs(*voice) : 0;
+  VoiceHoldStartMs = GetTimeMs();
+  VoiceHoldLengthMs = voice != nullptr ? (uint32_t)GetSoundLengthMs(*voice) : 0;
   VoiceHoldSlot = slot;
 }
 

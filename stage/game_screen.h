@@ -13,7 +13,7 @@ extern int ReadyPictureWidth, ReadyPictureHeight;
 extern float ReadyFadeLevel;
 extern WaveParams ReadyWave;
 // The boss's own voices stay muted until the pinch voice has played out.
-extern int VoiceHoldStartMs, VoiceHoldLengthMs;
+
 
 // 0 normally; 1 when a stage-run fade was abandoned (return at once).
 int DrawGameScreen(int dx, int dy);

@@ -26,6 +26,8 @@ int SlideLength = 21;
 int SlideTimerCutA = 3;
 int SlideTimerCutB = 2;
 int SlideTimerCutC = 5;
+int EnemyDropPercent = 25;
+int DropThresholds[4] = {32, 10, 32, 20};
 
 // ---- player life cycle ------------------------------------------------------
 int32_t PlayStateTimer = 0;
@@ -101,9 +103,8 @@ uint8_t BossRushRoom = 0;
 void StepBossEvent(int) {}
 void HandleGimmickCode(int, int, int, int) {}
 
-// ---- enemies -----------------------------------------------------------------
-int UpdateEnemySlot(int, int, int, int) { return 0; }
-int HitsSolidEnemy(int, int, int, int, int, int) { return 0; }
+// ---- boss defeat endings ------------------------------------------------------
+void RunBossEnding(int) {}
 
 // ---- player shots: a shot is created as player control says and freed on
 // its first update, since no behaviour moves it yet.
@@ -194,11 +195,6 @@ void UpdateStageAmbience() {
 }
 
 // ---- effect spawn patterns, enemy shots, entity drawers ----------------------
-int FireEnemyShot(int slot, int kind, int dx, int dy) {
-  const EnemySlot &e = EnemyTable[slot];
-  int x = e.Facing == 0 ? e.X + dx : e.X + e.Width - dx;
-  return SpawnShot(slot, kind, x, e.Y + dy, e.Facing, 5);
-}
 
 
 // ---- other subsystems -------------------------------------------------------
@@ -231,6 +227,9 @@ int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
 int VoiceHoldSlot = -1;
+uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
+uint8_t BossHurtVoiceUsed = 0;
+int SoundDezevCry = -1;
 uint8_t BossDefeatedFlag[8] = {};
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----
@@ -252,5 +251,4 @@ int AmbientLoopSound = -1;
 void DrawStageOverlays(int) {}
 void DrawPlayerSmallEffects() {}
 void DrawFallingParticles() {}
-int SpawnEnemy(int, int, int, int, int, int) { return -1; }
 int *PinchVoiceVariable(int, int) { return nullptr; }

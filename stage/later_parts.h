@@ -23,6 +23,8 @@
 // ---- character constants -----------------------------------------------------
 extern int SlideLength;         // frames of a slide
 extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
+extern int EnemyDropPercent;    // item-drop percent of ordinary enemies
+extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120, 130
 
 // ---- player life cycle ------------------------------------------------------
 extern int32_t PlayStateTimer;  // frames in the ready or intro state
@@ -37,9 +39,10 @@ int IsBossPresent();
 void StepBossEvent(int hold);
 void HandleGimmickCode(int code, int layer, int column, int row);
 
-// ---- enemies -----------------------------------------------------------------
-int UpdateEnemySlot(int slot, int typeId, int shakeX, int shakeY);
-int HitsSolidEnemy(int x, int y, int left, int right, int top, int bottom);
+// ---- boss defeat endings ------------------------------------------------------
+// One frame of a beaten boss's ending (the common enemy update calls it while
+// the boss is dead in GamePhase 98 or 99).
+void RunBossEnding(int slot);
 
 // ---- player shots ------------------------------------------------------------
 int UpdatePlayerShot(int slot, int kind, int unused1, int unused2);
@@ -85,11 +88,6 @@ extern int32_t ShakeAmplitude;  // half-width in pixels; 0 means 2
 // (DrawBackground: stage/background_draw.h; DrawGameScreen: stage/game_screen.h)
 void UpdateStageAmbience();
 
-// ---- enemy shots (used by the boss intro) ------------------------------------
-// An enemy shot fired from an enemy's sprite (the offset mirrored by its
-// facing) through SpawnShot; the enemy library replaces it.
-int FireEnemyShot(int slot, int kind, int dx, int dy);
-
 // ---- other subsystems -------------------------------------------------------
 // Character modes: the normal character always (CharacterMode itself is in
 // frame/character_mode.h; the switch does nothing yet but remember the mode
@@ -113,6 +111,9 @@ extern int ReadySlideCounter;
 extern uint8_t ReadyLongSlide;
 extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
+extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)
+extern uint8_t BossHurtVoiceUsed;  // 1 once a boss's hurt voice played
+extern int SoundDezevCry;          // the ice boss's pinch cry (its asset set)
 extern uint8_t BossDefeatedFlag[8];
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----
@@ -144,7 +145,5 @@ void DrawStageOverlays(int pass);
 // The player's small effects and the falling particles: nothing drawn yet.
 void DrawPlayerSmallEffects();
 void DrawFallingParticles();
-// Enemy placement: the table takes nothing yet (-1).
-int SpawnEnemy(int parent, int typeId, int x, int y, int facing, int group);
 // The pinch voice of a boss type (choice 0..2) in its asset set: none yet.
 int *PinchVoiceVariable(int typeId, int choice);

@@ -4,6 +4,7 @@
 #include "stage/movement.h"
 
 #include "enemy/enemy_slot.h"
+#include "enemy/platforms_water.h"
 #include "frame/input.h"
 #include "frame/registry.h"
 #include "frame/sound.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "enemy/enemy_slot.h"
+#include "enemy/enemy_update.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"

@@ -165,7 +165,8 @@ TEST_F(StageFrameTest, TheDownwardScrollStartsAtScreenYFourHundredEighty) {
   }
 }
 
-// A long stage for the placement windows, its view far to the right.
+// A long stage for the placement windows, its view far to the right. The
+// objects are of a type no behaviour owns, so they stay as placed.
 class PlacementTest : public StageFrameTest {
  protected:
   enum : int { ViewColumn = 250, Row = 5 };
@@ -191,7 +192,7 @@ class PlacementTest : public StageFrameTest {
 
 TEST_F(PlacementTest, TheFirstWindowPlacesObjectsAndItemsTwentyColumnsEachSide) {
   StageDescription stage = FlatStage(480);
-  stage.ObjectCells = {{Row, ViewColumn - 20, 2003},   // first column of the window
+  stage.ObjectCells = {{Row, ViewColumn - 20, 2113},   // first column of the window
                        {Row, ViewColumn + 21, 2100},   // last column of the window
                        {Row, ViewColumn - 30, 2200},   // outside: not placed
                        {Row, ViewColumn + 2, 105}};    // an item
@@ -199,7 +200,7 @@ TEST_F(PlacementTest, TheFirstWindowPlacesObjectsAndItemsTwentyColumnsEachSide) 
   RunTraceFrame(0);
   int slot = FindEnemyOfCell(ViewColumn - 20);
   ASSERT_GE(slot, 0);
-  EXPECT_EQ(EnemyTable[slot].TypeId, 2000);
+  EXPECT_EQ(EnemyTable[slot].TypeId, 2110);
   EXPECT_EQ(EnemyTable[slot].X, (ViewColumn - 20) * 32);
   EXPECT_EQ(EnemyTable[slot].Y, Row * 32);
   EXPECT_EQ(EnemyTable[slot].WideDespawn, 0);
@@ -217,19 +218,19 @@ TEST_F(PlacementTest, TheFirstWindowPlacesObjectsAndItemsTwentyColumnsEachSide) 
 
 TEST_F(PlacementTest, TheWideWindowPlacesNegativeCellsTwoHundredColumnsAway) {
   StageDescription stage = FlatStage(480);
-  stage.ObjectCells = {{Row, ViewColumn - 200, -2000}, {Row, ViewColumn - 30, -2200}};
+  stage.ObjectCells = {{Row, ViewColumn - 200, -2110}, {Row, ViewColumn - 30, -2200}};
   StartFar(stage);
   RunTraceFrame(0);
   int far = FindEnemyOfCell(ViewColumn - 200);
   ASSERT_GE(far, 0);
-  EXPECT_EQ(EnemyTable[far].TypeId, 2000);
+  EXPECT_EQ(EnemyTable[far].TypeId, 2110);
   EXPECT_EQ(EnemyTable[far].WideDespawn, 1);
   EXPECT_GE(FindEnemyOfCell(ViewColumn - 30), 0);
 }
 
 TEST_F(PlacementTest, ALiveObjectIsNotPlacedAgainButAFreedOneIs) {
   StageDescription stage = FlatStage(480);
-  stage.ObjectCells = {{Row, ViewColumn + 3, 2000}};
+  stage.ObjectCells = {{Row, ViewColumn + 3, 2110}};
   StartFar(stage);
   RunTraceHeld(0, 3);
   EXPECT_EQ(CountEnemiesOfCell(ViewColumn + 3), 1);
@@ -249,12 +250,14 @@ TEST_F(PlacementTest, ALiveObjectIsNotPlacedAgainButAFreedOneIs) {
 
 TEST_F(PlacementTest, AFullEnemyTablePlacesNothingAndTriesAgainLater) {
   StageDescription stage = FlatStage(480);
-  stage.ObjectCells = {{Row, ViewColumn + 3, 2000}};
+  stage.ObjectCells = {{Row, ViewColumn + 3, 2110}};
   StartFar(stage);
   for (int i = 0; i < EnemyTableSize; i++) {
     EnemyTable[i].FreeFlag = 0;
     EnemyTable[i].SpawnCell = -1;
     EnemyTable[i].State = 1;
+    EnemyTable[i].HitPoints = 1;
+    EnemyTable[i].NoDespawn = 1;  // far off screen, but kept
   }
   RunTraceFrame(0);
   EXPECT_EQ(CountEnemiesOfCell(ViewColumn + 3), 0);

@@ -1,0 +1,127 @@
+// Shared set-up of the enemy tests: a flat stage running through the real
+// main loop, slots set up by hand under type ids no behaviour owns (so the
+// stand-in families leave them alone), and player shots written straight
+// into the player-shot table before a frame.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "enemy/enemy_update.h"
+#include "frame/character_mode.h"
+#include "frame/random.h"
+#include "platform/system.h"
+#include "shots/effect.h"
+#include "shots/shot_slot.h"
+#include "stage/item.h"
+#include "stage/later_parts.h"
+#include "stage/map.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+
+// A type id no family owns: a slot set up by hand under it keeps its state.
+enum : int { PlainType = 150 };
+// The floor of FlatStage starts at world y 384 (row 12).
+enum : int { FloorY = 384 };
+
+class EnemyTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GamePhase = 0;
+    Score = 0;
+    ScoreActive = 0;
+    OffscreenMargin = 0;
+    WorldStopFlag = 0;
+    EventCounter = 0;
+    BossHurtVoiceUsed = 0;
+    VoiceHoldSlot = -1;
+    CharacterMode = 0;
+    SetFakeClockForTests(0, 0);
+    StopTraceStage();
+  }
+  void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
+  void StartFlat(int width = 40) {
+    Start(FlatStage(width));
+    // The player far to the left, out of every test's way.
+    PlacePlayer(0, 289, MoveModeGround);
+  }
+};
+
+// A slot set up by hand: sprite w x h at (x, y), box, hit points, carried and
+// flying flags, contact damage, reaction preset A. Not drawn (no sheet).
+inline int MakeSlot(int type, int x, int y, int w, int h, int l, int r, int t, int b, int hp, int carried,
+                    int flying, int damage = 0, int presetA = 2) {
+  int s = SpawnEnemy(-1, type, x, y, 0, 5);
+  if (s < 0) return s;
+  SetupEnemy(s, nullptr, w, h, l, r, t, b, hp, carried, flying, damage, presetA, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0,
+             0, -1);
+  return s;
+}
+
+// A 64x64 enemy with the box 16..48 x 0..64, standing on the floor.
+inline int MakeStandingSlot(int x, int hp = 5) {
+  int s = MakeSlot(PlainType, x, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, hp, 1, 0);
+  return s;
+}
+
+// A player shot written into slot index: a 16x16 cell with the full box. Its
+// update group is 0, which no pass runs, so the stand-in shot update (which
+// runs before the enemies) leaves it live for the enemies of the next frame.
+inline ShotSlot &MakePlayerShot(int index, int kind, int x, int y, int damage, double speedX, int direction) {
+  ShotSlot &s = PlayerShotTable[index];
+  std::memset(&s, 0, sizeof s);
+  s.FreeFlag = 0;
+  s.Kind = kind;
+  s.X = x;
+  s.Y = y;
+  s.PreciseX = x;
+  s.PreciseY = y;
+  s.Width = 16;
+  s.Height = 16;
+  s.BoxLeft = 0;
+  s.BoxRight = 16;
+  s.BoxTop = 0;
+  s.BoxBottom = 16;
+  s.Damage = damage;
+  s.SpeedX = speedX;
+  s.Direction = direction;
+  s.UpdateGroup = 0;
+  s.DrawLayer = 15;
+  s.Gravity = 0.65;
+  return s;
+}
+
+inline int CountLiveEffects(int kind) {
+  int n = 0;
+  for (int i = 0; i < EffectTableSize; i++) n += EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == kind;
+  return n;
+}
+
+inline int CountLiveEnemyShots(int kind) {
+  int n = 0;
+  for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
+  return n;
+}
+
+inline void ClearEffects() {
+  for (int i = 0; i < EffectTableSize; i++) EffectTable[i].FreeFlag = 1;
+}
+
+inline void ClearEnemyShots() {
+  for (int i = 0; i < EnemyShotTableSize; i++) EnemyShotTable[i].FreeFlag = 1;
+}
+
+inline void ClearPlayerShots() {
+  for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
+}
+
+// The first live effect of a kind, or null.
+inline const EffectSlot *FindEffect(int kind) {
+  for (int i = 0; i < EffectTableSize; i++) {
+    if (EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == kind) return &EffectTable[i];
+  }
+  return nullptr;
+}
