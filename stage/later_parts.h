@@ -1,6 +1,6 @@
 // Stand-ins for the parts of the game that are not written yet, all in one
-// place: the player's life-cycle states, enemies, player and enemy shots,
-// hazards, items, effects, backgrounds, bosses and their events, the
+// place: enemies, enemy shots, hazards, effects, the behaviours of the
+// familiar's and the other characters' shots, backgrounds, bosses and their events, the
 // play-screen drawing, the stage ambience and visual effects, and the
 // character switch. Two placeholders live beside the real code of their own
 // subsystem instead: the talk script engine and window (scene/talk.cpp, next
@@ -21,16 +21,15 @@
 extern int SlideLength;         // frames of a slide
 extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
 
-// ---- player life cycle ------------------------------------------------------
-extern int32_t PlayStateTimer;  // frames in the ready or intro state
-extern int32_t DoorCounter;     // frames of a door sequence; 0 = no door
-// One frame of the life-cycle state `state` (1, 2, 3, 4, 5, 7..13).
-void RunPlayStateStep(int32_t state);
+// ---- built parts that other code still reaches through this header ---------
+#include "enemy/boss_fight.h"     // IsBossPresent
+#include "shots/player_shot.h"    // CreatePlayerShot, ResetPlayerShot, UpdatePlayerShot
+#include "stage/item_update.h"    // UpdateItem
+#include "stage/life_cycle.h"     // RunPlayStateStep and the door and ready globals
 
 // ---- bosses, boss event and gimmick codes ------------------------------------
 extern uint8_t IntroTalkFlag;   // 1 = this stage's boss talk has not been played yet
 extern uint8_t BossRushRoom;    // 1 in the boss-rush room
-int IsBossPresent();
 void StepBossEvent(int hold);
 void HandleGimmickCode(int code, int layer, int column, int row);
 
@@ -38,16 +37,15 @@ void HandleGimmickCode(int code, int layer, int column, int row);
 int UpdateEnemySlot(int slot, int typeId, int shakeX, int shakeY);
 int HitsSolidEnemy(int x, int y, int left, int right, int top, int bottom);
 
-// ---- player shots ------------------------------------------------------------
-int UpdatePlayerShot(int slot, int kind, int unused1, int unused2);
-void ResetPlayerShot(int slot);
-int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGroup);
+// ---- player-shot behaviours of the familiar and the other characters --------
+// Both return 0; the extra character's stand-in removes its shot.
+int RunCompanionShotBehaviour(int slot);
+int RunExtraCharacterShot(int slot);
 
-// ---- enemy shots, hazards, effects, items ------------------------------------
+// ---- enemy shots, hazards, effects -------------------------------------------
 int UpdateShot(int slot, int kind, int shakeX, int shakeY);
 void UpdateHazard(int slot, int kind);
 void UpdateEffects();
-void UpdateItem(int slot, int kind);
 
 // ---- background layers -------------------------------------------------------
 extern uint8_t ThunderOn;
@@ -93,14 +91,16 @@ int StopFallingParticles();
 int DecodeBackgroundCode(int code, int type, int layer);
 // Enemy library: removes every enemy but the given slot.
 void DeleteOtherEnemies(int keptSlot);
-// State that the stage-run resets put back, owned by the life cycle's doors
-// and ready banner, the boss event, the visual effects and the voices.
-extern int32_t DoorStep;
-extern int32_t DropReachedAir;
-extern uint8_t ReadyPictureShown;
-extern uint8_t ShutterActive, ShutterDone;
+// State that the stage-run resets put back, owned by the ready banner's
+// drawing, the boss event, the visual effects and the voices.
 extern int ReadySlideCounter;
 extern uint8_t ReadyLongSlide;
+extern int ReadyPicture;          // the ready banner's picture
+extern int ReadyPictureWidth, ReadyPictureHeight;
+// The cover grid and the wave event of the stage ambience and backgrounds.
+extern uint8_t CoverGridOn;
+extern int32_t CoverGridTimer;    // below 0: the grid has closed on the player
+extern uint8_t WaveEventLock;
 extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
 extern uint8_t BossDefeatedFlag[8];

@@ -96,7 +96,7 @@ int StartTraceStage(const StageDescription &stage, int number, unsigned entryKey
   SeedRandom(1);
   RuntimeSrand(1);
   HoldKeys(entryKeys);
-  for (int frames = 1; frames <= 20; frames++) {
+  for (int frames = 1; frames <= 400; frames++) {
     RunPasses(1);
     if (StageRunState == 2 && PlayerRecord.PlayState == 0) return frames;
   }
