@@ -6,6 +6,8 @@
 #include "frame/main_loop.h"
 #include "frame/random.h"
 #include "platform/system.h"
+#include "shots/shot_slot.h"
+#include "stage/item.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
@@ -30,7 +32,10 @@ bool operator==(const TraceFrame &a, const TraceFrame &b) {
   return a.Scene == b.Scene && a.PlayState == b.PlayState && a.MoveMode == b.MoveMode && a.X == b.X &&
          a.Y == b.Y && a.SpeedX == b.SpeedX && a.SpeedY == b.SpeedY && a.CameraX == b.CameraX &&
          a.CameraY == b.CameraY && a.StageRunState == b.StageRunState && a.RandomDraws == b.RandomDraws &&
-         a.RandDraws == b.RandDraws;
+         a.RandDraws == b.RandDraws && a.Life == b.Life && a.Lives == b.Lives &&
+         a.PlayStateTimer == b.PlayStateTimer && a.WarpBeamStep == b.WarpBeamStep &&
+         a.ClearCounter == b.ClearCounter && a.DoorCounter == b.DoorCounter && a.RefillPause == b.RefillPause &&
+         a.LivePlayerShots == b.LivePlayerShots;
 }
 
 std::string FormatTraceFrame(const TraceFrame &f) {
@@ -44,9 +49,19 @@ std::string FormatTraceFrame(const TraceFrame &f) {
 
 TraceFrame CaptureTraceFrame() {
   const PlayerRecordData &p = PlayerRecord;
-  return TraceFrame{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
-                    p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
-                    RandomDrawCount, RuntimeRandDrawCount};
+  TraceFrame f{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
+               p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
+               RandomDrawCount, RuntimeRandDrawCount};
+  f.Life = p.Life;
+  f.Lives = p.Lives;
+  f.PlayStateTimer = PlayStateTimer;
+  f.WarpBeamStep = p.WarpBeamStep;
+  f.ClearCounter = p.ClearCounter;
+  f.DoorCounter = DoorCounter;
+  f.RefillPause = RefillPause;
+  f.LivePlayerShots = 0;
+  for (const ShotSlot &s : PlayerShotTable) f.LivePlayerShots += s.FreeFlag == 0;
+  return f;
 }
 
 static void HoldKeys(unsigned keys) {
