@@ -309,11 +309,16 @@ int SpawnPolarChildShot(int parent, int kind, int dx, int dy, float angle, float
 void SetPlayerShotSpeedX(int slot, double speed) { T[slot].SpeedX = ApplyFacingSign(speed, T[slot].Direction); }
 void SetPlayerShotSpeedY(int slot, double speed) { T[slot].SpeedY = speed; }
 
+// The cosine and the sine rounded to float. Kept apart: merged into one
+// sincos call the compiler dropped the rounding.
+[[gnu::noinline]] static float FloatCos(float angle) { return (float)std::cos((double)angle); }
+[[gnu::noinline]] static float FloatSin(float angle) { return (float)std::sin((double)angle); }
+
 void AimPlayerShotAt(int slot, double speed, int x, int y) {
   ShotSlot &s = T[slot];
   s.Angle = (float)std::atan2((double)(y - s.Height / 2 - s.Y), (double)(x - s.Width / 2 - s.X));
-  float c = (float)std::cos((double)s.Angle);
-  float n = (float)std::sin((double)s.Angle);
+  float c = FloatCos(s.Angle);
+  float n = FloatSin(s.Angle);
   s.SpeedX = c * speed;
   s.SpeedY = n * speed;
 }
