@@ -387,6 +387,25 @@ TEST_F(WeaponShotsTest, ACarriedBombKeepsItsFuseAndExplodesFortyFiveUpdatesAfter
   EXPECT_EQ(updates, 45);
 }
 
+TEST_F(WeaponShotsTest, ABombExplodesAtOnceInElectrifiedWaterOrOnAPitCell) {
+  for (char cell : {'E', 'P', '.'}) {
+    StopTraceStage();
+    StageDescription stage = FlatStage();
+    for (int c = 6; c < 10; c++) SetCell(stage, 12, c, cell);  // under the bomb at x 248
+    for (int c = 6; c < 10; c++) SetCell(stage, 11, c, cell == 'E' ? 'E' : '.');
+    ASSERT_GT(StartTraceStage(stage), 0);
+    FreeAllPlayerShots();
+    PlaceStandingPlayer();
+    P.WeaponIndex = 2;
+    FillNewShot(0, 2);
+    UpdatePlayerShot(0, 2, 0, 0);
+    UpdatePlayerShot(0, 2, 0, 0);
+    UpdatePlayerShot(0, 2, 0, 0);
+    EXPECT_EQ(T[0].FreeFlag == 2, cell != '.') << cell;
+    EXPECT_EQ(FindLiveKind(32) >= 0, cell != '.') << cell;
+  }
+}
+
 TEST_F(WeaponShotsTest, OnePressPicksUpOnlyTheFirstBombInSlotOrder) {
   P.WeaponIndex = 2;
   RunTraceFrame(0);

@@ -3,6 +3,7 @@
 // scroll, through headless main-loop frames with scripted keys.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "enemy/boss_fight.h"
@@ -10,6 +11,8 @@
 #include "frame/main_loop.h"
 #include "frame/random.h"
 #include "frame/replay.h"
+#include "frame/sound.h"
+#include "tools/sound_fixtures.h"
 #include "platform/system.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
@@ -108,6 +111,19 @@ TEST_F(LifeCycleTest, TheReadyDropWaitsEightyFramesFallsSixteenAFrameAndWarpsIn)
   EXPECT_EQ(flashes[0], 1);
   // No random draws at all in the ready state.
   EXPECT_EQ(end.RandomDraws, frames[0].RandomDraws);
+}
+
+TEST_F(LifeCycleTest, TheEndOfTheDropPlaysTheWarpSound) {
+  Enter(FlatStage());
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/t_warp.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f)));
+  LoadSoundEffect("data/sound/t_warp.wav", &SoundWarp);
+  RunTraceHeld(0, 107);
+  EXPECT_EQ(P.PlayState, 2);
+  EXPECT_EQ(IsSoundPlayingNow(SoundWarp), 0);
+  RunTraceFrame(0);
+  EXPECT_EQ(P.PlayState, 0);
+  EXPECT_EQ(IsSoundPlayingNow(SoundWarp), 1);
 }
 
 TEST_F(LifeCycleTest, ADropEndingInWaterTakesTheWaterGravity) {
