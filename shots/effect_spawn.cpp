@@ -6,18 +6,18 @@
 #include "stage/player.h"
 
 // One SpawnEffect call per member, so that each has SecondHalf 1.
-static void SpawnRingAt(int x, int y, int variant, int ring) {
-  for (int k = 0; k < 8; k++) SpawnEffect(12, 1, x, y, ring * 100 + variant * 10 + k);
-}
-
 void SpawnPlayerRing(int variant, int ring) {
   const PlayerRecordData &p = PlayerRecord;
-  SpawnRingAt((int)p.X + p.Width / 2, (int)p.Y + p.BoxTop + (p.BoxBottom - p.BoxTop) / 2, variant, ring);
+  int x = (int)p.X + p.Width / 2;
+  int y = (int)p.Y + p.BoxTop + (p.BoxBottom - p.BoxTop) / 2;
+  for (int k = 0; k < 8; k++) SpawnEffect(12, 1, x, y, ring * 100 + variant * 10 + k);
 }
 
 void SpawnEnemyRing(int enemy, int variant, int ring) {
   const EnemySlot &e = EnemyTable[enemy];
-  SpawnRingAt(e.X + e.Width / 2, e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2, variant, ring);
+  int x = e.X + e.Width / 2;
+  int y = e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
+  for (int k = 0; k < 8; k++) SpawnEffect(12, 1, x, y, ring * 100 + variant * 10 + k);
 }
 
 int SpawnDeathRings(int who, int variant) {
