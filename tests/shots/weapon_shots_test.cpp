@@ -264,6 +264,29 @@ TEST_F(WeaponShotsTest, TheFlameStreamFiresEverySixthFrameAndCostsAThirdPerFourF
   EXPECT_EQ(T[0].Hidden, 1);
 }
 
+TEST_F(WeaponShotsTest, FiveLiveFlamesStopTheStreamWithoutADraw) {
+  P.WeaponIndex = 1;
+  FillNewShot(0, 1);
+  UpdatePlayerShot(0, 1, 0, 0);
+  for (int i = 1; i <= 5; i++) {
+    FillNewShot(i, 31);
+    T[i].UpdateGroup = 2;  // alive, never updated here
+  }
+  FrameButtons[ButtonShot] = ButtonStateHeld;
+  T[0].Owner = 0;
+  uint32_t before = RandomDrawCount;
+  UpdatePlayerShot(0, 1, 0, 0);  // timer 1: a flame is due
+  EXPECT_EQ(RandomDrawCount, before);
+  EXPECT_EQ(T[0].Owner, 0);
+  EXPECT_EQ(T[6].FreeFlag, 1);
+  T[5].FreeFlag = 1;  // four left: the next due frame makes one
+  for (int i = 0; i < 6; i++) UpdatePlayerShot(0, 1, 0, 0);
+  EXPECT_EQ(RandomDrawCount, before + 1);
+  EXPECT_EQ(T[0].Owner, 1);
+  EXPECT_EQ(T[5].Kind, 31);
+  EXPECT_EQ(T[5].FreeFlag, 0);
+}
+
 TEST_F(WeaponShotsTest, TheFlameControllerGoesWhenTheWeaponChangesOrRunsDry) {
   P.WeaponIndex = 1;
   RunTraceFrame(0);

@@ -200,6 +200,52 @@ TEST_F(ItemTest, ADroppedItemInsideAWallIsPushedOutUpwardsFirst) {
   EXPECT_DOUBLE_EQ(it.PreciseY, 343);
 }
 
+TEST_F(ItemTest, TheEventFreezeFreesSetUpItemsButSparesWideWindowItemsScrollingDown) {
+  ItemSlot &a = FillItem(0, 150, 100, 100, 30003);
+  ItemSlot &b = FillItem(1, 150, 200, 100, 30006);
+  ItemSlot &c = FillItem(2, 150, 300, 100, 30009);
+  c.FromWideWindow = 1;
+  UpdateItem(0, 150);
+  UpdateItem(2, 150);
+  EventCounter = 5;
+  P.PlayState = 10;
+  UpdateItem(0, 150);
+  UpdateItem(1, 150);
+  UpdateItem(2, 150);
+  EventCounter = 0;
+  P.PlayState = 0;
+  EXPECT_EQ(a.FreeFlag, 1);
+  EXPECT_EQ(a.SpawnCell, 0);  // its cell may place it again
+  EXPECT_EQ(b.FreeFlag, 0);   // not set up yet: set up now
+  EXPECT_EQ(b.Lifetime, 1);
+  EXPECT_EQ(c.FreeFlag, 0);
+  EXPECT_EQ(c.Lifetime, 1);   // left alone
+}
+
+TEST_F(ItemTest, ACoinTurnsThroughItsFramesEveryFiftyUpdates) {
+  ItemSlot &coin = FillItem(0, 160, 400, 100, 30012);
+  UpdateItem(0, 160);
+  std::vector<int> frames;
+  for (int i = 0; i < 50; i++) {
+    UpdateItem(0, 160);
+    frames.push_back(coin.Frame);
+  }
+  // Lifetimes 1..50: 0 from 1, 1 from 5, 2 from 10, 3 from 15, 2 from 25, 1 from 30, 0 from 35.
+  std::vector<int> expected;
+  for (int life = 1; life <= 50; life++) {
+    int m = life % 50;
+    int f = m >= 35 || m < 5 ? 0 : m < 10 ? 1 : m < 15 ? 2 : m < 25 ? 3 : m < 30 ? 2 : 1;
+    expected.push_back(f);
+  }
+  EXPECT_EQ(frames, expected);
+  EXPECT_EQ(coin.Y, 101);  // floating: where its set-up put it
+  WorldStopFlag = 1;
+  int life = coin.Lifetime;
+  UpdateItem(0, 160);
+  WorldStopFlag = 0;
+  EXPECT_EQ(coin.Lifetime, life);
+}
+
 // ---- expiry and blinking ---------------------------------------------------------------
 
 TEST_F(ItemTest, ADroppedItemBlinksFromItsTwoHundredFiftyFirstFrameAndGoesAfterItsThreeHundredFiftieth) {
