@@ -289,7 +289,7 @@ static int RunBombRow(int slot) {
     PlacePlayerShotAtViewOrigin(slot);
     SoundAtPlayer(&SoundBomSet);
     SetPlayerShotPhase(slot, 1);
-    if (P.WeaponDemo == 0) PlayVoice(&PlayerVoices[18], -1.0f, -1);
+    if (P.WeaponDemo == 0) PlayVoice(&PlayerVoices[19 - 1], -1.0f, -1);  // voice 19
     s.Protected = 1;
     return 0;
   }

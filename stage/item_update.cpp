@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 #include "frame/input.h"
 #include "frame/music.h"
@@ -21,7 +22,6 @@
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
-#include "enemy/enemy_slot.h"
 
 static PlayerRecordData &P = PlayerRecord;
 
