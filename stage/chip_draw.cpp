@@ -15,7 +15,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-uint8_t DoorInView = 0;
 
 static PlayerRecordData &P = PlayerRecord;
 

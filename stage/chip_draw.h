@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t DoorInView;  // 1 when a door cell was in view this frame
+// DoorInView (1 when a door cell was in view this frame): stage/life_cycle.h
 
 // pass 0: back and front chips and the doors (back pass); 1: overlay chips.
 void DrawChipLayers(int pass, int dx, int dy);

@@ -8,6 +8,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
+#include "stage/item_update.h"
 #include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"
@@ -107,6 +108,8 @@ void SweepTransientObjects() {
   if (PlayerRecord.WeaponIndex == 1) FirePlayerWeaponShot(1);
   for (ItemSlot &item : ItemTable) {
     if (item.FreeFlag != 0) continue;
+    // A collected refill swept away gives the game back.
+    if (item.Lifetime > 0 && item.State == 2 && IsRefillItemKind(item.Kind)) RefillPause = 0;
     item.FreeFlag = 1;
     item.X = 0;
     item.Y = 0;

@@ -29,74 +29,6 @@ int SlideTimerCutC = 5;
 int EnemyDropPercent = 25;
 int DropThresholds[4] = {32, 10, 32, 20};
 
-// ---- player life cycle ------------------------------------------------------
-int32_t PlayStateTimer = 0;
-int32_t DoorCounter = 0;
-
-// The horizontal screen-to-screen scroll: 640 px of camera and 32 px of
-// player in 50 frames.
-static void StepHorizontalScroll(int sign) {
-  P.WalkAnimCounter++;
-  Camera.X -= sign * 12.8;
-  P.WalkPoseFlag = 1;
-  FrameButtons[0] = FrameButtons[1] = FrameButtons[2] = FrameButtons[3] = 0;
-  ScreenScrollProgress += 0.64;
-  P.X = ScrollStartPlayerX + sign * (int)ScreenScrollProgress;
-  EventCounter++;
-  if (EventCounter < 50) return;
-  Camera.X = ScrollStartCameraX - sign * 640;
-  EventCounter = 0;
-  P.PlayState = 0;
-  ScreenScrollProgress = 0;
-  if (P.ChargeCounter == -1) P.ChargeCounter = SuspendedCharge;
-  if (DoorCounter > 0) P.PlayState = 11;
-  LoadBackgroundsForCell(0, 0);
-}
-
-// The vertical scroll: one 512-px screen in 50 frames.
-static void StepVerticalScroll(int sign) {
-  if (sign > 0 && P.MoveMode == MoveModeGround) {
-    P.MoveMode = MoveModeFalling;
-    P.Airborne = 1;
-  }
-  P.WalkAnimCounter++;
-  FrameButtons[0] = FrameButtons[1] = FrameButtons[2] = FrameButtons[3] = 0;
-  ScreenScrollProgress += 10.24;
-  Camera.Y = ScrollStartCameraY - sign * (int)ScreenScrollProgress;
-  int playerStep = P.MoveMode == MoveModeClimbing ? (int)(ScreenScrollProgress * 0.125)
-                                                  : (int)(ScreenScrollProgress / 10.0);
-  P.Y = ScrollStartPlayerY + sign * playerStep;
-  EventCounter++;
-  if (EventCounter < 50) return;
-  ScreenScrollProgress = 0;
-  Camera.Y = ScrollStartCameraY - sign * 512;
-  EventCounter = 0;
-  P.PlayState = 0;
-  if (P.ChargeCounter == -1) P.ChargeCounter = SuspendedCharge;
-  LoadBackgroundsForCell(0, 0);
-}
-
-void RunPlayStateStep(int32_t state) {
-  switch (state) {
-    case 1:  // dying: straight back to the ready state
-      ResetForRespawn();
-      break;
-    case 2:  // ready: the player drops in under control
-    case 3:  // intro scroll
-    case 11:  // doors
-    case 12:
-      P.PlayState = 0;
-      PlayStateTimer = 0;
-      break;
-    case 7: StepHorizontalScroll(-1); break;
-    case 8: StepHorizontalScroll(1); break;
-    case 9: StepVerticalScroll(-1); break;
-    case 10: StepVerticalScroll(1); break;
-    default:  // 4 stage clear, 5 game over, 13 event hold: nothing yet
-      break;
-  }
-}
-
 // ---- bosses, boss event and gimmick codes ------------------------------------
 uint8_t IntroTalkFlag = 0;
 uint8_t BossRushRoom = 0;
@@ -106,42 +38,13 @@ void HandleGimmickCode(int, int, int, int) {}
 // ---- boss defeat endings ------------------------------------------------------
 void RunBossEnding(int) {}
 
-// ---- player shots: a shot is created as player control says and freed on
-// its first update, since no behaviour moves it yet.
-int UpdatePlayerShot(int slot, int, int, int) {
+// ---- player-shot behaviours of the familiar and the other characters --------
+int RunCompanionShotBehaviour(int) { return 0; }
+
+int RunExtraCharacterShot(int slot) {
   PlayerShotTable[slot].FreeFlag = 2;
   return 0;
 }
-
-// The defaults that the stage frame relies on: the update group and gravity.
-void ResetPlayerShot(int slot) {
-  ShotSlot &s = PlayerShotTable[slot];
-  s.UpdateGroup = 5;
-  s.Gravity = 0.65;
-  s.DrawLayer = 15;
-}
-
-int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGroup) {
-  for (int i = 0; i < PlayerShotTableSize; i++) {
-    ShotSlot &s = PlayerShotTable[i];
-    if (s.FreeFlag != 1) continue;
-    s.FreeFlag = 0;
-    s.Kind = kind;
-    s.Owner = owner;
-    s.X = x;
-    s.Y = y;
-    s.Direction = facing;
-    s.Timer = 0;
-    s.Phase = 0;
-    ResetPlayerShot(i);
-    s.UpdateGroup = updateGroup;
-    return i;
-  }
-  return -1;
-}
-
-// ---- items -------------------------------------------------------------------
-void UpdateItem(int, int) {}
 
 // ---- background layers -------------------------------------------------------
 uint8_t ThunderOn = 0;
@@ -205,7 +108,6 @@ int SwitchCharacterMode(int newMode, int) {
   LastCharacterSwitchRequest = newMode;
   return -1;
 }
-int IsBossPresent() { return 0; }
 void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}
 // The values of the play-screen drawing that the visual-effect reset puts back.
@@ -219,10 +121,6 @@ void ResetStageVisuals() {
 }
 int StopFallingParticles() { return 0; }
 void DeleteOtherEnemies(int) {}
-int32_t DoorStep = 0;
-int32_t DropReachedAir = 0;
-uint8_t ReadyPictureShown = 0;
-uint8_t ShutterActive = 0, ShutterDone = 0;
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;

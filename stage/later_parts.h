@@ -1,6 +1,6 @@
 // Stand-ins for the parts of the game that are not written yet, all in one
-// place: the player's life-cycle states, enemies, player and enemy shots,
-// hazards, items, effects, backgrounds, bosses and their events, the
+// place: enemies, enemy shots, hazards, effects, the behaviours of the
+// familiar's and the other characters' shots, backgrounds, bosses and their events, the
 // play-screen drawing, the stage ambience and visual effects, and the
 // character switch. Two placeholders live beside the real code of their own
 // subsystem instead: the talk script engine and window (scene/talk.cpp, next
@@ -26,16 +26,15 @@ extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
 extern int EnemyDropPercent;    // item-drop percent of ordinary enemies
 extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120, 130
 
-// ---- player life cycle ------------------------------------------------------
-extern int32_t PlayStateTimer;  // frames in the ready or intro state
-extern int32_t DoorCounter;     // frames of a door sequence; 0 = no door
-// One frame of the life-cycle state `state` (1, 2, 3, 4, 5, 7..13).
-void RunPlayStateStep(int32_t state);
+// ---- built parts that other code still reaches through this header ---------
+#include "enemy/boss_fight.h"     // IsBossPresent
+#include "shots/player_shot.h"    // CreatePlayerShot, ResetPlayerShot, UpdatePlayerShot
+#include "stage/item_update.h"    // UpdateItem
+#include "stage/life_cycle.h"     // RunPlayStateStep and the door and ready globals
 
 // ---- bosses, boss event and gimmick codes ------------------------------------
 extern uint8_t IntroTalkFlag;   // 1 = this stage's boss talk has not been played yet
 extern uint8_t BossRushRoom;    // 1 in the boss-rush room
-int IsBossPresent();
 void StepBossEvent(int hold);
 void HandleGimmickCode(int code, int layer, int column, int row);
 
@@ -44,13 +43,11 @@ void HandleGimmickCode(int code, int layer, int column, int row);
 // the boss is dead in GamePhase 98 or 99).
 void RunBossEnding(int slot);
 
-// ---- player shots ------------------------------------------------------------
-int UpdatePlayerShot(int slot, int kind, int unused1, int unused2);
-void ResetPlayerShot(int slot);
-int CreatePlayerShot(int owner, int kind, int x, int y, int facing, int updateGroup);
+// ---- player-shot behaviours of the familiar and the other characters --------
+// Both return 0; the extra character's stand-in removes its shot.
+int RunCompanionShotBehaviour(int slot);
+int RunExtraCharacterShot(int slot);
 
-// ---- items -------------------------------------------------------------------
-void UpdateItem(int slot, int kind);
 
 // ---- background layers -------------------------------------------------------
 extern uint8_t ThunderOn;
@@ -101,14 +98,12 @@ void ResetStageVisuals();
 int StopFallingParticles();
 // Enemy library: removes every enemy but the given slot.
 void DeleteOtherEnemies(int keptSlot);
-// State that the stage-run resets put back, owned by the life cycle's doors
-// and ready banner, the boss event, the visual effects and the voices.
-extern int32_t DoorStep;
-extern int32_t DropReachedAir;
-extern uint8_t ReadyPictureShown;
-extern uint8_t ShutterActive, ShutterDone;
+// State that the stage-run resets put back, owned by the ready banner's
+// drawing, the boss event, the visual effects and the voices.
 extern int ReadySlideCounter;
 extern uint8_t ReadyLongSlide;
+// (the ready banner's picture: stage/game_screen.h; the wave event lock:
+// stage/background_layers.h)
 extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
 extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)

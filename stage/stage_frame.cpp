@@ -752,7 +752,6 @@ int32_t RunStageFrame(int32_t shakeX, int32_t shakeY) {
   if (RefillPause != 0) {
     // A refill pauses everything but the items, the camera and the effects.
     ClearButtons(ButtonLeft, ButtonWeaponRight);
-    UpdateItems();
   } else {
     StepBossEventHold();
     SaveHeldButtons();
@@ -768,12 +767,14 @@ int32_t RunStageFrame(int32_t shakeX, int32_t shakeY) {
     }
     RunGimmickCodes();
     RunGroupUpdates(shakeX, shakeY);
-    UpdateItems();
-    if (RunMapChecks()) {
-      MovePlayer();
-      P.MoveDirection = MoveDirectionNone;
-      CheckStandingChip();
-    }
+  }
+  UpdateItems();
+  // Tested again: the refill that ends in the items' update lets the map
+  // checks and the movement run on that frame.
+  if (RunMapChecks()) {
+    MovePlayer();
+    P.MoveDirection = MoveDirectionNone;
+    CheckStandingChip();
   }
   RunCamera();
   RunClosingUpdates(shakeX, shakeY);

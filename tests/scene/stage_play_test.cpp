@@ -30,7 +30,8 @@ class StagePlayTest : public ::testing::Test {
 };
 
 TEST_F(StagePlayTest, TheEntryFrameLoadsTheStageAndIgnoresStart) {
-  ASSERT_EQ(StartTraceStage(FlatStage(), 1, KeyStartBit), 1);
+  // The ready drop takes its 80 waiting frames and the drop first.
+  ASSERT_GT(StartTraceStage(FlatStage(), 1, KeyStartBit), 80);
   EXPECT_EQ(CurrentScene, SceneStagePlay);
   EXPECT_EQ(StageRunState, 2);
   EXPECT_EQ(StageMap.Width, 40);

@@ -249,10 +249,15 @@ TEST_F(ControlTest, ShootingOnALadderHoldsTheClimbUntilTheShootingPoseEnds) {
   EXPECT_LT(f.SpeedY, 0);
 }
 
+// The kind of the shot that the release frame fires; -1 for none.
 int ShotKindAfterRelease(int heldFrames) {
   RunTraceHeld(KeyShotBit, heldFrames);
+  for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;  // what the press fired
   RunTraceFrame(0);
-  return PlayerShotTable[0].Kind;
+  for (int i = 0; i < PlayerShotTableSize; i++) {
+    if (PlayerShotTable[i].FreeFlag == 0) return PlayerShotTable[i].Kind;
+  }
+  return -1;
 }
 
 TEST_F(ControlTest, ReleasingTheChargeFiresTheHalfOrTheFullChargedShot) {
@@ -261,8 +266,7 @@ TEST_F(ControlTest, ReleasingTheChargeFiresTheHalfOrTheFullChargedShot) {
   EXPECT_EQ(PlayerShotTable[0].Kind, 0);  // the press fires the normal shot
   EXPECT_EQ(PlayerRecord.ChargeCounter, 0);
   RunTraceFrame(0);
-  PlayerShotTable[0].Kind = -1;
-  EXPECT_EQ(ShotKindAfterRelease(15), 0);   // 14 frames of charge: the normal shot of the press only
+  EXPECT_EQ(ShotKindAfterRelease(15), -1);  // 14 frames of charge: the normal shot of the press only
   EXPECT_EQ(ShotKindAfterRelease(30), 99);  // 29 frames: the half charge
   RunTraceHeld(0, 10);
   EXPECT_EQ(ShotKindAfterRelease(90), 100);  // 89 frames: the full charge
@@ -289,7 +293,7 @@ TEST_F(ControlTest, AScriptedPhaseWalksThePlayerTheWayHeFaces) {
   EXPECT_EQ(Steps(200, frames), (std::vector<double>{0, 1, 0, 0, 3, 3}));
 }
 
-// A live player shot that the stand-in shot update leaves alone.
+// A live player shot that no update pass reaches (group 2).
 void KeepShotAlive(int slot, int kind, int timer) {
   ShotSlot &s = PlayerShotTable[slot];
   s.FreeFlag = 0;
@@ -326,7 +330,7 @@ TEST_F(ControlTest, ANormalShotIsRefusedByTheLimitTheChargedShotAndAYoungHalfCha
     RunTraceFrame(0);
     EXPECT_EQ(PlayerShotTable[c.Count].Kind == 0, c.Fires) << "kind " << c.Kind << " timer " << c.Timer
                                                              << " count " << c.Count;
-    EXPECT_EQ(CountLiveShots(), c.Count);
+    EXPECT_EQ(CountLiveShots(), c.Count + (c.Fires ? 1 : 0));  // the new shot flies on
   }
   for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
 }

@@ -179,6 +179,7 @@ TEST_F(MovementTest, EnteringWaterCapsTheFallAtTenSplashesAndFallsAtPointTwoThre
   for (int r = 6; r < 12; r++) stage.Rows[r] = std::string(40, 'W');
   Start(stage);
   PlacePlayer(200, 0, MoveModeFalling);
+  PlayerRecord.CurrentGravity = PlayerRecord.Gravity;  // the ready drop ended in the water
   int splashBefore = CountEffects(35);
   TraceFrame f{};
   int frames = 0;

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
+#include "stage/item.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
@@ -36,7 +37,11 @@ bool operator==(const TraceFrame &a, const TraceFrame &b) {
          a.CameraY == b.CameraY && a.StageRunState == b.StageRunState && a.RandomDraws == b.RandomDraws &&
          a.RandDraws == b.RandDraws && a.ShotDigest == b.ShotDigest && a.HazardDigest == b.HazardDigest &&
          a.EffectDigest == b.EffectDigest && a.LiveShots == b.LiveShots && a.LiveHazards == b.LiveHazards &&
-         a.LiveEffects == b.LiveEffects;
+         a.LiveEffects == b.LiveEffects &&
+         a.Life == b.Life && a.Lives == b.Lives &&
+         a.PlayStateTimer == b.PlayStateTimer && a.WarpBeamStep == b.WarpBeamStep &&
+         a.ClearCounter == b.ClearCounter && a.DoorCounter == b.DoorCounter && a.RefillPause == b.RefillPause &&
+         a.LivePlayerShots == b.LivePlayerShots;
 }
 
 std::string FormatTraceFrame(const TraceFrame &f) {
@@ -106,6 +111,15 @@ TraceFrame CaptureTraceFrame() {
                p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
                RandomDrawCount, RuntimeRandDrawCount, 0, 0, 0, 0, 0, 0};
   CaptureTableDigests(f);
+  f.Life = p.Life;
+  f.Lives = p.Lives;
+  f.PlayStateTimer = PlayStateTimer;
+  f.WarpBeamStep = p.WarpBeamStep;
+  f.ClearCounter = p.ClearCounter;
+  f.DoorCounter = DoorCounter;
+  f.RefillPause = RefillPause;
+  f.LivePlayerShots = 0;
+  for (const ShotSlot &s : PlayerShotTable) f.LivePlayerShots += s.FreeFlag == 0;
   return f;
 }
 
@@ -162,7 +176,7 @@ int StartTraceStage(const StageDescription &stage, int number, unsigned entryKey
   SeedRandom(1);
   RuntimeSrand(1);
   HoldKeys(entryKeys);
-  for (int frames = 1; frames <= 20; frames++) {
+  for (int frames = 1; frames <= 400; frames++) {
     RunPasses(1);
     if (StageRunState == 2 && PlayerRecord.PlayState == 0) return frames;
   }

@@ -27,6 +27,14 @@ struct TraceFrame {
   uint32_t HazardDigest;
   uint32_t EffectDigest;
   int LiveShots, LiveHazards, LiveEffects;
+  // The life cycle, the player shots and the items.
+  int Life, Lives;
+  int PlayStateTimer;
+  int WarpBeamStep;
+  int ClearCounter;
+  int DoorCounter;
+  int RefillPause;
+  int LivePlayerShots;   // player-shot slots in use (FreeFlag 0) after the frame
 };
 bool operator==(const TraceFrame &a, const TraceFrame &b);
 std::string FormatTraceFrame(const TraceFrame &frame);
@@ -46,8 +54,8 @@ enum TraceKey : unsigned {
 
 // Starts the headless game in a fresh folder, writes the stage as stage
 // `number`, enters stage play as a scene that starts a stage does, and runs
-// frames until the stage is running and the player is in control (at most
-// 20). Both random generators are seeded with 1 first. entryKeys are held
+// frames until the stage is running and the player is in control (the ready
+// drop, at most 400 frames). Both random generators are seeded with 1 first. entryKeys are held
 // from the entry frame on. Returns the number of frames that took; -1 when
 // control never came.
 int StartTraceStage(const StageDescription &stage, int number = 1, unsigned entryKeys = 0);
