@@ -68,8 +68,7 @@ int OnScreenModeToggled(void *) {
   SetDisplayMode(640, 480, Use16BitColour != 0 ? 16 : 32, 60);
   ReloadAllGraphics();
   FullScreen = 1 - IsWindowed();
-  SaveConfig();
-  return 0;
+  return SaveConfig();
 }
 
 // ---- small file helpers -----------------------------------------------------------
