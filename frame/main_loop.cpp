@@ -13,6 +13,7 @@
 #include "frame/pacing.h"
 #include "frame/registry.h"
 #include "frame/replay.h"
+#include "frame/replay_file.h"
 #include "frame/scenes.h"
 #include "frame/sound.h"
 #include "platform/files.h"
@@ -88,11 +89,6 @@ int FileExists(const char *path) {
   if (find == -1) return 0;
   FindClosePlainFile(find);
   return 1;
-}
-
-static void RemoveWorkingFiles() {
-  std::remove("replay.cache");
-  std::remove("temp_");
 }
 
 // ---- start-up -------------------------------------------------------------------------
