@@ -7,6 +7,7 @@
 // the point given to BuildViewportMatrix.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/draw_internal.h"
 #include "platform/graphics.h"
@@ -88,6 +89,328 @@ static void NarrowToEdge(const ScreenVertex &a, const ScreenVertex &b, double py
   else *x1 = std::min(*x1, (int)std::min(1e9, std::ceil(cross)) + 2);
 }
 
+// ---- one-colour triangles ---------------------------------------------------
+// Every triangle the game draws has one vertex colour (the tilted quad), so
+// its tint and blend parameter are fixed for the whole triangle. Such a row
+// is drawn in three steps: the covered run of the row is found from the edge
+// functions; the texture position of each covered pixel comes from the
+// perspective terms with one single-precision division a pixel; then each
+// pixel is sampled and blended without data-dependent branches.
+
+// What a one-colour triangle's pixels share.
+struct TriangleShading {
+  const uint32_t *Texels;
+  int W, H;
+  int Mode;
+  bool Clear;
+  bool Tinted;                   // the vertex colour times the tint changes the texel
+  uint32_t TintR, TintG, TintB;
+  uint32_t P;                    // the blend parameter times the vertex alpha
+};
+
+// d + (s - d) * p / 255 on one 8-bit channel, the quotient truncated toward
+// zero, as the alpha blend of every other draw computes it.
+static inline uint32_t AlphaChannelNoBranch(uint32_t s, uint32_t d, uint32_t p) {
+  int32_t diff = (int32_t)s - (int32_t)d;
+  int32_t sign = diff >> 31;
+  uint32_t x = (uint32_t)((diff ^ sign) - sign) * p;
+  int32_t q = (int32_t)((x + 1 + (x >> 8)) >> 8);
+  return (uint32_t)((int32_t)d + ((q ^ sign) - sign));
+}
+
+static inline uint32_t AlphaPixelNoBranch(uint32_t s, uint32_t d, uint32_t p) {
+  return AlphaChannelNoBranch((s >> 16) & 0xFFu, (d >> 16) & 0xFFu, p) << 16 |
+         AlphaChannelNoBranch((s >> 8) & 0xFFu, (d >> 8) & 0xFFu, p) << 8 |
+         AlphaChannelNoBranch(s & 0xFFu, d & 0xFFu, p);
+}
+
+// The same results as BlendPixel.
+static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint32_t p) {
+  switch (mode) {
+    case 2: return AddPixel(p >= 255 ? s : ScalePixel(s, p), d);
+    case 3: return SubPixel(p >= 255 ? s : ScalePixel(s, p), d);
+    case 9: return AlphaPixelNoBranch(InvertDestPixel(s, d), d, p);
+    default: return p >= 255 ? s : AlphaPixelNoBranch(s, d, p);
+  }
+}
+
+enum { RowChunk = 64 };
+
+// Four pixels at a time, in the compiler's portable vector types.
+typedef int32_t V4i __attribute__((vector_size(16)));
+typedef float V4f __attribute__((vector_size(16)));
+
+static inline V4i Select(V4i mask, V4i a, V4i b) { return (mask & a) | (~mask & b); }
+static inline V4f SelectF(V4i mask, V4f a, V4f b) {
+  V4i r = Select(mask, (V4i)a, (V4i)b);
+  return (V4f)r;
+}
+static inline V4i ClampV(V4i v, int lo, int hi) {
+  V4i l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+  v = Select(v < l, l, v);
+  return Select(v > h, h, v);
+}
+// Also takes a position that is not a number (past the run's end) to lo.
+static inline V4f ClampF(V4f v, float lo, float hi) {
+  V4f l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+  return SelectF(h < v, h, SelectF(v >= l, v, l));
+}
+static inline V4i LoadV(const int32_t *p) {
+  V4i v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline V4i LoadV(const uint32_t *p) {
+  V4i v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline void StoreV(int32_t *p, V4i v) { std::memcpy(p, &v, sizeof v); }
+static inline void StoreV(uint32_t *p, V4i v) { std::memcpy(p, &v, sizeof v); }
+// x / 255 truncated, for x from 0 to 65025.
+static inline V4i Div255V(V4i x) { return (x + 1 + (x >> 8)) >> 8; }
+
+typedef uint16_t V8u16 __attribute__((vector_size(16)));
+
+// Weighted sum of two rows of 16-bit lanes, each lane (p (256 - f) + q f + 128) / 256.
+static inline V8u16 Mix16(V8u16 p, V8u16 q, V8u16 f, V8u16 notF) { return (p * notF + q * f + 128) >> 8; }
+
+// Four bilinear samples at the 16.16 positions fx[0..3], fy[0..3], each the
+// same as SampleBilinear over the whole picture.
+template <bool Clear>
+static inline V4i SampleBilinear4(const TriangleShading &sh, const int32_t *fx, const int32_t *fy) {
+  const V4i ix = LoadV(fx) >> 16, iy = LoadV(fy) >> 16;
+  // Texel offsets of the four taps of each sample.
+  const V4i rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
+  const V4i colA = ClampV(ix, 0, sh.W - 1), colB = ClampV(ix + 1, 0, sh.W - 1);
+  const V4i o0 = rowA + colA, o1 = rowA + colB, o2 = rowB + colA, o3 = rowB + colB;
+  const uint32_t *tex = sh.Texels;
+  auto gather = [tex](V4i o) {
+    return V4i{(int32_t)tex[(uint32_t)o[0]], (int32_t)tex[(uint32_t)o[1]], (int32_t)tex[(uint32_t)o[2]],
+               (int32_t)tex[(uint32_t)o[3]]} & 0xFFFFFF;
+  };
+  const V4i t0 = gather(o0), t1 = gather(o1), t2 = gather(o2), t3 = gather(o3);
+  const V4i ax = (LoadV(fx) >> 8) & 0xFF, ay = (LoadV(fy) >> 8) & 0xFF;
+  // Across, then down, each channel rounded: red and blue side by side in
+  // 16-bit lanes, green alone.
+  const V8u16 fx16 = (V8u16)(ax | ax << 16), fy16 = (V8u16)(ay | ay << 16);
+  const V8u16 nfx16 = 256 - fx16, nfy16 = 256 - fy16;
+  auto mixChannels = [&](V4i mask, int shift) {
+    V8u16 c0 = (V8u16)((t0 >> shift) & mask), c1 = (V8u16)((t1 >> shift) & mask);
+    V8u16 c2 = (V8u16)((t2 >> shift) & mask), c3 = (V8u16)((t3 >> shift) & mask);
+    return (V4i)Mix16(Mix16(c0, c1, fx16, nfx16), Mix16(c2, c3, fx16, nfx16), fy16, nfy16);
+  };
+  const V4i mixed = mixChannels(V4i{0xFF00FF, 0xFF00FF, 0xFF00FF, 0xFF00FF}, 0) |
+                    mixChannels(V4i{0xFF, 0xFF, 0xFF, 0xFF}, 8) << 8;
+  if (!Clear) return mixed;
+  const V4i zero = {0, 0, 0, 0};
+  const V4i black0 = t0 == zero, black1 = t1 == zero, black2 = t2 == zero, black3 = t3 == zero;
+  const V4i anyBlack = black0 | black1 | black2 | black3;
+  if ((anyBlack[0] | anyBlack[1] | anyBlack[2] | anyBlack[3]) == 0) return mixed;
+  // Some taps transparent: the average of the others, or transparent when
+  // they weigh less than half. Every product and sum is a whole number below
+  // 2^24, so single precision holds it exactly.
+  const V4f fa = __builtin_convertvector(ax, V4f), fb = __builtin_convertvector(ay, V4f);
+  const V4f ga = 256.0f - fa, gb = 256.0f - fb;
+  const V4f none = {0, 0, 0, 0};
+  const V4f w0 = SelectF(black0, none, ga * gb), w1 = SelectF(black1, none, fa * gb);
+  const V4f w2 = SelectF(black2, none, ga * fb), w3 = SelectF(black3, none, fa * fb);
+  const V4f total = w0 + w1 + w2 + w3;
+  const V4f scale = 1.0f / total;
+  V4i kept = {0, 0, 0, 0};
+  for (int shift = 0; shift <= 16; shift += 8) {
+    auto channel = [&](V4i t) { return __builtin_convertvector((t >> shift) & 0xFF, V4f); };
+    V4f sum = channel(t0) * w0 + channel(t1) * w1 + channel(t2) * w2 + channel(t3) * w3;
+    kept |= __builtin_convertvector(sum * scale + 0.5f, V4i) << shift;
+  }
+  kept = Select(kept == zero, zero + 1, kept);   // a dark but kept pixel stays visible
+  kept = Select(total < 32768.0f, zero, kept);
+  return Select(anyBlack, kept, mixed);
+}
+
+// The texture positions of n pixels from the perspective terms at the first
+// of them and their steps: 16.16 with half a texel taken off for the
+// bilinear filter, whole texels for the nearest one.
+template <bool Bilinear>
+static void TexturePositions(const TriangleShading &sh, double invW, double uw, double vw, double dInvW, double dUW,
+                             double dVW, int n, int32_t *fx, int32_t *fy) {
+  const float W = (float)sh.W, H = (float)sh.H;
+  const float iw0 = (float)invW, u0 = (float)uw, v0 = (float)vw;
+  const float diw = (float)dInvW, du = (float)dUW, dv = (float)dVW;
+  for (int k = 0; k < n; k += 4) {
+    const V4f kk = {(float)k, (float)(k + 1), (float)(k + 2), (float)(k + 3)};
+    const V4f w = 1.0f / (iw0 + kk * diw);
+    const V4f tx = ClampF((u0 + kk * du) * w * W, -1.0f, W + 1.0f);
+    const V4f ty = ClampF((v0 + kk * dv) * w * H, -1.0f, H + 1.0f);
+    if (Bilinear) {   // offset by 2 pixels so that truncation is flooring
+      StoreV(fx + k, __builtin_convertvector((tx + 1.5f) * 65536.0f, V4i) - 2 * 65536);
+      StoreV(fy + k, __builtin_convertvector((ty + 1.5f) * 65536.0f, V4i) - 2 * 65536);
+    } else {
+      StoreV(fx + k, ClampV(__builtin_convertvector(tx + 2.0f, V4i) - 2, 0, sh.W - 1));
+      StoreV(fy + k, ClampV(__builtin_convertvector(ty + 2.0f, V4i) - 2, 0, sh.H - 1));
+    }
+  }
+}
+
+// Four pixels of an alpha blend: d + (s - d) * p / 255 per channel, the
+// quotient truncated toward zero, as every other draw blends. Red and blue
+// side by side in 16-bit lanes, green alone; every value fits 16 bits.
+typedef int16_t V8i16 __attribute__((vector_size(16)));
+static inline V4i AlphaChannels4(V4i s, V4i d, V4i mask, int shift, V8u16 p) {
+  V8i16 sc = (V8i16)((s >> shift) & mask), dc = (V8i16)((d >> shift) & mask);
+  V8i16 diff = sc - dc;
+  V8i16 sign = diff >> 15;
+  V8u16 x = (V8u16)((diff ^ sign) - sign) * p;
+  V8i16 q = (V8i16)((x + 1 + (x >> 8)) >> 8);
+  return (V4i)(dc + ((q ^ sign) - sign)) << shift;
+}
+
+static inline V4i AlphaBlend4(V4i s, V4i d, int32_t p) {
+  const V8u16 p16 = {(uint16_t)p, (uint16_t)p, (uint16_t)p, (uint16_t)p,
+                     (uint16_t)p, (uint16_t)p, (uint16_t)p, (uint16_t)p};
+  return AlphaChannels4(s, d, V4i{0xFF00FF, 0xFF00FF, 0xFF00FF, 0xFF00FF}, 0, p16) |
+         AlphaChannels4(s, d, V4i{0xFF, 0xFF, 0xFF, 0xFF}, 8, p16);
+}
+
+static inline V4i Tint4(V4i s, const TriangleShading &sh) {
+  V4i r = Div255V(((s >> 16) & 0xFF) * (int32_t)sh.TintR);
+  V4i g = Div255V(((s >> 8) & 0xFF) * (int32_t)sh.TintG);
+  V4i b = Div255V((s & 0xFF) * (int32_t)sh.TintB);
+  return r << 16 | g << 8 | b;
+}
+
+// Blends n samples onto dst; with Clear, black samples leave dst as it is.
+template <bool Clear>
+static void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *dst, int n) {
+  int k = 0;
+  const bool fourWide = sh.Mode == 0 || sh.Mode == 1;
+  const int32_t p = (int32_t)sh.P;
+  const V4i zero = {0, 0, 0, 0};
+  for (; fourWide && k + 4 <= n; k += 4) {
+    V4i s = LoadV(src + k), d = LoadV(dst + k);
+    V4i tinted = sh.Tinted ? Tint4(s, sh) : s;
+    V4i out = p >= 255 ? tinted : AlphaBlend4(tinted, d, p);
+    if (Clear) out = Select(s == zero, d, out);
+    StoreV(dst + k, out);
+  }
+  for (; k < n; ++k) {
+    uint32_t s = src[k];
+    uint32_t tinted = sh.Tinted ? TintPixel(s, sh.TintR, sh.TintG, sh.TintB) : s;
+    uint32_t d = dst[k];
+    uint32_t out = BlendPixelNoBranch(tinted, d, sh.Mode, sh.P);
+    dst[k] = Clear && s == 0 ? d : out;
+  }
+}
+
+// Samples and blends n pixels whose texture positions are in fx, fy.
+template <bool Bilinear, bool Clear>
+static void ShadeRun(const TriangleShading &sh, const int32_t *fx, const int32_t *fy, uint32_t *dst, int n) {
+  alignas(16) uint32_t src[RowChunk];
+  if (Bilinear) {
+    for (int k = 0; k < n; k += 4) StoreV(src + k, SampleBilinear4<Clear>(sh, fx + k, fy + k));
+  } else {
+    for (int k = 0; k < n; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
+  }
+  BlendRun<Clear>(sh, src, dst, n);
+}
+
+template <bool Bilinear, bool Clear>
+static void ShadeOneColourRow(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
+                              double vw, double dInvW, double dUW, double dVW) {
+  // Positions are worked out four at a time: room for three past the run.
+  alignas(16) int32_t fx[RowChunk + 4], fy[RowChunk + 4];
+  for (int done = 0; done < n; done += RowChunk) {
+    int count = std::min((int)RowChunk, n - done);
+    TexturePositions<Bilinear>(sh, invW + done * dInvW, uw + done * dUW, vw + done * dVW, dInvW, dUW, dVW, count, fx,
+                               fy);
+    ShadeRun<Bilinear, Clear>(sh, fx, fy, row + x + done, count);
+  }
+}
+
+typedef decltype(&ShadeOneColourRow<false, false>) OneColourRowFunction;
+
+// ---- triangles with differing vertex colours ---------------------------------
+
+// Pixel by pixel: the colour is interpolated from the barycentric weights.
+static void DrawBlendedColourRow(const DrawTarget &t, const Picture &pic, const ScreenVertex &a,
+                                 const ScreenVertex &b, const ScreenVertex &c, bool clear, int mode, uint32_t param,
+                                 double invArea, uint32_t *row, int x0, int x1, double ea, double eb, double ec,
+                                 double dEa, double dEb, double dEc, double invW, double uw, double vw, double dInvW,
+                                 double dUW, double dVW, bool ownA, bool ownB, bool ownC) {
+  (void)t;
+  const bool bilinear = BlendNow.Bilinear;
+  const int W = pic.Width, H = pic.Height;
+  const uint32_t *texels = pic.Pixels.data();
+  for (int x = x0; x < x1; ++x, ea += dEa, eb += dEb, ec += dEc, invW += dInvW, uw += dUW, vw += dVW) {
+    if (ea < 0 || eb < 0 || ec < 0) continue;
+    if ((ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC)) continue;
+    double w = 1.0 / invW;
+    double tx = std::clamp(uw * w * W, -1.0, W + 1.0), ty = std::clamp(vw * w * H, -1.0, H + 1.0);
+    uint32_t s;
+    if (bilinear) {   // offset by 2 pixels so that truncation is flooring
+      int32_t fx = (int32_t)((tx + 1.5) * 65536.0) - 2 * 65536, fy = (int32_t)((ty + 1.5) * 65536.0) - 2 * 65536;
+      s = SampleBilinear(texels, W, 0, 0, W, H, fx, fy, clear);
+    } else {
+      int col = std::clamp((int)(tx + 2.0) - 2, 0, W - 1), texRow = std::clamp((int)(ty + 2.0) - 2, 0, H - 1);
+      s = texels[(size_t)texRow * W + col] & 0xFFFFFFu;
+    }
+    if (clear && s == 0) continue;
+    double wa = ea * invArea, wb = eb * invArea, wc = ec * invArea;
+    uint32_t r = std::min(255u, (uint32_t)(wa * a.R + wb * b.R + wc * c.R + 0.5));
+    uint32_t g = std::min(255u, (uint32_t)(wa * a.G + wb * b.G + wc * c.G + 0.5));
+    uint32_t bl = std::min(255u, (uint32_t)(wa * a.B + wb * b.B + wc * c.B + 0.5));
+    uint32_t al = std::min(255u, (uint32_t)(wa * a.A + wb * b.A + wc * c.A + 0.5));
+    uint32_t fr = r * BlendNow.TintR / 255, fg = g * BlendNow.TintG / 255, fb = bl * BlendNow.TintB / 255;
+    if (fr < 255 || fg < 255 || fb < 255) s = TintPixel(s, fr, fg, fb);
+    uint32_t p = mode == 0 ? 255 : param * al / 255;
+    if (p == 0) continue;
+    row[x] = BlendPixel(s, row[x], mode, p);
+  }
+}
+
+// ---- coverage -------------------------------------------------------------------
+
+// The covered pixels of a row form one run: along the row each edge function
+// e0 + k de only grows or only shrinks. Narrows [*first, *end) (columns
+// counted from the row's first) to where the edge keeps the pixel; a centre
+// exactly on the edge counts only for the edge's owner.
+static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end) {
+  auto keeps = [&](int k) {
+    double e = e0 + (double)k * de;
+    return e > 0 || (e == 0 && own);
+  };
+  if (de == 0) {
+    if (!keeps(0)) *end = *first;
+    return;
+  }
+  const int n = *end;
+  // Estimate the crossing, then step to the exact column.
+  double cross = -e0 / de;
+  int k = !(cross > 0) ? 0 : (cross >= n ? n : (int)cross);
+  if (de > 0) {   // kept from the crossing on
+    while (k > 0 && keeps(k - 1)) --k;
+    while (k < n && !keeps(k)) ++k;
+    *first = std::max(*first, k);
+  } else {        // kept up to the crossing
+    while (k < n && keeps(k)) ++k;
+    while (k > 0 && !keeps(k - 1)) --k;
+    *end = std::min(*end, k);
+  }
+}
+
+// The covered run of the n columns from x0; false when the row has none.
+static bool FindCoveredRun(int x0, int x1, double ea, double eb, double ec, double dEa, double dEb, double dEc,
+                           bool ownA, bool ownB, bool ownC, int *first, int *end) {
+  int lo = 0, hi = x1 - x0;
+  NarrowRunToEdge(ea, dEa, ownA, &lo, &hi);
+  NarrowRunToEdge(eb, dEb, ownB, &lo, &hi);
+  NarrowRunToEdge(ec, dEc, ownC, &lo, &hi);
+  if (hi <= lo) return false;
+  *first = x0 + lo;
+  *end = x0 + hi;
+  return true;
+}
+
 static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a, ScreenVertex b, ScreenVertex c,
                          bool clear) {
   double area = Edge(a, b, c.X, c.Y);
@@ -104,12 +427,25 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
   const int mode = known ? BlendNow.Mode : 0;
   const uint32_t param = (uint32_t)BlendNow.Param;
   if (mode != 0 && param == 0) return;
-  const bool bilinear = BlendNow.Bilinear;
-  const int W = pic.Width, H = pic.Height;
-  const uint32_t *texels = pic.Pixels.data();
   // The vertex colours: one colour for the whole triangle when they agree.
-  bool oneColour = a.R == b.R && a.R == c.R && a.G == b.G && a.G == c.G && a.B == b.B && a.B == c.B &&
-                   a.A == b.A && a.A == c.A;
+  const bool oneColour = a.R == b.R && a.R == c.R && a.G == b.G && a.G == c.G && a.B == b.B && a.B == c.B &&
+                         a.A == b.A && a.A == c.A;
+  TriangleShading sh = {};
+  OneColourRowFunction shadeRow = nullptr;
+  if (oneColour) {
+    sh.Texels = pic.Pixels.data();
+    sh.W = pic.Width, sh.H = pic.Height;
+    sh.Mode = mode;
+    sh.Clear = clear;
+    sh.TintR = (uint32_t)a.R * BlendNow.TintR / 255;
+    sh.TintG = (uint32_t)a.G * BlendNow.TintG / 255;
+    sh.TintB = (uint32_t)a.B * BlendNow.TintB / 255;
+    sh.Tinted = sh.TintR < 255 || sh.TintG < 255 || sh.TintB < 255;
+    sh.P = mode == 0 ? 255 : param * (uint32_t)a.A / 255;
+    if (sh.P == 0) return;
+    shadeRow = BlendNow.Bilinear ? (clear ? ShadeOneColourRow<true, true> : ShadeOneColourRow<true, false>)
+                                 : (clear ? ShadeOneColourRow<false, true> : ShadeOneColourRow<false, false>);
+  }
   const double invArea = 1.0 / area;
   // Edge functions and the perspective terms 1/w, u/w, v/w change by fixed
   // amounts from one column to the next.
@@ -129,34 +465,16 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
     double uw = (ea * a.UW + eb * b.UW + ec * c.UW) * invArea;
     double vw = (ea * a.VW + eb * b.VW + ec * c.VW) * invArea;
     uint32_t *row = t.Pixels + (size_t)y * t.Pitch;
-    for (int x = x0; x < x1; ++x, ea += dEa, eb += dEb, ec += dEc, invW += dInvW, uw += dUW, vw += dVW) {
-      if (ea < 0 || eb < 0 || ec < 0) continue;
-      if ((ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC)) continue;
-      double w = 1.0 / invW;
-      double tx = std::clamp(uw * w * W, -1.0, W + 1.0), ty = std::clamp(vw * w * H, -1.0, H + 1.0);
-      uint32_t s;
-      if (bilinear) {   // offset by 2 pixels so that truncation is flooring
-        int32_t fx = (int32_t)((tx + 1.5) * 65536.0) - 2 * 65536, fy = (int32_t)((ty + 1.5) * 65536.0) - 2 * 65536;
-        s = SampleBilinear(texels, W, 0, 0, W, H, fx, fy, clear);
-      } else {
-        int col = std::clamp((int)(tx + 2.0) - 2, 0, W - 1), texRow = std::clamp((int)(ty + 2.0) - 2, 0, H - 1);
-        s = texels[(size_t)texRow * W + col] & 0xFFFFFFu;
-      }
-      if (clear && s == 0) continue;
-      uint32_t r = (uint32_t)a.R, g = (uint32_t)a.G, bl = (uint32_t)a.B, al = (uint32_t)a.A;
-      if (!oneColour) {
-        double wa = ea * invArea, wb = eb * invArea, wc = ec * invArea;
-        r = std::min(255u, (uint32_t)(wa * a.R + wb * b.R + wc * c.R + 0.5));
-        g = std::min(255u, (uint32_t)(wa * a.G + wb * b.G + wc * c.G + 0.5));
-        bl = std::min(255u, (uint32_t)(wa * a.B + wb * b.B + wc * c.B + 0.5));
-        al = std::min(255u, (uint32_t)(wa * a.A + wb * b.A + wc * c.A + 0.5));
-      }
-      uint32_t fr = r * BlendNow.TintR / 255, fg = g * BlendNow.TintG / 255, fb = bl * BlendNow.TintB / 255;
-      if (fr < 255 || fg < 255 || fb < 255) s = TintPixel(s, fr, fg, fb);
-      uint32_t p = mode == 0 ? 255 : param * al / 255;
-      if (p == 0) continue;
-      row[x] = BlendPixel(s, row[x], mode, p);
+    if (!oneColour) {
+      DrawBlendedColourRow(t, pic, a, b, c, clear, mode, param, invArea, row, x0, x1, ea, eb, ec, dEa, dEb, dEc,
+                           invW, uw, vw, dInvW, dUW, dVW, ownA, ownB, ownC);
+      continue;
     }
+    int first = 0, end = 0;
+    if (!FindCoveredRun(x0, x1, ea, eb, ec, dEa, dEb, dEc, ownA, ownB, ownC, &first, &end)) continue;
+    int skipped = first - x0;
+    shadeRow(sh, row, first, end - first, invW + skipped * dInvW, uw + skipped * dUW, vw + skipped * dVW, dInvW, dUW,
+             dVW);
   }
 }
 
