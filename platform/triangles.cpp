@@ -134,162 +134,209 @@ static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint
   }
 }
 
-enum { RowChunk = 64 };
+// Eight pixels at a time, in the compiler's portable vector types. With GCC
+// on x86-64 the row functions are built twice, for AVX2 and for the basic
+// instruction set, and the loader picks one at start; elsewhere (and in
+// sanitizer builds, whose start-up must not run the picker) the vectors are
+// split into halves.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define HVT_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define HVT_ROW_CLONES
+#endif
+#define HVT_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__) && !defined(__clang__)
+// The vector helpers are always inlined: no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
-// Four pixels at a time, in the compiler's portable vector types.
-typedef int32_t V4i __attribute__((vector_size(16)));
-typedef float V4f __attribute__((vector_size(16)));
+enum { Lanes = 8, RowChunk = 64 };
+typedef int32_t VInt __attribute__((vector_size(4 * Lanes)));
+typedef float VFloat __attribute__((vector_size(4 * Lanes)));
+typedef uint16_t VU16 __attribute__((vector_size(4 * Lanes)));   // two 16-bit lanes a pixel
+typedef int16_t VI16 __attribute__((vector_size(4 * Lanes)));
 
-static inline V4i Select(V4i mask, V4i a, V4i b) { return (mask & a) | (~mask & b); }
-static inline V4f SelectF(V4i mask, V4f a, V4f b) {
-  V4i r = Select(mask, (V4i)a, (V4i)b);
-  return (V4f)r;
-}
-static inline V4i ClampV(V4i v, int lo, int hi) {
-  V4i l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+static HVT_INLINE VInt Select(VInt mask, VInt a, VInt b) { return (mask & a) | (~mask & b); }
+static HVT_INLINE VFloat SelectF(VInt mask, VFloat a, VFloat b) { return (VFloat)Select(mask, (VInt)a, (VInt)b); }
+static HVT_INLINE VInt ClampV(VInt v, int lo, int hi) {
+  VInt l = VInt{} + lo, h = VInt{} + hi;
   v = Select(v < l, l, v);
   return Select(v > h, h, v);
 }
 // Also takes a position that is not a number (past the run's end) to lo.
-static inline V4f ClampF(V4f v, float lo, float hi) {
-  V4f l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+static HVT_INLINE VFloat ClampF(VFloat v, float lo, float hi) {
+  VFloat l = VFloat{} + lo, h = VFloat{} + hi;
   return SelectF(h < v, h, SelectF(v >= l, v, l));
 }
-static inline V4i LoadV(const int32_t *p) {
-  V4i v;
+static HVT_INLINE VInt LoadV(const void *p) {
+  VInt v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-static inline V4i LoadV(const uint32_t *p) {
-  V4i v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+static HVT_INLINE void StoreV(void *p, VInt v) { std::memcpy(p, &v, sizeof v); }
+static HVT_INLINE bool AnyLaneSet(VInt v) {
+  uint64_t words[sizeof v / 8];
+  std::memcpy(words, &v, sizeof v);
+  uint64_t any = 0;
+  for (uint64_t w : words) any |= w;
+  return any != 0;
 }
-static inline void StoreV(int32_t *p, V4i v) { std::memcpy(p, &v, sizeof v); }
-static inline void StoreV(uint32_t *p, V4i v) { std::memcpy(p, &v, sizeof v); }
 // x / 255 truncated, for x from 0 to 65025.
-static inline V4i Div255V(V4i x) { return (x + 1 + (x >> 8)) >> 8; }
+static HVT_INLINE VInt Div255V(VInt x) { return (x + 1 + (x >> 8)) >> 8; }
+// (p (256 - f) + q f + 128) / 256 in each 16-bit lane.
+static HVT_INLINE VU16 Mix16(VU16 p, VU16 q, VU16 f, VU16 notF) { return (p * notF + q * f + 128) >> 8; }
 
-typedef uint16_t V8u16 __attribute__((vector_size(16)));
+static HVT_INLINE VInt GatherTexels(const uint32_t *tex, VInt offsets) {
+  VInt t;
+  for (int i = 0; i < Lanes; ++i) t[i] = (int32_t)tex[(uint32_t)offsets[i]];
+  return t & 0xFFFFFF;
+}
 
-// Weighted sum of two rows of 16-bit lanes, each lane (p (256 - f) + q f + 128) / 256.
-static inline V8u16 Mix16(V8u16 p, V8u16 q, V8u16 f, V8u16 notF) { return (p * notF + q * f + 128) >> 8; }
+// The two rows of a bilinear sample, weighted across: c0 (256 - ax) + c1 ax
+// and c2 (256 - ax) + c3 ax for red and blue side by side in 16-bit lanes
+// (RedBlue) and for green alone (Green). Every sum fits 16 bits.
+struct TapRows {
+  VU16 TopRedBlue, BottomRedBlue, TopGreen, BottomGreen;
+};
 
-// Four bilinear samples at the 16.16 positions fx[0..3], fy[0..3], each the
-// same as SampleBilinear over the whole picture.
-template <bool Clear>
-static inline V4i SampleBilinear4(const TriangleShading &sh, const int32_t *fx, const int32_t *fy) {
-  const V4i ix = LoadV(fx) >> 16, iy = LoadV(fy) >> 16;
-  // Texel offsets of the four taps of each sample.
-  const V4i rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
-  const V4i colA = ClampV(ix, 0, sh.W - 1), colB = ClampV(ix + 1, 0, sh.W - 1);
-  const V4i o0 = rowA + colA, o1 = rowA + colB, o2 = rowB + colA, o3 = rowB + colB;
-  const uint32_t *tex = sh.Texels;
-  auto gather = [tex](V4i o) {
-    return V4i{(int32_t)tex[(uint32_t)o[0]], (int32_t)tex[(uint32_t)o[1]], (int32_t)tex[(uint32_t)o[2]],
-               (int32_t)tex[(uint32_t)o[3]]} & 0xFFFFFF;
-  };
-  const V4i t0 = gather(o0), t1 = gather(o1), t2 = gather(o2), t3 = gather(o3);
-  const V4i ax = (LoadV(fx) >> 8) & 0xFF, ay = (LoadV(fy) >> 8) & 0xFF;
-  // Across, then down, each channel rounded: red and blue side by side in
-  // 16-bit lanes, green alone.
-  const V8u16 fx16 = (V8u16)(ax | ax << 16), fy16 = (V8u16)(ay | ay << 16);
-  const V8u16 nfx16 = 256 - fx16, nfy16 = 256 - fy16;
-  auto mixChannels = [&](V4i mask, int shift) {
-    V8u16 c0 = (V8u16)((t0 >> shift) & mask), c1 = (V8u16)((t1 >> shift) & mask);
-    V8u16 c2 = (V8u16)((t2 >> shift) & mask), c3 = (V8u16)((t3 >> shift) & mask);
-    return (V4i)Mix16(Mix16(c0, c1, fx16, nfx16), Mix16(c2, c3, fx16, nfx16), fy16, nfy16);
-  };
-  const V4i mixed = mixChannels(V4i{0xFF00FF, 0xFF00FF, 0xFF00FF, 0xFF00FF}, 0) |
-                    mixChannels(V4i{0xFF, 0xFF, 0xFF, 0xFF}, 8) << 8;
-  if (!Clear) return mixed;
-  const V4i zero = {0, 0, 0, 0};
-  const V4i black0 = t0 == zero, black1 = t1 == zero, black2 = t2 == zero, black3 = t3 == zero;
-  const V4i anyBlack = black0 | black1 | black2 | black3;
-  if ((anyBlack[0] | anyBlack[1] | anyBlack[2] | anyBlack[3]) == 0) return mixed;
-  // Some taps transparent: the average of the others, or transparent when
-  // they weigh less than half. Every product and sum is a whole number below
-  // 2^24, so single precision holds it exactly.
-  const V4f fa = __builtin_convertvector(ax, V4f), fb = __builtin_convertvector(ay, V4f);
-  const V4f ga = 256.0f - fa, gb = 256.0f - fb;
-  const V4f none = {0, 0, 0, 0};
-  const V4f w0 = SelectF(black0, none, ga * gb), w1 = SelectF(black1, none, fa * gb);
-  const V4f w2 = SelectF(black2, none, ga * fb), w3 = SelectF(black3, none, fa * fb);
-  const V4f total = w0 + w1 + w2 + w3;
-  const V4f scale = 1.0f / total;
-  V4i kept = {0, 0, 0, 0};
-  for (int shift = 0; shift <= 16; shift += 8) {
-    auto channel = [&](V4i t) { return __builtin_convertvector((t >> shift) & 0xFF, V4f); };
-    V4f sum = channel(t0) * w0 + channel(t1) * w1 + channel(t2) * w2 + channel(t3) * w3;
-    kept |= __builtin_convertvector(sum * scale + 0.5f, V4i) << shift;
-  }
+template <int Shift, int Mask>
+static HVT_INLINE void WeighRows(VInt t0, VInt t1, VInt t2, VInt t3, VU16 fx, VU16 nfx, VU16 *top, VU16 *bottom) {
+  VU16 c0 = (VU16)((t0 >> Shift) & Mask), c1 = (VU16)((t1 >> Shift) & Mask);
+  VU16 c2 = (VU16)((t2 >> Shift) & Mask), c3 = (VU16)((t3 >> Shift) & Mask);
+  *top = c0 * nfx + c1 * fx;
+  *bottom = c2 * nfx + c3 * fx;
+}
+
+static HVT_INLINE TapRows WeighTapRows(VInt t0, VInt t1, VInt t2, VInt t3, VInt ax) {
+  const VU16 fx = (VU16)(ax | ax << 16), nfx = 256 - fx;
+  TapRows rows;
+  WeighRows<0, 0xFF00FF>(t0, t1, t2, t3, fx, nfx, &rows.TopRedBlue, &rows.BottomRedBlue);
+  WeighRows<8, 0xFF>(t0, t1, t2, t3, fx, nfx, &rows.TopGreen, &rows.BottomGreen);
+  return rows;
+}
+
+// The plain bilinear mix: each row rounded, then the two rows mixed down and rounded.
+static HVT_INLINE VU16 MixDown(VU16 top, VU16 bottom, VU16 fy, VU16 nfy) {
+  return (((top + 128) >> 8) * nfy + ((bottom + 128) >> 8) * fy + 128) >> 8;
+}
+
+static HVT_INLINE VInt MixTaps(const TapRows &rows, VInt ay) {
+  const VU16 fy = (VU16)(ay | ay << 16), nfy = 256 - fy;
+  return (VInt)MixDown(rows.TopRedBlue, rows.BottomRedBlue, fy, nfy) |
+         (VInt)MixDown(rows.TopGreen, rows.BottomGreen, fy, nfy) << 8;
+}
+
+// One channel of the average of the kept taps, rounded to the nearest: its
+// sum over all four taps (a black tap adds nothing) divided by the weight of
+// the kept ones. Every product and sum is a whole number below 2^24, so
+// single precision holds it exactly.
+static HVT_INLINE VInt AverageChannel(VInt top, VInt bottom, VFloat notFy, VFloat fy, VFloat scale) {
+  VFloat sum = __builtin_convertvector(top, VFloat) * notFy + __builtin_convertvector(bottom, VFloat) * fy;
+  return __builtin_convertvector(sum * scale + 0.5f, VInt);
+}
+
+// Some taps transparent: the average of the others, or transparent when they
+// weigh less than half.
+static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const TapRows &rows, VInt ax, VInt ay) {
+  const VInt zero = {};
+  const VFloat none = {};
+  const VFloat fa = __builtin_convertvector(ax, VFloat), fb = __builtin_convertvector(ay, VFloat);
+  const VFloat ga = 256.0f - fa, gb = 256.0f - fb;
+  const VFloat w0 = SelectF(t0 == zero, none, ga * gb), w1 = SelectF(t1 == zero, none, fa * gb);
+  const VFloat w2 = SelectF(t2 == zero, none, ga * fb), w3 = SelectF(t3 == zero, none, fa * fb);
+  const VFloat total = w0 + w1 + w2 + w3;
+  const VFloat scale = 1.0f / total;
+  const VInt topRB = (VInt)rows.TopRedBlue, bottomRB = (VInt)rows.BottomRedBlue;
+  VInt kept = AverageChannel(topRB & 0xFFFF, bottomRB & 0xFFFF, gb, fb, scale) |
+              AverageChannel((VInt)rows.TopGreen & 0xFFFF, (VInt)rows.BottomGreen & 0xFFFF, gb, fb, scale) << 8 |
+              AverageChannel((topRB >> 16) & 0xFFFF, (bottomRB >> 16) & 0xFFFF, gb, fb, scale) << 16;
   kept = Select(kept == zero, zero + 1, kept);   // a dark but kept pixel stays visible
-  kept = Select(total < 32768.0f, zero, kept);
-  return Select(anyBlack, kept, mixed);
+  return Select(total < 32768.0f, zero, kept);
+}
+
+// Eight bilinear samples at the 16.16 positions fx, fy, each the same as
+// SampleBilinear over the whole picture.
+template <bool Clear>
+static HVT_INLINE VInt SampleBilinear8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy) {
+  const VInt px = LoadV(fx), py = LoadV(fy);
+  const VInt ix = px >> 16, iy = py >> 16;
+  const VInt rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
+  const VInt colA = ClampV(ix, 0, sh.W - 1), colB = ClampV(ix + 1, 0, sh.W - 1);
+  const VInt t0 = GatherTexels(sh.Texels, rowA + colA), t1 = GatherTexels(sh.Texels, rowA + colB);
+  const VInt t2 = GatherTexels(sh.Texels, rowB + colA), t3 = GatherTexels(sh.Texels, rowB + colB);
+  const VInt ax = (px >> 8) & 0xFF, ay = (py >> 8) & 0xFF;
+  const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
+  const VInt mixed = MixTaps(rows, ay);
+  if (!Clear) return mixed;
+  const VInt zero = {};
+  const VInt anyBlack = (t0 == zero) | (t1 == zero) | (t2 == zero) | (t3 == zero);
+  if (!AnyLaneSet(anyBlack)) return mixed;
+  return Select(anyBlack, AverageKeptTaps(t0, t1, t2, t3, rows, ax, ay), mixed);
 }
 
 // The texture positions of n pixels from the perspective terms at the first
 // of them and their steps: 16.16 with half a texel taken off for the
 // bilinear filter, whole texels for the nearest one.
 template <bool Bilinear>
-static void TexturePositions(const TriangleShading &sh, double invW, double uw, double vw, double dInvW, double dUW,
-                             double dVW, int n, int32_t *fx, int32_t *fy) {
+static HVT_INLINE void TexturePositions(const TriangleShading &sh, double invW, double uw, double vw,
+                                        double dInvW, double dUW, double dVW, int n, int32_t *fx, int32_t *fy) {
   const float W = (float)sh.W, H = (float)sh.H;
   const float iw0 = (float)invW, u0 = (float)uw, v0 = (float)vw;
   const float diw = (float)dInvW, du = (float)dUW, dv = (float)dVW;
-  for (int k = 0; k < n; k += 4) {
-    const V4f kk = {(float)k, (float)(k + 1), (float)(k + 2), (float)(k + 3)};
-    const V4f w = 1.0f / (iw0 + kk * diw);
-    const V4f tx = ClampF((u0 + kk * du) * w * W, -1.0f, W + 1.0f);
-    const V4f ty = ClampF((v0 + kk * dv) * w * H, -1.0f, H + 1.0f);
+  VFloat iota;
+  for (int i = 0; i < Lanes; ++i) iota[i] = (float)i;
+  for (int k = 0; k < n; k += Lanes) {
+    const VFloat kk = (float)k + iota;
+    const VFloat w = 1.0f / (iw0 + kk * diw);
+    const VFloat tx = ClampF((u0 + kk * du) * w * W, -1.0f, W + 1.0f);
+    const VFloat ty = ClampF((v0 + kk * dv) * w * H, -1.0f, H + 1.0f);
     if (Bilinear) {   // offset by 2 pixels so that truncation is flooring
-      StoreV(fx + k, __builtin_convertvector((tx + 1.5f) * 65536.0f, V4i) - 2 * 65536);
-      StoreV(fy + k, __builtin_convertvector((ty + 1.5f) * 65536.0f, V4i) - 2 * 65536);
+      StoreV(fx + k, __builtin_convertvector((tx + 1.5f) * 65536.0f, VInt) - 2 * 65536);
+      StoreV(fy + k, __builtin_convertvector((ty + 1.5f) * 65536.0f, VInt) - 2 * 65536);
     } else {
-      StoreV(fx + k, ClampV(__builtin_convertvector(tx + 2.0f, V4i) - 2, 0, sh.W - 1));
-      StoreV(fy + k, ClampV(__builtin_convertvector(ty + 2.0f, V4i) - 2, 0, sh.H - 1));
+      StoreV(fx + k, ClampV(__builtin_convertvector(tx + 2.0f, VInt) - 2, 0, sh.W - 1));
+      StoreV(fy + k, ClampV(__builtin_convertvector(ty + 2.0f, VInt) - 2, 0, sh.H - 1));
     }
   }
 }
 
-// Four pixels of an alpha blend: d + (s - d) * p / 255 per channel, the
-// quotient truncated toward zero, as every other draw blends. Red and blue
-// side by side in 16-bit lanes, green alone; every value fits 16 bits.
-typedef int16_t V8i16 __attribute__((vector_size(16)));
-static inline V4i AlphaChannels4(V4i s, V4i d, V4i mask, int shift, V8u16 p) {
-  V8i16 sc = (V8i16)((s >> shift) & mask), dc = (V8i16)((d >> shift) & mask);
-  V8i16 diff = sc - dc;
-  V8i16 sign = diff >> 15;
-  V8u16 x = (V8u16)((diff ^ sign) - sign) * p;
-  V8i16 q = (V8i16)((x + 1 + (x >> 8)) >> 8);
-  return (V4i)(dc + ((q ^ sign) - sign)) << shift;
+// An alpha blend, d + (s - d) * p / 255 per channel with the quotient
+// truncated toward zero, as every other draw blends. Red and blue side by
+// side in 16-bit lanes, green alone; every value fits 16 bits.
+template <int Shift, int Mask>
+static HVT_INLINE VInt AlphaChannels(VInt s, VInt d, VU16 p) {
+  VI16 sc = (VI16)((s >> Shift) & Mask), dc = (VI16)((d >> Shift) & Mask);
+  VI16 diff = sc - dc;
+  VI16 sign = diff >> 15;
+  VU16 x = (VU16)((diff ^ sign) - sign) * p;
+  VI16 q = (VI16)((x + 1 + (x >> 8)) >> 8);
+  return (VInt)(dc + ((q ^ sign) - sign)) << Shift;
 }
 
-static inline V4i AlphaBlend4(V4i s, V4i d, int32_t p) {
-  const V8u16 p16 = {(uint16_t)p, (uint16_t)p, (uint16_t)p, (uint16_t)p,
-                     (uint16_t)p, (uint16_t)p, (uint16_t)p, (uint16_t)p};
-  return AlphaChannels4(s, d, V4i{0xFF00FF, 0xFF00FF, 0xFF00FF, 0xFF00FF}, 0, p16) |
-         AlphaChannels4(s, d, V4i{0xFF, 0xFF, 0xFF, 0xFF}, 8, p16);
+static HVT_INLINE VInt AlphaBlend8(VInt s, VInt d, int32_t p) {
+  const VU16 p16 = VU16{} + (uint16_t)p;
+  return AlphaChannels<0, 0xFF00FF>(s, d, p16) | AlphaChannels<8, 0xFF>(s, d, p16);
 }
 
-static inline V4i Tint4(V4i s, const TriangleShading &sh) {
-  V4i r = Div255V(((s >> 16) & 0xFF) * (int32_t)sh.TintR);
-  V4i g = Div255V(((s >> 8) & 0xFF) * (int32_t)sh.TintG);
-  V4i b = Div255V((s & 0xFF) * (int32_t)sh.TintB);
+static HVT_INLINE VInt Tint8(VInt s, const TriangleShading &sh) {
+  VInt r = Div255V(((s >> 16) & 0xFF) * (int32_t)sh.TintR);
+  VInt g = Div255V(((s >> 8) & 0xFF) * (int32_t)sh.TintG);
+  VInt b = Div255V((s & 0xFF) * (int32_t)sh.TintB);
   return r << 16 | g << 8 | b;
 }
 
 // Blends n samples onto dst; with Clear, black samples leave dst as it is.
+// Copies and alpha blends go eight at a time, the other modes one by one.
 template <bool Clear>
-static void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *dst, int n) {
+static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *dst, int n) {
   int k = 0;
-  const bool fourWide = sh.Mode == 0 || sh.Mode == 1;
+  const bool wide = sh.Mode == 0 || sh.Mode == 1;
   const int32_t p = (int32_t)sh.P;
-  const V4i zero = {0, 0, 0, 0};
-  for (; fourWide && k + 4 <= n; k += 4) {
-    V4i s = LoadV(src + k), d = LoadV(dst + k);
-    V4i tinted = sh.Tinted ? Tint4(s, sh) : s;
-    V4i out = p >= 255 ? tinted : AlphaBlend4(tinted, d, p);
+  const VInt zero = {};
+  for (; wide && k + Lanes <= n; k += Lanes) {
+    VInt s = LoadV(src + k), d = LoadV(dst + k);
+    VInt tinted = sh.Tinted ? Tint8(s, sh) : s;
+    VInt out = p >= 255 ? tinted : AlphaBlend8(tinted, d, p);
     if (Clear) out = Select(s == zero, d, out);
     StoreV(dst + k, out);
   }
@@ -302,32 +349,40 @@ static void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *d
   }
 }
 
-// Samples and blends n pixels whose texture positions are in fx, fy.
+// The n pixels of a row from x: positions, samples and blends, RowChunk
+// pixels at a time. Positions and samples are worked out for whole groups
+// of eight, so the buffers have room past the run.
 template <bool Bilinear, bool Clear>
-static void ShadeRun(const TriangleShading &sh, const int32_t *fx, const int32_t *fy, uint32_t *dst, int n) {
-  alignas(16) uint32_t src[RowChunk];
-  if (Bilinear) {
-    for (int k = 0; k < n; k += 4) StoreV(src + k, SampleBilinear4<Clear>(sh, fx + k, fy + k));
-  } else {
-    for (int k = 0; k < n; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
-  }
-  BlendRun<Clear>(sh, src, dst, n);
-}
-
-template <bool Bilinear, bool Clear>
-static void ShadeOneColourRow(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
-                              double vw, double dInvW, double dUW, double dVW) {
-  // Positions are worked out four at a time: room for three past the run.
-  alignas(16) int32_t fx[RowChunk + 4], fy[RowChunk + 4];
+static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
+                                    double vw, double dInvW, double dUW, double dVW) {
+  alignas(32) int32_t fx[RowChunk + Lanes], fy[RowChunk + Lanes];
+  alignas(32) uint32_t src[RowChunk + Lanes];
   for (int done = 0; done < n; done += RowChunk) {
-    int count = std::min((int)RowChunk, n - done);
+    int count = n - done < RowChunk ? n - done : (int)RowChunk;
     TexturePositions<Bilinear>(sh, invW + done * dInvW, uw + done * dUW, vw + done * dVW, dInvW, dUW, dVW, count, fx,
                                fy);
-    ShadeRun<Bilinear, Clear>(sh, fx, fy, row + x + done, count);
+    if (Bilinear) {
+      for (int k = 0; k < count; k += Lanes) StoreV(src + k, SampleBilinear8<Clear>(sh, fx + k, fy + k));
+    } else {
+      for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
+    }
+    BlendRun<Clear>(sh, src, row + x + done, count);
   }
 }
 
-typedef decltype(&ShadeOneColourRow<false, false>) OneColourRowFunction;
+#define HVT_ROW_FUNCTION(name, bilinear, clear)                                                                  \
+  HVT_ROW_CLONES static void name(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, \
+                                  double vw, double dInvW, double dUW, double dVW) {                            \
+    ShadeRowBody<bilinear, clear>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                                \
+  }
+HVT_ROW_FUNCTION(ShadeRowNearest, false, false)
+HVT_ROW_FUNCTION(ShadeRowNearestClear, false, true)
+HVT_ROW_FUNCTION(ShadeRowBilinear, true, false)
+HVT_ROW_FUNCTION(ShadeRowBilinearClear, true, true)
+#undef HVT_ROW_FUNCTION
+
+typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, int, double, double, double, double,
+                                     double, double);
 
 // ---- triangles with differing vertex colours ---------------------------------
 
@@ -443,8 +498,8 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
     sh.Tinted = sh.TintR < 255 || sh.TintG < 255 || sh.TintB < 255;
     sh.P = mode == 0 ? 255 : param * (uint32_t)a.A / 255;
     if (sh.P == 0) return;
-    shadeRow = BlendNow.Bilinear ? (clear ? ShadeOneColourRow<true, true> : ShadeOneColourRow<true, false>)
-                                 : (clear ? ShadeOneColourRow<false, true> : ShadeOneColourRow<false, false>);
+    shadeRow = BlendNow.Bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear)
+                                 : (clear ? ShadeRowNearestClear : ShadeRowNearest);
   }
   const double invArea = 1.0 / area;
   // Edge functions and the perspective terms 1/w, u/w, v/w change by fixed
