@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "frame/draw.h"
 #include "frame/input.h"
@@ -20,8 +21,12 @@ namespace {
 
 int PresentCount = 0;
 int (*RealPresent)() = nullptr;
+// The back-buffer pixel at (RecordX, RecordY) of every presented frame.
+int RecordX = 320, RecordY = 240;
+std::vector<uint32_t> PresentedPixels;
 int CountingPresent() {
   PresentCount++;
+  PresentedPixels.push_back(BackBufferPixel(RecordX, RecordY));
   return RealPresent();
 }
 
@@ -32,8 +37,10 @@ class TransitionTest : public ::testing::Test {
     RealPresent = Pacing.Present;
     Pacing.Present = CountingPresent;
     PresentCount = 0;
+    PresentedPixels.clear();
   }
   void TearDown() override {
+    ReleaseAllKeys();
     Pacing.Present = RealPresent;
     StopHeadlessGame();
   }
@@ -71,6 +78,90 @@ TEST_F(TransitionTest, PassCountsFollowKindAndSpeed) {
     EXPECT_EQ(ScreenTransition(c.kind, c.speed), 0) << "kind " << c.kind;
     EXPECT_EQ(PresentCount, c.frames) << "kind " << c.kind << " speed " << c.speed;
   }
+}
+
+// Jitter out: passes s = 0, speed, ... below 1000 and the black frame.
+// Jitter in: c = 999 down by speed while c >= 0, no further frame.
+// Lines in: c = 0 up by speed below 400, no further frame.
+TEST_F(TransitionTest, JitterAndLinesInPassCounts) {
+  struct Case {
+    int kind, speed, frames;
+  };
+  const Case cases[] = {
+      {2, 100, 11}, {2, 300, 5}, {2, 7, 144}, {2, 1000, 2},   // ceil(1000 / speed) + 1
+      {3, 100, 10}, {3, 333, 4}, {3, 1000, 1},                // 999 / speed + 1
+      {5, 100, 4},  {5, 30, 14}, {5, 400, 1},                 // ceil(400 / speed)
+  };
+  for (const Case &c : cases) {
+    PresentCount = 0;
+    EXPECT_EQ(ScreenTransition(c.kind, c.speed), 0) << "kind " << c.kind;
+    EXPECT_EQ(PresentCount, c.frames) << "kind " << c.kind << " speed " << c.speed;
+  }
+  // Jitter in ends on the whole picture at full brightness; jitter out black.
+  PaintBackBuffer(200, 100, 50);
+  EXPECT_EQ(ScreenTransition(3, 500), 0);
+  EXPECT_EQ(BackBufferPixel(320, 240), 0xC86432u);
+  EXPECT_EQ(ScreenTransition(2, 500), 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+}
+
+// Esc during a transition abandons it (the reset to the logo runs its own
+// fade); whatever brightness and blend the kind had set are gone afterwards.
+TEST_F(TransitionTest, AnEscAbandonedTransitionLeavesNoBrightnessBehind) {
+  for (int kind : {0, 1, 2, 3, 30, 52, 53}) {
+    PaintBackBuffer(200, 100, 50);
+    CurrentScene = SceneTitle;
+    SetKey(KEY_ESCAPE, true);
+    EXPECT_EQ(ScreenTransition(kind, 5), 1) << "kind " << kind;
+    ReleaseAllKeys();
+    EXPECT_EQ(CurrentScene, SceneLogo) << "kind " << kind;
+    DrawSkipFlag = 0;
+    FillScreen(255, 255, 255);
+    EXPECT_EQ(BackBufferPixel(320, 240), 0xFFFFFFu) << "kind " << kind;
+    RunNestedFrame();  // let go of Esc before the next kind
+  }
+}
+
+// The fade picture over a box of the captured screen, its alpha h stepping
+// by speed x 0.01: at speed 25 it shows at 0, 63, 127, 191, 255 (in) or the
+// other way round (out); out ends on the capture drawn once more.
+TEST_F(TransitionTest, FadePictureStepsTheFadeOverItsBox) {
+  int savedFade = GfxFade;
+  GfxFade = MakeSolidImage(255, 255, 255);
+  RecordX = 100, RecordY = 100;
+  PaintBackBuffer(0, 0, 0);
+  EXPECT_EQ(FadePicture(0, 25, 50, 50, 150, 150), 0);
+  EXPECT_EQ(PresentedPixels, (std::vector<uint32_t>{0x000000, 0x3F3F3F, 0x7F7F7F, 0xBFBFBF, 0xFFFFFF}));
+  EXPECT_EQ(BackBufferPixel(200, 200), 0u) << "outside the box the capture shows";
+
+  PresentedPixels.clear();
+  PaintBackBuffer(0, 0, 0);
+  EXPECT_EQ(FadePicture(1, 25, 50, 50, 150, 150), 0);
+  EXPECT_EQ(PresentedPixels, (std::vector<uint32_t>{0xFFFFFF, 0xBFBFBF, 0x7F7F7F, 0x3F3F3F, 0x000000}));
+  EXPECT_EQ(BackBufferPixel(100, 100), 0u);
+
+  // Another mode only captures the screen.
+  PresentCount = 0;
+  PaintBackBuffer(10, 20, 30);
+  EXPECT_EQ(FadePicture(2, 25, 50, 50, 150, 150), 0);
+  EXPECT_EQ(PresentCount, 0);
+  EXPECT_EQ(GetImagePixels(ScreenCapture, nullptr, nullptr)[0] & 0xFFFFFF, 0x0A141Eu);
+  DeleteImage(GfxFade, 0);
+  GfxFade = savedFade;
+  RecordX = 320, RecordY = 240;
+}
+
+// From the screen a transition captured earlier to the one drawn since: the
+// earlier one on top, its alpha e = 255, then down by trunc(50 x -2.55) = -127.
+TEST_F(TransitionTest, CrossFadeToCurrentScreenFadesFromTheEarlierCapture) {
+  PaintBackBuffer(255, 255, 255);
+  CaptureScreen(ScreenCapture, 0, 0, 640, 480);
+  PaintBackBuffer(0, 0, 0);
+  EnsureWorkScreen(0);
+  EXPECT_EQ(CrossFadeToCurrentScreen(50), 0);
+  EXPECT_EQ(PresentedPixels, (std::vector<uint32_t>{0xFFFFFF, 0x808080, 0x010101}));
+  EXPECT_EQ(GetImagePixels(WorkScreen, nullptr, nullptr)[0] & 0xFFFFFF, 0u) << "the new screen";
+  ResetWorkScreen();
 }
 
 TEST_F(TransitionTest, FadeOutEndsBlackAndFadeInEndsOnThePicture) {
