@@ -145,7 +145,7 @@ static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint
 #define HVT_ROW_CLONES
 #endif
 #define HVT_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The vector helpers are always inlined: no vector crosses a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -183,8 +183,6 @@ static HVT_INLINE bool AnyLaneSet(VInt v) {
 }
 // x / 255 truncated, for x from 0 to 65025.
 static HVT_INLINE VInt Div255V(VInt x) { return (x + 1 + (x >> 8)) >> 8; }
-// (p (256 - f) + q f + 128) / 256 in each 16-bit lane.
-static HVT_INLINE VU16 Mix16(VU16 p, VU16 q, VU16 f, VU16 notF) { return (p * notF + q * f + 128) >> 8; }
 
 static HVT_INLINE VInt GatherTexels(const uint32_t *tex, VInt offsets) {
   VInt t;
