@@ -186,6 +186,20 @@ TEST_F(RegistryTest, DisplayResetReloadsRegisteredPicturesFromTheirPaths) {
   EXPECT_EQ(DrawSkipFlag, 0) << "the next frame is drawn after a restore";
 }
 
+// AddressSanitizer keeps freed memory in quarantine, so resident memory
+// only tells of leaks in the ordinary build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool FreedMemoryIsReused = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool FreedMemoryIsReused = false;
+#else
+constexpr bool FreedMemoryIsReused = true;
+#endif
+#else
+constexpr bool FreedMemoryIsReused = true;
+#endif
+
 // Resident memory of this process in bytes.
 long ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -211,7 +225,9 @@ TEST_F(RegistryTest, ScreenModeSwitchesLeavePicturesFontsAndMemoryWhereTheyWere)
   EXPECT_EQ(GetLiveImageCountForTests(), pictures);
   EXPECT_EQ(GetLiveFontCountForTests(), fonts);
   // One switch used to leave 12 MB of copies behind.
-  EXPECT_LT(ResidentBytes() - resident, 8L << 20);
+  if (FreedMemoryIsReused) {
+    EXPECT_LT(ResidentBytes() - resident, 8L << 20);
+  }
   // Every variable holds a live picture again, the made ones included.
   for (int v : big) EXPECT_TRUE(ImageExists(v));
   EXPECT_TRUE(ImageExists(scenePicture));
