@@ -94,8 +94,10 @@ static void NarrowToEdge(const ScreenVertex &a, const ScreenVertex &b, double py
 // its tint and blend parameter are fixed for the whole triangle. Such a row
 // is drawn in three steps: the covered run of the row is found from the edge
 // functions; the texture position of each covered pixel comes from the
-// perspective terms with one single-precision division a pixel; then each
-// pixel is sampled and blended without data-dependent branches.
+// perspective terms with one single-precision division a pixel; then the
+// pixels are sampled and blended eight at a time, without a branch on the
+// texels or the screen (only a group with no transparent tap skips the
+// averaging).
 
 // What a one-colour triangle's pixels share.
 struct TriangleShading {
