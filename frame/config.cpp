@@ -82,15 +82,16 @@ void EncodeConfigRecord(const ConfigRecord &record, unsigned char out[ConfigFile
   std::memcpy(at, record.ReplayPlayerName, sizeof record.ReplayPlayerName);
 }
 
-void SaveConfig() {
+int SaveConfig() {
   ConfigRecord record;
   GatherConfigRecord(&record);
   unsigned char image[ConfigFileSize];
   EncodeConfigRecord(record, image);
   FILE *file = std::fopen(ConfigFileName, "wb");
-  if (file == nullptr) return;
-  std::fwrite(image, 1, sizeof image, file);
-  std::fclose(file);
+  if (file == nullptr) return -1;
+  bool whole = std::fwrite(image, 1, sizeof image, file) == sizeof image;
+  if (std::fclose(file) != 0) whole = false;
+  return whole ? 0 : -1;
 }
 
 // ---- reading --------------------------------------------------------------

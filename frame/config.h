@@ -52,8 +52,8 @@ extern char ReplayPlayerName[9];
 // that exists.
 void LoadConfig();
 // Writes "config.dat" whole from the globals; a file that cannot be written
-// is ignored silently.
-void SaveConfig();
+// shows nothing. 0 when the whole file was written, else -1.
+int SaveConfig();
 
 // Volume <-> stored percent: trunc((volume + 0.005) x 100) in double
 // precision from the float, and percent / 100.0 back into the float.

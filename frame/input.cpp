@@ -98,6 +98,7 @@ int CheckAnyInputHeld(int devices) {
       if (ReadPadButtons(pad) != 0) held |= 2;
     }
   }
+  if ((devices & 4) && ReadMouseButtons() != 0) held |= 4;
   return held;
 }
 

@@ -13,6 +13,7 @@
 #include "frame/pacing.h"
 #include "frame/registry.h"
 #include "frame/replay.h"
+#include "frame/replay_file.h"
 #include "frame/scenes.h"
 #include "frame/sound.h"
 #include "platform/files.h"
@@ -68,8 +69,7 @@ int OnScreenModeToggled(void *) {
   SetDisplayMode(640, 480, Use16BitColour != 0 ? 16 : 32, 60);
   ReloadAllGraphics();
   FullScreen = 1 - IsWindowed();
-  SaveConfig();
-  return 0;
+  return SaveConfig();
 }
 
 // ---- small file helpers -----------------------------------------------------------
@@ -89,11 +89,6 @@ int FileExists(const char *path) {
   if (find == -1) return 0;
   FindClosePlainFile(find);
   return 1;
-}
-
-static void RemoveWorkingFiles() {
-  std::remove("replay.cache");
-  std::remove("temp_");
 }
 
 // ---- start-up -------------------------------------------------------------------------

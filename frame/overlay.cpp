@@ -12,6 +12,7 @@
 #include "frame/pacing.h"
 #include "frame/registry.h"
 #include "frame/replay.h"
+#include "frame/replay_file.h"
 #include "frame/sound.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -168,8 +169,7 @@ void LogLoadFailure(const char *path) { WriteLogFormat("%sの読み込みに失�
 void FatalExit(const char *format, ...) {
   ShutdownPlatform();
   CloseReplayCache();
-  std::remove("replay.cache");
-  std::remove("temp_");
+  RemoveWorkingFiles();
   if (format != nullptr) {
     char text[256];
     va_list args;

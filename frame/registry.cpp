@@ -144,15 +144,31 @@ void ClearResourceRegistries() {
 
 // ---- display resets -----------------------------------------------------------
 
+// Our platform keeps every picture and font across a screen-mode switch, so
+// the reload frees each old handle before it makes the new one; otherwise
+// every switch would leave a second copy of everything behind.
+static void FreeMadeGraphics() {
+  DeleteImage(ScreenCapture, 0);
+  DeleteImage(TalkScreen, 0);
+  if (WorkScreenExists == 1) DeleteImage(WorkScreen, 0);
+  DeleteImage(PlayerScreen, 0);
+  DeleteFontHandle(EdgedFont18);
+  DeleteFontHandle(PlainFont18);
+  DeleteFontHandle(PlainFont14);
+}
+
 void ReloadAllGraphics() {
   DrawSkipFlag = 0;
   SelectRenderTarget(BACK_BUFFER);
   for (int i = 0; i < RegistrySize; i++) {
     for (int scope = 0; scope < 2; scope++) {
       GraphicRegistrySlot &slot = GraphicRegistry[i][scope];
-      if (slot.Variable != nullptr) *slot.Variable = LoadImageFile(slot.Path, 0);
+      if (slot.Variable == nullptr) continue;
+      DeleteImage(*slot.Variable, 0);
+      *slot.Variable = LoadImageFile(slot.Path, 0);
     }
   }
+  FreeMadeGraphics();
   CreateWorkScreens();
   CreateFonts();
   EnsureWorkScreen(1);

@@ -157,12 +157,6 @@ int SaveReplay(int slotIndex) {
   return 0;
 }
 
-// A loaded header is outside input: the fields that index tables or choose
-// a character must lie in range.
-static bool HeaderIsPlausible(const ReplayHeader &header) {
-  return header.LastBlock < (uint32_t)ReplayStageBlockCount;
-}
-
 static int RefuseLoad(const char *notice) {
   CloseReplayCache();
   ShowNotice(100, notice);
@@ -183,7 +177,9 @@ int LoadReplay(int entryIndex) {
   ReplayCacheFile = file;
   ReplayCacheOpen = 1;
   ReplayHeader header;
-  if (!ReadReplayHeader(file, &header) || !HeaderIsPlausible(header)) return RefuseLoad(inflateFailed);
+  // The last-block field is skipped: nothing reads it back, and the block
+  // that playback starts from is checked by its caller.
+  if (!ReadReplayHeader(file, &header)) return RefuseLoad(inflateFailed);
   ReplayStageBlock blocks[ReplayStageBlockCount];
   for (ReplayStageBlock &block : blocks) {
     if (!ReadReplayStageBlock(file, &block)) return RefuseLoad(inflateFailed);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "frame/draw.h"
 #include "frame/overlay.h"
@@ -413,6 +414,10 @@ bool InflateListedReplay(int entryIndex, const char *destinationPath) {
 
 void RemoveTempFile() {
   std::remove("temp_");
+}
+
+void RemoveWorkingFiles() {
+  for (const char *path : {"replay.cache", "replay.cache.part", "temp_", "temp_.part"}) std::remove(path);
 }
 
 // ---- the "NOW SAVING..." frame ----------------------------------------------

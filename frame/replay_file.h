@@ -98,6 +98,10 @@ bool InflateSlotReplay(int slotIndex, const char *destinationPath);
 bool InflateListedReplay(int entryIndex, const char *destinationPath);
 // Removes "temp_".
 void RemoveTempFile();
+// Removes the working files "replay.cache" and "temp_" together with the
+// ".part" files that an interrupted inflate may have left beside them
+// (start-up, shutdown and fatal exit).
+void RemoveWorkingFiles();
 
 // One "NOW SAVING..." frame at most every 40 ms while a replay is compressed.
 void DrawSavingProgress(uint32_t startTimeMs);

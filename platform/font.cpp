@@ -178,6 +178,12 @@ int CreateFontToHandle(const char *faceSjis, int size, int thickness, int fontTy
   return FONT_HANDLE_BASE + (int)index;
 }
 
+int GetLiveFontCountForTests() {
+  int count = 0;
+  for (const auto &font : Fonts) count += font->InUse ? 1 : 0;
+  return count;
+}
+
 int DeleteFontHandle(int handle) {
   FontRecord *font = FindFont(handle);
   if (!font) return -1;

@@ -19,6 +19,7 @@ int QueryImageSize(int image, int *width, int *height);           // same as Get
 int ReplaceImageFromMemory(const void *bytes, int size, int image, const void *alphaBytes, int alphaSize,
                            int flag1, int flag2);
 int ReloadAllFileImages();              // reloads every picture that came from a file
+int GetLiveImageCountForTests();        // pictures in use (loaded or made, not deleted)
 int SetImageFiltering(int bilinear);    // scaled, rotated and triangle draws; 0 nearest, 1 bilinear
 int GetImageFiltering();
 
@@ -96,6 +97,7 @@ int SaveScreenRectAsBmp(int x1, int y1, int x2, int y2, const char *path, int fo
 int CreateFontToHandle(const char *faceSjis, int size, int thickness, int fontType, int charSet, int edgeSize,
                        int italic);
 int DeleteFontHandle(int font);
+int GetLiveFontCountForTests();         // fonts made and not deleted
 int DrawTextWithFont(int x, int y, const char *textSjis, uint32_t color, int font, uint32_t edgeColor,
                      int vertical);
 int DrawFormattedTextWithFont(int x, int y, uint32_t color, int font, const char *formatSjis, ...);

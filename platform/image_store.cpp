@@ -103,6 +103,12 @@ int DeleteImage(int image, int /*flags*/) {
   return 0;
 }
 
+int GetLiveImageCountForTests() {
+  int count = 0;
+  for (const auto &slot : Pictures) count += slot->InUse ? 1 : 0;
+  return count;
+}
+
 int GetImageSize(int image, int *width, int *height) {
   Picture *pic = FindPicture(image);
   if (!pic) return -1;

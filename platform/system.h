@@ -77,6 +77,9 @@ int ReadKeyboardSnapshot(unsigned char snapshot[256]);
 // Pad 1..4: direction bits down 0x1, left 0x2, right 0x4, up 0x8; buttons 0x10 upward.
 int ReadPadButtons(int device);
 int GetPadCount();
+// Mouse buttons held: left 1, right 2, middle 4.
+enum MouseButton : int { MOUSE_BUTTON_LEFT = 1, MOUSE_BUTTON_RIGHT = 2, MOUSE_BUTTON_MIDDLE = 4 };
+int ReadMouseButtons();
 enum KeyCode : int {
   KEY_ESCAPE = 1, KEY_RETURN = 28, KEY_Z = 44, KEY_X = 45, KEY_C = 46, KEY_A = 30, KEY_S = 31,
   KEY_SPACE = 57, KEY_F1 = 59, KEY_F2 = 60, KEY_F3 = 61, KEY_F4 = 62, KEY_F5 = 63, KEY_F6 = 64,

@@ -1,5 +1,6 @@
-// Keyboard snapshot and pads. The snapshot follows SDL key events (so that a
-// key pushed with SDL_PushEvent reaches it), indexed by the key codes that
+// Keyboard snapshot, mouse buttons and pads. The snapshot and the mouse
+// buttons follow SDL events (so that an event pushed with SDL_PushEvent
+// reaches them); the snapshot is indexed by the key codes that
 // the settings file stores: scan-code set 1, extended keys 0x80 + code.
 // Pads 1 to 4 are the first four SDL game controllers in device order.
 #include <SDL.h>
@@ -15,6 +16,7 @@ static const int kStickDeadZone = 11468;
 static const int kTriggerThreshold = 16384;
 
 static unsigned char KeyboardSnapshot[256];
+static int MouseButtons = 0;
 static SDL_GameController *Pads[kMaxPads];
 
 struct ScancodeKey {
@@ -68,13 +70,30 @@ uint8_t MapScancodeToKeyCode(SDL_Scancode scancode) {
   return 0;
 }
 
-void ClearKeyboardSnapshot() { memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot); }
+void ClearKeyboardSnapshot() {
+  memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot);
+  MouseButtons = 0;
+}
 
 int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
   if (snapshot == nullptr) return -1;
   memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
   return 0;
 }
+
+// ---- mouse ------------------------------------------------------------
+
+// The mouse button that an SDL button number stands for (0 for the others).
+static int MouseButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return MOUSE_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT: return MOUSE_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE: return MOUSE_BUTTON_MIDDLE;
+    default: return 0;
+  }
+}
+
+int ReadMouseButtons() { return MouseButtons; }
 
 // ---- pads -------------------------------------------------------------
 
@@ -158,12 +177,19 @@ void HandleInputEvent(const SDL_Event &event) {
       if (key != 0) KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int bit = MouseButtonBit(event.button.button);
+      if (event.type == SDL_MOUSEBUTTONDOWN) MouseButtons |= bit;
+      else MouseButtons &= ~bit;
+      break;
+    }
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       OpenPads();
       break;
     case SDL_WINDOWEVENT:
-      // Keys let go while the window was away would stay down otherwise.
+      // Keys and buttons let go while the window was away would stay down otherwise.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ClearKeyboardSnapshot();
       break;
     default:

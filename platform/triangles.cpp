@@ -7,6 +7,7 @@
 // the point given to BuildViewportMatrix.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/draw_internal.h"
 #include "platform/graphics.h"
@@ -88,6 +89,383 @@ static void NarrowToEdge(const ScreenVertex &a, const ScreenVertex &b, double py
   else *x1 = std::min(*x1, (int)std::min(1e9, std::ceil(cross)) + 2);
 }
 
+// ---- one-colour triangles ---------------------------------------------------
+// Every triangle the game draws has one vertex colour (the tilted quad), so
+// its tint and blend parameter are fixed for the whole triangle. Such a row
+// is drawn in three steps: the covered run of the row is found from the edge
+// functions; the texture position of each covered pixel comes from the
+// perspective terms with one single-precision division a pixel; then the
+// pixels are sampled and blended eight at a time, without a branch on the
+// texels or the screen (only a group with no transparent tap skips the
+// averaging).
+
+// What a one-colour triangle's pixels share.
+struct TriangleShading {
+  const uint32_t *Texels;
+  int W, H;
+  int Mode;
+  bool Clear;
+  bool Tinted;                   // the vertex colour times the tint changes the texel
+  uint32_t TintR, TintG, TintB;
+  uint32_t P;                    // the blend parameter times the vertex alpha
+};
+
+// d + (s - d) * p / 255 on one 8-bit channel, the quotient truncated toward
+// zero, as the alpha blend of every other draw computes it.
+static inline uint32_t AlphaChannelNoBranch(uint32_t s, uint32_t d, uint32_t p) {
+  int32_t diff = (int32_t)s - (int32_t)d;
+  int32_t sign = diff >> 31;
+  uint32_t x = (uint32_t)((diff ^ sign) - sign) * p;
+  int32_t q = (int32_t)((x + 1 + (x >> 8)) >> 8);
+  return (uint32_t)((int32_t)d + ((q ^ sign) - sign));
+}
+
+static inline uint32_t AlphaPixelNoBranch(uint32_t s, uint32_t d, uint32_t p) {
+  return AlphaChannelNoBranch((s >> 16) & 0xFFu, (d >> 16) & 0xFFu, p) << 16 |
+         AlphaChannelNoBranch((s >> 8) & 0xFFu, (d >> 8) & 0xFFu, p) << 8 |
+         AlphaChannelNoBranch(s & 0xFFu, d & 0xFFu, p);
+}
+
+// The same results as BlendPixel.
+static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint32_t p) {
+  switch (mode) {
+    case 2: return AddPixel(p >= 255 ? s : ScalePixel(s, p), d);
+    case 3: return SubPixel(p >= 255 ? s : ScalePixel(s, p), d);
+    case 9: return AlphaPixelNoBranch(InvertDestPixel(s, d), d, p);
+    default: return p >= 255 ? s : AlphaPixelNoBranch(s, d, p);
+  }
+}
+
+// Eight pixels at a time, in the compiler's portable vector types. With GCC
+// on x86-64 the row functions are built twice, for AVX2 and for the basic
+// instruction set, and the loader picks one at start; elsewhere (and in
+// sanitizer builds, whose start-up must not run the picker) the vectors are
+// split into halves.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define HVT_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define HVT_ROW_CLONES
+#endif
+#define HVT_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__)
+// The vector helpers are always inlined: no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+enum { Lanes = 8, RowChunk = 64 };
+typedef int32_t VInt __attribute__((vector_size(4 * Lanes)));
+typedef float VFloat __attribute__((vector_size(4 * Lanes)));
+typedef uint16_t VU16 __attribute__((vector_size(4 * Lanes)));   // two 16-bit lanes a pixel
+typedef int16_t VI16 __attribute__((vector_size(4 * Lanes)));
+
+static HVT_INLINE VInt Select(VInt mask, VInt a, VInt b) { return (mask & a) | (~mask & b); }
+static HVT_INLINE VFloat SelectF(VInt mask, VFloat a, VFloat b) { return (VFloat)Select(mask, (VInt)a, (VInt)b); }
+static HVT_INLINE VInt ClampV(VInt v, int lo, int hi) {
+  VInt l = VInt{} + lo, h = VInt{} + hi;
+  v = Select(v < l, l, v);
+  return Select(v > h, h, v);
+}
+// Also takes a position that is not a number (past the run's end) to lo.
+static HVT_INLINE VFloat ClampF(VFloat v, float lo, float hi) {
+  VFloat l = VFloat{} + lo, h = VFloat{} + hi;
+  return SelectF(h < v, h, SelectF(v >= l, v, l));
+}
+static HVT_INLINE VInt LoadV(const void *p) {
+  VInt v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+static HVT_INLINE void StoreV(void *p, VInt v) { std::memcpy(p, &v, sizeof v); }
+static HVT_INLINE bool AnyLaneSet(VInt v) {
+  uint64_t words[sizeof v / 8];
+  std::memcpy(words, &v, sizeof v);
+  uint64_t any = 0;
+  for (uint64_t w : words) any |= w;
+  return any != 0;
+}
+// x / 255 truncated, for x from 0 to 65025.
+static HVT_INLINE VInt Div255V(VInt x) { return (x + 1 + (x >> 8)) >> 8; }
+
+static HVT_INLINE VInt GatherTexels(const uint32_t *tex, VInt offsets) {
+  VInt t;
+  for (int i = 0; i < Lanes; ++i) t[i] = (int32_t)tex[(uint32_t)offsets[i]];
+  return t & 0xFFFFFF;
+}
+
+// The two rows of a bilinear sample, weighted across: c0 (256 - ax) + c1 ax
+// and c2 (256 - ax) + c3 ax for red and blue side by side in 16-bit lanes
+// (RedBlue) and for green alone (Green). Every sum fits 16 bits.
+struct TapRows {
+  VU16 TopRedBlue, BottomRedBlue, TopGreen, BottomGreen;
+};
+
+template <int Shift, int Mask>
+static HVT_INLINE void WeighRows(VInt t0, VInt t1, VInt t2, VInt t3, VU16 fx, VU16 nfx, VU16 *top, VU16 *bottom) {
+  VU16 c0 = (VU16)((t0 >> Shift) & Mask), c1 = (VU16)((t1 >> Shift) & Mask);
+  VU16 c2 = (VU16)((t2 >> Shift) & Mask), c3 = (VU16)((t3 >> Shift) & Mask);
+  *top = c0 * nfx + c1 * fx;
+  *bottom = c2 * nfx + c3 * fx;
+}
+
+static HVT_INLINE TapRows WeighTapRows(VInt t0, VInt t1, VInt t2, VInt t3, VInt ax) {
+  const VU16 fx = (VU16)(ax | ax << 16), nfx = 256 - fx;
+  TapRows rows;
+  WeighRows<0, 0xFF00FF>(t0, t1, t2, t3, fx, nfx, &rows.TopRedBlue, &rows.BottomRedBlue);
+  WeighRows<8, 0xFF>(t0, t1, t2, t3, fx, nfx, &rows.TopGreen, &rows.BottomGreen);
+  return rows;
+}
+
+// The plain bilinear mix: each row rounded, then the two rows mixed down and rounded.
+static HVT_INLINE VU16 MixDown(VU16 top, VU16 bottom, VU16 fy, VU16 nfy) {
+  return (((top + 128) >> 8) * nfy + ((bottom + 128) >> 8) * fy + 128) >> 8;
+}
+
+static HVT_INLINE VInt MixTaps(const TapRows &rows, VInt ay) {
+  const VU16 fy = (VU16)(ay | ay << 16), nfy = 256 - fy;
+  return (VInt)MixDown(rows.TopRedBlue, rows.BottomRedBlue, fy, nfy) |
+         (VInt)MixDown(rows.TopGreen, rows.BottomGreen, fy, nfy) << 8;
+}
+
+// One channel of the average of the kept taps, rounded to the nearest: its
+// sum over all four taps (a black tap adds nothing) divided by the weight of
+// the kept ones. Every product and sum is a whole number below 2^24, so
+// single precision holds it exactly.
+static HVT_INLINE VInt AverageChannel(VInt top, VInt bottom, VFloat notFy, VFloat fy, VFloat scale) {
+  VFloat sum = __builtin_convertvector(top, VFloat) * notFy + __builtin_convertvector(bottom, VFloat) * fy;
+  return __builtin_convertvector(sum * scale + 0.5f, VInt);
+}
+
+// Some taps transparent: the average of the others, or transparent when they
+// weigh less than half.
+static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const TapRows &rows, VInt ax, VInt ay) {
+  const VInt zero = {};
+  const VFloat none = {};
+  const VFloat fa = __builtin_convertvector(ax, VFloat), fb = __builtin_convertvector(ay, VFloat);
+  const VFloat ga = 256.0f - fa, gb = 256.0f - fb;
+  const VFloat w0 = SelectF(t0 == zero, none, ga * gb), w1 = SelectF(t1 == zero, none, fa * gb);
+  const VFloat w2 = SelectF(t2 == zero, none, ga * fb), w3 = SelectF(t3 == zero, none, fa * fb);
+  const VFloat total = w0 + w1 + w2 + w3;
+  const VFloat scale = 1.0f / total;
+  const VInt topRB = (VInt)rows.TopRedBlue, bottomRB = (VInt)rows.BottomRedBlue;
+  VInt kept = AverageChannel(topRB & 0xFFFF, bottomRB & 0xFFFF, gb, fb, scale) |
+              AverageChannel((VInt)rows.TopGreen & 0xFFFF, (VInt)rows.BottomGreen & 0xFFFF, gb, fb, scale) << 8 |
+              AverageChannel((topRB >> 16) & 0xFFFF, (bottomRB >> 16) & 0xFFFF, gb, fb, scale) << 16;
+  kept = Select(kept == zero, zero + 1, kept);   // a dark but kept pixel stays visible
+  return Select(total < 32768.0f, zero, kept);
+}
+
+// Eight bilinear samples at the 16.16 positions fx, fy, each the same as
+// SampleBilinear over the whole picture.
+template <bool Clear>
+static HVT_INLINE VInt SampleBilinear8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy) {
+  const VInt px = LoadV(fx), py = LoadV(fy);
+  const VInt ix = px >> 16, iy = py >> 16;
+  const VInt rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
+  const VInt colA = ClampV(ix, 0, sh.W - 1), colB = ClampV(ix + 1, 0, sh.W - 1);
+  const VInt t0 = GatherTexels(sh.Texels, rowA + colA), t1 = GatherTexels(sh.Texels, rowA + colB);
+  const VInt t2 = GatherTexels(sh.Texels, rowB + colA), t3 = GatherTexels(sh.Texels, rowB + colB);
+  const VInt ax = (px >> 8) & 0xFF, ay = (py >> 8) & 0xFF;
+  const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
+  const VInt mixed = MixTaps(rows, ay);
+  if (!Clear) return mixed;
+  const VInt zero = {};
+  const VInt anyBlack = (t0 == zero) | (t1 == zero) | (t2 == zero) | (t3 == zero);
+  if (!AnyLaneSet(anyBlack)) return mixed;
+  return Select(anyBlack, AverageKeptTaps(t0, t1, t2, t3, rows, ax, ay), mixed);
+}
+
+// The texture positions of n pixels from the perspective terms at the first
+// of them and their steps: 16.16 with half a texel taken off for the
+// bilinear filter, whole texels for the nearest one.
+template <bool Bilinear>
+static HVT_INLINE void TexturePositions(const TriangleShading &sh, double invW, double uw, double vw,
+                                        double dInvW, double dUW, double dVW, int n, int32_t *fx, int32_t *fy) {
+  const float W = (float)sh.W, H = (float)sh.H;
+  const float iw0 = (float)invW, u0 = (float)uw, v0 = (float)vw;
+  const float diw = (float)dInvW, du = (float)dUW, dv = (float)dVW;
+  VFloat iota;
+  for (int i = 0; i < Lanes; ++i) iota[i] = (float)i;
+  for (int k = 0; k < n; k += Lanes) {
+    const VFloat kk = (float)k + iota;
+    const VFloat w = 1.0f / (iw0 + kk * diw);
+    const VFloat tx = ClampF((u0 + kk * du) * w * W, -1.0f, W + 1.0f);
+    const VFloat ty = ClampF((v0 + kk * dv) * w * H, -1.0f, H + 1.0f);
+    if (Bilinear) {   // offset by 2 pixels so that truncation is flooring
+      StoreV(fx + k, __builtin_convertvector((tx + 1.5f) * 65536.0f, VInt) - 2 * 65536);
+      StoreV(fy + k, __builtin_convertvector((ty + 1.5f) * 65536.0f, VInt) - 2 * 65536);
+    } else {
+      StoreV(fx + k, ClampV(__builtin_convertvector(tx + 2.0f, VInt) - 2, 0, sh.W - 1));
+      StoreV(fy + k, ClampV(__builtin_convertvector(ty + 2.0f, VInt) - 2, 0, sh.H - 1));
+    }
+  }
+}
+
+// An alpha blend, d + (s - d) * p / 255 per channel with the quotient
+// truncated toward zero, as every other draw blends. Red and blue side by
+// side in 16-bit lanes, green alone; every value fits 16 bits.
+template <int Shift, int Mask>
+static HVT_INLINE VInt AlphaChannels(VInt s, VInt d, VU16 p) {
+  VI16 sc = (VI16)((s >> Shift) & Mask), dc = (VI16)((d >> Shift) & Mask);
+  VI16 diff = sc - dc;
+  VI16 sign = diff >> 15;
+  VU16 x = (VU16)((diff ^ sign) - sign) * p;
+  VI16 q = (VI16)((x + 1 + (x >> 8)) >> 8);
+  return (VInt)(dc + ((q ^ sign) - sign)) << Shift;
+}
+
+static HVT_INLINE VInt AlphaBlend8(VInt s, VInt d, int32_t p) {
+  const VU16 p16 = VU16{} + (uint16_t)p;
+  return AlphaChannels<0, 0xFF00FF>(s, d, p16) | AlphaChannels<8, 0xFF>(s, d, p16);
+}
+
+static HVT_INLINE VInt Tint8(VInt s, const TriangleShading &sh) {
+  VInt r = Div255V(((s >> 16) & 0xFF) * (int32_t)sh.TintR);
+  VInt g = Div255V(((s >> 8) & 0xFF) * (int32_t)sh.TintG);
+  VInt b = Div255V((s & 0xFF) * (int32_t)sh.TintB);
+  return r << 16 | g << 8 | b;
+}
+
+// Blends n samples onto dst; with Clear, black samples leave dst as it is.
+// Copies and alpha blends go eight at a time, the other modes one by one.
+template <bool Clear>
+static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *dst, int n) {
+  int k = 0;
+  const bool wide = sh.Mode == 0 || sh.Mode == 1;
+  const int32_t p = (int32_t)sh.P;
+  const VInt zero = {};
+  for (; wide && k + Lanes <= n; k += Lanes) {
+    VInt s = LoadV(src + k), d = LoadV(dst + k);
+    VInt tinted = sh.Tinted ? Tint8(s, sh) : s;
+    VInt out = p >= 255 ? tinted : AlphaBlend8(tinted, d, p);
+    if (Clear) out = Select(s == zero, d, out);
+    StoreV(dst + k, out);
+  }
+  for (; k < n; ++k) {
+    uint32_t s = src[k];
+    uint32_t tinted = sh.Tinted ? TintPixel(s, sh.TintR, sh.TintG, sh.TintB) : s;
+    uint32_t d = dst[k];
+    uint32_t out = BlendPixelNoBranch(tinted, d, sh.Mode, sh.P);
+    dst[k] = Clear && s == 0 ? d : out;
+  }
+}
+
+// The n pixels of a row from x: positions, samples and blends, RowChunk
+// pixels at a time. Positions and samples are worked out for whole groups
+// of eight, so the buffers have room past the run.
+template <bool Bilinear, bool Clear>
+static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
+                                    double vw, double dInvW, double dUW, double dVW) {
+  alignas(32) int32_t fx[RowChunk + Lanes], fy[RowChunk + Lanes];
+  alignas(32) uint32_t src[RowChunk + Lanes];
+  for (int done = 0; done < n; done += RowChunk) {
+    int count = n - done < RowChunk ? n - done : (int)RowChunk;
+    TexturePositions<Bilinear>(sh, invW + done * dInvW, uw + done * dUW, vw + done * dVW, dInvW, dUW, dVW, count, fx,
+                               fy);
+    if (Bilinear) {
+      for (int k = 0; k < count; k += Lanes) StoreV(src + k, SampleBilinear8<Clear>(sh, fx + k, fy + k));
+    } else {
+      for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
+    }
+    BlendRun<Clear>(sh, src, row + x + done, count);
+  }
+}
+
+#define HVT_ROW_FUNCTION(name, bilinear, clear)                                                                  \
+  HVT_ROW_CLONES static void name(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, \
+                                  double vw, double dInvW, double dUW, double dVW) {                            \
+    ShadeRowBody<bilinear, clear>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                                \
+  }
+HVT_ROW_FUNCTION(ShadeRowNearest, false, false)
+HVT_ROW_FUNCTION(ShadeRowNearestClear, false, true)
+HVT_ROW_FUNCTION(ShadeRowBilinear, true, false)
+HVT_ROW_FUNCTION(ShadeRowBilinearClear, true, true)
+#undef HVT_ROW_FUNCTION
+
+typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, int, double, double, double, double,
+                                     double, double);
+
+// ---- triangles with differing vertex colours ---------------------------------
+
+// Pixel by pixel: the colour is interpolated from the barycentric weights.
+static void DrawBlendedColourRow(const DrawTarget &t, const Picture &pic, const ScreenVertex &a,
+                                 const ScreenVertex &b, const ScreenVertex &c, bool clear, int mode, uint32_t param,
+                                 double invArea, uint32_t *row, int x0, int x1, double ea, double eb, double ec,
+                                 double dEa, double dEb, double dEc, double invW, double uw, double vw, double dInvW,
+                                 double dUW, double dVW, bool ownA, bool ownB, bool ownC) {
+  (void)t;
+  const bool bilinear = BlendNow.Bilinear;
+  const int W = pic.Width, H = pic.Height;
+  const uint32_t *texels = pic.Pixels.data();
+  for (int x = x0; x < x1; ++x, ea += dEa, eb += dEb, ec += dEc, invW += dInvW, uw += dUW, vw += dVW) {
+    if (ea < 0 || eb < 0 || ec < 0) continue;
+    if ((ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC)) continue;
+    double w = 1.0 / invW;
+    double tx = std::clamp(uw * w * W, -1.0, W + 1.0), ty = std::clamp(vw * w * H, -1.0, H + 1.0);
+    uint32_t s;
+    if (bilinear) {   // offset by 2 pixels so that truncation is flooring
+      int32_t fx = (int32_t)((tx + 1.5) * 65536.0) - 2 * 65536, fy = (int32_t)((ty + 1.5) * 65536.0) - 2 * 65536;
+      s = SampleBilinear(texels, W, 0, 0, W, H, fx, fy, clear);
+    } else {
+      int col = std::clamp((int)(tx + 2.0) - 2, 0, W - 1), texRow = std::clamp((int)(ty + 2.0) - 2, 0, H - 1);
+      s = texels[(size_t)texRow * W + col] & 0xFFFFFFu;
+    }
+    if (clear && s == 0) continue;
+    double wa = ea * invArea, wb = eb * invArea, wc = ec * invArea;
+    uint32_t r = std::min(255u, (uint32_t)(wa * a.R + wb * b.R + wc * c.R + 0.5));
+    uint32_t g = std::min(255u, (uint32_t)(wa * a.G + wb * b.G + wc * c.G + 0.5));
+    uint32_t bl = std::min(255u, (uint32_t)(wa * a.B + wb * b.B + wc * c.B + 0.5));
+    uint32_t al = std::min(255u, (uint32_t)(wa * a.A + wb * b.A + wc * c.A + 0.5));
+    uint32_t fr = r * BlendNow.TintR / 255, fg = g * BlendNow.TintG / 255, fb = bl * BlendNow.TintB / 255;
+    if (fr < 255 || fg < 255 || fb < 255) s = TintPixel(s, fr, fg, fb);
+    uint32_t p = mode == 0 ? 255 : param * al / 255;
+    if (p == 0) continue;
+    row[x] = BlendPixel(s, row[x], mode, p);
+  }
+}
+
+// ---- coverage -------------------------------------------------------------------
+
+// The covered pixels of a row form one run: along the row each edge function
+// e0 + k de only grows or only shrinks. Narrows [*first, *end) (columns
+// counted from the row's first) to where the edge keeps the pixel; a centre
+// exactly on the edge counts only for the edge's owner.
+static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end) {
+  auto keeps = [&](int k) {
+    double e = e0 + (double)k * de;
+    return e > 0 || (e == 0 && own);
+  };
+  if (de == 0) {
+    if (!keeps(0)) *end = *first;
+    return;
+  }
+  const int n = *end;
+  // Estimate the crossing, then step to the exact column.
+  double cross = -e0 / de;
+  int k = !(cross > 0) ? 0 : (cross >= n ? n : (int)cross);
+  if (de > 0) {   // kept from the crossing on
+    while (k > 0 && keeps(k - 1)) --k;
+    while (k < n && !keeps(k)) ++k;
+    *first = std::max(*first, k);
+  } else {        // kept up to the crossing
+    while (k < n && keeps(k)) ++k;
+    while (k > 0 && !keeps(k - 1)) --k;
+    *end = std::min(*end, k);
+  }
+}
+
+// The covered run of the n columns from x0; false when the row has none.
+static bool FindCoveredRun(int x0, int x1, double ea, double eb, double ec, double dEa, double dEb, double dEc,
+                           bool ownA, bool ownB, bool ownC, int *first, int *end) {
+  int lo = 0, hi = x1 - x0;
+  NarrowRunToEdge(ea, dEa, ownA, &lo, &hi);
+  NarrowRunToEdge(eb, dEb, ownB, &lo, &hi);
+  NarrowRunToEdge(ec, dEc, ownC, &lo, &hi);
+  if (hi <= lo) return false;
+  *first = x0 + lo;
+  *end = x0 + hi;
+  return true;
+}
+
 static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a, ScreenVertex b, ScreenVertex c,
                          bool clear) {
   double area = Edge(a, b, c.X, c.Y);
@@ -104,12 +482,25 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
   const int mode = known ? BlendNow.Mode : 0;
   const uint32_t param = (uint32_t)BlendNow.Param;
   if (mode != 0 && param == 0) return;
-  const bool bilinear = BlendNow.Bilinear;
-  const int W = pic.Width, H = pic.Height;
-  const uint32_t *texels = pic.Pixels.data();
   // The vertex colours: one colour for the whole triangle when they agree.
-  bool oneColour = a.R == b.R && a.R == c.R && a.G == b.G && a.G == c.G && a.B == b.B && a.B == c.B &&
-                   a.A == b.A && a.A == c.A;
+  const bool oneColour = a.R == b.R && a.R == c.R && a.G == b.G && a.G == c.G && a.B == b.B && a.B == c.B &&
+                         a.A == b.A && a.A == c.A;
+  TriangleShading sh = {};
+  OneColourRowFunction shadeRow = nullptr;
+  if (oneColour) {
+    sh.Texels = pic.Pixels.data();
+    sh.W = pic.Width, sh.H = pic.Height;
+    sh.Mode = mode;
+    sh.Clear = clear;
+    sh.TintR = (uint32_t)a.R * BlendNow.TintR / 255;
+    sh.TintG = (uint32_t)a.G * BlendNow.TintG / 255;
+    sh.TintB = (uint32_t)a.B * BlendNow.TintB / 255;
+    sh.Tinted = sh.TintR < 255 || sh.TintG < 255 || sh.TintB < 255;
+    sh.P = mode == 0 ? 255 : param * (uint32_t)a.A / 255;
+    if (sh.P == 0) return;
+    shadeRow = BlendNow.Bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear)
+                                 : (clear ? ShadeRowNearestClear : ShadeRowNearest);
+  }
   const double invArea = 1.0 / area;
   // Edge functions and the perspective terms 1/w, u/w, v/w change by fixed
   // amounts from one column to the next.
@@ -129,34 +520,16 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
     double uw = (ea * a.UW + eb * b.UW + ec * c.UW) * invArea;
     double vw = (ea * a.VW + eb * b.VW + ec * c.VW) * invArea;
     uint32_t *row = t.Pixels + (size_t)y * t.Pitch;
-    for (int x = x0; x < x1; ++x, ea += dEa, eb += dEb, ec += dEc, invW += dInvW, uw += dUW, vw += dVW) {
-      if (ea < 0 || eb < 0 || ec < 0) continue;
-      if ((ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC)) continue;
-      double w = 1.0 / invW;
-      double tx = std::clamp(uw * w * W, -1.0, W + 1.0), ty = std::clamp(vw * w * H, -1.0, H + 1.0);
-      uint32_t s;
-      if (bilinear) {   // offset by 2 pixels so that truncation is flooring
-        int32_t fx = (int32_t)((tx + 1.5) * 65536.0) - 2 * 65536, fy = (int32_t)((ty + 1.5) * 65536.0) - 2 * 65536;
-        s = SampleBilinear(texels, W, 0, 0, W, H, fx, fy, clear);
-      } else {
-        int col = std::clamp((int)(tx + 2.0) - 2, 0, W - 1), texRow = std::clamp((int)(ty + 2.0) - 2, 0, H - 1);
-        s = texels[(size_t)texRow * W + col] & 0xFFFFFFu;
-      }
-      if (clear && s == 0) continue;
-      uint32_t r = (uint32_t)a.R, g = (uint32_t)a.G, bl = (uint32_t)a.B, al = (uint32_t)a.A;
-      if (!oneColour) {
-        double wa = ea * invArea, wb = eb * invArea, wc = ec * invArea;
-        r = std::min(255u, (uint32_t)(wa * a.R + wb * b.R + wc * c.R + 0.5));
-        g = std::min(255u, (uint32_t)(wa * a.G + wb * b.G + wc * c.G + 0.5));
-        bl = std::min(255u, (uint32_t)(wa * a.B + wb * b.B + wc * c.B + 0.5));
-        al = std::min(255u, (uint32_t)(wa * a.A + wb * b.A + wc * c.A + 0.5));
-      }
-      uint32_t fr = r * BlendNow.TintR / 255, fg = g * BlendNow.TintG / 255, fb = bl * BlendNow.TintB / 255;
-      if (fr < 255 || fg < 255 || fb < 255) s = TintPixel(s, fr, fg, fb);
-      uint32_t p = mode == 0 ? 255 : param * al / 255;
-      if (p == 0) continue;
-      row[x] = BlendPixel(s, row[x], mode, p);
+    if (!oneColour) {
+      DrawBlendedColourRow(t, pic, a, b, c, clear, mode, param, invArea, row, x0, x1, ea, eb, ec, dEa, dEb, dEc,
+                           invW, uw, vw, dInvW, dUW, dVW, ownA, ownB, ownC);
+      continue;
     }
+    int first = 0, end = 0;
+    if (!FindCoveredRun(x0, x1, ea, eb, ec, dEa, dEb, dEc, ownA, ownB, ownC, &first, &end)) continue;
+    int skipped = first - x0;
+    shadeRow(sh, row, first, end - first, invW + skipped * dInvW, uw + skipped * dUW, vw + skipped * dVW, dInvW, dUW,
+             dVW);
   }
 }
 

@@ -8,7 +8,7 @@ shift || true
 
 packages=(g++ clang cmake pkg-config make libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev
   libvorbis-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic googletest libgtest-dev
-  libbenchmark-dev libclang-rt-14-dev)
+  libbenchmark-dev libclang-rt-14-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -429,16 +429,16 @@ static void LoadSheetExtras(int sheet) {
 
 // ---- the stage file ---------------------------------------------------------
 
-enum : int { StageHeaderBytes = 40, StageLayerCount = 8 };
 // Far beyond the largest stage (a few hundred screens); keeps a corrupt
 // size from asking for unbounded memory.
 enum : int64_t { StageCellLimit = 4 * 1024 * 1024 };
 
-static bool IsUsableStageSize(int width, int height, int64_t fileSize) {
+// The layers are allocated from the header's sizes, so those must be
+// positive and bounded; a file shorter than they say is read as far as it
+// goes and the rest of the map stays 0.
+static bool IsUsableStageSize(int width, int height) {
   if (width <= 0 || height <= 0) return false;
-  int64_t cells = (int64_t)width * height;
-  if (cells > StageCellLimit) return false;
-  return fileSize >= StageHeaderBytes + (int64_t)StageLayerCount * 4 * cells;
+  return (int64_t)width * height <= StageCellLimit;
 }
 
 // Reads one layer row by row; cells past a short read keep the layer's 0.
@@ -488,7 +488,8 @@ int LoadStage() {
     std::snprintf(path, sizeof path, "data/stage/stage%03d.dat", StageNumber);
   }
 
-  // A missing, truncated or impossible stage file leaves the map as it is.
+  // A missing stage file, or one whose sizes cannot be allocated, leaves the
+  // map as it is. Header fields past the end of the file read 0.
   int64_t fileSize = GetDataFileSize(path);
   int handle = fileSize < 0 ? 0 : OpenDataFile(path, 0);
   if (handle == 0) {
@@ -496,8 +497,8 @@ int LoadStage() {
     return -1;
   }
   int32_t header[10] = {};
-  if (ReadDataBytes(header, sizeof header, handle) != sizeof header ||
-      !IsUsableStageSize(header[0], header[1], fileSize)) {
+  ReadDataBytes(header, sizeof header, handle);
+  if (!IsUsableStageSize(header[0], header[1])) {
     CloseDataFile(handle);
     LogLoadFailure(path);
     return -1;

@@ -63,6 +63,63 @@ TEST_F(DrawTest, SkippedAndFastForwardedFramesDrawNothingButCapturesStillWork) {
   EXPECT_EQ(BackBufferPixel(100, 100), 0xFFFFFFu);
 }
 
+// Every picture wrapper and the raw blend wrappers: on a skipped frame and
+// under the display-off fast-forward nothing reaches the screen and the
+// platform's blend state stays as it was.
+TEST_F(DrawTest, EveryDrawingWrapperDoesNothingOnSkippedAndFastForwardedFrames) {
+  int image = CreateOffscreenImage(32, 32, 0);
+  uint32_t *pixels = GetImagePixels(image, nullptr, nullptr);
+  for (int i = 0; i < 32 * 32; i++) pixels[i] = 0xFFFFFF;
+  struct Draw {
+    const char *Name;
+    void (*Call)(int image);
+  };
+  const Draw draws[] = {
+      {"rect", [](int im) { DrawGraphicRect(100, 100, im, 0, 0, 32, 32, 0, 0, 0); }},
+      {"rect flipped vertically", [](int im) { DrawGraphicRect(100, 100, im, 0, 0, 32, 32, 0, 1, 1); }},
+      {"rect rotated", [](int im) { DrawGraphicRectRotated(116, 116, 0.5f, im, 0, 0, 32, 32, 0, 0); }},
+      {"rotated", [](int im) { DrawGraphicRotated(116, 116, 0.5f, im, 0, 1); }},
+      {"rect scaled", [](int im) { DrawGraphicRectScaled(116, 116, 0.0f, im, 0, 0, 32, 32, 64, 0, 0, 0); }},
+      {"rect flipped", [](int im) { DrawGraphicRectFlipped(100, 100, im, 0, 0, 32, 32, 32, 32, 0, 1, 1, 0); }},
+      {"flipped", [](int im) { DrawGraphicFlipped(100, 100, im, 32, 32, 0, 1, 0); }},
+      {"tilted quad", [](int im) { DrawTiltedQuad(116, 116, im, 1.0f, 32, 32, 0.3f, -0.2f, 0.5f, 0.25f); }},
+  };
+  for (int flags = 0; flags < 2; flags++) {
+    for (const Draw &draw : draws) {
+      // The same draw on a shown frame covers pixels: the test would see it.
+      DrawSkipFlag = 0;
+      FastForwardFlag = 0;
+      EraseRenderTarget();
+      draw.Call(image);
+      ASSERT_GT(CountLitPixels(0, 0, 640, 480), 0) << draw.Name;
+      EraseRenderTarget();
+      DrawSkipFlag = flags == 0 ? 1 : 0;
+      FastForwardFlag = flags == 0 ? 0 : 1;
+      draw.Call(image);
+      EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0) << draw.Name << (flags == 0 ? " skipped" : " fast-forward");
+    }
+    // The raw blend and its reset reach the platform only on shown frames.
+    SetBlendState(1, 100);
+    SetBlendRaw(2, 50);
+    ResetBlend();
+    int mode = -1, param = -1;
+    GetBlendState(&mode, &param);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(param, 100);
+    DrawSkipFlag = 0;
+    FastForwardFlag = 0;
+    SetBlendRaw(2, 50);
+    GetBlendState(&mode, &param);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(param, 50);
+    ResetBlend();
+    GetBlendState(&mode, &param);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(param, 255);
+  }
+  DeleteImage(image, 0);
+}
+
 TEST_F(DrawTest, BlendFractionsAreTruncatedAndKeepLeavesTheState) {
   SetBlend(1, 0.5f);  // 127
   FillScreen(255, 255, 255);

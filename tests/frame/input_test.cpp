@@ -156,6 +156,61 @@ TEST_F(KeyboardTest, CaptureTakesTheLowestPermittedHeldKeyAfterEverythingWasLetG
   EXPECT_EQ(CaptureConfigKey(&code), -1);
 }
 
+// A mouse button goes down or up as an SDL event, handled at once.
+void SetMouseButton(uint8_t sdlButton, bool down) {
+  SDL_Event event = {};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = sdlButton;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&event);
+  PumpMessages();
+}
+
+TEST_F(KeyboardTest, AHeldMouseButtonBlocksACaptureLikeAHeldKey) {
+  int code = 0;
+  ReleaseAllKeys();
+  CaptureConfigKey(&code);
+  const struct {
+    uint8_t Button;
+    int Bit;
+  } buttons[] = {{SDL_BUTTON_LEFT, MOUSE_BUTTON_LEFT}, {SDL_BUTTON_RIGHT, MOUSE_BUTTON_RIGHT},
+                 {SDL_BUTTON_MIDDLE, MOUSE_BUTTON_MIDDLE}};
+  for (const auto &b : buttons) {
+    SetMouseButton(b.Button, true);
+    EXPECT_EQ(ReadMouseButtons(), b.Bit);
+    EXPECT_EQ(CheckAnyInputHeld(7), 4);
+    EXPECT_EQ(CheckAnyInputHeld(3), 0) << "keys and pads only";
+    EXPECT_EQ(CaptureConfigKey(&code), -1);
+    // A key pressed while the button is still held is not taken...
+    SetKey(KEY_Z, true);
+    code = 0;
+    EXPECT_EQ(CaptureConfigKey(&code), -1);
+    EXPECT_EQ(code, 0);
+    // ...nor while the key stays held after the button is let go.
+    SetMouseButton(b.Button, false);
+    EXPECT_EQ(CaptureConfigKey(&code), -1);
+    ReleaseAllKeys();
+    EXPECT_EQ(CheckAnyInputHeld(7), 0);
+    EXPECT_EQ(CaptureConfigKey(&code), -1);
+    // Everything let go: the next key is taken.
+    SetKey(KEY_Z, true);
+    EXPECT_EQ(CaptureConfigKey(&code), 0);
+    EXPECT_EQ(code, KEY_Z);
+    ReleaseAllKeys();
+    CaptureConfigKey(&code);
+  }
+  // A button held when the window loses the focus does not stay down.
+  SetMouseButton(SDL_BUTTON_LEFT, true);
+  SDL_Event focus = {};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  PumpMessages();
+  EXPECT_EQ(ReadMouseButtons(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -198,11 +198,11 @@ TEST_F(MainLoopTest, FileExistsSeesPlainFilesAndFolders) {
 
 TEST(StartupTest, StartWritesTheTitleAndRemovesLeftoverWorkingFiles) {
   PrepareHeadless();
-  WriteTestFile("replay.cache", "old run");
-  WriteTestFile("temp_", "scratch");
+  // The working files and the ".part" files a crash in an inflate leaves beside them.
+  const char *working[] = {"replay.cache", "replay.cache.part", "temp_", "temp_.part"};
+  for (const char *path : working) WriteTestFile(path, "old run");
   ASSERT_EQ(StartPreparedGame(), 0);
-  EXPECT_FALSE(TestFileExists("replay.cache"));
-  EXPECT_FALSE(TestFileExists("temp_"));
+  for (const char *path : working) EXPECT_FALSE(TestFileExists(path)) << path;
   std::string log = ReadTestFile("Log.txt");
   EXPECT_EQ(log.rfind("Halvertide ver1.05c\n", 0), 0u) << log.substr(0, 200);
   // With no data tree every resident picture is a log line and start-up goes on.
@@ -217,11 +217,10 @@ TEST(StartupTest, StartWritesTheTitleAndRemovesLeftoverWorkingFiles) {
 TEST(StartupTest, ShutdownRemovesTheWorkingFiles) {
   ASSERT_EQ(StartHeadlessGame(), 0);
   RunPasses(2);
-  WriteTestFile("replay.cache", "this run");
-  WriteTestFile("temp_", "scratch");
+  const char *working[] = {"replay.cache", "replay.cache.part", "temp_", "temp_.part"};
+  for (const char *path : working) WriteTestFile(path, "this run");
   StopHeadlessGame();
-  EXPECT_FALSE(TestFileExists("replay.cache"));
-  EXPECT_FALSE(TestFileExists("temp_"));
+  for (const char *path : working) EXPECT_FALSE(TestFileExists(path)) << path;
 }
 
 TEST(StartupTest, QuitWaitingAfterStartEndsTheProgramBeforeTheFirstScene) {

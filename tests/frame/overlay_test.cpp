@@ -150,12 +150,11 @@ TEST_F(OverlayTest, F12SavesAScreenshotFromARunningFrame) {
 
 TEST(FatalExitTest, EndsWithTheTextInTheLogAndRemovesTheWorkingFiles) {
   PrepareHeadless();
-  WriteTestFile("replay.cache", "x");
-  WriteTestFile("temp_", "y");
+  const char *working[] = {"replay.cache", "replay.cache.part", "temp_", "temp_.part"};
+  for (const char *path : working) WriteTestFile(path, "x");
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(FatalExit("boom %d%% %s", 42, "%s"), ::testing::ExitedWithCode(0), "boom 42% %s");
-  EXPECT_FALSE(TestFileExists("replay.cache"));
-  EXPECT_FALSE(TestFileExists("temp_"));
+  for (const char *path : working) EXPECT_FALSE(TestFileExists(path)) << path;
   EXPECT_NE(ReadTestFile("Log.txt").find("boom 42% %s\r\n"), std::string::npos);
 }
 

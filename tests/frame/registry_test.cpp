@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "frame/character_mode.h"
+#include "frame/config.h"
+#include "frame/main_loop.h"
 #include "frame/pacing.h"
 #include "frame/registry.h"
 #include "platform/graphics.h"
@@ -182,6 +184,70 @@ TEST_F(RegistryTest, DisplayResetReloadsRegisteredPicturesFromTheirPaths) {
   DrawSkipFlag = 1;
   OnGraphicsRestored();
   EXPECT_EQ(DrawSkipFlag, 0) << "the next frame is drawn after a restore";
+}
+
+// AddressSanitizer keeps freed memory in quarantine, so resident memory
+// only tells of leaks in the ordinary build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool FreedMemoryIsReused = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool FreedMemoryIsReused = false;
+#else
+constexpr bool FreedMemoryIsReused = true;
+#endif
+#else
+constexpr bool FreedMemoryIsReused = true;
+#endif
+
+// Resident memory of this process in bytes.
+long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096L;
+}
+
+TEST_F(RegistryTest, ScreenModeSwitchesLeavePicturesFontsAndMemoryWhereTheyWere) {
+  // Three big resident pictures and a scene picture, with the work screen made.
+  WriteSolidBmp("big.bmp", 1024, 1024, 0x102030);
+  static int big[3] = {-1, -1, -1};
+  int scenePicture = -1;
+  RegistryScope = ResidentScope;
+  for (int &v : big) LoadGraphic("big.bmp", &v);
+  RegistryScope = SceneScope;
+  LoadGraphic("a.bmp", &scenePicture);
+  EnsureWorkScreen(0);
+  const int pictures = GetLiveImageCountForTests();
+  const int fonts = GetLiveFontCountForTests();
+  const long resident = ResidentBytes();
+  for (int i = 0; i < 20; i++) PressAltEnter();
+  EXPECT_EQ(GetLiveImageCountForTests(), pictures);
+  EXPECT_EQ(GetLiveFontCountForTests(), fonts);
+  // One switch used to leave 12 MB of copies behind.
+  if (FreedMemoryIsReused) {
+    EXPECT_LT(ResidentBytes() - resident, 8L << 20);
+  }
+  // Every variable holds a live picture again, the made ones included.
+  for (int v : big) EXPECT_TRUE(ImageExists(v));
+  EXPECT_TRUE(ImageExists(scenePicture));
+  EXPECT_TRUE(ImageExists(ScreenCapture));
+  EXPECT_TRUE(ImageExists(TalkScreen));
+  EXPECT_TRUE(ImageExists(WorkScreen));
+  EXPECT_TRUE(ImageExists(PlayerScreen));
+  EXPECT_GT(GetStringWidthWithFont("A", PlainFont14), 0);
+  RegistryScope = ResidentScope;
+  for (int &v : big) UnloadGraphic(&v);
+  RegistryScope = SceneScope;
+  ResetWorkScreen();
+}
+
+TEST_F(RegistryTest, TheScreenModeCallbackReportsWhetherTheSettingsWereSaved) {
+  EXPECT_EQ(OnScreenModeToggled(nullptr), 0);
+  std::filesystem::remove("config.dat");
+  std::filesystem::create_directory("config.dat");  // a folder in the way
+  EXPECT_EQ(OnScreenModeToggled(nullptr), -1);
+  std::filesystem::remove("config.dat");
 }
 
 TEST_F(RegistryTest, WorkScreenIsMadeOnDemandAndFreshAfterTheSweep) {

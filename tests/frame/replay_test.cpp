@@ -256,7 +256,8 @@ TEST_F(ReplayTest, CraftedReplaysAreRefusedWithANoticeAndNothingIsOverwritten) {
   };
   const Case cases[] = {
       {3, 0, 100000, true},   // a lying frame count and a name without terminator still load
-      {17, 0, 100000, false},  // block index out of range
+      {17, 0, 100000, true},          // the last-block field is skipped, whatever it holds
+      {0xFFFFFFFFu, 0, 100000, true},
       {0, 2, 100000, false},   // the extra character is not replayed
       {0, 7, 100000, false},   // no such character
       {0, 0, 500, false},      // blocks cut short
@@ -288,6 +289,25 @@ TEST_F(ReplayTest, CraftedReplaysAreRefusedWithANoticeAndNothingIsOverwritten) {
   EXPECT_EQ(StartReplayPlayback(0, 0), -1);
   EXPECT_STREQ(NoticeText.Text, "リプレイファイルの展開に失敗しました。再生をキャンセルします。");
   EXPECT_EQ(ReadTestFile("replay/hvt001.rpy"), "this is not a replay");
+  // The block that playback starts from still has to be one of the seventeen.
+  WriteCraftedReplay("replay/hvt001.rpy", CacheWith(3, 0, 100000));
+  ListReplayFiles(0);
+  EXPECT_EQ(StartReplayPlayback(0, 17), -1);
+  EXPECT_EQ(StartReplayPlayback(0, -1), -1);
+  EXPECT_EQ(StartReplayPlayback(0, 16), 0);
+  CloseReplayCache();
+}
+
+TEST_F(ReplayTest, SavingWritesTheLastBlockFieldAsTheRunLeftIt) {
+  Record(3, 100);
+  ReplayBlockIndex = 19;  // two stages past the last block that is kept
+  SaveToSlot0();
+  ASSERT_TRUE(InflateSlotReplay(0, "check.cache"));
+  ReplayHeader header;
+  DecodeReplayHeader((const unsigned char *)ReadTestFile("check.cache").data(), &header);
+  EXPECT_EQ(header.LastBlock, 19u);
+  ASSERT_EQ(StartReplayPlayback(0, 0), 0);
+  EXPECT_EQ(ReplayBlockIndex, 0);
 }
 
 TEST_F(ReplayTest, SavedReplayHoldsTheHeaderAndTheStageBlocksOfTheRun) {

@@ -2,6 +2,9 @@
 // nested frames of the real game, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "frame/draw.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -18,8 +21,12 @@ namespace {
 
 int PresentCount = 0;
 int (*RealPresent)() = nullptr;
+// The back-buffer pixel at (RecordX, RecordY) of every presented frame.
+int RecordX = 320, RecordY = 240;
+std::vector<uint32_t> PresentedPixels;
 int CountingPresent() {
   PresentCount++;
+  PresentedPixels.push_back(BackBufferPixel(RecordX, RecordY));
   return RealPresent();
 }
 
@@ -30,8 +37,10 @@ class TransitionTest : public ::testing::Test {
     RealPresent = Pacing.Present;
     Pacing.Present = CountingPresent;
     PresentCount = 0;
+    PresentedPixels.clear();
   }
   void TearDown() override {
+    ReleaseAllKeys();
     Pacing.Present = RealPresent;
     StopHeadlessGame();
   }
@@ -69,6 +78,90 @@ TEST_F(TransitionTest, PassCountsFollowKindAndSpeed) {
     EXPECT_EQ(ScreenTransition(c.kind, c.speed), 0) << "kind " << c.kind;
     EXPECT_EQ(PresentCount, c.frames) << "kind " << c.kind << " speed " << c.speed;
   }
+}
+
+// Jitter out: passes s = 0, speed, ... below 1000 and the black frame.
+// Jitter in: c = 999 down by speed while c >= 0, no further frame.
+// Lines in: c = 0 up by speed below 400, no further frame.
+TEST_F(TransitionTest, JitterAndLinesInPassCounts) {
+  struct Case {
+    int kind, speed, frames;
+  };
+  const Case cases[] = {
+      {2, 100, 11}, {2, 300, 5}, {2, 7, 144}, {2, 1000, 2},   // ceil(1000 / speed) + 1
+      {3, 100, 10}, {3, 333, 4}, {3, 1000, 1},                // 999 / speed + 1
+      {5, 100, 4},  {5, 30, 14}, {5, 400, 1},                 // ceil(400 / speed)
+  };
+  for (const Case &c : cases) {
+    PresentCount = 0;
+    EXPECT_EQ(ScreenTransition(c.kind, c.speed), 0) << "kind " << c.kind;
+    EXPECT_EQ(PresentCount, c.frames) << "kind " << c.kind << " speed " << c.speed;
+  }
+  // Jitter in ends on the whole picture at full brightness; jitter out black.
+  PaintBackBuffer(200, 100, 50);
+  EXPECT_EQ(ScreenTransition(3, 500), 0);
+  EXPECT_EQ(BackBufferPixel(320, 240), 0xC86432u);
+  EXPECT_EQ(ScreenTransition(2, 500), 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+}
+
+// Esc during a transition abandons it (the reset to the logo runs its own
+// fade); whatever brightness and blend the kind had set are gone afterwards.
+TEST_F(TransitionTest, AnEscAbandonedTransitionLeavesNoBrightnessBehind) {
+  for (int kind : {0, 1, 2, 3, 30, 52, 53}) {
+    PaintBackBuffer(200, 100, 50);
+    CurrentScene = SceneTitle;
+    SetKey(KEY_ESCAPE, true);
+    EXPECT_EQ(ScreenTransition(kind, 5), 1) << "kind " << kind;
+    ReleaseAllKeys();
+    EXPECT_EQ(CurrentScene, SceneLogo) << "kind " << kind;
+    DrawSkipFlag = 0;
+    FillScreen(255, 255, 255);
+    EXPECT_EQ(BackBufferPixel(320, 240), 0xFFFFFFu) << "kind " << kind;
+    RunNestedFrame();  // let go of Esc before the next kind
+  }
+}
+
+// The fade picture over a box of the captured screen, its alpha h stepping
+// by speed x 0.01: at speed 25 it shows at 0, 63, 127, 191, 255 (in) or the
+// other way round (out); out ends on the capture drawn once more.
+TEST_F(TransitionTest, FadePictureStepsTheFadeOverItsBox) {
+  int savedFade = GfxFade;
+  GfxFade = MakeSolidImage(255, 255, 255);
+  RecordX = 100, RecordY = 100;
+  PaintBackBuffer(0, 0, 0);
+  EXPECT_EQ(FadePicture(0, 25, 50, 50, 150, 150), 0);
+  EXPECT_EQ(PresentedPixels, (std::vector<uint32_t>{0x000000, 0x3F3F3F, 0x7F7F7F, 0xBFBFBF, 0xFFFFFF}));
+  EXPECT_EQ(BackBufferPixel(200, 200), 0u) << "outside the box the capture shows";
+
+  PresentedPixels.clear();
+  PaintBackBuffer(0, 0, 0);
+  EXPECT_EQ(FadePicture(1, 25, 50, 50, 150, 150), 0);
+  EXPECT_EQ(PresentedPixels, (std::vector<uint32_t>{0xFFFFFF, 0xBFBFBF, 0x7F7F7F, 0x3F3F3F, 0x000000}));
+  EXPECT_EQ(BackBufferPixel(100, 100), 0u);
+
+  // Another mode only captures the screen.
+  PresentCount = 0;
+  PaintBackBuffer(10, 20, 30);
+  EXPECT_EQ(FadePicture(2, 25, 50, 50, 150, 150), 0);
+  EXPECT_EQ(PresentCount, 0);
+  EXPECT_EQ(GetImagePixels(ScreenCapture, nullptr, nullptr)[0] & 0xFFFFFF, 0x0A141Eu);
+  DeleteImage(GfxFade, 0);
+  GfxFade = savedFade;
+  RecordX = 320, RecordY = 240;
+}
+
+// From the screen a transition captured earlier to the one drawn since: the
+// earlier one on top, its alpha e = 255, then down by trunc(50 x -2.55) = -127.
+TEST_F(TransitionTest, CrossFadeToCurrentScreenFadesFromTheEarlierCapture) {
+  PaintBackBuffer(255, 255, 255);
+  CaptureScreen(ScreenCapture, 0, 0, 640, 480);
+  PaintBackBuffer(0, 0, 0);
+  EnsureWorkScreen(0);
+  EXPECT_EQ(CrossFadeToCurrentScreen(50), 0);
+  EXPECT_EQ(PresentedPixels, (std::vector<uint32_t>{0xFFFFFF, 0x808080, 0x010101}));
+  EXPECT_EQ(GetImagePixels(WorkScreen, nullptr, nullptr)[0] & 0xFFFFFF, 0u) << "the new screen";
+  ResetWorkScreen();
 }
 
 TEST_F(TransitionTest, FadeOutEndsBlackAndFadeInEndsOnThePicture) {
@@ -235,5 +328,115 @@ TEST_F(RasterTest, PhasesAndFadesAdvanceInDoublePrecision) {
   DriftBands[3].Alpha = 0.28f;
   DrawDriftingBands(0, 0, 0.0f, 1.0f, image, 0, 0, 640, 480, 640, 0, 0);
   EXPECT_EQ(DriftBands[3].Alpha, 0.24f);
+  DeleteImage(image, 0);
+}
+
+namespace {
+
+// What one run of an effect leaves behind: its runtime-rand draws, the next
+// rand, its own state, and whether anything reached the screen.
+struct EffectRun {
+  uint32_t Draws;
+  int NextRand;
+  float WavePhase;
+  float StretchPhase;
+  DriftBand Bands[4];
+  int LitPixels;
+};
+
+enum class FrameKind { Drawn, Skipped, FastForward };
+
+// Runs `frames` calls of every effect from the same seed and start state,
+// on drawn, skipped or fast-forwarded frames.
+EffectRun RunEffects(FrameKind kind, int image, int frames) {
+  const DriftBand startBands[4] = {{0, 0, 0.0f, 0, 0}, {240, 0, 0.0f, 0, 0}, {480, 0, 0.0f, 0, 0}, {720, 0, 0.0f, 0, 0}};
+  std::copy(startBands, startBands + 4, DriftBands);
+  DriftOffsetsDrawn = 0;
+  DriftRatesDrawn = 0;
+  StretchWavePhase = 0.0f;
+  WorldStopFlag = 0;
+  WaveParams wave = {1, 6, 4, 3.0f, 4, 250.0f, 100, 300, 1, 350.0f};
+  PaintBackBuffer(0, 0, 0);
+  RuntimeSrand(12345);
+  uint32_t before = RuntimeRandDrawCount;
+  for (int f = 0; f < frames; f++) {
+    DrawSkipFlag = kind == FrameKind::Skipped ? 1 : 0;
+    FastForwardFlag = kind == FrameKind::FastForward ? 1 : 0;
+    DrawWaveGraphic(0, 0, image, 0, 0, 640, 480, 0, 0, 0, &wave);
+    DrawSkippedLines(0, 0, -3, image, 0, 0, 640, 480, 0, 0, 0);
+    DrawSkippedLines(0, 0, 2, image, 0, 0, 640, 480, 0, 0, 0);
+    DrawStretchWave(0, 0, 1, 300.0f, image, 0, 0, 640, 480);
+    DrawDriftingBands(0, 480, 100.0f, 1.0f, image, 0, 0, 640, 480, 640, 0, f * 7);
+  }
+  DrawSkipFlag = 0;
+  FastForwardFlag = 0;
+  EffectRun run;
+  run.Draws = RuntimeRandDrawCount - before;
+  run.NextRand = RuntimeRand();
+  run.WavePhase = wave.Phase;
+  run.StretchPhase = StretchWavePhase;
+  std::copy(DriftBands, DriftBands + 4, run.Bands);
+  run.LitPixels = CountLitPixels(0, 0, 640, 480);
+  return run;
+}
+
+// The random rows of DrawSkippedLines with step -3 over rows 0..480: one
+// rand a drawn row and the one that ends the walk.
+uint32_t SkippedLineDraws() {
+  uint32_t draws = 0;
+  for (int r = 0;;) {
+    draws++;
+    r += RuntimeRand() % 3 + 1;
+    if (r >= 480) return draws;
+  }
+}
+
+}  // namespace
+
+TEST_F(RasterTest, RandomDrawsAndPhasesAreTheSameOnSkippedAndDrawnFrames) {
+  int image = MakeSolidImage(255, 255, 255);
+  const int frames = 12;
+  EffectRun drawn = RunEffects(FrameKind::Drawn, image, frames);
+  EXPECT_GT(drawn.LitPixels, 0);
+
+  // Worked out from the rules. With y = 480 a band restarts once
+  // 960 - Rise < 481, i.e. at Rise 480 or more, rising 100 a frame: bands 3
+  // and 2 (from 720 and 480) restart at frames 1, 6 and 11, band 1 (from 240)
+  // at frames 3 and 8, band 0 (from 0) at frames 5 and 10. Each restart takes
+  // two draws, the first call eight; the random rows take theirs first.
+  const int restartsOnFrame[frames + 1] = {0, 2, 0, 1, 0, 1, 2, 0, 1, 0, 1, 2, 0};
+  RuntimeSrand(12345);
+  uint32_t expectedDraws = 0;
+  for (int f = 1; f <= frames; f++) {
+    expectedDraws += SkippedLineDraws();
+    int bandDraws = (f == 1 ? 8 : 0) + 2 * restartsOnFrame[f];
+    for (int i = 0; i < bandDraws; i++) RuntimeRand();
+    expectedDraws += bandDraws;
+  }
+  EXPECT_EQ(drawn.Draws, expectedDraws);
+  EXPECT_EQ(drawn.NextRand, RuntimeRand());
+  const int rises[4] = {200, 400, 100, 100};
+  for (int b = 0; b < 4; b++) EXPECT_EQ(drawn.Bands[b].Rise, rises[b]) << "band " << b;
+  // The wave moves 250 x 0.016 = 4 degrees a frame from 350, wrapping once.
+  EXPECT_FLOAT_EQ(drawn.WavePhase, 350.0f + 4.0f * frames - 360.0f);
+  // The stretch wave moves 300 x 0.016 = 4.8 rows a frame (under 480).
+  EXPECT_NEAR(drawn.StretchPhase, 4.8f * frames, 1e-3);
+
+  for (FrameKind kind : {FrameKind::Skipped, FrameKind::FastForward}) {
+    EffectRun run = RunEffects(kind, image, frames);
+    const char *name = kind == FrameKind::Skipped ? "skipped" : "fast-forward";
+    EXPECT_EQ(run.LitPixels, 0) << name;
+    EXPECT_EQ(run.Draws, drawn.Draws) << name;
+    EXPECT_EQ(run.NextRand, drawn.NextRand) << name;
+    EXPECT_EQ(run.WavePhase, drawn.WavePhase) << name;
+    EXPECT_EQ(run.StretchPhase, drawn.StretchPhase) << name;
+    for (int b = 0; b < 4; b++) {
+      EXPECT_EQ(run.Bands[b].Rise, drawn.Bands[b].Rise) << name << " band " << b;
+      EXPECT_EQ(run.Bands[b].Growth, drawn.Bands[b].Growth) << name << " band " << b;
+      EXPECT_EQ(run.Bands[b].Alpha, drawn.Bands[b].Alpha) << name << " band " << b;
+      EXPECT_EQ(run.Bands[b].GrowthRate, drawn.Bands[b].GrowthRate) << name << " band " << b;
+      EXPECT_EQ(run.Bands[b].Offset, drawn.Bands[b].Offset) << name << " band " << b;
+    }
+  }
   DeleteImage(image, 0);
 }

@@ -148,7 +148,12 @@ TEST_F(ControlTest, UnderAOneCellCeilingTheSlideGoesOnUntilThereIsRoomToStand) {
     if (f.MoveMode != MoveModeSliding) break;
     slideFrames++;
   }
-  EXPECT_GT(slideFrames, 21);
+  // Frame k sees the position of frame k - 1, 130 + 6 (k - 1). While the
+  // standing box (x + 34 to x + 61) is under the roof (192 to 511), on frames
+  // 2 to 58, the timer is held at 21 - 3 = 18. Frame 59 finds room to stand
+  // (x 478): the timer runs on, 19, 20, and at 21 on frame 61 the slide ends.
+  EXPECT_EQ(slideFrames, 60);
+  EXPECT_EQ(frames.back().X, 130 + 6 * 60);
   // It stands up only once the standing box is clear of the roof.
   EXPECT_GE(frames.back().X + 34, 512);
   EXPECT_EQ(frames.back().Y, StandingY);

@@ -104,13 +104,6 @@ TEST_F(StageLoadTest, UnusableStageFilesAreTreatedAsMissing) {
   good.Rows = {"##", "##"};
   ASSERT_EQ(0, WriteAndLoadStage(good, 1));
 
-  std::vector<uint8_t> shortFile = BuildStageBytes([] {
-    StageDescription s;
-    s.Rows.assign(10, "##########");
-    return s;
-  }());
-  shortFile.resize(shortFile.size() / 2);
-
   struct Case {
     const char *name;
     std::vector<int32_t> ints;
@@ -119,8 +112,8 @@ TEST_F(StageLoadTest, UnusableStageFilesAreTreatedAsMissing) {
       {"negative height", {5, -3, 0, 0, -1, 1, 0, 0, 0, 0}},
       {"huge", {100000, 100000, 0, 0, -1, 1, 0, 0, 0, 0}},
       {"overflowing", {2147483647, 2147483647, 0, 0, -1, 1, 0, 0, 0, 0}},
-      {"header only", {3, 3, 0, 0, -1, 1, 0, 0, 0, 0}},
-      {"truncated header", {3, 3, 0}},
+      {"width only", {3}},
+      {"empty", {}},
   };
   StageNumber = 3;
   for (const Case &c : cases) {
@@ -129,16 +122,49 @@ TEST_F(StageLoadTest, UnusableStageFilesAreTreatedAsMissing) {
     EXPECT_EQ(2, StageMap.Width) << c.name;
     EXPECT_EQ(1, GetAttributeCell(1, 1)) << c.name;
   }
-  ASSERT_EQ(0, WriteRawStageFile(StageFilePath(3), shortFile));
-  EXPECT_EQ(-1, LoadStage());
-  EXPECT_EQ(2, StageMap.Width);
-  EXPECT_GE(CountLogMentions("data/stage/stage003.dat"), 7);
+  EXPECT_GE(CountLogMentions("data/stage/stage003.dat"), 6);
 
   // A longer file than needed is fine.
   std::vector<uint8_t> longer = BuildStageBytes(good);
   longer.resize(longer.size() + 100, 0xff);
   ASSERT_EQ(0, WriteRawStageFile(StageFilePath(3), longer));
   EXPECT_EQ(0, LoadStage());
+}
+
+// Stored stage files may be shorter than their header says: what the file
+// holds is read and every cell past its end keeps the 0 of the fresh layer.
+TEST_F(StageLoadTest, AShortStageFileLoadsWhatItHoldsAndLeavesTheRestZero) {
+  StageDescription full;
+  full.Rows.assign(10, "##########");
+  full.ObjectCells = {{0, 0, 205}};
+  full.Events0 = {{9, 9, 7}};
+  std::vector<uint8_t> bytes = BuildStageBytes(full);
+  // The header and the first 55 attribute cells: rows 0 to 4 and five cells of row 5.
+  bytes.resize(40 + 4 * 55);
+  StageNumber = 3;
+  ASSERT_EQ(0, WriteRawStageFile(StageFilePath(3), bytes));
+  ASSERT_EQ(0, LoadStage());
+  EXPECT_EQ(10, StageMap.Width);
+  EXPECT_EQ(10, StageMap.Height);
+  EXPECT_EQ(1, GetAttributeCell(4, 9));
+  EXPECT_EQ(1, GetAttributeCell(5, 4));
+  EXPECT_EQ(0, GetAttributeCell(5, 5));
+  EXPECT_EQ(0, GetAttributeCell(9, 9));
+  EXPECT_EQ(0, GetObjectCell(0, 0));
+  EXPECT_EQ(0, GetEventCell0(9, 9));
+  EXPECT_EQ(0, ObjectGroupList[0]) << "no object cell was read";
+
+  // A header cut short after the sizes: view, landing row and sheet read 0.
+  ASSERT_EQ(0, WriteIntsFile(StageFilePath(3), {3, 2, 100}));
+  ASSERT_EQ(0, LoadStage());
+  EXPECT_EQ(3, StageMap.Width);
+  EXPECT_EQ(2, StageMap.Height);
+  EXPECT_EQ(96, StageMap.StartViewX);
+  EXPECT_EQ(-32, StageMap.StartViewY);
+  EXPECT_EQ(0, StageMap.LandingRow);
+  EXPECT_EQ(0, StageMap.ChipSheetNumber);
+  EXPECT_EQ(0, GetAttributeCell(1, 2));
+  EXPECT_EQ(0, CountLogMentions("data/stage/stage003.dat"));
 }
 
 TEST_F(StageLoadTest, ObjectCodesFormTheirGroups) {
