@@ -24,9 +24,10 @@ class PlatformTest : public EnemyTest {
 };
 
 TEST_F(PlatformTest, APlayerFollowsABlockGoingDownPixelExactlyAndDiesOverAPit) {
-  StageDescription stage = FlatStage();
-  for (int c = 8; c < 16; c++) SetCell(stage, 12, c, 'X');
-  Start(stage);
+  // The pit lies under the start point, where the ready drop would land in
+  // it: it is dug once the player is in control.
+  Start(FlatStage());
+  for (int c = 8; c < 16; c++) ASSERT_EQ(SetAttributeCell(12, c, 2), 0);
   int b = Block(300, 250, 96, 32, 0, 0);
   PlacePlayer(300, 100, MoveModeFalling);
   RunTraceHeld(0, 30);
@@ -366,10 +367,12 @@ TEST_F(PlatformTest, FillsThatWouldNeverEndDo) {
   EXPECT_GE(changed, 500 * 15);
   StopTraceStage();
   // A start above the view: its neighbours read the view's first row.
+  // A 32-row map whose view starts at row 12: water in rows 0 to 11 above
+  // it, free rows and a floor in it for the ready drop to land on.
   StageDescription pool = FlatStage();
-  for (int r = 0; r < 12; r++) {
-    for (int c = 0; c < 40; c++) SetCell(pool, r, c, 'W');
-  }
+  pool.Rows.assign(32, std::string(40, '.'));
+  for (int r = 0; r < 12; r++) pool.Rows[r] = std::string(40, 'W');
+  for (int r = 25; r < 32; r++) pool.Rows[r] = std::string(40, '#');
   pool.ViewY = 32 * 5;
   Start(pool);
   ASSERT_LT(Camera.Y, -32);

@@ -21,6 +21,7 @@
 #include "stage/stage_frame.h"
 #include "support/trace.h"
 #include "shots/shot_test_util.h"
+#include "shots_test_util.h"
 
 namespace {
 
@@ -206,10 +207,17 @@ TEST_F(WeaponShotsTest, EnergyIsChargedToTheWeaponSelectedAtTheFirstUpdateAndFlo
 
 TEST_F(WeaponShotsTest, XFiresWeaponZeroAtTenPixelsAFrameWithOneDraw) {
   RunTraceFrame(0);
+  ASSERT_EQ(CountLiveEffects(24), 0);
   uint32_t before = RandomDrawCount;
-  std::vector<TraceFrame> frames = RunTrace({KeyShotBit, 0, 0, 0});
-  EXPECT_EQ(frames[0].RandomDraws, before + 1);
-  EXPECT_EQ(frames[1].RandomDraws, before + 1);
+  std::vector<TraceFrame> frames = {RunTraceFrame(KeyShotBit)};
+  // The shot's one draw picks 1 to 3 muzzle sparks (effect 24), and each
+  // spark draws its angle and its speed when it is set up in the same frame.
+  int sparks = CountLiveEffects(24);
+  for (const TraceFrame &f : RunTrace({0, 0, 0})) frames.push_back(f);
+  EXPECT_GE(sparks, 1);
+  EXPECT_LE(sparks, 3);
+  EXPECT_EQ(frames[0].RandomDraws, before + 1 + 2 * sparks);
+  EXPECT_EQ(frames[1].RandomDraws, before + 1 + 2 * sparks);
   ASSERT_EQ(T[0].Kind, 0);
   EXPECT_EQ(T[0].X, 258 + 30);  // the first update on the press frame, then three more
   EXPECT_EQ(frames[3].LivePlayerShots, 1);

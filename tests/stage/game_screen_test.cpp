@@ -300,7 +300,7 @@ TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
 TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
   Start();
   BossSlotIndex = 4;
-  if (!IsBossPresent()) GTEST_SKIP() << "the boss-presence rule is not built in this tree";
+  ASSERT_EQ(IsBossPresent(), 1);
   EnemySlot &boss = EnemyTable[4];
   boss = EnemySlot{};
   boss.FreeFlag = 0;

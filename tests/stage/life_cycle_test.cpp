@@ -148,9 +148,14 @@ TEST_F(LifeCycleTest, ADropOutOfTheViewStartsOverOnRowZero) {
   EXPECT_EQ(frames[111].Y, 512);
   EXPECT_EQ(frames[111].PlayStateTimer, 0);
   EXPECT_EQ(StageMap.LandingRow, 0);
-  EXPECT_EQ(ReadySlideCounter, 1);
-  frames = RunTraceHeld(0, 89);
-  EXPECT_EQ(ReadySlideCounter, 2);
+  // The banner counts the ready's frames as well: the ready's start makes it
+  // 1 on frame 1, the banner adds 1 on each of frames 1 to 111, and frame 112
+  // (the start over, with the timer back at 0) draws nothing.
+  EXPECT_EQ(ReadySlideCounter, 1 + 111);
+  // The ready's start runs again on the next frame: its 1 and the banner's.
+  frames = {RunTraceFrame(0)};
+  EXPECT_EQ(ReadySlideCounter, 112 + 1 + 1);
+  for (const TraceFrame &f : RunTraceHeld(0, 88)) frames.push_back(f);
   EXPECT_EQ(frames[79].PlayStateTimer, 80);
   EXPECT_EQ(frames[80].WarpBeamStep, 4);
   EXPECT_EQ(frames[80].Y, 0);

@@ -14,6 +14,7 @@
 #include "shots/shot_slot.h"
 #include "stage/background_draw.h"
 #include "stage/background_layers.h"
+#include "stage/game_screen.h"
 #include "stage/item.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
@@ -138,12 +139,16 @@ inline void LoadTestSheet() {
 }
 
 // Starts the headless game with the fixture pictures and the stage as
-// stage 1, the player in control. Frames it took, or -1.
+// stage 1, the player in control and the ready banner gone (its fade goes on
+// for up to 50 frames after the drop, over the middle of the screen).
+// Frames it took, or -1.
 inline int StartPlayScreen(const StageDescription &stage) {
   SetTraceFixtureWriter(WritePlayScreenPictures);
   int frames = StartTraceStage(stage, 1);
   SetTraceFixtureWriter(nullptr);
-  return frames;
+  if (frames < 0) return frames;
+  for (int i = 0; i < 60 && ReadyFadeLevel > 0; i++, frames++) RunTraceFrame(0);
+  return ReadyFadeLevel > 0 ? -1 : frames;
 }
 
 // The player out of the way of the pixels a test looks at.

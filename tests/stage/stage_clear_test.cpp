@@ -24,8 +24,9 @@ class StageClearTest : public ::testing::Test {
  protected:
   void TearDown() override { StopTraceStage(); }
 
-  void StartStanding(double x, int number = 1, int width = 40) {
-    ASSERT_GT(StartTraceStage(FlatStage(width), number), 0);
+  void StartStanding(double x, int number = 1, int width = 40) { StartStanding(x, FlatStage(width), number); }
+  void StartStanding(double x, const StageDescription &stage, int number = 1) {
+    ASSERT_GT(StartTraceStage(stage, number), 0);
     PlacePlayer(x, StandingY, MoveModeGround);
     RunTraceFrame(0);
   }
@@ -141,8 +142,12 @@ TEST_F(StageClearTest, FromStageTenOnThereIsNoWalkAndStageSeventeenWaitsForTheSt
 
 TEST_F(StageClearTest, AHorizontalDoorOpensInTwentySevenFramesAndClosesOrEndsAtOnce) {
   for (int inView = 0; inView <= 1; inView++) {
-    StartStanding(100);
-    DoorInView = (uint8_t)inView;
+    // The chip drawing sets DoorInView every frame: a door cell on screen
+    // (column 15, far from the player) keeps it 1, none leaves it 0.
+    StageDescription stage = FlatStage();
+    if (inView == 1) SetCell(stage, 8, 15, 'd');
+    StartStanding(100, stage);
+    ASSERT_EQ(DoorInView, inView);
     P.PlayState = 11;
     std::vector<TraceFrame> frames;
     std::vector<int> steps;
