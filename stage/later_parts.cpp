@@ -215,13 +215,6 @@ void UpdateStageAmbience() {
 }
 
 // ---- effect spawn patterns, enemy shots, entity drawers ----------------------
-void SpawnEnemyCentreEffect(int enemy) {
-  const EnemySlot &e = EnemyTable[enemy];
-  SpawnEffect(7, 1, e.X + e.Width / 2, e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2, 0);
-}
-
-void SpawnEffectArc(int, int, int, int, int) {}
-
 int FireEnemyShot(int slot, int kind, int dx, int dy) {
   const EnemySlot &e = EnemyTable[slot];
   for (int i = 0; i < EnemyShotTableSize; i++) {
