@@ -43,7 +43,6 @@ void RunStaffRollScene() { RunEmptySceneFrame(); }
 void RunWeaponGetScene() { RunEmptySceneFrame(); }
 void RunCastleMapScene() { StartStageFromPlaceholder(); }
 void RunReplayScreen() { RunEmptySceneFrame(); }
-void RunOptionsScene() { RunEmptySceneFrame(); }
 void RunMapCutscene() { RunEmptySceneFrame(); }
 void RunCastleCollapseScene() { RunEmptySceneFrame(); }
 void RunEpilogueScene() { RunEmptySceneFrame(); }
