@@ -263,7 +263,7 @@ void DrawReplayList() {
   }
   if (ReplayState != 1) {
     char counter[32];
-    std::snprintf(counter, sizeof counter, "%d / %d", CurrentReplayPage, (ListReplayFiles(-1) - 1) / 15);
+    FormatReplayPageCounter(counter, sizeof counter);
     DrawListText(500, 440, counter, grey);
   }
   CaptureScreen(ScreenCapture, 0, 0, 640, 480);
@@ -276,7 +276,19 @@ static double GaugeEnergy(double e) {
   return e > 28.0 ? 28.0 : e;
 }
 
-static void FormatSplit(char *out, size_t capacity, int stage, uint32_t d) {
+void FormatReplayPageCounter(char *out, int capacity) {
+  if (capacity <= 0) return;
+  std::snprintf(out, (size_t)capacity, "%d / %d", CurrentReplayPage, (ListReplayFiles(-1) - 1) / 15);
+}
+
+int FirstSplitStage(uint32_t progress) {
+  int first = (progress & 0x1000) ? 0 : 1;
+  if (progress & 0x2000) first += 4;
+  for (int w = 0; w < 8; w++) first += (progress >> w) & 1;
+  return first;
+}
+
+void FormatStageSplit(char *out, size_t capacity, int stage, uint32_t d) {
   uint32_t minutes = d / 1000 / 60;
   uint32_t seconds = d / 1000 % 60;
   uint32_t hundredths = d / 10 % 100;
@@ -307,15 +319,11 @@ void DrawStageSplits(int i) {
   ClearScreen();
   UseListFont();
   UnpackProgressFlags((int)StageBlockTable[0].Progress);
-  int first = OpeningStageFlag ? 0 : 1;
-  if (CastleFlag) first += 4;
-  for (int w = 1; w <= 8; w++) {
-    if (WeaponTable[w].Owned) first++;
-  }
+  int first = FirstSplitStage(StageBlockTable[0].Progress);
   int last = ReplayListLastBlock(i);
   for (int k = 0; k <= last; k++) {
     char text[64];
-    FormatSplit(text, sizeof text, first + k, StageBlockTable[k].TimeStamp - StageBlockTable[0].TimeStamp);
+    FormatStageSplit(text, sizeof text, first + k, StageBlockTable[k].TimeStamp - StageBlockTable[0].TimeStamp);
     DrawListText(5, 5 + 28 * k, text, MakeColorValue(255, 255, 255));
   }
   for (int k = 0; k <= last; k++) {

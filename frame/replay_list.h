@@ -2,6 +2,8 @@
 // files "replay/hvt001.rpy" .. "hvt015.rpy" first, then every other ".rpy"
 // file of the "replay" folder.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
 enum { ReplayListPageSize = 15, ReplayListPathSize = 256 };
 
@@ -52,6 +54,14 @@ void LoadReplayListPage(int mode, int only);
 void ReadReplayListInfo(int row, int withBlocks);
 // The row's text as the list shows it ("" for an empty row).
 void FormatReplayListRow(const ReplayListRowRecord &row, char *out, int capacity);
+// The load list's page counter: "page / last page".
+void FormatReplayPageCounter(char *out, int capacity);
+// The stage number of a run's first split by block 0's progress word: 1 (0
+// with the opening stage), 4 more with the castle open, 1 more for each of
+// weapons 1 to 8 owned.
+int FirstSplitStage(uint32_t progress);
+// One split line: the stage and the time d (ms) since block 0 began.
+void FormatStageSplit(char *out, size_t capacity, int stage, uint32_t d);
 // The row's last stage block, kept within the seventeen blocks.
 int ReplayListLastBlock(int row);
 // Draws the page over the scene backdrop and captures it into ScreenCapture.
