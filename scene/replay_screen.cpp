@@ -197,7 +197,15 @@ static void ShowPage(int page) {
   ListRedrawAsked = true;
 }
 
+static void MoveLoadListRow(int delta, bool upward, int *page, int *row);
+
 void MoveLoadListCursor(int delta, bool upward, int *page, int *row) {
+  MoveLoadListRow(delta, upward, page, row);
+  // The counts listed other pages: the shown page's entries come back.
+  ListReplayFiles(CurrentReplayPage);
+}
+
+static void MoveLoadListRow(int delta, bool upward, int *page, int *row) {
   int from = *row;
   if (from == BackRow && delta > 0) {
     *page = 0;
@@ -225,8 +233,6 @@ void MoveLoadListCursor(int delta, bool upward, int *page, int *row) {
   } else {
     *row = r;
   }
-  // The counts listed other pages: the shown page's entries come back.
-  ListReplayFiles(CurrentReplayPage);
 }
 
 static int SaveListMove(int row, int delta) {
@@ -747,6 +753,7 @@ static void DrawStep() {
       break;
     case StepStageChoice:
     case StepPlay: DrawStageView(); break;
+    case StepViewOpening: DrawListScreen(); break;
     default: DrawListScreen(); break;
   }
 }
@@ -762,6 +769,7 @@ void RunReplayScreen() {
   } else if (UpdateInput() == -1) {
     return;
   }
+  int stepAtStart = ReplayScreenStep;
   if (ReplayScreenStep == StepSaving) {
     BeginFrame();
     SaveRun();
@@ -774,7 +782,7 @@ void RunReplayScreen() {
   }
   BeginFrame();
   DrawStep();
-  if (ReplayScreenStep == StepViewOpening) {
+  if (stepAtStart == StepViewOpening && ReplayScreenStep == StepViewOpening) {
     CaptureScreen(ScreenCapture, 0, 0, 640, 480);
     ReplayScreenStep = StepStageChoice;
   }
