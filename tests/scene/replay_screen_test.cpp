@@ -501,7 +501,9 @@ TEST_F(ReplayScreenTest, ARunRecordedFromTheTitlePlaysBackFrameForFrame) {
   ReleaseAllKeys();
   uint32_t records = ReplayFrameCount;
   ASSERT_GT(records, 0u);
-  EXPECT_NE(recorded.front().Cursor, recorded.back().Cursor);  // the keys moved the cursor
+  int moves = 0;
+  for (size_t i = 1; i < recorded.size(); i++) moves += recorded[i].Cursor != recorded[i - 1].Cursor;
+  EXPECT_GT(moves, 2);  // the keys moved the cursor
   // The run ends: the save screen, slot 1.
   ReplayIoEnabled = 0;
   SetScene(SceneReplayScreen);
