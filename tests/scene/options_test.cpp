@@ -23,10 +23,16 @@
 
 namespace {
 
+const uint32_t BarFrame = 0x405060, BarFill = 0x30C050;
+
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareHeadless();
+    // The bar picture: its frame above, its fill below.
+    BmpPicture bar = MakePicture(220, 32, BarFrame);
+    FillPictureRect(bar, 0, 18, 220, 14, BarFill);
+    WriteBmpFile("data/graphic/system/bar.bmp", bar);
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
   }
@@ -376,4 +382,26 @@ TEST_F(OptionsTest, KeyNamesAreExactlyTheKeysTheCaptureTakes) {
     FormatPadButtonName(bad, pad, sizeof pad);
     EXPECT_STREQ(pad, "") << bad;
   }
+}
+
+TEST_F(OptionsTest, VolumeBarsFillInProportionToTheVolume) {
+  MasterVolumes[0] = 0.5f;
+  MasterVolumes[1] = 1.0f;
+  MasterVolumes[2] = 0.0f;
+  EnterOptions();
+  RunHeld({});
+  // BGM at y 229: the fill is trunc(215 x 0.5) = 107 pixels wide from x 302.
+  EXPECT_EQ(BackBufferPixel(300, 229), BarFrame);
+  EXPECT_EQ(BackBufferPixel(302, 231), BarFill);
+  EXPECT_EQ(BackBufferPixel(302 + 106, 231), BarFill);
+  EXPECT_EQ(BackBufferPixel(302 + 107, 231), BarFrame);
+  EXPECT_EQ(BackBufferPixel(302 + 106, 231 + 13), BarFill);
+  EXPECT_EQ(BackBufferPixel(302 + 106, 231 + 14), BarFrame);
+  // SE at y 257, full: 215 pixels.
+  EXPECT_EQ(BackBufferPixel(302 + 214, 259), BarFill);
+  EXPECT_EQ(BackBufferPixel(302 + 215, 259), BarFrame);
+  // Voice at y 284, silent: no fill.
+  EXPECT_EQ(BackBufferPixel(302, 286), BarFrame);
+  EXPECT_EQ(BackBufferPixel(300 + 218, 284 + 17), BarFrame);
+  EXPECT_EQ(BackBufferPixel(300 + 219, 284), 0u);
 }

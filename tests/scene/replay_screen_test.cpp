@@ -504,8 +504,7 @@ TEST_F(ReplayScreenTest, ARunRecordedFromTheTitlePlaysBackFrameForFrame) {
   int moves = 0;
   for (size_t i = 1; i < recorded.size(); i++) moves += recorded[i].Cursor != recorded[i - 1].Cursor;
   EXPECT_GT(moves, 2);  // the keys moved the cursor
-  // The run ends: the save screen, slot 1.
-  ReplayIoEnabled = 0;
+  // The run ends: the save screen (still recording when it opens), slot 1.
   SetScene(SceneReplayScreen);
   RunHeld({});
   Press(KEY_Z);
