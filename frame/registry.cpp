@@ -12,6 +12,7 @@
 #include "frame/main_loop.h"
 #include "frame/overlay.h"
 #include "frame/pacing.h"
+#include "frame/replay_list.h"
 #include "frame/sound.h"
 #include "platform/graphics.h"
 #include "scene/talk.h"
@@ -184,8 +185,10 @@ void OnGraphicsRestored() {
 }
 
 void RestoreSceneScreens() {
-  // The replay screen's list and split times are redrawn by the replay
-  // screen itself once it exists.
+  if (CurrentScene == SceneReplayScreen) {
+    DrawReplayList();
+    DrawStageSplits(ReplayScreenEntry);
+  }
   if (TalkActiveFlag == 1) RenderTalkText(0);
 }
 

@@ -2,6 +2,7 @@
 // stage-block hooks that UpdateInput runs, and saving, loading and seeking.
 #include "frame/replay.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -256,6 +257,19 @@ int PlaybackControls() {
   return 0;
 }
 
+int ReplayStartingWeaponCount(uint32_t progress) {
+  int count = 0;
+  for (int w = 0; w < 8; w++) count += (progress >> w) & 1;
+  if (progress & 0x1000) count--;
+  if (progress & 0x2000) count += 4;
+  return count;
+}
+
+int ReplayStartStageNumber(uint32_t progress, int block) {
+  int n = ReplayStartingWeaponCount(progress) + block;
+  return n >= 9 ? n + 2 : -1;
+}
+
 static int CancelPlayback() {
   ReplayState = -1;
   ReplayIoEnabled = 0;
@@ -267,6 +281,11 @@ int StartReplayPlayback(int entryIndex, int block) {
   if (block < 0 || block >= ReplayStageBlockCount) return CancelPlayback();
   BeginPlayback();
   if (LoadReplay(entryIndex) != 0) return CancelPlayback();
+  if (ReplayStartStageNumber(StageBlockTable[0].Progress, block) > 17) {
+    // A stage past the castle's last: no replay of ours starts there.
+    ShowNotice(100, "リプレイファイルの展開に失敗しました。再生をキャンセルします。");
+    return CancelPlayback();
+  }
   SavedCharacterMode = CharacterMode;
   SwitchCharacterMode(ReplayCharacterMode, CharacterMode);
   ResetWeaponTable();
@@ -276,7 +295,12 @@ int StartReplayPlayback(int entryIndex, int block) {
   ReplayFrameCount = start.FrameIndex;
   if (SeekReplayFrame(start.FrameIndex, SEEK_CUR) != 0) return CancelPlayback();
   UnpackProgressFlags((int)start.Progress);
-  for (int w = 1; w <= 11; w++) WeaponTable[w].Energy = start.Energies[w - 1];
+  for (int w = 1; w <= 11; w++) {
+    // Slightly negative energies are genuine (a fading weapon); only a value
+    // that is not a number at all is replaced.
+    double energy = start.Energies[w - 1];
+    WeaponTable[w].Energy = std::isfinite(energy) ? energy : 0.0;
+  }
   PlayerRecord.Lives = start.Lives;
   PlayerRecord.Tanks = start.Tanks;
   SeedBothGenerators(start.TimeStamp);

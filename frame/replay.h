@@ -50,3 +50,9 @@ int EndPlayback();
 // to the reseeding (the scene that block b starts in is the caller's).
 // 0, or -1 after a notice with the replay state back to idle.
 int StartReplayPlayback(int entryIndex, int block);
+// K of a run from block 0's progress word: the weapons 1 to 8 owned, less 1
+// with the opening stage, 4 more with the castle open.
+int ReplayStartingWeaponCount(uint32_t progress);
+// The stage that playback from block b goes straight to (K + b of 9 or
+// more gives stage K + b + 2), or -1 when it starts through a scene.
+int ReplayStartStageNumber(uint32_t progress, int block);

@@ -42,8 +42,6 @@ void RunEndingResultScene() { RunEmptySceneFrame(); }
 void RunStaffRollScene() { RunEmptySceneFrame(); }
 void RunWeaponGetScene() { RunEmptySceneFrame(); }
 void RunCastleMapScene() { StartStageFromPlaceholder(); }
-void RunReplayScreen() { RunEmptySceneFrame(); }
-void RunOptionsScene() { RunEmptySceneFrame(); }
 void RunMapCutscene() { RunEmptySceneFrame(); }
 void RunCastleCollapseScene() { RunEmptySceneFrame(); }
 void RunEpilogueScene() { RunEmptySceneFrame(); }

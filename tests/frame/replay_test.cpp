@@ -294,7 +294,10 @@ TEST_F(ReplayTest, CraftedReplaysAreRefusedWithANoticeAndNothingIsOverwritten) {
   ListReplayFiles(0);
   EXPECT_EQ(StartReplayPlayback(0, 17), -1);
   EXPECT_EQ(StartReplayPlayback(0, -1), -1);
-  EXPECT_EQ(StartReplayPlayback(0, 16), 0);
+  // With no weapon owned, block 16 would start on stage 18, past the castle:
+  // refused as well; block 15 starts on stage 17.
+  EXPECT_EQ(StartReplayPlayback(0, 16), -1);
+  EXPECT_EQ(StartReplayPlayback(0, 15), 0);
   CloseReplayCache();
 }
 

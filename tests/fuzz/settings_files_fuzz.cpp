@@ -2,7 +2,8 @@
 // "config.dat" and a saved replay "replay/hvt001.rpy". The first input byte
 // picks the file; the rest is its content. Reading either must never crash
 // and never write over a file that was there: the settings file stays as it
-// was, and a replay that does not inflate leaves the scratch file alone.
+// was, and a replay that does not inflate leaves the scratch file alone. The
+// replay list then reads, formats and draws what inflated.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "frame/config.h"
 #include "frame/replay_file.h"
+#include "frame/replay_list.h"
 
 namespace {
 
@@ -49,6 +51,20 @@ void FuzzReplay(const uint8_t *data, size_t size) {
   bool ok = InflateSlotReplay(0, "temp_");
   if (!ok && ReadFile("temp_") != std::vector<uint8_t>(kKeep, kKeep + sizeof kKeep)) std::abort();
   if (ReadFile("replay/hvt001.rpy") != std::vector<uint8_t>(data, data + size)) std::abort();
+  // The list reads whatever inflated: header and blocks, its texts, the
+  // splits and gauges of every block it names.
+  if (ok) {
+    ReadReplayListInfo(0, 1);
+    ReadReplayListInfo(1, 0);
+    for (const ReplayListRowRecord &row : ReplayListRow) {
+      if (row.Name[8] != 0) std::abort();
+    }
+    if (ReplayListLastBlock(0) < 0 || ReplayListLastBlock(0) > 16) std::abort();
+    DrawReplayList();
+    DrawStageSplits(0);
+    DrawStageSplits(1);
+  }
+  LoadReplayListPage(-2, -1);
 }
 
 }  // namespace

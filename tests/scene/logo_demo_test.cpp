@@ -324,6 +324,7 @@ TEST_F(DemoTest, LayerOffsetsAreTruncatedFromDoubleArithmetic) {
 TEST_F(DemoTest, StartOnTheEntryFrameIsIgnoredAndALaterStartFadesOutToTheTitle) {
   RunPasses(1);
   SetScene(SceneOptions);
+  RunHeld({});            // the options' entry frame reads no input
   RunHeld({KEY_RETURN});  // pressed in the frame before the demo enters
   SetScene(SceneAttractDemo);
   EXPECT_EQ(FrameButtons[ButtonStart], ButtonStatePressed);
