@@ -275,3 +275,8 @@ uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
 int VoiceHoldSlot = -1;
 uint8_t BossDefeatedFlag[8] = {};
+
+// ---- play-screen drawers used by the weapon get --------------------------------
+void DrawFullScreenLayer(int, int, int) {}
+void DrawTopLayers() {}
+void DrawPlayer(int, int) {}

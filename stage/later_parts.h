@@ -121,3 +121,8 @@ extern uint8_t ReadyLongSlide;
 extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
 extern uint8_t BossDefeatedFlag[8];
+// Play-screen drawers used by the weapon get: the full-screen layer of a key,
+// the top layers and the player sprite (nothing is drawn yet).
+void DrawFullScreenLayer(int key, int dx, int dy);
+void DrawTopLayers();
+void DrawPlayer(int dx, int dy);
