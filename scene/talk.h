@@ -87,3 +87,5 @@ int IsTalkMirrored();
 void FormatTalkLog(int mode);
 int TakeTalkDisplayLine(int pos, char *row, int rowSize);
 void RenderTalkText(int mode);
+// The key prompt's alpha at a frame of the wait for OK (not drawn at 0 or below).
+double TalkPromptAlpha(int promptCounter);

@@ -342,7 +342,7 @@ static void DrawTalkRows() {
 
 // The prompt's alpha at a wait frame: first seen on the 7th frame, full from
 // the 16th to the 26th, a period of 40 frames.
-static double PromptAlpha(int counter) {
+double TalkPromptAlpha(int counter) {
   int a = ((counter + 19) % 40) - 20;
   double f = std::abs(a) / 10.0 - 0.5;
   return f > 1 ? 1 : f;
@@ -350,7 +350,7 @@ static double PromptAlpha(int counter) {
 
 static void DrawPrompt() {
   if (TalkState != 1 || PromptCounter <= 0) return;
-  double f = PromptAlpha(PromptCounter);
+  double f = TalkPromptAlpha(PromptCounter);
   if (!(f > 0)) return;
   SetBlend(1, (float)f);
   DrawGraphicRect(155 + 14 * RevealColumn, 88 + 24 * (RevealLine - TalkScrollLine), GfxCursor, 107, 0, 123, 16, 1, 0,
