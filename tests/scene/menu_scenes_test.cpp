@@ -181,6 +181,22 @@ TEST_F(MenuScenesTest, PauseIgnoresInputForFourFramesClosesInSixAndResumesWithou
   EXPECT_EQ(ReplayIoEnabled, 1);
 }
 
+TEST_F(MenuScenesTest, PauseQuitLabelFollowsTheReplayState) {
+  const struct {
+    int State;
+    int Row;  // text-sheet row of the quit label
+  } cases[] = {{-1, 3}, {0, 3}, {1, 2}, {2, 2}, {3, 2}, {4, 3}};
+  for (const auto &c : cases) {
+    ReplayState = c.State;
+    PausedScene = SceneStageSelect;
+    Enter(ScenePauseMenu);
+    RunHeld({}, 10);  // the labels have faded in
+    EXPECT_EQ(BackBufferPixel(230, 250), CellColour(0, c.Row)) << c.State;
+    EXPECT_EQ(BackBufferPixel(230, 220), CellColour(0, 5)) << c.State;  // resume
+  }
+  ReplayState = -1;
+}
+
 TEST_F(MenuScenesTest, PauseQuitAsksWithNoSelectedAndYesGoesToTheReplayScreen) {
   PausedScene = SceneStageSelect;
   Enter(ScenePauseMenu);
