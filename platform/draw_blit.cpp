@@ -98,6 +98,8 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
     if (inside) first = std::min(first, k), last = k;
   }
   if (last < first) return 0;
+  bool wholeColumns = true;
+  for (int k = first; k <= last; ++k) wholeColumns = wholeColumns && ((ColumnFixed[k] >> 8) & 0xFF) == 0;
   bool bilinear = BlendNow.Bilinear;
   bool clear = transparent != 0;
   uint32_t *buf = TakeRowBuffer(n);
@@ -109,8 +111,34 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
     int count = last - first + 1;
     if (bilinear) {
       int32_t fy = (int32_t)std::lround((sy + at - 0.5 - uy0) * 65536.0);
-      for (int k = first; k <= last; ++k)
-        buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, ux1 - ux0, uy1 - uy0, ColumnFixed[k], fy, clear);
+      int iy = fy >> 16, sw = ux1 - ux0, sh = uy1 - uy0;
+      if (!clear && (unsigned)iy < (unsigned)(sh - 1)) {
+        // A row between two picture rows without transparency: the same
+        // sample as SampleBilinear, with the two source rows found once.
+        uint32_t ay = ((uint32_t)fy >> 8) & 0xFF;
+        const uint32_t *rowA = base + (size_t)(uy0 + iy) * pic->Width + ux0;
+        const uint32_t *rowB = rowA + pic->Width;
+        // On whole source pixels in both directions the sample is the upper-left tap.
+        for (int k = first; ay == 0 && wholeColumns && k <= last; ++k) {
+          int ix = ColumnFixed[k] >> 16;
+          buf[k - first] = (unsigned)ix < (unsigned)(sw - 1)
+                               ? rowA[ix] & 0xFFFFFFu
+                               : SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, false);
+        }
+        for (int k = first; !(ay == 0 && wholeColumns) && k <= last; ++k) {
+          int32_t fx = ColumnFixed[k];
+          int ix = fx >> 16;
+          if ((unsigned)ix < (unsigned)(sw - 1)) {
+            uint32_t ax = ((uint32_t)fx >> 8) & 0xFF;
+            buf[k - first] = MixBilinearTaps(rowA[ix], rowA[ix + 1], rowB[ix], rowB[ix + 1], ax, ay);
+          } else {
+            buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, fx, fy, false);
+          }
+        }
+      } else {
+        for (int k = first; k <= last; ++k)
+          buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, clear);
+      }
     } else {
       const uint32_t *srow = base + (size_t)row * pic->Width;
       for (int k = first; k <= last; ++k) buf[k - first] = srow[ColumnMap[k]];
