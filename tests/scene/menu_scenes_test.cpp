@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "frame/character_mode.h"
 #include "frame/input.h"
 #include "frame/pacing.h"
 #include "frame/replay.h"
+#include "frame/sound.h"
 #include "scene/menu_scenes.h"
 #include "scene/password_code.h"
 #include "scene/progress.h"
@@ -21,6 +23,7 @@
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ class MenuScenesTest : public ::testing::Test {
     WriteSolidPicture("data/graphic/gameover/gameover.bmp", 640, 480, 0x500000u);
     WriteSolidPicture("data/graphic/gameover/gameover003.bmp", 640, 480, 0x000050u);
     WriteSolidPicture("data/graphic/get/get_bg.bmp", 640, 480, 0x101010u);
+    std::filesystem::create_directories("data/sound");
+    WriteWavFixture("data/sound/cursor.wav", 22050, 1, 16, std::vector<float>(22050, 0.25f));
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
     ResetWeaponTable();
@@ -111,6 +116,15 @@ TEST_F(MenuScenesTest, WeaponMenuHeldDirectionRepeatsAtThePressThenAfterTwentyTh
   for (int f = 24; f < 26; f++) expected[f] = 4;
   EXPECT_EQ(positions, expected);
   EXPECT_EQ(CurrentScene, SceneWeaponMenu);
+  // The cursor sound plays even when the cursor cannot move.
+  CharacterMode = 1;
+  RunHeld({}, 3);
+  PlayerRecord.WeaponIndex = 0;
+  StopSound(SoundCursor);
+  RunHeld({KEY_LEFT});
+  EXPECT_EQ(PlayerRecord.WeaponIndex, 0);
+  EXPECT_EQ(IsSoundPlayingNow(SoundCursor), 1);
+  CharacterMode = 0;
 }
 
 TEST_F(MenuScenesTest, TankRefillsOneLifeAFrameAndTakesOneTankAtTheTop) {
@@ -259,6 +273,46 @@ TEST_F(MenuScenesTest, WeaponGetOfStageFiveShowsWeaponFourThenTen) {
   EXPECT_EQ(CurrentScene, ScenePasswordShow);
   // Frames 1..45, 80..119, 133..350 (the end of the text at 350), 1001..1051.
   EXPECT_EQ(passes, 45 + 40 + 218 + 51);
+}
+
+TEST_F(MenuScenesTest, WeaponGetPassesByStage) {
+  // Passes after the entry frame of each pass: frames 1..45, 80..119, 133 up
+  // to the end of the text (letters every fifth frame from 255, the double
+  // space one step), then 1001..1051.
+  const struct {
+    int Stage;
+    int First, Second;
+    int FirstPasses, SecondPasses;
+  } cases[] = {
+      {3, 2, -1, 45 + 40 + (315 - 133 + 1) + 51, 0},
+      {6, 5, 9, 45 + 40 + (320 - 133 + 1) + 51, 45 + 40 + (350 - 133 + 1) + 51},
+  };
+  for (const auto &c : cases) {
+    OwnOnly({0});
+    StageNumber = c.Stage;
+    Enter(SceneWeaponGet);
+    EXPECT_EQ(GetWeapon, c.First);
+    int passes = 0;
+    while (CurrentScene == SceneWeaponGet && GetSecondPass == 0 && passes < 1200) {
+      RunHeld({});
+      passes++;
+    }
+    EXPECT_EQ(passes, c.FirstPasses) << c.Stage;
+    if (c.Second < 0) {
+      EXPECT_EQ(CurrentScene, ScenePasswordShow);
+      continue;
+    }
+    RunHeld({});
+    EXPECT_EQ(GetWeapon, c.Second);
+    EXPECT_EQ(WeaponTable[c.Second].Owned, 1);
+    passes = 0;
+    while (CurrentScene == SceneWeaponGet && passes < 1200) {
+      RunHeld({});
+      passes++;
+    }
+    EXPECT_EQ(passes, c.SecondPasses) << c.Stage;
+    EXPECT_EQ(CurrentScene, ScenePasswordShow);
+  }
 }
 
 TEST_F(MenuScenesTest, WeaponGetOutsideTheBossStagesOnlyGoesOn) {
