@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/draw_internal.h"
 #include "platform/graphics.h"
@@ -58,6 +61,57 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
   return DrawImagePartStretched(x1, y1, x2, y2, 0, 0, pic->Width, pic->Height, image, transparent);
 }
 
+#if defined(__SSE2__)
+// Four opaque samples at a time, the same arithmetic as MixBilinearTaps in
+// 16-bit lanes (every product and sum stays below 65536). Fills out[k] for
+// k from first while whole groups of four lie inside the picture; returns
+// the first k it did not fill.
+static int MixBilinearRow4(const uint32_t *rowA, const uint32_t *rowB, int sw, uint32_t ay, int first, int last,
+                           uint32_t *out) {
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i wy = _mm_set1_epi16((short)ay), iwy = _mm_sub_epi16(full, wy);
+  auto mix = [&](__m128i p, __m128i q, __m128i w, __m128i iw) {
+    __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, iw), _mm_mullo_epi16(q, w)), round);
+    return _mm_srli_epi16(sum, 8);
+  };
+  int k = first;
+  for (; k + 3 <= last; k += 4) {
+    int ix[4];
+    uint16_t ax[4];
+    bool inside = true;
+    for (int j = 0; j < 4; ++j) {
+      int32_t fx = ColumnFixed[k + j];
+      ix[j] = fx >> 16;
+      ax[j] = (uint16_t)(((uint32_t)fx >> 8) & 0xFF);
+      inside = inside && (unsigned)ix[j] < (unsigned)(sw - 1);
+    }
+    if (!inside) break;
+    __m128i a0 = _mm_setr_epi32((int)rowA[ix[0]], (int)rowA[ix[1]], (int)rowA[ix[2]], (int)rowA[ix[3]]);
+    __m128i a1 = _mm_setr_epi32((int)rowA[ix[0] + 1], (int)rowA[ix[1] + 1], (int)rowA[ix[2] + 1], (int)rowA[ix[3] + 1]);
+    __m128i b0 = _mm_setr_epi32((int)rowB[ix[0]], (int)rowB[ix[1]], (int)rowB[ix[2]], (int)rowB[ix[3]]);
+    __m128i b1 = _mm_setr_epi32((int)rowB[ix[0] + 1], (int)rowB[ix[1] + 1], (int)rowB[ix[2] + 1], (int)rowB[ix[3] + 1]);
+    __m128i wLo = _mm_setr_epi16((short)ax[0], (short)ax[0], (short)ax[0], (short)ax[0], (short)ax[1], (short)ax[1],
+                                 (short)ax[1], (short)ax[1]);
+    __m128i wHi = _mm_setr_epi16((short)ax[2], (short)ax[2], (short)ax[2], (short)ax[2], (short)ax[3], (short)ax[3],
+                                 (short)ax[3], (short)ax[3]);
+    __m128i iwLo = _mm_sub_epi16(full, wLo), iwHi = _mm_sub_epi16(full, wHi);
+    __m128i topLo = mix(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero), wLo, iwLo);
+    __m128i topHi = mix(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero), wHi, iwHi);
+    __m128i botLo = mix(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), wLo, iwLo);
+    __m128i botHi = mix(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), wHi, iwHi);
+    __m128i lo = mix(topLo, botLo, wy, iwy), hi = mix(topHi, botHi, wy, iwy);
+    __m128i result = _mm_and_si128(_mm_packus_epi16(lo, hi), colourMask);
+    _mm_storeu_si128((__m128i *)(out + k), result);
+  }
+  return k;
+}
+#else
+static int MixBilinearRow4(const uint32_t *, const uint32_t *, int, uint32_t, int first, int, uint32_t *) {
+  return first;
+}
+#endif
+
 // Source position (in pixels of the source rectangle, centre of destination
 // pixel i of n) along one axis; flipped runs from the far side.
 static double StretchSource(int i, int n, int size, bool flipped) {
@@ -98,6 +152,8 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
     if (inside) first = std::min(first, k), last = k;
   }
   if (last < first) return 0;
+  bool wholeColumns = true;
+  for (int k = first; k <= last; ++k) wholeColumns = wholeColumns && ((ColumnFixed[k] >> 8) & 0xFF) == 0;
   bool bilinear = BlendNow.Bilinear;
   bool clear = transparent != 0;
   uint32_t *buf = TakeRowBuffer(n);
@@ -109,8 +165,36 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
     int count = last - first + 1;
     if (bilinear) {
       int32_t fy = (int32_t)std::lround((sy + at - 0.5 - uy0) * 65536.0);
-      for (int k = first; k <= last; ++k)
-        buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, ux1 - ux0, uy1 - uy0, ColumnFixed[k], fy, clear);
+      int iy = fy >> 16, sw = ux1 - ux0, sh = uy1 - uy0;
+      if (!clear && (unsigned)iy < (unsigned)(sh - 1)) {
+        // A row between two picture rows without transparency: the same
+        // sample as SampleBilinear, with the two source rows found once.
+        uint32_t ay = ((uint32_t)fy >> 8) & 0xFF;
+        const uint32_t *rowA = base + (size_t)(uy0 + iy) * pic->Width + ux0;
+        const uint32_t *rowB = rowA + pic->Width;
+        // On whole source pixels in both directions the sample is the upper-left tap.
+        for (int k = first; ay == 0 && wholeColumns && k <= last; ++k) {
+          int ix = ColumnFixed[k] >> 16;
+          buf[k - first] = (unsigned)ix < (unsigned)(sw - 1)
+                               ? rowA[ix] & 0xFFFFFFu
+                               : SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, false);
+        }
+        int k0 = first;
+        if (!(ay == 0 && wholeColumns)) k0 = MixBilinearRow4(rowA, rowB, sw, ay, first, last, buf - first);
+        for (int k = k0; !(ay == 0 && wholeColumns) && k <= last; ++k) {
+          int32_t fx = ColumnFixed[k];
+          int ix = fx >> 16;
+          if ((unsigned)ix < (unsigned)(sw - 1)) {
+            uint32_t ax = ((uint32_t)fx >> 8) & 0xFF;
+            buf[k - first] = MixBilinearTaps(rowA[ix], rowA[ix + 1], rowB[ix], rowB[ix + 1], ax, ay);
+          } else {
+            buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, fx, fy, false);
+          }
+        }
+      } else {
+        for (int k = first; k <= last; ++k)
+          buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, clear);
+      }
     } else {
       const uint32_t *srow = base + (size_t)row * pic->Width;
       for (int k = first; k <= last; ++k) buf[k - first] = srow[ColumnMap[k]];

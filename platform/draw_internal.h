@@ -121,6 +121,17 @@ inline uint32_t BlendPixel(uint32_t s, uint32_t d, int mode, uint32_t p) {
 // mirrored row or 0 for one colour) onto dst under the current blend state and
 // tint; with transparent set, black source pixels are skipped.
 void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool transparent);
+// Four opaque taps mixed across (by ax) and then down (by ay), 8-bit weights,
+// two channels at a time.
+[[gnu::always_inline]] inline uint32_t MixBilinearTaps(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3,
+                                                       uint32_t ax, uint32_t ay) {
+  auto mix = [](uint32_t p, uint32_t q, uint32_t f) {
+    uint32_t rb = ((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+    uint32_t g = ((p & 0x0000FF00u) * (256 - f) + (q & 0x0000FF00u) * f + 0x00008000u) >> 8;
+    return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+  };
+  return mix(mix(t0 & 0xFFFFFFu, t1 & 0xFFFFFFu, ax), mix(t2 & 0xFFFFFFu, t3 & 0xFFFFFFu, ax), ay);
+}
 // Bilinear sample inside the rectangle [x0, x0 + w) x [y0, y0 + h) of a picture;
 // fx, fy are 16.16 fixed-point coordinates relative to the rectangle, already
 // shifted by half a pixel. With transparent set a sample mostly made of black
@@ -142,14 +153,7 @@ void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool tran
   uint32_t t0 = rowA[xa] & 0xFFFFFFu, t1 = rowA[xb] & 0xFFFFFFu;
   uint32_t t2 = rowB[xa] & 0xFFFFFFu, t3 = rowB[xb] & 0xFFFFFFu;
   // No transparent tap: across, then down, two channels at a time (8-bit weights).
-  if (!transparent || (t0 != 0 && t1 != 0 && t2 != 0 && t3 != 0)) {
-    auto mix = [](uint32_t p, uint32_t q, uint32_t f) {
-      uint32_t rb = ((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8;
-      uint32_t g = ((p & 0x0000FF00u) * (256 - f) + (q & 0x0000FF00u) * f + 0x00008000u) >> 8;
-      return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
-    };
-    return mix(mix(t0, t1, ax), mix(t2, t3, ax), ay);
-  }
+  if (!transparent || (t0 != 0 && t1 != 0 && t2 != 0 && t3 != 0)) return MixBilinearTaps(t0, t1, t2, t3, ax, ay);
   uint32_t taps[4] = {t0, t1, t2, t3};
   uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
   // Some taps are transparent: a sample mostly made of them is transparent,

@@ -32,15 +32,9 @@ static void StartFirstStageFromPlaceholder() {
   StartStageFromPlaceholder();
 }
 
-void RunWeaponMenuScene() { RunEmptySceneFrame(); }
-void RunPauseMenuScene() { RunEmptySceneFrame(); }
 void RunPrologueScene() { StartFirstStageFromPlaceholder(); }
-void RunGameOverScene() { RunEmptySceneFrame(); }
-void RunPasswordShowScene() { RunEmptySceneFrame(); }
-void RunPasswordEntryScene() { RunEmptySceneFrame(); }
 void RunEndingResultScene() { RunEmptySceneFrame(); }
 void RunStaffRollScene() { RunEmptySceneFrame(); }
-void RunWeaponGetScene() { RunEmptySceneFrame(); }
 void RunCastleMapScene() { StartStageFromPlaceholder(); }
 void RunMapCutscene() { RunEmptySceneFrame(); }
 void RunCastleCollapseScene() { RunEmptySceneFrame(); }

@@ -36,9 +36,12 @@ for name in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$name"
   artifacts="$build/fuzz-artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
+  # Seed inputs kept with the sources (tests/fuzz/seeds/<name>/), when there are any.
+  seeds=()
+  [ -d "$here/tests/fuzz/seeds/$name" ] && seeds+=("$here/tests/fuzz/seeds/$name")
   echo "run_fuzz: $name for ${seconds}s"
   if ! "$build/tests/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -artifact_prefix="$artifacts" "$corpus"; then
+      -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}"; then
     failed+=("$name")
   fi
 done

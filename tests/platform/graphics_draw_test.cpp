@@ -1,10 +1,12 @@
 // Picture draws: clipping, mirroring, stretching with swapped corners,
 // rotation, render targets, rectangles, lines, captures and handles.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "graphics_test_env.h"
+#include "platform/draw_internal.h"
 #include "platform/present.h"
 #include "platform/system.h"
 
@@ -240,3 +242,41 @@ TEST_F(GraphicsTest, PresentShowsTheBackBufferAndKeepsIt) {
 }
 
 }  // namespace
+
+// Stretched bilinear draws of an opaque picture give, pixel for pixel, the
+// sample at each destination pixel's centre: scaled up, scaled by a little,
+// at one to one (whole source pixels) and mirrored.
+TEST_F(GraphicsTest, StretchedBilinearDrawsMatchTheSampleAtEveryPixel) {
+  const int w = 37, h = 23;
+  std::vector<uint32_t> colours;
+  uint32_t seed = 12345;
+  for (int i = 0; i < w * h; i++) {
+    seed = seed * 1103515245u + 12345u;
+    colours.push_back(((seed >> 8) & 0xFFFFFFu) | 0x010101u);
+  }
+  int pic = MakeImage(w, h, colours);
+  SetImageFiltering(1);
+  const struct {
+    int X1, Y1, X2, Y2;
+  } draws[] = {{3, 4, 104, 59}, {-5, -2, 34, 23}, {10, 10, 47, 33}, {80, 5, 43, 28}};
+  for (const auto &d : draws) {
+    FillOrFrameRect(0, 0, 640, 480, 0, 1);
+    DrawImageStretched(d.X1, d.Y1, d.X2, d.Y2, pic, 0);
+    int left = std::min(d.X1, d.X2), top = std::min(d.Y1, d.Y2);
+    int dw = std::abs(d.X2 - d.X1), dh = std::abs(d.Y2 - d.Y1);
+    int mismatches = 0;
+    for (int y = std::max(top, 0); y < top + dh; y++) {
+      double ay = (y - top + 0.5) * h / dh;
+      int32_t fy = (int32_t)std::lround((ay - 0.5) * 65536.0);
+      for (int x = std::max(left, 0); x < left + dw; x++) {
+        double ax = (x - left + 0.5) * w / dw;
+        if (d.X2 < d.X1) ax = w - ax;
+        int32_t fx = (int32_t)std::lround((ax - 0.5) * 65536.0);
+        uint32_t want = SampleBilinear(colours.data(), w, 0, 0, w, h, fx, fy, false);
+        if (Pixel(x, y) != want) mismatches++;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << d.X1 << "," << d.Y1 << " - " << d.X2 << "," << d.Y2;
+  }
+  SetImageFiltering(0);
+}
