@@ -7,6 +7,7 @@
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "enemy/gimmick_blocks.h"
 
 static int StandIn(int slot) {
   if (EnemyTable[slot].State != 0) return 0;
@@ -21,5 +22,8 @@ int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBoss
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }
-int UpdateStageGimmicks(int slot, int typeId, int, int) { return IsStageGimmickType(typeId) ? StandIn(slot) : 0; }
+
+// The weapon platforms of the stage gimmicks (wing 3900, board 3910), which
+// come with the weapons that call them up.
+int UpdateWeaponPlatform(int slot, int) { return StandIn(slot); }
 int UpdateAuxObjects(int slot, int typeId, int, int) { return IsAuxObjectType(typeId) ? StandIn(slot) : 0; }

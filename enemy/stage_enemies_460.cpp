@@ -69,7 +69,7 @@ static int Update470(int s) {
       break;
     case 3:
       FacePlayer(s);
-      SoundAtSlot("bom_set.wav", s);
+      PlaySoundAtEnemy(&SoundBomSet, s, -1.0f, -1);
       FireEnemyShot(s, 22, 16, 32);
       SetEnemyState(s, 2);
       SetEnemyPose(s, 1, 0);
@@ -78,7 +78,7 @@ static int Update470(int s) {
       AnimateEnemyPingPong(s, 2, 16, 0);
       if (e.StateTimer == 40) {
         FacePlayer(s);
-        SoundAtSlot("bom_set.wav", s);
+        PlaySoundAtEnemy(&SoundBomSet, s, -1.0f, -1);
         FireEnemyShot(s, 21, 16, 32);
       }
       if (++e.StateTimer > 80) {
