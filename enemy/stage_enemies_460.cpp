@@ -171,6 +171,8 @@ static int UpdateClimber(int s, int type) {
       e.StateTimer++;
       if (LadderAtBoxCentre(s)) {
         StartClimbing(e);
+        // The walking speed would carry it off the ladder again.
+        e.SpeedX = 0;
         e.X = (e.X + 15) / 32 * 32 + 16;
         e.PreciseX = e.X;
         e.Facing = 1;
