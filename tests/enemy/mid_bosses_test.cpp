@@ -145,6 +145,41 @@ TEST_F(MidBossTest, HeadsCircleBothWaysAndTheNeckSwaysBySinglePrecisionFractions
   EXPECT_EQ(CountType(1039), before);
 }
 
+TEST_F(MidBossTest, ThePlayerStandsOnASwayingNeckSegment) {
+  StartFlat();
+  PlacePlayer(0, StandingY, MoveModeGround);
+  int head = SpawnEnemy(-1, 1022, 320, 150, 0, 5);
+  RunTraceFrame(0);
+  RunTraceFrame(0);
+  int seg = FindType(1039);  // the lowest segment, at (315, 290)
+  ASSERT_GE(seg, 0);
+  EXPECT_EQ(EnemyTable[seg].SolidBlock, 1);
+  PlacePlayer(315 + 16 - 34 + 8, 170, MoveModeFalling);
+  int frames = 0;
+  while (PlayerRecord.MoveMode != MoveModeGround && frames++ < 60) RunTraceFrame(0);
+  ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround);
+  // The segment under his feet (the neck's segments stand in a slanting row).
+  seg = -1;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    const EnemySlot &e = EnemyTable[i];
+    if (e.FreeFlag == 0 && e.TypeId >= 1030 && e.TypeId <= 1039 &&
+        e.Y + e.BoxTop == (int)PlayerRecord.Y + PlayerRecord.BoxBottom)
+      seg = i;
+  }
+  ASSERT_GE(seg, 0);
+  int startY = EnemyTable[seg].Y;
+  bool swayed = false;
+  for (int frame = 0; frame < 90; frame++) {
+    RunTraceFrame(0);
+    ASSERT_EQ((int)PlayerRecord.Y + PlayerRecord.BoxBottom, EnemyTable[seg].Y + EnemyTable[seg].BoxTop) << frame;
+    ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround) << frame;
+    swayed = swayed || EnemyTable[seg].Y != startY;
+  }
+  EXPECT_TRUE(swayed);
+  EXPECT_EQ(EnemyTable[head].TypeId, 1022);
+  EXPECT_EQ(PlayerRecord.Life, 28);
+}
+
 TEST_F(MidBossTest, TheHandFliesToWhereThePlayerStoodHoldsAndFliesBack) {
   StartFlat();
   PlacePlayer(60, StandingY, MoveModeGround);
