@@ -1,5 +1,5 @@
-// Stand-ins for the behaviour families (and the later stage enemies) that are
-// not written yet. Each owns exactly its family's type ids: a slot of such a
+// Stand-ins for the behaviour families (and the stage gimmicks' two weapon
+// platforms) that are not written yet. Each owns exactly its family's type ids: a slot of such a
 // type that is still waiting for its set-up (State 0) is freed at once, and
 // a slot that something else has already set up is left alone. A map-placed
 // object of such a type is therefore placed and freed again on every frame

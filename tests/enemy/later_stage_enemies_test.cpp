@@ -217,4 +217,99 @@ TEST_F(LaterStageEnemyTest, LadderClimbersSnapToTheLadderAndTheFiveHundredDiesOn
   }
 }
 
+TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
+  StartFlat();
+  ClearEnemyShots();
+  PlacePlayer(100, StandingY, MoveModeGround);
+  // 440 set up facing right starts its cycle at 80: the vertical pair first.
+  int cannon = SpawnEnemy(-1, 440, 320, 200, 1, 5);
+  Family(cannon);
+  EXPECT_EQ(EnemyTable[cannon].Facing, 0);
+  Family(cannon);
+  EXPECT_EQ(CountLiveEnemyShots(17), 2);
+  EXPECT_EQ(CountLiveEnemyShots(16), 0);
+  // 550 fires its ring of six on entering state 1 only.
+  int orbiter = SpawnEnemy(-1, 550, 500, FloorY - 96, 0, 5);
+  Family(orbiter);
+  for (int frame = 0; frame < 5; frame++) Family(orbiter);
+  for (int kind = 34; kind <= 39; kind++) EXPECT_EQ(CountLiveEnemyShots(kind), 1) << kind;
+  // 460 leaves by rising after its single shot.
+  int trooper = SpawnEnemy(-1, 460, 150, FloorY - 64, 0, 5);
+  Family(trooper);
+  EXPECT_EQ(EnemyTable[trooper].State, 5);
+  Family(trooper);  // within 64 px: state 2
+  EXPECT_EQ(EnemyTable[trooper].State, 2);
+  for (int t = 0; t <= 81; t++) Family(trooper);
+  EXPECT_EQ(CountLiveEnemyShots(19), 1);
+  EXPECT_EQ(EnemyTable[trooper].State, 1);
+  Family(trooper);
+  EXPECT_EQ(EnemyTable[trooper].SpeedY, -8);
+  EXPECT_EQ(EnemyTable[trooper].Flying, 1);
+  EXPECT_EQ(EnemyTable[trooper].Carried, 0);
+  // 350 turns about on the eighteenth frame of its turn.
+  int flyer = SpawnEnemy(-1, 350, 600, 100, 1, 5);
+  Family(flyer);
+  EXPECT_EQ(EnemyTable[flyer].State, 2);
+  SetEnemyState(flyer, 1);
+  for (int t = 1; t <= 24; t++) {
+    Family(flyer);
+    EXPECT_EQ(EnemyTable[flyer].Facing, t < 18 ? 1 : 0) << t;
+    EXPECT_EQ(EnemyTable[flyer].State, t <= 23 ? 1 : 2) << t;
+  }
+}
+
+TEST_F(LaterStageEnemyTest, TheDropperIgnoresAPlayerAboveIt) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 410, 320, 250, 0, 5);
+  Family(s);
+  PlacePlayer(300, 100, MoveModeFalling);  // box bottom 195, above its top 250
+  for (int frame = 0; frame < 10; frame++) Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  PlacePlayer(300, StandingY, MoveModeGround);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 10);
+}
+
+TEST_F(LaterStageEnemyTest, AChargerDiesAtAWallAndLeapsAtAPlayerLeavingABomb) {
+  StageDescription stage = FlatStage();
+  for (int r = 9; r < 12; r++) SetCell(stage, r, 12, '#');
+  Start(stage);
+  PlacePlayer(460, StandingY, MoveModeGround);  // beyond the wall, out of its reach
+  int s = SpawnEnemy(-1, 370, 6 * 32, FloorY - 64, 1, 5);
+  int frames = 0;
+  while (EnemyTable[s].HitPoints > 0 && frames++ < 120) RunTraceFrame(0);
+  EXPECT_EQ(EnemyTable[s].TypeId, 370);
+  EXPECT_GE(EnemyTable[s].X + 56 + 5, 12 * 32);  // it reached the wall
+  EXPECT_LE(EnemyTable[s].HitPoints, 0);
+  EXPECT_EQ(EnemyTable[s].DropPercent, 0);
+  StopTraceStage();
+
+  StartFlat();
+  PlacePlayer(300, StandingY, MoveModeGround);
+  s = SpawnEnemy(-1, 370, 420, FloorY - 64, 0, 5);
+  frames = 0;
+  while (EnemyTable[s].State != 2 && frames++ < 60) RunTraceFrame(0);
+  ASSERT_EQ(EnemyTable[s].State, 2);
+  for (int t = 0; t <= 10; t++) Family(s);
+  EXPECT_EQ(EnemyTable[s].SpeedY, -20);
+  EXPECT_EQ(EnemyTable[s].SpeedX, EnemyTable[s].Facing == 1 ? 3.5 : -3.5);
+  int bombs = 0;
+  for (int i = 0; i < EnemyTableSize; i++) bombs += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 5110;
+  EXPECT_EQ(bombs, 1);
+}
+
+TEST_F(LaterStageEnemyTest, ALeaperWhoseSpawnRowIsAboveItStopsFallingAtOnce) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 320, 320, 200, 0, 5);
+  EnemyTable[s].SpawnCell = 3 * 10000 + 10;  // row 3: y 96, above it
+  Family(s);
+  SetEnemyState(s, 2);
+  EnemyTable[s].StateTimer = 5;
+  EnemyTable[s].SubCounter = 1;  // falling
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  EXPECT_EQ(EnemyTable[s].SpeedY, 0);
+  EXPECT_EQ(EnemyTable[s].SubCounter, 0);
+}
+
 }  // namespace
