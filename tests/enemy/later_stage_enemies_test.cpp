@@ -162,9 +162,27 @@ TEST_F(LaterStageEnemyTest, AWaterBombElectrifiesThePoolAndDischargesItWhenItBur
     }
   }
   EXPECT_TRUE(electrified);
+  EXPECT_EQ(PlayerRecord.Life, 28);  // he stood outside the pool
   // It burst on the pool's floor (shot 20) and the water is plain again.
   for (int r = 8; r < 12; r++)
     for (int c = 8; c < 16; c++) EXPECT_EQ(GetAttributeCell(r, c), 9) << r << "," << c;
+}
+
+TEST_F(LaterStageEnemyTest, APlayerInThePoolIsHurtOnceTheBombElectrifiesIt) {
+  StageDescription stage = FlatStage();
+  for (int r = 8; r < 12; r++) {
+    for (int c = 6; c < 18; c++) SetCell(stage, r, c, 'W');
+  }
+  Start(stage);
+  PlacePlayer(7 * 32 - 20, StandingY, MoveModeGround);  // standing in the water
+  for (int frame = 0; frame < 10; frame++) RunTraceFrame(0);
+  ASSERT_EQ(PlayerRecord.Life, 28);
+  int s = SpawnEnemy(-1, 5100, 15 * 32 - 24, 5 * 32, 1, 5);
+  int frames = 0;
+  while (PlayerRecord.Life == 28 && frames++ < 200) RunTraceFrame(0);
+  EXPECT_LT(PlayerRecord.Life, 28);
+  EXPECT_EQ(GetAttributeCell(11, 7), 1009);
+  (void)s;
 }
 
 TEST_F(LaterStageEnemyTest, AWaterBombInAStageThatIsAllWaterFillsOnlyTheMap) {
