@@ -4,8 +4,10 @@
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_library.h"
 #include "enemy_test_util.h"
+#include "frame/pacing.h"
 #include "shots/shot_slot.h"
 #include "stage/stage_load.h"
+#include "tools/stage_writer.h"
 
 namespace {
 
@@ -99,6 +101,21 @@ TEST_F(LaserCapsuleTest, AFreezeSendsLasersAwayButNotOneAtItsFirstCountdownFrame
     if (c.After == 9) EXPECT_EQ(EnemyTable[s].FreeFlag, 2);
     FreeEnemy(s);
   }
+  // The two heads flicker between layers 15 and 16 in opposite phase.
+  DrawInterval = 2;
+  int h = SpawnEnemy(-1, 90500, 320, 200, 1, 5);
+  int v = SpawnEnemy(-1, 80500, 320, 200, 1, 5);
+  for (int frame = 0; frame < 8; frame++) {
+    StageFrameCounter = frame;
+    Family(h);
+    Family(v);
+    bool late = frame % 4 >= 2;
+    EXPECT_EQ(EnemyTable[h].DrawLayer, late ? 16 : 15) << frame;
+    EXPECT_EQ(EnemyTable[v].DrawLayer, late ? 15 : 16) << frame;
+  }
+  DrawInterval = 1;
+  FreeEnemy(h);
+  FreeEnemy(v);
   // A world stop holds the countdown.
   int s = SpawnEnemy(-1, 90500, 320, 200, 1, 5);
   Family(s);
@@ -251,6 +268,40 @@ TEST_F(LaserCapsuleTest, CapsuleKindsAtSetUpAndTheReturnCapsuleWithoutABoss) {
   Family(s);
   EXPECT_EQ(EnemyTable[s].Hidden, 0);
   EXPECT_EQ(EnemyTable[s].State, 4);
+}
+
+void WriteCapsuleFixture() {
+  // Records: kind -1; a jump of one screen and 2, 2 cells; kind 1; kind 5;
+  // and a short last record (two values).
+  WriteCapselFile(CapselFilePath(1),
+                  "a = 0 b = 0 c = 0 d = 0 e = -1\n"
+                  "a = 1 b = 0 c = 2 d = 2 e = 0\n"
+                  "a = 0 b = 0 c = 0 d = 0 e = 1\n"
+                  "a = 0 b = 0 c = 0 d = 0 e = 5\n"
+                  "a = 3 b = 1\n");
+}
+
+TEST_F(LaserCapsuleTest, CapsulesReadTheirRecordsFromTheStagesCapsuleFile) {
+  SetTraceFixtureWriter(WriteCapsuleFixture);
+  StartFlat();
+  SetTraceFixtureWriter(nullptr);
+  const int states[5] = {7, 1, 3, 1, 1};
+  for (int i = 0; i < 5; i++) {
+    int s = SpawnEnemy(-1, 1900 + i, 320, 200, 0, 5);
+    Family(s);
+    EXPECT_EQ(EnemyTable[s].State, states[i]) << i;
+    FreeEnemy(s);
+  }
+  CapselRecord r;
+  ASSERT_EQ(GetCapselRecord(4, &r), 0);
+  EXPECT_EQ(r.ShiftScreensX, 3);
+  EXPECT_EQ(r.ShiftScreensY, 1);
+  EXPECT_EQ(r.CapselKind, 0);
+  EXPECT_EQ(GetCapselRecord(20, &r), -1);
+  // A record the file does not fill reads zeros: a plain capsule.
+  int s = SpawnEnemy(-1, 1919, 320, 200, 0, 5);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 1);
 }
 
 TEST_F(LaserCapsuleTest, TheClearCapsuleCarriesThePlayerToTheEnd) {
