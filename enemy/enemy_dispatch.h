@@ -32,5 +32,5 @@ bool IsFinalBossType(int type);
 bool IsStageGimmickType(int type);
 bool IsAuxObjectType(int type);
 
-// The stage enemies that the family does not run yet (types 300 and up).
+// The stage enemies past 290 (types 300 to 550, 3100, 3600, 5100, 5110).
 int UpdateLaterStageEnemies(int slot, int typeId, int shakeX, int shakeY);

@@ -1,5 +1,5 @@
-// Stand-ins for the behaviour families (and the later stage enemies) that are
-// not written yet. Each owns exactly its family's type ids: a slot of such a
+// Stand-ins for the behaviour families (and the stage gimmicks' two weapon
+// platforms) that are not written yet. Each owns exactly its family's type ids: a slot of such a
 // type that is still waiting for its set-up (State 0) is freed at once, and
 // a slot that something else has already set up is left alone. A map-placed
 // object of such a type is therefore placed and freed again on every frame
@@ -7,6 +7,7 @@
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "enemy/gimmick_blocks.h"
 
 static int StandIn(int slot) {
   if (EnemyTable[slot].State != 0) return 0;
@@ -14,15 +15,14 @@ static int StandIn(int slot) {
   return -1;
 }
 
-// Stage enemies, types 300 to 550 (500 too), 3100, 3600, 5100 and 5110.
-int UpdateLaterStageEnemies(int slot, int, int, int) { return StandIn(slot); }
-
 int UpdateEventActors(int slot, int typeId, int, int) { return IsEventActorType(typeId) ? StandIn(slot) : 0; }
-int UpdateMidBosses(int slot, int typeId, int, int) { return IsMidBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateStageBosses(int slot, int typeId, int, int) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }
-int UpdateStageGimmicks(int slot, int typeId, int, int) { return IsStageGimmickType(typeId) ? StandIn(slot) : 0; }
+
+// The weapon platforms of the stage gimmicks (wing 3900, board 3910), which
+// come with the weapons that call them up.
+int UpdateWeaponPlatform(int slot, int) { return StandIn(slot); }
 int UpdateAuxObjects(int slot, int typeId, int, int) { return IsAuxObjectType(typeId) ? StandIn(slot) : 0; }

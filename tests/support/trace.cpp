@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "enemy/enemy_slot.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
@@ -41,7 +42,8 @@ bool operator==(const TraceFrame &a, const TraceFrame &b) {
          a.Life == b.Life && a.Lives == b.Lives &&
          a.PlayStateTimer == b.PlayStateTimer && a.WarpBeamStep == b.WarpBeamStep &&
          a.ClearCounter == b.ClearCounter && a.DoorCounter == b.DoorCounter && a.RefillPause == b.RefillPause &&
-         a.LivePlayerShots == b.LivePlayerShots;
+         a.LivePlayerShots == b.LivePlayerShots && a.EnemyDigest == b.EnemyDigest &&
+         a.LiveEnemies == b.LiveEnemies;
 }
 
 std::string FormatTraceFrame(const TraceFrame &f) {
@@ -105,12 +107,29 @@ void CaptureTableDigests(TraceFrame &f) {
   }
 }
 
+static void CaptureEnemyDigest(TraceFrame &f) {
+  f.EnemyDigest = 2166136261u;
+  f.LiveEnemies = 0;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    const EnemySlot &e = EnemyTable[i];
+    if (e.FreeFlag != 0) continue;
+    f.LiveEnemies++;
+    for (int64_t v : {(int64_t)i, (int64_t)e.TypeId, (int64_t)e.State, (int64_t)e.StateTimer, (int64_t)e.SubCounter,
+                      (int64_t)e.X, (int64_t)e.Y, (int64_t)e.Facing, (int64_t)e.Pose, (int64_t)e.Frame,
+                      (int64_t)e.HitPoints, (int64_t)e.Hidden, (int64_t)e.SolidBlock, (int64_t)e.Parent,
+                      Bits(e.SpeedX), Bits(e.SpeedY), Bits(e.PreciseX), Bits(e.PreciseY)}) {
+      Mix(f.EnemyDigest, v);
+    }
+  }
+}
+
 TraceFrame CaptureTraceFrame() {
   const PlayerRecordData &p = PlayerRecord;
   TraceFrame f{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
                p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
                RandomDrawCount, RuntimeRandDrawCount, 0, 0, 0, 0, 0, 0};
   CaptureTableDigests(f);
+  CaptureEnemyDigest(f);
   f.Life = p.Life;
   f.Lives = p.Lives;
   f.PlayStateTimer = PlayStateTimer;

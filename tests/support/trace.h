@@ -35,6 +35,10 @@ struct TraceFrame {
   int DoorCounter;
   int RefillPause;
   int LivePlayerShots;   // player-shot slots in use (FreeFlag 0) after the frame
+  // Digest of the in-use enemy slots (index, type, state, timers, position,
+  // speeds, frame, hit points, flags) and their count.
+  uint32_t EnemyDigest;
+  int LiveEnemies;
 };
 bool operator==(const TraceFrame &a, const TraceFrame &b);
 std::string FormatTraceFrame(const TraceFrame &frame);

@@ -1,0 +1,261 @@
+// The stage gimmicks' family frame and its simple gimmicks: which block runs
+// for which id, the zones and their latches, the retracting ladder, the
+// breakable block and the drops.
+#include "enemy/enemy_dispatch.h"
+#include "enemy_test_util.h"
+#include "stage/background_layers.h"
+#include "stage/map.h"
+
+namespace {
+
+class GimmickTest : public EnemyTest {
+ protected:
+  void TearDown() override {
+    WeaponTable[11].Owned = 0;
+    EnemyTest::TearDown();
+  }
+  static int Family(int s) { return UpdateStageGimmicks(s, EnemyTable[s].TypeId, 0, 0); }
+  static int CountLadderCells(int column) {
+    int n = 0;
+    for (int r = 0; r < StageMap.Height; r++) n += GetAttributeCell(r, column) == 3;
+    return n;
+  }
+};
+
+TEST_F(GimmickTest, TheFamilyRunsTheBlockOfEachIdAndLeavesOthersAlone) {
+  StartFlat();
+  struct Case {
+    int Type;
+    int Mode;      // CharacterMode
+    int Result;    // of the first call
+    int State;     // after it
+    int Width;
+    int Crushes;
+  };
+  const Case cases[] = {
+      {150, 0, 0, 0, 0, 0},            // no row: untouched
+      {9050, 0, -1, 0, 0, 0},          // weapon 11 not owned: gone at once
+      {9050, 1, 0, 1, 64, 0},          // always there for the second character
+      {60000, 0, 0, 0, 0, 0},          // only in CharacterMode 1
+      {60000, 1, 0, 1, 64, 0},
+      {70000, 0, 0, 1, 64, 0},
+      {250000, 0, 0, 1, 64, 0},        // shuttle
+      {11250000, 0, 0, 1, 128, 1},     // shuttle, S 1 (the 4x4 block), M 1
+      {21250000, 0, 0, 1, 256, 1},     // S 2: the large block; M 1
+      {330000, 0, 0, 2, 64, 0},        // wrapping, starts moving
+      {30330000, 0, 0, 2, 96, 0},      // wrapping, S 3: the long floor
+      {440000, 0, 0, 1, 0, 0},         // crossing: no size until shown
+      {550000, 0, 0, 1, 64, 0},        // circling
+      {1250000, 0, 0, 1, 64, 1},       // digit 2 whatever the higher ones; M 1
+      {900000, 0, 0, 3, 32, 0},        // timed block
+      {8530, 0, 0, 1, 32, 0},          // emitter
+      {1999, 0, 0, 1, 64, 0},          // clear capsule
+  };
+  for (const Case &c : cases) {
+    CharacterMode = c.Mode;
+    int s = SpawnEnemy(-1, c.Type, 320, 100, 0, 5);
+    EXPECT_EQ(Family(s), c.Result) << c.Type;
+    EXPECT_EQ(EnemyTable[s].State, c.State) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Width, c.Width) << c.Type;
+    EXPECT_EQ(EnemyTable[s].CrushesPlayer, c.Crushes) << c.Type;
+    if (c.Result == -1) EXPECT_EQ(EnemyTable[s].HitPoints, 0);
+    FreeEnemy(s);
+  }
+  CharacterMode = 0;
+  WeaponTable[11].Owned = 1;
+  int s = SpawnEnemy(-1, 9050, 320, 100, 0, 5);
+  EXPECT_EQ(Family(s), 0);
+  EXPECT_EQ(EnemyTable[s].Persistent, 1);
+}
+
+TEST_F(GimmickTest, ConveyorsPushOnceAFrameAndNotASliderFacingAgainstThem) {
+  StartFlat();
+  PlacePlayer(300, StandingY, MoveModeGround);
+  // Two zones under the player's feet, pushing right.
+  int a = SpawnEnemy(-1, 900, 320, FloorY, 1, 5);
+  int b = SpawnEnemy(-1, 900, 352, FloorY, 1, 5);
+  Family(a);
+  Family(b);
+  struct Case {
+    int Mode, Facing;
+    double Push;
+  };
+  const Case cases[] = {{MoveModeGround, 0, 2}, {3, 1, 2}, {3, 0, 0}, {4, 1, 0}};
+  for (const Case &c : cases) {
+    PlayerRecord.X = 300;
+    PlayerRecord.Y = StandingY;
+    PlayerRecord.MoveMode = c.Mode;
+    PlayerRecord.Facing = c.Facing;
+    PlayerRecord.SwitchLatch1 = 0;
+    Family(a);
+    Family(b);
+    EXPECT_EQ(PlayerRecord.X, 300 + c.Push) << c.Mode << " " << c.Facing;
+    EXPECT_EQ(PlayerRecord.SwitchLatch1, c.Mode == 4 ? 0 : 1);
+  }
+}
+
+TEST_F(GimmickTest, TheSnowZoneSlowsTheGroundAndTheSlide) {
+  StartFlat();
+  PlacePlayer(300, StandingY, MoveModeGround);
+  int s = SpawnEnemy(-1, 850, 320, FloorY, 0, 5);
+  Family(s);
+  struct Case {
+    int Mode;
+    int SlideStarted, SlideFrames, SlideTimer;
+    double Before, After;
+  };
+  const int half = SlideLength / 2;
+  const Case cases[] = {
+      {MoveModeGround, 0, 0, 0, 3.5, 2.5},  {MoveModeGround, 0, 0, 0, 1.0, 1.0},
+      {MoveModeGround, 0, 0, 0, -1.0, -1.0}, {MoveModeGround, 0, 0, 0, -3.5, -2.5},
+      {MoveModeFalling, 0, 0, 0, 3.5, 3.5},  {1, 0, 0, 0, -6, -6},
+      {3, 1, 0, 0, 3, 5},                     {3, 0, SlideLength, 0, -3, -5},   // k 2
+      {3, 0, 0, half, 3, 2},                  {3, 0, 0, half - 1, 3, 1},      // k -1, -2
+      {3, 0, 0, 0, 1.5, 1.5},  // +k gives -0.5, which then gets -k
+  };
+  for (const Case &c : cases) {
+    PlayerRecord.X = 300;
+    PlayerRecord.Y = StandingY;
+    PlayerRecord.MoveMode = c.Mode;
+    PlayerRecord.SlideStarted = (uint8_t)c.SlideStarted;
+    PlayerRecord.SlideFrames = c.SlideFrames;
+    PlayerRecord.SlideTimer = c.SlideTimer;
+    PlayerRecord.SpeedX = c.Before;
+    PlayerRecord.SwitchLatch0 = 0;
+    Family(s);
+    EXPECT_EQ(PlayerRecord.SpeedX, c.After) << c.Mode << " " << c.Before << " " << c.SlideTimer;
+    EXPECT_EQ(PlayerRecord.SwitchLatch0, 1);
+  }
+}
+
+TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFullEffectTable) {
+  for (int full = 0; full <= 1; full++) {
+    StartFlat();
+    PlacePlayer(0, StandingY, MoveModeGround);
+    ClearEffects();
+    if (full) {
+      for (int i = 0; i < EffectTableSize; i++) EffectTable[i].FreeFlag = 0;
+    }
+    int s = SpawnEnemy(-1, 890, 320, 64, 0, 5);
+    Family(s);
+    EXPECT_EQ(CountLadderCells(10), 8);
+    for (int k = 0; k < 8; k++) {
+      if (full) EXPECT_EQ(EnemyTable[s].HistoryX[k], 1000);
+      else ASSERT_EQ(EffectTable[EnemyTable[s].HistoryX[k]].Kind, 101);
+    }
+    Family(s);
+    EXPECT_EQ(EnemyTable[s].State, 1);  // nobody on it
+    PlayerRecord.X = 300;  // box 334..362 x 80..125: on the top cell
+    PlayerRecord.Y = 30;
+    Family(s);
+    EXPECT_EQ(EnemyTable[s].State, 22);
+    for (int frame = 1; frame <= 21; frame++) {
+      Family(s);
+      EXPECT_EQ(EnemyTable[s].State, frame <= 20 ? 22 : 7) << frame;
+    }
+    for (int frame = 1; frame <= 64; frame++) {
+      Family(s);
+      EXPECT_EQ(CountLadderCells(10), 8 - frame / 8) << frame;
+      if (frame % 8 == 0) EXPECT_EQ(GetAttributeCell(9 - (frame / 8 - 1), 10), 0) << frame;  // from the bottom
+      if (!full && frame % 8 == 0) {
+        EXPECT_EQ(EffectTable[EnemyTable[s].HistoryX[8 - frame / 8]].Phase, 2);
+      }
+    }
+    EXPECT_EQ(EnemyTable[s].State, 2);
+    StopTraceStage();
+  }
+}
+
+TEST_F(GimmickTest, ALadderThatGoesDropsAClimbingPlayer) {
+  StartFlat();
+  PlacePlayer(0, StandingY, MoveModeGround);
+  int s = SpawnEnemy(-1, 890, 320, 64, 0, 5);
+  Family(s);
+  SetEnemyState(s, 7);
+  PlayerRecord.MoveMode = 4;  // climbing far from the column
+  Family(s);
+  EXPECT_EQ(PlayerRecord.MoveMode, MoveModeFalling);
+}
+
+TEST_F(GimmickTest, TheBreakableBlockBecomesHiddenAndPassableAndStays) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 700, 320, 320, 0, 5);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].HitPoints, 6);
+  EXPECT_EQ(EnemyTable[s].SolidBlock, 1);
+  EXPECT_EQ(EnemyTable[s].ReactionsA[2], 0);   // kinds ending in 2 do full damage
+  EXPECT_EQ(EnemyTable[s].ReactionsA[12], 0);
+  EXPECT_NE(EnemyTable[s].ReactionsA[1], 0);   // others pass through
+  EXPECT_EQ(EnemyTable[s].DeathMode, 2);
+  EnemyTable[s].HitPoints = 0;
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].SolidBlock, 0);
+  EXPECT_EQ(EnemyTable[s].Hidden, 1);
+  EXPECT_EQ(EnemyTable[s].FreeFlag, 0);
+}
+
+TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
+  StageDescription stage = FlatStage();
+  for (int c = 0; c < 40; c++) {
+    SetCell(stage, 11, c, 'W');
+    stage.ChipsOverlay.push_back({11, c, -100000});  // the drops read the overlay's water chips
+  }
+  Start(stage);
+  PlacePlayer(0, StandingY, MoveModeGround);
+  // 720 starts at the fixed screen point, wherever its cell is.
+  int fixed = SpawnEnemy(-1, 720, 600, 300, 0, 5);
+  Family(fixed);
+  EXPECT_EQ(EnemyTable[fixed].X, (int)(-Camera.X) - 8 + 314);
+  EXPECT_EQ(EnemyTable[fixed].Y, 134 - Camera.Y);
+  FreeEnemy(fixed);
+  // A drop set up during a freeze is removed at once.
+  EventCounter = 5;
+  int frozen = SpawnEnemy(-1, 710, 320, 64, 0, 5);
+  Family(frozen);
+  EXPECT_EQ(EnemyTable[frozen].FreeFlag, 2);
+  EventCounter = 0;
+  FreeEnemy(frozen);
+
+  BloodWaterLevel = 0;
+  int s = SpawnEnemy(-1, 710, 320, 64, 0, 5);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].X, 328);
+  EXPECT_EQ(EnemyTable[s].Y, 96);
+  EXPECT_EQ(EnemyTable[s].State, 6);
+  uint32_t before = RandomDrawCount;
+  Family(s);  // t 0: the wait is drawn
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  int wait = EnemyTable[s].SubCounter;
+  while (EnemyTable[s].State == 6) {
+    before = RandomDrawCount;
+    Family(s);
+    EXPECT_EQ(RandomDrawCount - before, 0u);
+  }
+  EXPECT_EQ(EnemyTable[s].StateTimer, 0);  // state 3 starts its own count
+  (void)wait;
+  while (EnemyTable[s].State == 3) {
+    before = RandomDrawCount;
+    int t = EnemyTable[s].StateTimer + 1;
+    Family(s);
+    uint32_t draws = RandomDrawCount - before;
+    if (t % 2 == 1) EXPECT_EQ(draws, 0u) << t;
+    else EXPECT_EQ(draws, EnemyTable[s].State == 1 ? 2u : 1u) << t;  // x only for 710
+  }
+  EXPECT_EQ(EnemyTable[s].Hidden, 0);
+  EXPECT_GE(EnemyTable[s].X, 320 + 8 - 32);
+  EXPECT_LT(EnemyTable[s].X, 320 + 8 - 32 + 96);
+  // It forms, falls and splashes into the water of row 11.
+  int frames = 0;
+  while (EnemyTable[s].State != 9 && frames++ < 200) RunTraceFrame(0);
+  ASSERT_EQ(EnemyTable[s].State, 9);
+  RunTraceFrame(0);
+  EXPECT_EQ(BloodWaterLevel, 0.05f);
+  for (int i = 0; i < 30; i++) {
+    BloodWaterLevel = 0.98f;
+    SetEnemyState(s, 9);
+    Family(s);
+    EXPECT_EQ(BloodWaterLevel, 1.0f);
+  }
+}
+
+}  // namespace

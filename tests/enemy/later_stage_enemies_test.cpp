@@ -1,0 +1,333 @@
+// The stage enemies 300 to 550 and the bombs they leave: bursts of the
+// swooper, the flame thrower's kept shot slot, the random draws of the
+// ambusher and the big floater, and the water-charging bomb in a pool.
+#include "enemy/enemy_dispatch.h"
+#include "enemy_test_util.h"
+#include "stage/map.h"
+
+namespace {
+
+class LaterStageEnemyTest : public EnemyTest {
+ protected:
+  static int Family(int s) { return UpdateStageEnemies(s, EnemyTable[s].TypeId, 0, 0); }
+};
+
+TEST_F(LaterStageEnemyTest, TheSwooperFlapsInBurstsThatSlowByAHundredthAFrame) {
+  StartFlat();
+  PlacePlayer(400, 100, MoveModeFalling);  // behind a swooper facing left
+  int s = SpawnEnemy(-1, 300, 300, 100, 0, 5);
+  Family(s);  // set-up: the flap cycle runs too (column 0 at s 0)
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  EXPECT_EQ(EnemyTable[s].SubCounter, 1);
+  EXPECT_EQ(EnemyTable[s].Angle, 0.25f);
+  Family(s);  // behind it at any distance: the approach starts
+  EXPECT_EQ(EnemyTable[s].State, 2);
+  while (EnemyTable[s].SubCounter < 14) {
+    Family(s);
+    if (EnemyTable[s].SubCounter == 5) EXPECT_EQ(EnemyTable[s].Frame, 1);
+    if (EnemyTable[s].SubCounter == 13) EXPECT_EQ(EnemyTable[s].Frame, 2);
+  }
+  // s 13 -> 14 was the first burst: f 1.0, then 0.99, ... (single precision).
+  float f = 1.0f;
+  int bursts = 0;
+  EXPECT_EQ(EnemyTable[s].SpeedX, -3.0);
+  f -= 0.01f;
+  bursts++;
+  while (EnemyTable[s].SubCounter != 0) {
+    Family(s);
+    ASSERT_EQ(EnemyTable[s].SpeedX, -(double)(f * 3)) << bursts;
+    f -= 0.01f;
+    bursts++;
+    ASSERT_LT(bursts, 200);
+  }
+  EXPECT_EQ(bursts, 76);  // from 1.0 to below 0.25
+  EXPECT_LT(EnemyTable[s].Angle, 0.25f);
+}
+
+TEST_F(LaterStageEnemyTest, TheFlameThrowerKeepsItsFlameBurningAndAFullShotTableGivesNoSlot) {
+  for (int full = 0; full <= 1; full++) {
+    StartFlat();
+    PlacePlayer(300, StandingY, MoveModeGround);
+    ClearEnemyShots();
+    if (full) {
+      for (int i = 0; i < EnemyShotTableSize; i++) {
+        EnemyShotTable[i].FreeFlag = 0;
+        EnemyShotTable[i].Kind = 5;
+        EnemyShotTable[i].Timer = 77;
+      }
+    }
+    int s = SpawnEnemy(-1, 480, 320, FloorY - 64, 0, 5);
+    for (int frame = 0; frame < 45 && EnemyTable[s].State != 2; frame++) Family(s);
+    ASSERT_EQ(EnemyTable[s].State, 2) << full;
+    if (full) {
+      EXPECT_EQ(EnemyTable[s].Parent, -1);
+      for (int frame = 0; frame < 5; frame++) Family(s);
+      for (int i = 0; i < EnemyShotTableSize; i++) ASSERT_EQ(EnemyShotTable[i].Timer, 77) << i;
+    } else {
+      int shot = EnemyTable[s].Parent;
+      ASSERT_GE(shot, 0);
+      EXPECT_EQ(EnemyShotTable[shot].Kind, 23);
+      EnemyShotTable[shot].Timer = 40;
+      Family(s);
+      EXPECT_EQ(EnemyShotTable[shot].Timer, 1);
+      EnemyShotTable[shot].Kind = 9;  // the slot now holds another shot: left alone
+      EnemyShotTable[shot].Timer = 40;
+      Family(s);
+      EXPECT_EQ(EnemyShotTable[shot].Timer, 40);
+    }
+    StopTraceStage();
+  }
+}
+
+TEST_F(LaterStageEnemyTest, TheAmbusherDrawsOnceToJumpAndOnceMoreOnlyToJumpAgain) {
+  StartFlat();
+  PlacePlayer(300, StandingY, MoveModeGround);
+  int s = SpawnEnemy(-1, 520, 320, FloorY - 64, 0, 5);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].StateTimer, 60);
+  Family(s);  // t 61, the player within 80 pixels: rising
+  ASSERT_EQ(EnemyTable[s].State, 5);
+  uint32_t before = RandomDrawCount;
+  int frames = 0;
+  while (EnemyTable[s].State == 5) {
+    Family(s);
+    frames++;
+  }
+  EXPECT_EQ(frames, 19);  // column t / 6 (t before the step) reaches 3 at t 18
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  EXPECT_EQ(EnemyTable[s].SpeedY, -7);
+  // A player standing still ends the volleys at t 30 without a draw.
+  PlayerRecord.SpeedX = 0;
+  before = RandomDrawCount;
+  for (int t = 0; t < 30; t++) Family(s);
+  EXPECT_EQ(EnemyTable[s].StateTimer, 30);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 22);
+  EXPECT_EQ(RandomDrawCount - before, 0u);
+  // A moving player near it after 30 rising frames: it jumps again, one draw.
+  SetEnemyState(s, 2);
+  EnemyTable[s].StateTimer = 30;
+  EnemyTable[s].LingerCounter = 30;
+  PlayerRecord.SpeedX = 3;
+  before = RandomDrawCount;
+  Family(s);
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  EXPECT_EQ(EnemyTable[s].StateTimer, 0);
+  EXPECT_EQ(EnemyTable[s].SpeedY, -7);
+}
+
+TEST_F(LaterStageEnemyTest, TheBigFloaterPausesTwentyFramesThenWalksForAQuarterMinuteStep) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 530, 600, FloorY - 128, 0, 5);
+  Family(s);
+  for (int round = 0; round < 6; round++) {
+    uint32_t before = RandomDrawCount;
+    int pause = 0;
+    while (EnemyTable[s].State == 1) {
+      Family(s);
+      pause++;
+    }
+    EXPECT_EQ(pause, 20);
+    EXPECT_EQ(RandomDrawCount - before, 1u);
+    int walk = EnemyTable[s].StateTimer;
+    EXPECT_TRUE(walk == 15 || walk == 30 || walk == 45 || walk == 60) << walk;
+    int frames = 0;
+    while (EnemyTable[s].State == 5) {
+      Family(s);
+      frames++;
+    }
+    EXPECT_EQ(frames, walk);
+  }
+}
+
+TEST_F(LaterStageEnemyTest, AWaterBombElectrifiesThePoolAndDischargesItWhenItBursts) {
+  StageDescription stage = FlatStage();
+  for (int r = 8; r < 12; r++) {
+    for (int c = 8; c < 16; c++) SetCell(stage, r, c, 'W');
+  }
+  Start(stage);
+  PlacePlayer(0, StandingY, MoveModeGround);
+  // A 5100 dropped over the pool's middle: its box centre reaches row 8.
+  int s = SpawnEnemy(-1, 5100, 12 * 32 - 24, 5 * 32, 1, 5);
+  bool electrified = false;
+  int frames = 0;
+  while (EnemyTable[s].FreeFlag == 0 && EnemyTable[s].TypeId == 5100 && frames < 400) {
+    RunTraceFrame(0);
+    frames++;
+    if (GetAttributeCell(10, 9) == 1009) electrified = true;
+    if (EnemyTable[s].State == 2 || EnemyTable[s].State == 4) {
+      // While it sits in the pool, all of the pool is electrified.
+      for (int r = 8; r < 12; r++)
+        for (int c = 8; c < 16; c++) ASSERT_EQ(GetAttributeCell(r, c), 1009) << r << "," << c;
+    }
+  }
+  EXPECT_TRUE(electrified);
+  EXPECT_EQ(PlayerRecord.Life, 28);  // he stood outside the pool
+  // It burst on the pool's floor (shot 20) and the water is plain again.
+  for (int r = 8; r < 12; r++)
+    for (int c = 8; c < 16; c++) EXPECT_EQ(GetAttributeCell(r, c), 9) << r << "," << c;
+}
+
+TEST_F(LaterStageEnemyTest, APlayerInThePoolIsHurtOnceTheBombElectrifiesIt) {
+  StageDescription stage = FlatStage();
+  for (int r = 8; r < 12; r++) {
+    for (int c = 6; c < 18; c++) SetCell(stage, r, c, 'W');
+  }
+  Start(stage);
+  PlacePlayer(7 * 32 - 20, StandingY, MoveModeGround);  // standing in the water
+  for (int frame = 0; frame < 10; frame++) RunTraceFrame(0);
+  ASSERT_EQ(PlayerRecord.Life, 28);
+  int s = SpawnEnemy(-1, 5100, 15 * 32 - 24, 5 * 32, 1, 5);
+  int frames = 0;
+  while (PlayerRecord.Life == 28 && frames++ < 200) RunTraceFrame(0);
+  EXPECT_LT(PlayerRecord.Life, 28);
+  EXPECT_EQ(GetAttributeCell(11, 7), 1009);
+  (void)s;
+}
+
+TEST_F(LaterStageEnemyTest, AWaterBombInAStageThatIsAllWaterFillsOnlyTheMap) {
+  StartFlat(60);
+  for (int r = 0; r < StageMap.Height; r++)
+    for (int c = 0; c < StageMap.Width; c++) SetAttributeCell(r, c, 9);
+  int s = SpawnEnemy(-1, 5100, 320, 100, 1, 5);
+  for (int frame = 0; frame < 3; frame++) UpdateEnemySlot(s, 5100, 0, 0);
+  int changed = 0;
+  for (int r = 0; r < StageMap.Height; r++)
+    for (int c = 0; c < StageMap.Width; c++) changed += GetAttributeCell(r, c) == 1009;
+  EXPECT_EQ(changed, StageMap.Height * 60);
+  EnemyTable[s].HitPoints = 0;  // killed in electrified water: discharged
+  EXPECT_EQ(UpdateStageEnemies(s, 5100, 0, 0), -1);
+  changed = 0;
+  for (int r = 0; r < StageMap.Height; r++)
+    for (int c = 0; c < StageMap.Width; c++) changed += GetAttributeCell(r, c) == 1009;
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(LaterStageEnemyTest, LadderClimbersSnapToTheLadderAndTheFiveHundredDiesOnPlainGround) {
+  StageDescription stage = FlatStage();
+  for (int r = 6; r < 12; r++) SetCell(stage, r, 12, 'H');
+  Start(stage);
+  PlacePlayer(0, StandingY, MoveModeGround);
+  for (int type : {490, 500}) {
+    // Walking right towards the ladder in column 12.
+    int s = SpawnEnemy(-1, type, 8 * 32, FloorY - 64, 1, 5);
+    int frames = 0;
+    while (EnemyTable[s].State != 2 && EnemyTable[s].HitPoints > 0 && frames < 200) {
+      RunTraceFrame(0);
+      frames++;
+    }
+    if (type == 500) {
+      EXPECT_LE(EnemyTable[s].HitPoints, 0);  // it stood on plain ground
+      continue;
+    }
+    ASSERT_EQ(EnemyTable[s].State, 2);
+    EXPECT_EQ(EnemyTable[s].Facing, 1);
+    EXPECT_EQ(EnemyTable[s].BoxesUnmirrored, 1);
+    // At the ladder's foot it cannot go down: it turns and climbs.
+    int top = EnemyTable[s].Y;
+    for (int frame = 0; frame < 30; frame++) {
+      RunTraceFrame(0);
+      if (EnemyTable[s].Y < top) top = EnemyTable[s].Y;
+      EXPECT_EQ(EnemyTable[s].X % 32, 16);  // it stays on the ladder's middle
+    }
+    EXPECT_LT(top, FloorY - 64 - 16);
+    FreeEnemy(s);
+  }
+}
+
+TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
+  StartFlat();
+  ClearEnemyShots();
+  PlacePlayer(100, StandingY, MoveModeGround);
+  // 440 set up facing right starts its cycle at 80: the vertical pair first.
+  int cannon = SpawnEnemy(-1, 440, 320, 200, 1, 5);
+  Family(cannon);
+  EXPECT_EQ(EnemyTable[cannon].Facing, 0);
+  Family(cannon);
+  EXPECT_EQ(CountLiveEnemyShots(17), 2);
+  EXPECT_EQ(CountLiveEnemyShots(16), 0);
+  // 550 fires its ring of six on entering state 1 only.
+  int orbiter = SpawnEnemy(-1, 550, 500, FloorY - 96, 0, 5);
+  Family(orbiter);
+  for (int frame = 0; frame < 5; frame++) Family(orbiter);
+  for (int kind = 34; kind <= 39; kind++) EXPECT_EQ(CountLiveEnemyShots(kind), 1) << kind;
+  // 460 leaves by rising after its single shot.
+  int trooper = SpawnEnemy(-1, 460, 150, FloorY - 64, 0, 5);
+  Family(trooper);
+  EXPECT_EQ(EnemyTable[trooper].State, 5);
+  Family(trooper);  // within 64 px: state 2
+  EXPECT_EQ(EnemyTable[trooper].State, 2);
+  for (int t = 0; t <= 81; t++) Family(trooper);
+  EXPECT_EQ(CountLiveEnemyShots(19), 1);
+  EXPECT_EQ(EnemyTable[trooper].State, 1);
+  Family(trooper);
+  EXPECT_EQ(EnemyTable[trooper].SpeedY, -8);
+  EXPECT_EQ(EnemyTable[trooper].Flying, 1);
+  EXPECT_EQ(EnemyTable[trooper].Carried, 0);
+  // 350 turns about on the eighteenth frame of its turn.
+  int flyer = SpawnEnemy(-1, 350, 600, 100, 1, 5);
+  Family(flyer);
+  EXPECT_EQ(EnemyTable[flyer].State, 2);
+  SetEnemyState(flyer, 1);
+  for (int t = 1; t <= 24; t++) {
+    Family(flyer);
+    EXPECT_EQ(EnemyTable[flyer].Facing, t < 18 ? 1 : 0) << t;
+    EXPECT_EQ(EnemyTable[flyer].State, t <= 23 ? 1 : 2) << t;
+  }
+}
+
+TEST_F(LaterStageEnemyTest, TheDropperIgnoresAPlayerAboveIt) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 410, 320, 250, 0, 5);
+  Family(s);
+  PlacePlayer(300, 100, MoveModeFalling);  // box bottom 195, above its top 250
+  for (int frame = 0; frame < 10; frame++) Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  PlacePlayer(300, StandingY, MoveModeGround);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 10);
+}
+
+TEST_F(LaterStageEnemyTest, AChargerDiesAtAWallAndLeapsAtAPlayerLeavingABomb) {
+  StageDescription stage = FlatStage();
+  for (int r = 9; r < 12; r++) SetCell(stage, r, 12, '#');
+  Start(stage);
+  PlacePlayer(460, StandingY, MoveModeGround);  // beyond the wall, out of its reach
+  int s = SpawnEnemy(-1, 370, 6 * 32, FloorY - 64, 1, 5);
+  int frames = 0;
+  while (EnemyTable[s].HitPoints > 0 && frames++ < 120) RunTraceFrame(0);
+  EXPECT_EQ(EnemyTable[s].TypeId, 370);
+  EXPECT_GE(EnemyTable[s].X + 56 + 5, 12 * 32);  // it reached the wall
+  EXPECT_LE(EnemyTable[s].HitPoints, 0);
+  EXPECT_EQ(EnemyTable[s].DropPercent, 0);
+  StopTraceStage();
+
+  StartFlat();
+  PlacePlayer(300, StandingY, MoveModeGround);
+  s = SpawnEnemy(-1, 370, 420, FloorY - 64, 0, 5);
+  frames = 0;
+  while (EnemyTable[s].State != 2 && frames++ < 60) RunTraceFrame(0);
+  ASSERT_EQ(EnemyTable[s].State, 2);
+  for (int t = 0; t <= 10; t++) Family(s);
+  EXPECT_EQ(EnemyTable[s].SpeedY, -20);
+  EXPECT_EQ(EnemyTable[s].SpeedX, EnemyTable[s].Facing == 1 ? 3.5 : -3.5);
+  int bombs = 0;
+  for (int i = 0; i < EnemyTableSize; i++) bombs += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 5110;
+  EXPECT_EQ(bombs, 1);
+}
+
+TEST_F(LaterStageEnemyTest, ALeaperWhoseSpawnRowIsAboveItStopsFallingAtOnce) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 320, 320, 200, 0, 5);
+  EnemyTable[s].SpawnCell = 3 * 10000 + 10;  // row 3: y 96, above it
+  Family(s);
+  SetEnemyState(s, 2);
+  EnemyTable[s].StateTimer = 5;
+  EnemyTable[s].SubCounter = 1;  // falling
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  EXPECT_EQ(EnemyTable[s].SpeedY, 0);
+  EXPECT_EQ(EnemyTable[s].SubCounter, 0);
+}
+
+}  // namespace

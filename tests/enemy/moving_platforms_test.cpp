@@ -1,0 +1,241 @@
+// Platforms and appearing blocks met in play: the digit platform's set-up
+// table and its stop at the stage-5 margin, a ride on a shuttle and on a
+// circling platform, the wrapping platform and the timed block.
+#include <cmath>
+
+#include "enemy/enemy_dispatch.h"
+#include "enemy_test_util.h"
+#include "stage/stage_load.h"
+
+namespace {
+
+class MovingPlatformTest : public EnemyTest {
+ protected:
+  static int Family(int s) { return UpdateStageGimmicks(s, EnemyTable[s].TypeId, 0, 0); }
+  static int FindType(int type) {
+    for (int i = 0; i < EnemyTableSize; i++)
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    return -1;
+  }
+};
+
+TEST_F(MovingPlatformTest, DigitPlatformsTakeTheirDirectionsPicturesAndCarryFromTheDigits) {
+  StartFlat();
+  struct Case {
+    int Type, Facing, Stage;
+    int Counter, FacingAfter;
+    int *Picture;
+    int Carried, Height, TopOnly;
+  };
+  const Case cases[] = {
+      {70320, 2, 1, 1, 0, &FloorLeftImage, 1, 32, 1},   // left 2, down 3
+      {71000, 0, 1, 0, 0, &FloorDownImage, 0, 32, 1},   // K 1: not carried; no speed
+      {70300, 0, 1, 0, 0, &FloorUpImage, 1, 32, 1},     // up only
+      {70020, 1, 1, 1, 1, &FloorRightImage, 1, 32, 1},  // right
+      {70020, 1, 4, 1, 1, &FloorRightImage, 1, 64, 0},  // right on stage 4: the tall variant
+      {70020, 3, 8, 0, 1, &BlockImage, 1, 32, 1},       // stage 8: the block, 32 wide
+  };
+  for (const Case &c : cases) {
+    StageNumber = c.Stage;
+    int s = SpawnEnemy(-1, c.Type, 320, 200, 0, 5);
+    EnemyTable[s].Facing = c.Facing;
+    Family(s);
+    const EnemySlot &e = EnemyTable[s];
+    EXPECT_EQ(e.Counter, c.Counter) << c.Type << " " << c.Facing;
+    EXPECT_EQ(e.Facing, c.FacingAfter) << c.Type;
+    EXPECT_EQ(e.FrameGraphic, c.Picture) << c.Type << " " << c.Stage;
+    EXPECT_EQ(e.Carried, c.Carried) << c.Type;
+    EXPECT_EQ(e.Height, c.Height) << c.Type;
+    EXPECT_EQ(e.TopOnly, c.TopOnly) << c.Type;
+    EXPECT_EQ(e.Width, c.Stage == 8 ? 32 : 64);
+    FreeEnemy(s);
+  }
+  // Without speed it drops 20 frames after it was triggered.
+  StageNumber = 1;
+  int s = SpawnEnemy(-1, 71000, 320, 200, 0, 5);
+  Family(s);
+  EnemyTable[s].PlayerOnTop = 1;
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 5);
+  EXPECT_EQ(EnemyTable[s].Frame, 1);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 2);
+  for (int t = 0; t <= 20; t++) {
+    EXPECT_EQ(EnemyTable[s].Flying, 1) << t;
+    Family(s);
+  }
+  EXPECT_EQ(EnemyTable[s].Flying, 0);
+  EXPECT_EQ(EnemyTable[s].Carried, 0);
+}
+
+TEST_F(MovingPlatformTest, ADigitPlatformStartsTheFrameAfterThePlayerStandsAndStopsAtTheStageFiveMargin) {
+  StageDescription stage = FlatStage();
+  stage.ObjectCells = {{9, 8, 70041}};  // right at 4 a frame, placed at x 256, y 288
+  ASSERT_GT(StartTraceStage(stage, 5), 0);
+  PlacePlayer(256 + 32 - 48, 100, MoveModeFalling);
+  int s = -1;
+  bool moved = false;
+  for (int frame = 0; frame < 200; frame++) {
+    RunTraceFrame(0);
+    if (s < 0) s = FindType(70040);
+    if (s < 0) continue;
+    const EnemySlot &e = EnemyTable[s];
+    if (e.State == 5) moved = true;
+    if (e.State == 2 && moved) break;
+  }
+  ASSERT_GE(s, 0);
+  ASSERT_TRUE(moved);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.X + e.BoxRight + (int)Camera.X, 576);  // exactly at the margin
+  for (int frame = 0; frame < 21; frame++) RunTraceFrame(0);
+  EXPECT_EQ(e.Flying, 0);  // it drops
+}
+
+TEST_F(MovingPlatformTest, ThePlayerRidesAShuttleThroughAFullCycle) {
+  StageDescription stage = FlatStage();
+  // Shuttle: P 1, T 3, H 5, V 2, facing 1 (right and down), at x 320, y 160.
+  stage.ObjectCells = {{5, 10, 225311}};
+  Start(stage);
+  PlacePlayer(320 + 32 - 48, 160 - 96, MoveModeFalling);
+  int s = -1;
+  for (int frame = 0; frame < 5 && s < 0; frame++) {
+    RunTraceFrame(0);
+    s = FindType(225310);
+  }
+  ASSERT_GE(s, 0);
+  // Let the player land on it during the first pause.
+  while (EnemyTable[s].State == 1 && EnemyTable[s].StateTimer < 18) RunTraceFrame(0);
+  ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround);
+  // The rules worked frame by frame: pause until the timer exceeds 20, travel
+  // until it exceeds 60 (the frame that turns it still moves), reverse.
+  int x = EnemyTable[s].X, y = EnemyTable[s].Y;
+  int state = EnemyTable[s].State, timer = EnemyTable[s].StateTimer;
+  int dx = 0, dy = 0, facing = 1;
+  for (int frame = 0; frame < 250; frame++) {
+    if (state == 1) {
+      dx = dy = 0;
+      if (timer > 20) {
+        state = 2;
+        timer = 0;
+        dx = facing ? 2 : -2;
+        dy = facing ? 1 : -1;
+      } else {
+        timer++;
+      }
+    } else if (timer > 60) {
+      facing = 1 - facing;
+      state = 1;
+      timer = 0;
+    } else {
+      timer++;
+    }
+    x += dx;
+    y += dy;
+    double offset = PlayerRecord.X - EnemyTable[s].X;
+    RunTraceFrame(0);
+    ASSERT_EQ(EnemyTable[s].X, x) << frame;
+    ASSERT_EQ(EnemyTable[s].Y, y) << frame;
+    ASSERT_EQ(PlayerRecord.X - EnemyTable[s].X, offset) << frame;  // carried along
+    ASSERT_EQ((int)PlayerRecord.Y + PlayerRecord.BoxBottom, y) << frame;
+  }
+}
+
+TEST_F(MovingPlatformTest, ACirclingPlatformGoesRoundInSevenHundredTwentyFramesWithThePlayerOnIt) {
+  StageDescription stage = FlatStage();
+  // B 2 (angle 0), W 1 (half a degree a frame), R 4 (128 px), facing 1.
+  stage.ObjectCells = {{6, 12, 541201}};
+  Start(stage);
+  PlacePlayer(12 * 32 + 32 - 48, 6 * 32 - 96, MoveModeFalling);
+  int s = -1;
+  for (int frame = 0; frame < 5 && s < 0; frame++) {
+    RunTraceFrame(0);
+    s = FindType(541200);
+  }
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.HistoryIndex, 719);
+  const double cx = 12 * 32 - 128.0, cy = 6 * 32;
+  auto pointX = [&](int i) {
+    float rad = (float)(i * 0.5 * M_PI / 180.0);
+    return (int)((float)std::cos((double)rad) * 128.0 + cx);
+  };
+  auto pointY = [&](int i) {
+    float rad = (float)(i * 0.5 * M_PI / 180.0);
+    return (int)((float)std::sin((double)rad) * 128.0 + cy);
+  };
+  for (int i = 0; i < 720; i += 45) {
+    EXPECT_EQ(e.HistoryX[i], pointX(i)) << i;
+    EXPECT_EQ(e.HistoryY[i], pointY(i)) << i;
+  }
+  for (int frame = 0; frame < 720; frame++) {
+    int index = e.StateTimer;
+    RunTraceFrame(0);
+    int next = index + 1 > 719 ? 0 : index + 1;
+    ASSERT_EQ(e.X, pointX(next)) << frame;
+    ASSERT_EQ(e.Y, pointY(next)) << frame;
+  }
+  EXPECT_GT(PlayerRecord.Life, 0);
+  // Start angle 45 degrees: the diagonal radius, starting at point 90.
+  int d = SpawnEnemy(-1, 511301, 640, 200, 1, 5);
+  Family(d);
+  EXPECT_EQ(EnemyTable[d].StateTimer, 90);
+  EXPECT_NEAR(EnemyTable[d].HistoryX[90], 640, 1);
+  EXPECT_NEAR(EnemyTable[d].HistoryY[90], 200, 1);
+  EXPECT_NEAR(EnemyTable[d].HistoryX[0], 640 - std::cos(M_PI / 4) * std::sqrt(2048.0) + std::sqrt(2048.0), 1);
+}
+
+TEST_F(MovingPlatformTest, AWrappingPlatformReentersFromTheOtherSide) {
+  StartFlat();
+  int s = SpawnEnemy(-1, 302500, 40, 200, 0, 5);  // HH 50, VV 2, facing 0
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].State, 2);
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].SpeedX, -10);
+  EXPECT_EQ(EnemyTable[s].SpeedY, 0);
+  EnemyTable[s].X = -64 - (int)Camera.X;  // wholly left of the view
+  Family(s);
+  EXPECT_EQ(EnemyTable[s].PreciseX, 640 - Camera.X);
+}
+
+TEST_F(MovingPlatformTest, TimedBlocksShowAndHideByTheirDigits) {
+  StartFlat();
+  for (int off : {3, 0}) {
+    int s = SpawnEnemy(-1, 900450 + off * 1000, 320, 200, 0, 5);
+    Family(s);
+    EXPECT_EQ(EnemyTable[s].State, 3);
+    EXPECT_EQ(EnemyTable[s].Hidden, 1);
+    int frames = 0;
+    while (EnemyTable[s].State == 3) {
+      Family(s);
+      frames++;
+    }
+    EXPECT_EQ(frames, 1052);  // until the timer exceeds 50 x 20 + 50
+    EXPECT_EQ(EnemyTable[s].Hidden, 1);  // shown by state 1 at its timer 0
+    frames = 0;
+    while (EnemyTable[s].State == 1 && frames < 500) {
+      int t = EnemyTable[s].StateTimer;
+      Family(s);
+      int expect = t < 5 ? 1 : t < 10 ? 2 : t < 15 ? 3 : 0;
+      ASSERT_EQ(EnemyTable[s].Frame, expect) << t;
+      ASSERT_EQ(EnemyTable[s].Hidden, 0);
+      ASSERT_EQ(EnemyTable[s].SolidBlock, 1);
+      frames++;
+    }
+    if (off == 0) {
+      EXPECT_EQ(frames, 500);  // never hides
+      continue;
+    }
+    EXPECT_EQ(frames, 82);
+    EXPECT_EQ(EnemyTable[s].State, 2);
+    frames = 0;
+    while (EnemyTable[s].State == 2) {
+      Family(s);
+      if (frames == 0) EXPECT_EQ(EnemyTable[s].Hidden, 1);
+      frames++;
+    }
+    EXPECT_EQ(frames, 62);
+    FreeEnemy(s);
+  }
+}
+
+}  // namespace
