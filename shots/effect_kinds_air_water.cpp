@@ -6,6 +6,7 @@
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/effect_library.h"
+#include "stage/background_layers.h"
 #include "stage/geometry.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
@@ -217,7 +218,7 @@ int RunSplashEffect(int effect) {
       e.SpeedY = -(GetRandom(20) + 30) / 5.0;
       if (StageNumber == 11) {
         e.TintOn = 1;
-        e.TintG = e.TintB = 1 - WaterBloodLevel;
+        e.TintG = e.TintB = 1 - BloodWaterLevel;
         if (e.Kind == 501) e.SpeedY /= 2;
       }
     }

@@ -71,7 +71,6 @@ float BgParallax1 = 9.0f, BgParallax2 = 4.0f;
 int32_t AmbientGroup = 0;
 int32_t BatGroup = 0, GhostGroup = 0, SparkGroup = 0;
 uint8_t TorchPropsFlag = 0;
-float WaterBloodLevel = 0.0f;
 
 // ---- play-screen drawing and stage ambience ----------------------------------
 uint8_t ShakeFlag = 0;

@@ -76,7 +76,6 @@ extern float BgParallax1, BgParallax2;  // divisors of the far and middle backgr
 extern int32_t AmbientGroup;            // snow group of the background events; 0 none
 extern int32_t BatGroup, GhostGroup, SparkGroup;  // 0 none; GhostGroup 9 fades the ghosts
 extern uint8_t TorchPropsFlag;          // 1 once a background event placed its torches
-extern float WaterBloodLevel;           // 0..1, how far stage 11's water has turned to blood
 
 // ---- play-screen drawing and stage ambience ----------------------------------
 extern uint8_t ShakeFlag;       // 1 = shake every frame until cleared
