@@ -301,6 +301,54 @@ TEST_F(BossFightTest, TheLastFormsEffectDrawsYBeforeX) {
   EXPECT_EQ(WhiteFlashC, 0.0075f);
 }
 
+TEST_F(BossFightTest, TheFortressBossShakesFallsSilentWhitensAndClearsTheStageAfterItsTalk) {
+  StartFlat();
+  StoryMode = 1;
+  int s = Boss(11200);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  Beat(s, 1, 0);
+  RunBossEnding(s);
+  EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.State, 9);
+  EXPECT_EQ(e.DrawLayer, 14);
+  EXPECT_EQ(BackgroundEventState, 9);
+  std::vector<int> offsets;
+  for (int t = 0; t < 6; t++) {
+    RunBossEnding(s);
+    offsets.push_back(e.DrawOffsetY);
+  }
+  EXPECT_EQ(offsets, (std::vector<int>{0, 0, 2, 2, 0, 0}));
+  e.StateTimer = 259;
+  RunBossEnding(s);
+  EXPECT_EQ(WhiteFlashA, 0.0f);
+  RunBossEnding(s);  // 260: the tint on and falling, the white rising
+  EXPECT_EQ(e.TintOn, 1);
+  EXPECT_EQ(e.TintR, 1.0f - 0.01f);
+  EXPECT_EQ(WhiteFlashA, 0.0075f);
+  e.StateTimer = 440;
+  RunBossEnding(s);
+  EXPECT_EQ(e.State, 13);
+  // State 13: the whites fall one after the other, then the talk.
+  WhiteFlashA = 0.015f;
+  WhiteFlashC = 0.5f;
+  RunBossEnding(s);
+  RunBossEnding(s);
+  EXPECT_EQ(WhiteFlashA, 0.0f);
+  EXPECT_EQ(WhiteFlashC, 0.5f);
+  for (int i = 0; i < 159; i++) RunBossEnding(s);
+  EXPECT_EQ(e.State, 411);
+  EXPECT_EQ(e.Hidden, 1);
+  EXPECT_EQ(GetPendingTalk(), 1120);
+  RunBossEnding(s);
+  EXPECT_NE(GamePhase, 260);
+  RequestTalk(-1);
+  StoryMode = 1;
+  RunBossEnding(s);
+  EXPECT_EQ(GamePhase, 260);
+  EXPECT_EQ(PlayerRecord.PlayState, 4);
+  PlayerRecord.PlayState = 0;
+}
+
 struct FlagCase {
   int Type;
   int Flag;  // index into BossDefeatedFlag

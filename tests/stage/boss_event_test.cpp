@@ -113,16 +113,20 @@ TEST_F(BossEventTest, ADefeatFlashesTwiceEndsAfterTheTalkingPoseAndClearsOneHund
   EXPECT_EQ(EnemyTable[boss].State, 411);
   EXPECT_EQ(RandomDrawCount - drawsBefore, ordinaryDraws + 1);
   EXPECT_EQ(BossDefeatedFlag[1], 1);
-  int flashes = 0, frame = 1;
+  // Stage 1 flashes blue over the whole screen: once on the defeat frame
+  // (checked above through the request) and again when the counter is 10,
+  // i.e. on the eleventh phase-99 frame.
+  std::vector<int> flashFrames;
+  int frame = 1;
   while (GamePhase == 99 && frame < 80) {
     RunTraceFrame(0);
     frame++;
-    if (BossDefeatCounter == 11 && flashes == 0) flashes = 1;
+    if (BackBufferPixel(2, 2) == 0x0000FFu && BackBufferPixel(637, 477) == 0x0000FFu) flashFrames.push_back(frame);
   }
   // Outside story mode the boss explodes 51 frames after its pose.
   EXPECT_EQ(frame, 52);
   EXPECT_EQ(GamePhase, 100);
-  EXPECT_EQ(flashes, 1);
+  EXPECT_EQ(flashFrames, (std::vector<int>{12}));
   EXPECT_EQ(EnemyTable[boss].Hidden, 1);
   std::vector<int> phases = Phases(161);
   EXPECT_EQ(phases[0], 101);

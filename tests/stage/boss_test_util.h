@@ -25,6 +25,7 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "stage/visual_effects.h"
+#include "support/headless.h"
 #include "support/trace.h"
 #include "tools/sound_fixtures.h"
 

@@ -7,6 +7,7 @@
 
 #include "shots/effect.h"
 #include "stage/map.h"
+#include "stage/movement.h"
 
 namespace {
 
@@ -152,6 +153,38 @@ TEST_F(GimmickCodeTest, AFlipCellSplashesOnceAFrameWithOneDrawAndTheUpsideDownSp
   }
   EXPECT_EQ(kind53, 0);
   EXPECT_LT(frames, 200);
+}
+
+TEST_F(GimmickCodeTest, TheFlipCodesFlipOnlyOverTheCellCentreAndOnlyOnTheScreen) {
+  Start();
+  int column = -1, row = -1;
+  for (int r = 8; r <= 12 && column < 0; r++)
+    for (int c = 2; c <= 6; c++)
+      if (TestPlayerOnCellCentre(c, r) == 1) {
+        column = c;
+        row = r;
+        break;
+      }
+  ASSERT_GE(column, 0);
+  // Code 301 leaves an upright player upright.
+  HandleGimmickCode(301, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
+  // The same cell scrolled out of the view: no flip.
+  double cameraX = Camera.X;
+  Camera.X = -(column * 32 + 32 + 1.0);
+  PlayerRecord.SwitchLatch2 = 1;
+  HandleGimmickCode(300, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
+  Camera.X = cameraX;
+  HandleGimmickCode(300, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 1);
+  // A dead player meets no flip cell.
+  PlayerRecord.Life = 0;
+  HandleGimmickCode(301, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 1);
+  PlayerRecord.Life = 28;
+  HandleGimmickCode(301, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
 }
 
 TEST_F(GimmickCodeTest, CellSoundLatchFollowsEachCellInScanOrder) {
