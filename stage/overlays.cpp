@@ -98,11 +98,16 @@ static void DrawScrollingBackdrop(int sy, WaveParams *wave) {
 
 // ---- pass 0 -------------------------------------------------------------------
 
+// During a vertical scroll the clouds move from one screen's offset to the
+// other's; an offset difference above 512 would make the step 512 / D zero,
+// so a zero step counts as 1 as a zero difference does.
 static int HighCloudLift(int bgy) {
   int d = FarNeighbourVerticalOffset - FarVerticalOffset;
   if (d == 0) d = 1;
-  if (P.PlayState == 9) return FarNeighbourVerticalOffset + (512 - bgy) / (512 / d);
-  if (P.PlayState == 10) return FarVerticalOffset - bgy / (512 / d);
+  int step = 512 / d;
+  if (step == 0) step = 1;
+  if (P.PlayState == 9) return FarNeighbourVerticalOffset + (512 - bgy) / step;
+  if (P.PlayState == 10) return FarVerticalOffset - bgy / step;
   return FarVerticalOffset;
 }
 

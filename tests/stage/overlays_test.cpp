@@ -123,4 +123,47 @@ TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCame
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
 }
 
+TEST_F(OverlaysTest, EveryOverlayOnAtOnceDrawsWithoutFaultAlsoInVerticalScrollsWithFarApartCloudHeights) {
+  RainOn = 1;
+  AmbientLoopPlaying = 0;
+  HandleGimmickCode(150, 0, 0, 0);
+  CloudLayerOn = 1;
+  FogOverlayOn = 1;
+  RedFogOverlayOn = 1;
+  HighCloudOn = 1;
+  TunnelOn = 1;
+  LowerWave[0] = 1;
+  BackdropScroll[0] = 1;
+  HeatHaze[0] = 1;
+  CloudBandTop[0] = CloudBandBottom[1] = 1;
+  LightsInDark = 1;
+  DarknessMode = 0;
+  LightningLevel = 0.5f;
+  FireBandOn = 1;
+  IceFloorOn = 1;
+  CurtainGap = 20;
+  ScoreActive = 1;
+  CountdownWindowOn = 1;
+  CoverGridOn = 1;
+  FarVerticalOffset = 0;
+  FarNeighbourVerticalOffset = 600;  // 512 / 600 is 0: counted as 1
+  for (int i = 0; i < 5; i++) RunTraceFrame(0);
+  for (int state : {7, 8, 9, 10}) {
+    PlayerRecord.PlayState = state;
+    EventCounter = 10;
+    for (int pass = -1; pass <= 3; pass++) DrawStageOverlays(pass, -100, 100, 0, 0, &WaveCurrent, &WaveNeighbour);
+  }
+  EventCounter = 0;
+  PlayerRecord.PlayState = 0;
+  EXPECT_GT(TunnelLevel, 0.0f);
+  HighCloudOn = CloudLayerOn = FogOverlayOn = RedFogOverlayOn = TunnelOn = 0;
+  LowerWave[0] = BackdropScroll[0] = HeatHaze[0] = CloudBandTop[0] = CloudBandBottom[1] = 0;
+  LightsInDark = 0;
+  DarknessMode = -1;
+  LightningLevel = 0;
+  FireBandOn = IceFloorOn = 0;
+  CurtainGap = 0;
+  FarNeighbourVerticalOffset = 0;
+}
+
 }  // namespace
