@@ -3,6 +3,7 @@
 // ring.
 #include "boss_test_util.h"
 
+#include "frame/pacing.h"
 #include "frame/registry.h"
 #include "support/headless.h"
 #include "tools/bmp_writer.h"
@@ -121,6 +122,23 @@ TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCame
   LightRingAnchorX = 3500;
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
+}
+
+TEST_F(OverlaysTest, TheTunnelFadesInOnSkippedFramesToo) {
+  DrawInterval = 3;
+  TunnelOn = 1;
+  TunnelLevel = 0;
+  float expected = 0;
+  int skipped = 0;
+  for (int i = 0; i < 6; i++) {
+    RunTraceFrame(0);
+    expected += 0.02;
+    if (DrawSkipFlag > 0) skipped++;
+  }
+  EXPECT_GT(skipped, 0);
+  EXPECT_EQ(TunnelLevel, expected);
+  TunnelOn = 0;
+  DrawInterval = 1;
 }
 
 TEST_F(OverlaysTest, EveryOverlayOnAtOnceDrawsWithoutFaultAlsoInVerticalScrollsWithFarApartCloudHeights) {
