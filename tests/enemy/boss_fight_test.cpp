@@ -1,15 +1,19 @@
 // Boss fight control and the defeat endings: registration in and out of a
 // stage event, the pinch check, deleting the other slots, the warp-out, the
 // rush-room entrance and life item, and the endings' steps, draws and flags.
-#include "enemy_test_util.h"
+#include <filesystem>
 
 #include "enemy/boss_endings.h"
 #include "enemy/boss_fight.h"
+#include "enemy_test_util.h"
+#include "frame/sound.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "scene/talk.h"
 #include "stage/ambience.h"
 #include "stage/boss_event.h"
 #include "stage/visual_effects.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -278,6 +282,25 @@ TEST_F(BossFightTest, ExplosionsDrawXThenYThenTheCountAndTheChildItsOffsetEveryF
   RunBossEnding(s);
   EXPECT_EQ(EnemyTable[s].StateTimer, 54);
   PlayerRecord.MoveMode = MoveModeGround;
+}
+
+TEST_F(BossFightTest, TheExplosionSoundComesOnEveryEighthFrameOfTheSequence) {
+  StartFlat();
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/t_s003.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
+  LoadSoundEffect("data/sound/t_s003.wav", &SoundS003);
+  int s = Boss(11100);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  Beat(s, 9, 40);
+  std::vector<int> soundTimers;
+  for (int i = 0; i < 30; i++) {
+    int t = EnemyTable[s].StateTimer;
+    SetSoundVolume255(3, SoundS003);
+    RunBossEnding(s);
+    if (GetSoundVolume255(SoundS003) != 3) soundTimers.push_back(t);
+  }
+  // The sequence runs from timer 50: multiples of 8 from there.
+  EXPECT_EQ(soundTimers, (std::vector<int>{56, 64}));
 }
 
 TEST_F(BossFightTest, TheLastFormsEffectDrawsYBeforeX) {

@@ -90,6 +90,30 @@ TEST_F(BossEventTest, TheGaugeTicksTwentyNineTimesAndTheFightStartsOnTheEightyFo
   EXPECT_EQ(PlayerRecord.PlayState, 0);
 }
 
+TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
+  for (int stage : {2, 3}) {
+    Start(stage, 10300);
+    std::filesystem::create_directories("data/voice");
+    ASSERT_TRUE(WriteWavFixture("data/voice/t_29.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
+    LoadVoice("data/voice/t_29.wav", &PlayerVoices[29]);
+    ASSERT_GE(PlayerVoices[29], 0);
+    RunTraceFrame(0);
+    GamePhase = 40;
+    std::vector<int> voiceFrames;
+    for (int frame = 1; frame <= 30; frame++) {
+      MarkSound(PlayerVoices[29]);
+      RunTraceFrame(0);
+      if (SoundStarted(PlayerVoices[29])) voiceFrames.push_back(frame);
+    }
+    // Tick 10 comes on frame 3 * 9 = 27.
+    if (stage == 2) EXPECT_EQ(voiceFrames, (std::vector<int>{27}));
+    else EXPECT_TRUE(voiceFrames.empty());
+    ReleaseVoice(&PlayerVoices[29]);
+    ResetBossGlobals();
+    StopTraceStage();
+  }
+}
+
 TEST_F(BossEventTest, ADefeatFlashesTwiceEndsAfterTheTalkingPoseAndClearsOneHundredSixtyFramesLater) {
   int boss = Start(1, 10300);
   RunTraceFrame(0);
