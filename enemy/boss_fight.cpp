@@ -1,7 +1,211 @@
 // Boss fight control.
 #include "enemy/boss_fight.h"
 
+#include "boss/boss_assets.h"
+#include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/music.h"
+#include "frame/sound.h"
+#include "shots/effect.h"
+#include "shots/shot_update.h"
+#include "stage/boss_event.h"
+#include "stage/item.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+
+static bool ValidSlot(int slot) { return slot >= 0 && slot < EnemyTableSize; }
 
 // One unsigned comparison: -1 and every other negative value wrap above 199.
 int IsBossPresent() { return (unsigned)BossSlotIndex < (unsigned)EnemyTableSize ? 1 : 0; }
+
+static void RegisterBoss(int slot, int pinchDisplay, int pinchHitPoints, int ignoresWater, double gravity,
+                         int margin) {
+  EnemySlot &e = EnemyTable[slot];
+  e.PinchDisplay = (uint8_t)pinchDisplay;
+  e.PinchHitPoints = pinchHitPoints;
+  e.IgnoresWater = (uint8_t)ignoresWater;
+  e.Gravity = gravity;
+  BossFightFlag = 1;
+  e.BossFlag = 1;
+  e.StopsAtSoftBlocks = 1;
+  e.MovesInWorldStop = 1;
+  e.NoDespawn = 1;
+  e.FlashOnHit = 1;
+  OffscreenMargin = margin;
+}
+
+void StartBossFight(int slot, int pinchDisplay, int pinchHitPoints, int ignoresWater, double gravity, int margin) {
+  BossSlotIndex = slot;
+  if (EventCounter > 0 || !ValidSlot(slot)) return;
+  RegisterBoss(slot, pinchDisplay, pinchHitPoints, ignoresWater, gravity, margin);
+  GamePhase = 10;
+  if (EventCounter == 0) LoadBossAssets(EnemyTable[slot].TypeId, 1);
+}
+
+void StartBossFightQuiet(int slot, int pinchDisplay, int pinchHitPoints, int ignoresWater, double gravity, int margin,
+                         int keepControl) {
+  if (EventCounter > 0) return;
+  BossSlotIndex = slot;
+  if (!ValidSlot(slot)) return;
+  RegisterBoss(slot, pinchDisplay, pinchHitPoints, ignoresWater, gravity, margin);
+  EnemySlot &e = EnemyTable[slot];
+  PlayerRecord.BossEventVariant = 1;
+  e.DrawFlashSheet = 1;
+  PlayerRecord.BossKeepControl = (uint8_t)keepControl;
+  if (keepControl == 1) e.NoGaugeCover = 1;
+  if (EventCounter == 0) LoadBossAssets(e.TypeId, 1);
+}
+
+void CheckBossFightStatus(int slot) {
+  if (!ValidSlot(slot)) return;
+  EnemySlot &e = EnemyTable[slot];
+  if (e.State == 0) return;
+  if (PlayerRecord.Life <= 0 && e.State != 8) {
+    e.StateTimer = 0;
+    e.SpeedX = 0;
+    e.State = 8;
+    e.HitFlash = 0;
+  }
+  if (e.StateTimer == 0 && e.HitPoints <= e.PinchHitPoints) e.PinchReached = 1;
+}
+
+void StopEnemyAction(int slot) {
+  if (!ValidSlot(slot)) return;
+  EnemySlot &e = EnemyTable[slot];
+  StopAllSounds(1);
+  e.HitFlash = 0;
+  ClearShots(0);
+  e.SpeedX = 0;
+  e.SpeedY = 0;
+}
+
+void SetupBossEntrance(int slot, int pose, int frame, int dx, int dy) {
+  if (BossRushRoom != 1 || !ValidSlot(slot)) return;
+  EnemySlot &e = EnemyTable[slot];
+  if (pose != -1) SetEnemyPose(slot, pose, frame);
+  SetEnemyState(slot, 800);
+  e.SpawnScrollY = e.Y;
+  e.X = (int)(-Camera.X - e.Width + 608);
+  e.Y = 305 - Camera.Y;
+  SpawnChildEnemy(slot, 6200, dx, dy, 4);
+  e.Y = -(e.Height + Camera.Y);
+  SyncEnemyPos(slot);
+  SetEnemyTint(slot, 1, 0.6f, 0.6f, 1.0f);
+  e.Flying = 1;
+  e.Carried = 0;
+}
+
+static void EndEntranceTint(EnemySlot &e) {
+  e.TintR = 1.0f;
+  e.TintOn = 0;
+  e.BlendParam = 1.0f;
+  e.DrawMode = 0;
+}
+
+void RunBossEntrance(int slot, int, int nextState, int *voice, int voiceLead, int endFrame, int flying, int carried) {
+  if (!ValidSlot(slot)) return;
+  EnemySlot &e = EnemyTable[slot];
+  switch (e.State) {
+    case 800:
+      if (PlayerRecord.MoveMode != MoveModeGround) return;
+      e.StateTimer++;
+      PlayerRecord.Facing = 1;
+      if (e.StateTimer >= 40) {
+        e.State = 801;
+        e.SpeedY = 2.0;
+        PlayBgm(33, -1, -1.0f);
+        SetEnemyBlend(slot, 1, 1, 0.5f);
+      }
+      return;
+    case 801:
+      if (e.Y > e.SpawnScrollY) {
+        e.SpeedY = 0;
+        e.Y = e.SpawnScrollY;
+        SyncEnemyY(slot);
+        e.State = 802;
+        e.Carried = (uint8_t)carried;
+      }
+      return;
+    case 802:
+      if (e.TintOn) {
+        e.TintR += 0.02f;
+        e.TintG = e.TintR;
+        e.BlendParam = 0.1f * e.TintR + 0.9f;
+        if (e.TintR > 1.0f) EndEntranceTint(e);
+      }
+      if (e.StateTimer == endFrame - voiceLead) {
+        SetBgmVolume(0.3f);
+        PlayEnemyVoice(slot, voice, -1.0f, -1);
+      }
+      e.StateTimer++;
+      if (e.StateTimer > endFrame) {
+        e.Flying = (uint8_t)flying;
+        GamePhase = 30;
+        e.SubCounter = 0;
+        e.State = nextState;
+        e.TintOn = 0;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void StepBossWarpOut(int slot, int pose, int frame) {
+  if (!ValidSlot(slot)) return;
+  EnemySlot &e = EnemyTable[slot];
+  if (e.StateTimer == 0) {
+    SpawnEffect(7, 1, e.X + e.Width / 2, e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2, 0);
+    SetEnemyPose(slot, pose, frame + 2);
+  }
+  if (e.StateTimer == 2) e.Frame = frame + 1;
+  if (e.StateTimer == 6) e.Frame = frame;
+  if (e.StateTimer == 10) PlaySoundAtEnemy(&SoundClearWarp, slot, -1.0f, -1);
+  if (e.StateTimer >= 10) e.Y -= 16;
+  e.StateTimer++;
+  if (e.Y + e.Height + Camera.Y < 0) FinishBossFight(slot);
+}
+
+static void DropRushRoomLife(const EnemySlot &e) {
+  for (int i = 0; i < ItemTableSize; i++) {
+    ItemSlot &item = ItemTable[i];
+    if (item.FreeFlag != 1 || item.SpawnCell != 0) continue;
+    item.Kind = 110;
+    item.X = e.X + e.Width / 2;
+    item.Y = e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
+    item.Active = 1;
+    item.Lifetime = 0;
+    item.FreeFlag = 0;
+    return;
+  }
+}
+
+void FinishBossFight(int slot) {
+  if (!ValidSlot(slot)) return;
+  EnemySlot &e = EnemyTable[slot];
+  e.Hidden = 1;
+  GamePhase = 100;
+  if (BossRushRoom == 1) DropRushRoomLife(e);
+}
+
+static void ClearBossGlobals() {
+  GamePhase = 0;
+  BossFightFlag = 0;
+  BossSlotIndex = -1;
+  OffscreenMargin = 0;
+  PlayerRecord.BossEventActive = 0;
+  PlayerRecord.BossKeepControl = 0;
+  PlayerRecord.BossEventVariant = 0;
+}
+
+void DeleteOtherEnemies(int keep) {
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (i == keep || EnemyTable[i].FreeFlag == 1) continue;
+    if (EnemyTable[i].BossFlag) ClearBossGlobals();
+  }
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (i == keep || EnemyTable[i].FreeFlag == 1) continue;
+    DeleteEnemy(i);
+  }
+}

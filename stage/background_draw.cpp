@@ -2,6 +2,7 @@
 // the screen's visual events, fire light, boss-pinch picture swaps, the
 // pictures of both screens during a screen scroll, and the pass order.
 #include "stage/background_draw.h"
+#include "stage/overlays.h"
 
 #include "enemy/enemy_slot.h"
 #include "frame/draw.h"
@@ -451,27 +452,27 @@ void DrawBackground(int pass, int dx, int dy) {
   if (pass != 0) {
     WaveCurrent.Enabled = WaveNeighbour.Enabled = 0;
     DrawBackgroundLayer(2, bgx, bgy, BackgroundLayer[2].Parallax);
-    DrawStageOverlays(3);
+    DrawStageOverlays(3, bgx, bgy, dx, dy, &WaveCurrent, &WaveNeighbour);
     return;
   }
   float farParallax = (StageNumber == 3 && StageStartScreenFlag == 1) ? 1.0f : BackgroundLayer[0].Parallax;
   float midParallax = BackgroundLayer[1].Picture == 160 ? 6.0f : BackgroundLayer[1].Parallax;
   EnableWaves(0);
-  DrawStageOverlays(-1);
+  DrawStageOverlays(-1, bgx, bgy, dx, dy, &WaveCurrent, &WaveNeighbour);
   DrawBackgroundLayer(0, bgx, bgy, farParallax);
   EnableWaves(1);
-  DrawStageOverlays(0);
+  DrawStageOverlays(0, bgx, bgy, dx, dy, &WaveCurrent, &WaveNeighbour);
   if (SpecialLayerOn[0] != 0 || SpecialLayerOn[1] != 0) DrawBackgroundLayer(105, bgx, bgy, SpecialBackgroundFactor);
   if (ObjectLayersLit()) {
     for (int key = 6; key <= 9; key++) DrawObjectLayer(key);
   }
   DrawBackgroundLayer(1, bgx, bgy, midParallax);
-  DrawStageOverlays(1);
+  DrawStageOverlays(1, bgx, bgy, dx, dy, &WaveCurrent, &WaveNeighbour);
   if (ObjectLayersLit()) {
     DrawObjectLayer(10);
     DrawChipLayers(0, dx, dy);
     DrawObjectLayer(11);
     DrawObjectLayer(12);
   }
-  DrawStageOverlays(2);
+  DrawStageOverlays(2, bgx, bgy, dx, dy, &WaveCurrent, &WaveNeighbour);
 }

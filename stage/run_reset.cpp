@@ -163,6 +163,7 @@ void ResetStageRun() {
   HandleGimmickCode(102, 0, 0, 0);
   StopFallingParticles();
   DecodeBackgroundCode(-1, 0, 0);
+  PlayerDust.Idle = PlayerPuff.Idle = PlayerBubble.Idle = 1;
 
   BossRushRoom = 0;
   CrossVariant = 0;

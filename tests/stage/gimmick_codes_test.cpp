@@ -1,0 +1,199 @@
+// The gimmick codes of the event layers through real frames: the rain
+// switches and their seeding, darkness, the rush room's move, the flip cells'
+// splash and the cell sounds' latch.
+#include "boss_test_util.h"
+
+#include <cmath>
+
+#include "shots/effect.h"
+#include "stage/map.h"
+#include "stage/movement.h"
+
+namespace {
+
+class GimmickCodeTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ResetBossGlobals();
+    StopTraceStage();
+  }
+  void Start(int number = 1) {
+    ASSERT_GT(StartTraceStage(FlatStage(), number), 0);
+    PlacePlayer(100, StandingY, MoveModeGround);
+  }
+  // Event cells are put in after the start so that the ready drop does not
+  // meet them first.
+  static void PutCode(int layer, int row, int column, int code) {
+    MapLayer l = layer == 0 ? StageMap.EventLayer0 : (layer == 1 ? StageMap.EventLayer1 : StageMap.EventLayer2);
+    l[row][column] = code * 1000;
+  }
+};
+
+TEST_F(GimmickCodeTest, RainSeedsSeventyTwoDropsWithFourDrawsEachAndShowsAFrameAfterARainCodeScannedEarlier) {
+  Start();
+  // Code 101 in column 3 is scanned before code 150 in column 4 of the same row.
+  PutCode(0, 5, 3, 101);
+  PutCode(1, 5, 4, 150);
+  uint32_t before = RandomDrawCount;
+  RunTraceFrame(0);
+  EXPECT_EQ(RandomDrawCount - before, 72u * 4u);
+  EXPECT_EQ(AmbientLoopPlaying, 1);
+  EXPECT_EQ(RainOn, 0);
+  for (int i = 0; i < 3; i++) {
+    int count = i == 0 ? 40 : (i == 1 ? 21 : 11);
+    for (int j = 0; j < count; j++) {
+      const ParticleRecord &d = RainDrops[i][j];
+      EXPECT_GE(d.X, 0);
+      EXPECT_LT(d.X, 640);
+      // drift: 0.5 + 0.05 k, fall: 6 (i + 1) + 0.1 k, stored as floats
+      int k = (int)std::lround((d.Drift - 0.5) / 0.05);
+      EXPECT_EQ(d.Drift, (float)(k * 0.05 + 0.5));
+      int f = (int)std::lround((d.Fall - 6 * (i + 1)) / 0.1);
+      ASSERT_GE(f, 0);
+      ASSERT_LT(f, 30);
+      EXPECT_EQ(d.Fall, (float)(f * 0.1 + 6 * (i + 1)));
+    }
+  }
+  // The next frame: code 101 finds the loop playing; seeding does not repeat.
+  RunTraceFrame(0);
+  EXPECT_EQ(RainOn, 1);
+  PutCode(0, 5, 3, 102);
+  RunTraceFrame(0);
+  EXPECT_EQ(RainOn, 0);
+}
+
+TEST_F(GimmickCodeTest, DarknessOnlyGrowsWithTheScreenXAndStopsBelowOne) {
+  Start();
+  PutCode(0, 5, 3, 107);
+  struct Step {
+    double X;
+    float Darkness;
+  } steps[] = {
+      {100.0, 100.0f / 500.0f},  // 0.2
+      {50.0, 100.0f / 500.0f},   // never lowered
+      {250.0, 250.0f / 500.0f},  // 0.5
+      {520.0, 0.999999f},        // capped
+  };
+  for (const Step &s : steps) {
+    PlayerRecord.X = s.X;
+    HandleGimmickCode(107, 0, 3, 5);
+    EXPECT_EQ(Darkness, s.Darkness) << s.X;
+    EXPECT_EQ(ScrollFogLevel, Darkness);
+  }
+  EXPECT_LT(Darkness, 1.0f);
+  // During a screen scroll nothing changes.
+  Darkness = 0;
+  EventCounter = 5;
+  HandleGimmickCode(107, 0, 3, 5);
+  EXPECT_EQ(Darkness, 0.0f);
+  EventCounter = 0;
+}
+
+TEST_F(GimmickCodeTest, TheRushRoomCellRaisesTheFlagAtOnceAndMovesTheViewOnlyWithEveryBossBeaten) {
+  Start();
+  for (uint8_t &f : BossDefeatedFlag) f = 1;
+  EventCounter = 3;
+  int cameraY = Camera.Y;
+  double y = PlayerRecord.Y;
+  HandleGimmickCode(1002, 0, 3, 5);
+  EXPECT_EQ(BossRushRoom, 1);
+  EXPECT_EQ(Camera.Y, cameraY);
+  EventCounter = 0;
+  HandleGimmickCode(1002, 0, 3, 5);
+  EXPECT_EQ(Camera.Y, cameraY - 512);
+  EXPECT_EQ(PlayerRecord.Y, y + 512.0);
+  // One flag missing: no move.
+  BossDefeatedFlag[4] = 0;
+  HandleGimmickCode(1002, 0, 3, 5);
+  EXPECT_EQ(Camera.Y, cameraY - 512);
+}
+
+TEST_F(GimmickCodeTest, AFlipCellSplashesOnceAFrameWithOneDrawAndTheUpsideDownSplashFadesLikeTheUprightOne) {
+  Start();
+  // The player's box is x 134..162, y 339..384 at X 100 standing; the cells
+  // under it: column 4, rows 10 and 11.
+  // Code 301 flips only an upside-down player: this upright one just splashes.
+  PutCode(0, 10, 4, 301);
+  PutCode(1, 11, 4, 301);
+  uint32_t draws = RandomDrawCount;
+  RunTraceFrame(0);
+  uint32_t frameDraws = RandomDrawCount - draws;
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
+  // One splash and one position draw, though two cells meet the box; each of
+  // the ten drops draws four times as it starts the same frame (x offset,
+  // sideways speed and its sign, rise).
+  EXPECT_EQ(frameDraws, 1u + 10u * 4u);
+  int kind19 = 0, kind53 = 0;
+  for (const EffectSlot &e : EffectTable) {
+    if (e.FreeFlag != 0) continue;
+    if (e.Kind == 19) kind19++;
+    if (e.Kind == 53) kind53++;
+  }
+  EXPECT_EQ(kind19, 10);
+  EXPECT_EQ(kind53, 0);
+  // Upside down, the splash is kind 53; it fades and leaves the table.
+  PutCode(0, 10, 4, 0);
+  PutCode(1, 11, 4, 0);
+  for (int i = 0; i < 120; i++) RunTraceFrame(0);
+  PlayerRecord.UpsideDown = 1;
+  PlayerRecord.SwitchLatch2 = 0;
+  HandleGimmickCode(301, 0, 4, 10);
+  kind53 = 0;
+  for (const EffectSlot &e : EffectTable)
+    if (e.FreeFlag == 0 && e.Kind == 53) kind53++;
+  EXPECT_EQ(kind53, 10);
+  PlayerRecord.UpsideDown = 0;
+  int frames = 0;
+  while (kind53 > 0 && frames < 200) {
+    RunTraceFrame(0);
+    frames++;
+    kind53 = 0;
+    for (const EffectSlot &e : EffectTable)
+      if (e.FreeFlag == 0 && e.Kind == 53) kind53++;
+  }
+  EXPECT_EQ(kind53, 0);
+  EXPECT_LT(frames, 200);
+}
+
+TEST_F(GimmickCodeTest, TheFlipCodesFlipOnlyOverTheCellCentreAndOnlyOnTheScreen) {
+  Start();
+  int column = -1, row = -1;
+  for (int r = 8; r <= 12 && column < 0; r++)
+    for (int c = 2; c <= 6; c++)
+      if (TestPlayerOnCellCentre(c, r) == 1) {
+        column = c;
+        row = r;
+        break;
+      }
+  ASSERT_GE(column, 0);
+  // Code 301 leaves an upright player upright.
+  HandleGimmickCode(301, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
+  // The same cell scrolled out of the view: no flip.
+  double cameraX = Camera.X;
+  Camera.X = -(column * 32 + 32 + 1.0);
+  PlayerRecord.SwitchLatch2 = 1;
+  HandleGimmickCode(300, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
+  Camera.X = cameraX;
+  HandleGimmickCode(300, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 1);
+  // A dead player meets no flip cell.
+  PlayerRecord.Life = 0;
+  HandleGimmickCode(301, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 1);
+  PlayerRecord.Life = 28;
+  HandleGimmickCode(301, 0, column, row);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
+}
+
+TEST_F(GimmickCodeTest, CellSoundLatchFollowsEachCellInScanOrder) {
+  Start();
+  // Overlapping cell then a far cell: the far one clears the latch again.
+  HandleGimmickCode(200, 0, 4, 11);
+  EXPECT_EQ(CellSoundLatch, 1);
+  HandleGimmickCode(201, 0, 30, 11);
+  EXPECT_EQ(CellSoundLatch, 0);
+}
+
+}  // namespace
