@@ -21,7 +21,7 @@ fi
 cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHVT_FUZZ=ON -DHVT_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer" >/dev/null
-cmake --build "$build" -j4 --target "${targets[@]}"
+cmake --build "$build" -j4 --target "${targets[@]}" write_fuzz_seeds
 
 # No window or sound device: the picture fuzzer draws off screen.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
@@ -36,6 +36,12 @@ for name in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$name"
   artifacts="$build/fuzz-artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
+  # An empty corpus starts from the fixture writers' small valid files.
+  if [ -z "$(ls -A "$corpus")" ]; then
+    seeds="$build/fuzz-seeds"
+    [ -d "$seeds" ] || "$build/tools/write_fuzz_seeds" "$seeds"
+    [ -d "$seeds/$name" ] && cp "$seeds/$name"/* "$corpus"/
+  fi
   echo "run_fuzz: $name for ${seconds}s"
   if ! "$build/tests/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts" "$corpus"; then
