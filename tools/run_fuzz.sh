@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds every fuzzer (tests/fuzz/*_fuzz.cpp) with clang in its own build
 # folder and runs each for a few seconds. Fails when a fuzzer does not build
-# or finds a crash. Usage: tools/run_fuzz.sh [build-dir] [seconds]
+# or finds a crash. Usage: tools/run_fuzz.sh [build-dir] [seconds] [runs]
+# CI runs each for 5 seconds; the soak before a release is
+#   nice tools/run_fuzz.sh build-fuzz 600 1000000
+# (each fuzzer until a million runs or ten minutes, whichever comes first).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$here/build-fuzz}")"
 seconds="${2:-5}"
+runs="${3:--1}"
 
 targets=()
 for src in "$here"/tests/fuzz/*_fuzz.cpp; do
@@ -43,7 +47,7 @@ for name in "${targets[@]}"; do
     [ -d "$seeds/$name" ] && cp "$seeds/$name"/* "$corpus"/
   fi
   echo "run_fuzz: $name for ${seconds}s"
-  if ! "$build/tests/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  if ! "$build/tests/$name" -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts" "$corpus"; then
     failed+=("$name")
   fi
