@@ -48,8 +48,10 @@ inline std::string JoinLines(const std::vector<std::string> &lines) {
 }
 
 // Stage play of stage `number` with a new game's player, as a scene that
-// starts a stage leaves it: the stage loads on the next pass.
+// starts a stage leaves it (the last stage's pictures and sounds released):
+// the stage loads on the next pass.
 inline void EnterStagePlay(int number) {
+  UnloadStageResources();
   CharacterMode = 0;
   ResetWeaponTable();
   ResetNewGame();
