@@ -118,14 +118,13 @@ TEST_P(SampleTreeTest, EveryStageTheGameCanEnterLoads) {
 // family: the stage loader loads all their pictures and sounds. Stages 2, 11,
 // 12 and 14 and sheet 14 pick the variants that depend on them. (Loose
 // files: an archive's stage file would be read before the one written here.)
-TEST_P(SampleTreeTest, EveryObjectGroupAndChipFamilyLoads) {
-  if (GetParam()) GTEST_SKIP() << "the loose tree covers it";
+TEST(SampleTreeTable, EveryObjectGroupAndChipFamilyLoads) {
   static const int groups[] = {200,  210,  220,  230,  240,  250,  260,   270,    280, 290, 300, 310, 320,
                                330,  340,  350,  360,  370,  380,  390,   410,    420, 430, 440, 450, 460,
                                470,  480,  490,  500,  510,  520,  530,   540,    550, 700, 710, 850, 890,
                                990,  1000, 1010, 1060, 1900, 2000, 3100,  6000,   8000, 90000, 60000, 900000};
   static const int families[] = {-10000, -90000, -110000, -190000, -270000, -310000, -390000, -430000};
-  ASSERT_EQ(StartSampleGame(GetParam()), 0);
+  ASSERT_EQ(StartSampleGame(false), 0);
   for (int stage : {2, 11, 12, 14}) {
     StageDescription s = SampleStage(stage);
     s.ChipSheet = stage == 14 ? 14 : 1;
@@ -141,6 +140,7 @@ TEST_P(SampleTreeTest, EveryObjectGroupAndChipFamilyLoads) {
     EXPECT_GE(groupsMet, 45) << "stage " << stage;
   }
   EXPECT_EQ(JoinLines(LoadFailures()), "");
+  StopHeadlessGame();
 }
 
 // The check itself: a tree with one picture missing shows exactly that file.
