@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <set>
 
+#include "frame/music.h"
 #include "platform/graphics.h"
+#include "platform/sound.h"
 #include "sample_game.h"
 #include "stage/map.h"
 #include "tools/bmp_writer.h"
@@ -153,6 +155,29 @@ TEST(SampleTreeTable, AMissingFileIsALoadFailure) {
   StopHeadlessGame();
   ASSERT_EQ(failures.size(), 1u) << JoinLines(failures);
   EXPECT_NE(failures[0].find("data/graphic/system/number.bmp"), std::string::npos);
+}
+
+// Every track of the music table plays, looping from the 500 ms of its loop
+// file; the sound effects are short tones of 22,050 Hz.
+TEST_P(SampleTreeTest, EveryMusicTrackPlaysWithItsLoopPoint) {
+  ASSERT_EQ(StartSampleGame(GetParam()), 0);
+  int tracks = 0;
+  for (int id = 0; id < BGM_TRACK_COUNT; id++) {
+    if (GetBgmName(id) == nullptr) continue;
+    ASSERT_EQ(PlayBgm(id, -1, 1.0f), 0) << GetBgmName(id);
+    EXPECT_NE(BgmHandle, -1) << GetBgmName(id);
+    EXPECT_EQ(BgmLoopStartMs, 500.0) << GetBgmName(id);
+    EXPECT_GE(GetSoundLengthMs(BgmHandle), 2900) << GetBgmName(id);
+    tracks++;
+  }
+  StopBgm();
+  EXPECT_EQ(tracks, 51);  // 59 ids, 8 of which name no track
+  int handle = LoadSoundFile("data/sound/jump.wav", 1);
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(GetSoundFrequency(handle), 22050);
+  EXPECT_EQ(GetSoundLengthMs(handle), 120);
+  DeleteSound(handle, 0);
+  EXPECT_EQ(JoinLines(LoadFailures()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleTree, SampleTreeTest, ::testing::Values(false, true),
