@@ -8,13 +8,22 @@
 #include <cstdlib>
 
 #include "platform/sound.h"
+#include "platform/sound_internal.h"
 
 namespace {
+
+// The stream decoder runs on its own thread: give it a few milliseconds (a
+// damaged stream may never fill its ring, and a full second per input would
+// starve the fuzzer).
+void WaitBriefly() {
+  WakeStreamDecoder();
+  for (int waited = 0; waited < 20 && !AreStreamsFilled(); waited++) usleep(500);
+}
 
 void Mix(int handle) {
   if (handle == -1) return;
   PlaySoundHandle(handle, SOUND_PLAY_LOOP, 1);
-  WaitSoundStreamsForTests();
+  WaitBriefly();
   MixSoundForTests(2048, nullptr);
   SetSoundLoopStartMs(1, handle);
   MixSoundForTests(2048, nullptr);
