@@ -82,16 +82,42 @@ void EncodeConfigRecord(const ConfigRecord &record, unsigned char out[ConfigFile
   std::memcpy(at, record.ReplayPlayerName, sizeof record.ReplayPlayerName);
 }
 
+// The settings are written to a temporary file beside "config.dat" and
+// renamed over it, so that a crash or a full disk mid-write never leaves a
+// torn file. "config.dat" is opened for writing first (without truncating
+// it): when that fails nothing is written. When the temporary file cannot be
+// made, the settings are written in place.
+static const char ConfigTempName[] = "config.dat.part";
+
+static bool WriteWholeImage(FILE *file, const unsigned char *image, size_t size) {
+  bool written = std::fwrite(image, 1, size, file) == size;
+  bool flushed = std::fflush(file) == 0;
+  bool closed = std::fclose(file) == 0;
+  return written && flushed && closed;
+}
+
 int SaveConfig() {
   ConfigRecord record;
   GatherConfigRecord(&record);
   unsigned char image[ConfigFileSize];
   EncodeConfigRecord(record, image);
-  FILE *file = std::fopen(ConfigFileName, "wb");
-  if (file == nullptr) return -1;
-  bool whole = std::fwrite(image, 1, sizeof image, file) == sizeof image;
-  if (std::fclose(file) != 0) whole = false;
-  return whole ? 0 : -1;
+  FILE *existing = std::fopen(ConfigFileName, "rb");
+  bool existed = existing != nullptr;
+  if (existing != nullptr) std::fclose(existing);
+  FILE *probe = std::fopen(ConfigFileName, "ab");
+  if (probe == nullptr) return -1;
+  std::fclose(probe);
+  FILE *temp = std::fopen(ConfigTempName, "wb");
+  if (temp == nullptr) {
+    FILE *file = std::fopen(ConfigFileName, "wb");
+    if (file == nullptr) return -1;
+    return WriteWholeImage(file, image, sizeof image) ? 0 : -1;
+  }
+  if (WriteWholeImage(temp, image, sizeof image) && std::rename(ConfigTempName, ConfigFileName) == 0) return 0;
+  // The old file stays as it was; an empty one made by the probe goes again.
+  std::remove(ConfigTempName);
+  if (!existed) std::remove(ConfigFileName);
+  return -1;
 }
 
 // ---- reading --------------------------------------------------------------

@@ -115,7 +115,36 @@ static std::shared_ptr<SoundPcm> DecodeOggWhole(const std::vector<uint8_t> &byte
   return pcm;
 }
 
-static std::shared_ptr<SoundPcm> DecodeWavWhole(const std::vector<uint8_t> &bytes) {
+static uint32_t GetLe32(const uint8_t *at) {
+  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+static void PutLe32(uint8_t *at, uint32_t value) {
+  for (int i = 0; i < 4; i++) at[i] = uint8_t(value >> (8 * i));
+}
+
+// SDL's loader allocates the size a chunk claims before it reads it, so a
+// small damaged file could ask for gigabytes. A copy of the file with every
+// size cut to the bytes that are really there reads the same samples.
+static std::vector<uint8_t> ClampWavChunkSizes(const std::vector<uint8_t> &bytes) {
+  std::vector<uint8_t> copy = bytes;
+  if (copy.size() < 12 || std::memcmp(copy.data(), "RIFF", 4) != 0) return copy;
+  if (GetLe32(&copy[4]) > copy.size() - 8) PutLe32(&copy[4], uint32_t(copy.size() - 8));
+  size_t at = 12;
+  while (at + 8 <= copy.size()) {
+    uint32_t size = GetLe32(&copy[at + 4]);
+    size_t room = copy.size() - at - 8;
+    if (size > room) {
+      PutLe32(&copy[at + 4], uint32_t(room));
+      break;
+    }
+    at += 8 + size_t(size) + (size & 1);
+  }
+  return copy;
+}
+
+static std::shared_ptr<SoundPcm> DecodeWavWhole(const std::vector<uint8_t> &original) {
+  std::vector<uint8_t> bytes = ClampWavChunkSizes(original);
   SDL_RWops *rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (rw == nullptr) return nullptr;
   SDL_AudioSpec spec;

@@ -562,9 +562,10 @@ void LoadChipTransparency(int sheetNumber) {
   ChipTransparencyRows = rows;
   for (auto &gridRow : ChipTransparencyGrid)
     for (int &cell : gridRow) cell = 1;
-  // Values beyond the 100x100 grid are read past, never stored.
+  // Values beyond the 100x100 grid are read past, never stored. A grid with
+  // no columns holds no values, however many rows it claims.
   int32_t chunk[128];
-  for (int row = 0; row < rows; row++) {
+  for (int row = 0; row < rows && columns > 0; row++) {
     for (int column = 0; column < columns;) {
       int want = columns - column < 128 ? columns - column : 128;
       size_t got = ReadDataBytes(chunk, (size_t)want * 4, handle) / 4;

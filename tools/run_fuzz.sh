@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds every fuzzer (tests/fuzz/*_fuzz.cpp) with clang in its own build
 # folder and runs each for a few seconds. Fails when a fuzzer does not build
-# or finds a crash. Usage: tools/run_fuzz.sh [build-dir] [seconds]
+# or finds a crash. Usage: tools/run_fuzz.sh [build-dir] [seconds] [runs]
+# CI runs each for 5 seconds; the soak before a release is
+#   nice tools/run_fuzz.sh build-fuzz 600 1000000
+# (each fuzzer until a million runs or ten minutes, whichever comes first).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$here/build-fuzz}")"
 seconds="${2:-5}"
+runs="${3:--1}"
 
 targets=()
 for src in "$here"/tests/fuzz/*_fuzz.cpp; do
@@ -21,7 +25,7 @@ fi
 cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHVT_FUZZ=ON -DHVT_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer" >/dev/null
-cmake --build "$build" -j4 --target "${targets[@]}"
+cmake --build "$build" -j4 --target "${targets[@]}" write_fuzz_seeds
 
 # No window or sound device: the picture fuzzer draws off screen.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
@@ -36,12 +40,18 @@ for name in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$name"
   artifacts="$build/fuzz-artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
+  # An empty corpus starts from the fixture writers' small valid files.
+  if [ -z "$(ls -A "$corpus")" ]; then
+    seeds="$build/fuzz-seeds"
+    [ -d "$seeds" ] || "$build/tools/write_fuzz_seeds" "$seeds"
+    [ -d "$seeds/$name" ] && cp "$seeds/$name"/* "$corpus"/
+  fi
   # Seed inputs kept with the sources (tests/fuzz/seeds/<name>/), when there are any.
-  seeds=()
-  [ -d "$here/tests/fuzz/seeds/$name" ] && seeds+=("$here/tests/fuzz/seeds/$name")
+  kept=()
+  [ -d "$here/tests/fuzz/seeds/$name" ] && kept+=("$here/tests/fuzz/seeds/$name")
   echo "run_fuzz: $name for ${seconds}s"
-  if ! "$build/tests/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}"; then
+  if ! "$build/tests/$name" -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts" "$corpus" "${kept[@]}"; then
     failed+=("$name")
   fi
 done

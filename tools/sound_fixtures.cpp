@@ -57,12 +57,12 @@ static void AppendPage(std::vector<uint8_t> &out, const ogg_page &page) {
   out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-bool WriteOggFixture(const std::string &path, int rate, int channels, const std::vector<float> &samples) {
+std::vector<uint8_t> MakeOggBytes(int rate, int channels, const std::vector<float> &samples) {
   vorbis_info info;
   vorbis_info_init(&info);
   if (vorbis_encode_init_vbr(&info, channels, rate, 0.1f) != 0) {
     vorbis_info_clear(&info);
-    return false;
+    return {};
   }
   vorbis_comment comment;
   vorbis_comment_init(&comment);
@@ -113,7 +113,12 @@ bool WriteOggFixture(const std::string &path, int rate, int channels, const std:
   vorbis_dsp_clear(&dsp);
   vorbis_comment_clear(&comment);
   vorbis_info_clear(&info);
-  return WriteBytes(path, out);
+  return out;
+}
+
+bool WriteOggFixture(const std::string &path, int rate, int channels, const std::vector<float> &samples) {
+  std::vector<uint8_t> bytes = MakeOggBytes(rate, channels, samples);
+  return !bytes.empty() && WriteBytes(path, bytes);
 }
 
 std::vector<float> MakeLevelSamples(int frames, float level) { return std::vector<float>(size_t(frames), level); }

@@ -11,7 +11,9 @@ bool WriteWavFixture(const std::string &path, int rate, int channels, int bits,
                      const std::vector<float> &samples);
 // The WAV file image itself (for truncation and corruption tests).
 std::vector<uint8_t> MakeWavBytes(int rate, int channels, int bits, const std::vector<float> &samples);
-// Encodes interleaved float samples as Ogg Vorbis (VBR quality 0.1).
+// Encodes interleaved float samples as Ogg Vorbis (VBR quality 0.1): the
+// file image (empty when the encoder refuses the format), or the file.
+std::vector<uint8_t> MakeOggBytes(int rate, int channels, const std::vector<float> &samples);
 bool WriteOggFixture(const std::string &path, int rate, int channels, const std::vector<float> &samples);
 
 // Mono helpers: a constant level, and a sine tone.

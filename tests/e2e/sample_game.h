@@ -1,0 +1,73 @@
+// Helpers of the end-to-end tests: the headless game started in a fresh
+// folder that holds the sample data tree, the load failures of "Log.txt",
+// and entering stage play the way a scene that starts a stage does.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "frame/character_mode.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "platform/system.h"
+#include "stage/player.h"
+#include "stage/run_reset.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+#include "support/headless.h"
+#include "tools/sample_data.h"
+
+// The folder made, the tree written into it (loose or archives), the game
+// started in it. Returns StartGame's result, or -2 when the tree could not be
+// written.
+inline int StartSampleGame(bool archives) {
+  PrepareHeadless();
+  if (WriteSampleTree(".", archives) != 0) return -2;
+  return StartPreparedGame();
+}
+
+// Every line of "Log.txt" that reports a file that failed to load.
+inline std::vector<std::string> LoadFailures() {
+  const std::string marker = Utf8Text(u8"の読み込みに失敗しました");
+  std::string log = ReadTestFile("Log.txt");
+  std::vector<std::string> failures;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(start, end - start);
+    if (line.find(marker) != std::string::npos) failures.push_back(line);
+    start = end + 1;
+  }
+  return failures;
+}
+
+inline std::string JoinLines(const std::vector<std::string> &lines) {
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  return out;
+}
+
+// Stage play of stage `number` with a new game's player, as a scene that
+// starts a stage leaves it (the last stage's pictures and sounds released):
+// the stage loads on the next pass.
+inline void EnterStagePlay(int number) {
+  UnloadStageResources();
+  CharacterMode = 0;
+  ResetWeaponTable();
+  ResetNewGame();
+  StageNumber = number;
+  ResetStageRun();
+  PlayerRecord.PlayState = 2;
+  StageRunState = 0;
+  SetScene(SceneStagePlay);
+}
+
+// Runs passes until the stage runs with the player in control (at most
+// limit); the passes run, or -1.
+inline int RunUntilInControl(int limit) {
+  for (int pass = 1; pass <= limit; pass++) {
+    RunPasses(1);
+    if (StageRunState == 2 && PlayerRecord.PlayState == 0) return pass;
+  }
+  return -1;
+}
