@@ -21,14 +21,6 @@
 
 static PlayerRecordData &P = PlayerRecord;
 
-// ---- character constants (normal character) ---------------------------------
-int SlideLength = 21;
-int SlideTimerCutA = 3;
-int SlideTimerCutB = 2;
-int SlideTimerCutC = 5;
-int EnemyDropPercent = 25;
-int DropThresholds[4] = {32, 10, 32, 20};
-
 // ---- bosses, boss event and gimmick codes ------------------------------------
 uint8_t IntroTalkFlag = 0;
 uint8_t BossRushRoom = 0;
@@ -101,13 +93,6 @@ void UpdateStageAmbience() {
 
 
 // ---- other subsystems -------------------------------------------------------
-int CharacterMode = 0;
-// The character switch: remembers the mode asked for; the mode stays.
-int LastCharacterSwitchRequest = -1;
-int SwitchCharacterMode(int newMode, int) {
-  LastCharacterSwitchRequest = newMode;
-  return -1;
-}
 void LoadBossAssets(int, int) {}
 void ResetStageOverlays() {}
 // The values of the play-screen drawing that the visual-effect reset puts back.

@@ -20,12 +20,6 @@
 #include "stage/background_layers.h"
 #include "stage/game_screen.h"
 
-// ---- character constants -----------------------------------------------------
-extern int SlideLength;         // frames of a slide
-extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
-extern int EnemyDropPercent;    // item-drop percent of ordinary enemies
-extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120, 130
-
 // ---- built parts that other code still reaches through this header ---------
 #include "enemy/boss_fight.h"     // IsBossPresent
 #include "shots/player_shot.h"    // CreatePlayerShot, ResetPlayerShot, UpdatePlayerShot
@@ -86,10 +80,6 @@ extern int32_t ShakeAmplitude;  // half-width in pixels; 0 means 2
 void UpdateStageAmbience();
 
 // ---- other subsystems -------------------------------------------------------
-// Character modes: the normal character always (CharacterMode itself is in
-// frame/character_mode.h; the switch does nothing yet but remember the mode
-// it was asked for, -1 before the first request).
-extern int LastCharacterSwitchRequest;
 // Boss asset sets: boss/boss_assets.h (nothing is loaded or freed yet).
 // Stage visual effects: the overlay reset at start-up and at a stage start.
 void ResetStageOverlays();
