@@ -13,6 +13,8 @@
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
+#include "shots/weapon_conventions.h"
+#include "shots/weapon_shots_5_8.h"
 #include "stage/contact.h"
 #include "stage/geometry.h"
 #include "stage/later_parts.h"
@@ -25,32 +27,12 @@ static PlayerRecordData &P = PlayerRecord;
 
 // ---- shared conventions ---------------------------------------------------------
 
-static int Removed(int slot) {
-  T[slot].FreeFlag = 2;
-  return -1;
-}
-
-static void SoundAtPlayer(int *sound) { PlaySoundAtEnemy(sound, -1, -1.0f, -1); }
-
-static void Voice(int n) {
-  if (P.WeaponDemo == 1) return;
-  PlayVoice(&PlayerVoices[n - 1], -1.0f, -1);
-}
-
-static void Hush() {
-  for (int n = 15; n <= 17; n++) StopSound(PlayerVoices[n - 1], -1);
-}
-
-static int CentreX(int slot) { return T[slot].X + T[slot].Width / 2; }
-static int CentreY(int slot) { return T[slot].Y + T[slot].Height / 2; }
-
-static int CountLiveOfKind(int kind) {
-  int n = 0;
-  for (int i = 0; i < PlayerShotTableSize; i++) {
-    if (T[i].FreeFlag == 0 && T[i].Kind == kind) n++;
-  }
-  return n;
-}
+static int Removed(int slot) { return RemovePlayerShot(slot); }
+static void SoundAtPlayer(int *sound) { PlaySoundAtPlayer(sound); }
+static void Voice(int n) { PlayPlayerVoice(n); }
+static int CentreX(int slot) { return PlayerShotCentreX(slot); }
+static int CentreY(int slot) { return PlayerShotCentreY(slot); }
+static int CountLiveOfKind(int kind) { return CountLivePlayerShots(kind); }
 
 // ---- weapon 0 -------------------------------------------------------------------
 
@@ -160,7 +142,7 @@ static void FireFlames(int slot) {
     if (w.Energy < 0) w.Energy = 0;
   }
   if (FrameButtons[ButtonShot] == ButtonStatePressed && P.WeaponDemo == 0 && GetRandom(100) < 25) {
-    Hush();
+    HushPlayerVoices();
     Voice(18);
   }
 }
@@ -403,6 +385,14 @@ int RunWeaponShotBehaviour(int slot) {
     case 4: return RunEightWayShot(slot);
     case 104: return RunLargeEightWayShot(slot);
     case 134: return RunEightWayTrail(slot);
+    case 5: case 35: case 45: return RunLifeBlade(slot, kind);
+    case 105: return RunBladeSweep(slot);
+    case 6: return RunTimeStop(slot);
+    case 7: return RunStorm(slot);
+    case 8: return RunOrbRing(slot);
+    case 38: case 48: return RunOrb(slot);
+    case 108: return RunExpandingRing(slot);
+    case 138: return RunExpandingOrb(slot);
     case 12: return 0;  // inert: stays in Phase 0 until the tables are reset
     default: return Removed(slot);  // kinds whose behaviours are not in the game yet
   }

@@ -104,6 +104,7 @@ void ResetStageVisuals() {
   BloodWaterLevel = 0;
   FadeOverlayAlpha = 0;
 }
+void StartFallingParticles() {}
 int StopFallingParticles() { return 0; }
 void DeleteOtherEnemies(int) {}
 int ReadySlideCounter = 0;

@@ -85,6 +85,7 @@ void UpdateStageAmbience();
 void ResetStageOverlays();
 void ResetStageVisuals();
 // Stage ambience: the falling particles.
+void StartFallingParticles();
 int StopFallingParticles();
 // Enemy library: removes every enemy but the given slot.
 void DeleteOtherEnemies(int keptSlot);
