@@ -10,6 +10,7 @@
 #include "frame/sound.h"
 #include "scene/talk.h"
 #include "shots/bomb_shots.h"
+#include "shots/companion_shots.h"
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
@@ -393,6 +394,7 @@ int RunWeaponShotBehaviour(int slot) {
     case 38: case 48: return RunOrb(slot);
     case 108: return RunExpandingRing(slot);
     case 138: return RunExpandingOrb(slot);
+    case 9: case 10: case 11: case 13: case 14: return 0;  // the companions' own behaviours
     case 12: return 0;  // inert: stays in Phase 0 until the tables are reset
     default: return Removed(slot);  // kinds whose behaviours are not in the game yet
   }

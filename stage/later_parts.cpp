@@ -30,8 +30,7 @@ void HandleGimmickCode(int, int, int, int) {}
 // ---- boss defeat endings ------------------------------------------------------
 void RunBossEnding(int) {}
 
-// ---- player-shot behaviours of the familiar and the other characters --------
-int RunCompanionShotBehaviour(int) { return 0; }
+// ---- player-shot behaviours of the extra character ---------------------------
 
 int RunExtraCharacterShot(int slot) {
   PlayerShotTable[slot].FreeFlag = 2;

@@ -37,9 +37,8 @@ void HandleGimmickCode(int code, int layer, int column, int row);
 // the boss is dead in GamePhase 98 or 99).
 void RunBossEnding(int slot);
 
-// ---- player-shot behaviours of the familiar and the other characters --------
-// Both return 0; the extra character's stand-in removes its shot.
-int RunCompanionShotBehaviour(int slot);
+// ---- player-shot behaviours of the extra character ---------------------------
+// Returns 0; the stand-in removes its shot.
 int RunExtraCharacterShot(int slot);
 
 
