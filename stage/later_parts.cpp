@@ -30,13 +30,6 @@ void HandleGimmickCode(int, int, int, int) {}
 // ---- boss defeat endings ------------------------------------------------------
 void RunBossEnding(int) {}
 
-// ---- player-shot behaviours of the extra character ---------------------------
-
-int RunExtraCharacterShot(int slot) {
-  PlayerShotTable[slot].FreeFlag = 2;
-  return 0;
-}
-
 // ---- background layers -------------------------------------------------------
 uint8_t ThunderOn = 0;
 int32_t ThunderTimer = 0;
@@ -48,14 +41,6 @@ void SpawnPlayerDust() {}
 void SpawnPlayerPuff() {}
 void SpawnPlayerBubbles() {}
 
-// ---- second-character moves --------------------------------------------------
-void RunSecondCharacterClingCheck() {}
-void RunSecondCharacterTapDetection() {}
-void RunSecondCharacterDashStart() {}
-void RunSecondCharacterWallKick() {}
-void RunSecondCharacterWallCling() {}
-void RunSecondCharacterMelee() {}
-void RunSecondCharacterChargedAttack(int) {}
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 float BgParallax1 = 9.0f, BgParallax2 = 4.0f;

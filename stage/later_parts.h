@@ -37,9 +37,6 @@ void HandleGimmickCode(int code, int layer, int column, int row);
 // the boss is dead in GamePhase 98 or 99).
 void RunBossEnding(int slot);
 
-// ---- player-shot behaviours of the extra character ---------------------------
-// Returns 0; the stand-in removes its shot.
-int RunExtraCharacterShot(int slot);
 
 
 // ---- background layers -------------------------------------------------------
@@ -54,15 +51,6 @@ void SpawnPlayerDust();
 void SpawnPlayerPuff();
 void SpawnPlayerBubbles();
 
-// ---- second-character moves (hooks of player control and movement) ----------
-void RunSecondCharacterClingCheck();
-void RunSecondCharacterTapDetection();
-void RunSecondCharacterDashStart();
-void RunSecondCharacterWallKick();
-void RunSecondCharacterWallCling();
-void RunSecondCharacterMelee();
-// Fills the charged attack into the player-shot slot just taken.
-void RunSecondCharacterChargedAttack(int slot);
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 extern float BgParallax1, BgParallax2;  // divisors of the far and middle background layers (9, 4)
