@@ -7,6 +7,7 @@
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "enemy/weapon_platforms.h"
 
 static int StandIn(int slot) {
   if (EnemyTable[slot].State != 0) return 0;
@@ -24,5 +25,9 @@ int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBoss
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }
-int UpdateStageGimmicks(int slot, int typeId, int, int) { return IsStageGimmickType(typeId) ? StandIn(slot) : 0; }
+int UpdateStageGimmicks(int slot, int typeId, int, int) {
+  if (typeId == 3900) return UpdateWeaponPlatform3900(slot);
+  if (typeId == 3910) return UpdateWeaponPlatform3910(slot);
+  return IsStageGimmickType(typeId) ? StandIn(slot) : 0;
+}
 int UpdateAuxObjects(int slot, int typeId, int, int) { return IsAuxObjectType(typeId) ? StandIn(slot) : 0; }
