@@ -30,4 +30,3 @@ int UpdateStageGimmicks(int slot, int typeId, int, int) {
   if (typeId == 3910) return UpdateWeaponPlatform3910(slot);
   return IsStageGimmickType(typeId) ? StandIn(slot) : 0;
 }
-int UpdateAuxObjects(int slot, int typeId, int, int) { return IsAuxObjectType(typeId) ? StandIn(slot) : 0; }

@@ -266,7 +266,7 @@ TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
     EXPECT_EQ(FindOfCell(5 * 10000 + 10), -1);
   }
   const int types[] = {300, 500, 550, 3100, 3600, 5100, 5110, 980, 1000, 10200, 11000, 21450, 11300, 11500,
-                       12600, 700, 8500, 70000, 85000, 250000, 950000, 2000, 6310};
+                       12600, 700, 8500, 70000, 85000, 250000, 950000, 2000, 6100};
   for (int type : types) {
     int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
     EXPECT_EQ(Update(s), -1) << type;
