@@ -172,6 +172,44 @@ TEST_F(SecondCharacterTest, AJumpOffAWallKicksAway) {
   EXPECT_LT(P.X, x);
 }
 
+// A 600-frame run of combos, taps, dashes, jumps and wall kicks in mode 1,
+// from the same start twice, gives the same trace on every frame (tables'
+// digests, random draws, player position) and the same draw count.
+unsigned ModeOneKeys(int i) {
+  int phase = (i / 60) % 5;
+  if (phase == 0) return i % 10 == 0 ? KeyShotBit : 0u;
+  if (phase == 1) return (i % 8 < 2 || (i % 8 >= 4 && i % 8 < 6)) ? KeyRightBit : 0u;
+  if (phase == 2) return KeyRightBit | (i % 20 == 0 ? KeyJumpBit : 0u) | (i % 7 == 0 ? KeyShotBit : 0u);
+  if (phase == 3) return KeyLeftBit | (i % 15 == 0 ? KeyWeaponLeftBit : 0u);
+  return (i % 30 < 3 ? KeyJumpBit : 0u) | (i % 45 == 0 ? KeyShotBit : 0u) | KeyLeftBit;
+}
+
+std::vector<TraceFrame> RunModeOne(const StageDescription &stage) {
+  EXPECT_GT(StartTraceStage(stage), 0);
+  SwitchCharacterMode(1, CharacterMode);
+  std::vector<TraceFrame> frames;
+  uint32_t base = RandomDrawCount;  // the counter runs on across runs
+  for (int i = 0; i < 600; i++) {
+    frames.push_back(RunTraceFrame(ModeOneKeys(i)));
+    frames.back().RandomDraws -= base;
+  }
+  SwitchCharacterMode(0, CharacterMode);
+  StopTraceStage();
+  return frames;
+}
+
+TEST_F(SecondCharacterTest, ARecordedRunInModeOneReplaysToTheSameTrace) {
+  StageDescription s = FlatStage(60);
+  for (int r = 0; r < 12; r++) SetCell(s, r, 30, '#');
+  std::vector<TraceFrame> first = RunModeOne(s);
+  std::vector<TraceFrame> second = RunModeOne(s);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  EXPECT_EQ(first.back().RandomDraws, second.back().RandomDraws);
+  EXPECT_GT(first.back().RandomDraws, first.front().RandomDraws);
+}
+
 // ---- the shots frame by frame ------------------------------------------------------
 
 class SecondCharacterShotTest : public SecondCharacterTest {
