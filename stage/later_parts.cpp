@@ -109,6 +109,7 @@ uint8_t ShaftScrollOn = 0;
 float ShaftScrollOffset = 0, ShaftScrollSpeed = 0;
 int ElevatorState = 0;
 uint8_t TunnelOn = 0;
+int SceneCounter = 0;
 int CurtainGap = 0;
 uint8_t FallingParticlesOn = 0, BossParticlesOn = 0;
 uint8_t FinalBackdropFlag = 0, FinalBackdropSwap = 0;

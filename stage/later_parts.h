@@ -106,6 +106,9 @@ extern uint8_t ShaftScrollOn;
 extern float ShaftScrollOffset, ShaftScrollSpeed;
 extern int ElevatorState;
 extern uint8_t TunnelOn;
+// Frames during which the winged mount's first picture has shown (cleared
+// when a mount is set up); the stage ambience and a final boss count with it too.
+extern int SceneCounter;
 extern int CurtainGap;
 extern uint8_t FallingParticlesOn, BossParticlesOn;
 extern uint8_t FinalBackdropFlag, FinalBackdropSwap;

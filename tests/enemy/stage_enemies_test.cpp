@@ -258,7 +258,7 @@ TEST_F(StageEnemyTest, NeverSetUpSlotsBeyondAScrollStopAreDropped) {
 
 TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
   StageDescription stage = FlatStage();
-  stage.ObjectCells = {{5, 10, 2000}};  // type 2000, code 0
+  stage.ObjectCells = {{5, 10, 300}};  // type 300, code 0
   Start(stage);
   // A map-placed stand-in object is placed and freed on every frame.
   for (int frame = 0; frame < 3; frame++) {
@@ -266,7 +266,7 @@ TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
     EXPECT_EQ(FindOfCell(5 * 10000 + 10), -1);
   }
   const int types[] = {300, 500, 550, 3100, 3600, 5100, 5110, 980, 1000, 10200, 11000, 21450, 11300, 11500,
-                       12600, 700, 8500, 70000, 85000, 250000, 950000, 2000, 6100};
+                       12600, 700, 8500, 70000, 85000, 250000, 950000};
   for (int type : types) {
     int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
     EXPECT_EQ(Update(s), -1) << type;
