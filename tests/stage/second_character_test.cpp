@@ -139,6 +139,31 @@ TEST_F(SecondCharacterTest, ADoubleTapDashesAndLeavesThreeAfterImages) {
   EXPECT_EQ(T[slot195].Hidden, 0);
 }
 
+// In the air the dash button works only in the first three frames after
+// leaving the ground (WallKickWindow below 4), and makes one set of images.
+TEST_F(SecondCharacterTest, InTheAirADashStartsOnlyJustAfterLeavingTheGround) {
+  Start(FlatStage());
+  RunTraceFrame(0);
+  RunTraceFrame(KeyJumpBit);
+  ASSERT_EQ(P.MoveMode, MoveModeJumping);
+  RunTraceFrame(KeyJumpBit | KeyWeaponLeftBit);
+  EXPECT_EQ(P.Dashing, 1);
+  EXPECT_EQ(LiveKind(195), 1);
+  EXPECT_EQ(LiveKind(196), 1);
+  EXPECT_EQ(LiveKind(197), 1);
+  // Later in the same jump the button does nothing.
+  for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+  PlacePlayer(200, StandingY, MoveModeGround);
+  P.Dashing = 0;
+  RunTraceFrame(0);
+  RunTraceFrame(KeyJumpBit);
+  RunTraceHeld(KeyJumpBit, 4);
+  EXPECT_GE(P.WallKickWindow, 4);
+  RunTraceFrame(KeyJumpBit | KeyWeaponLeftBit);
+  EXPECT_EQ(P.Dashing, 0);
+  EXPECT_EQ(LiveKind(195), 0);
+}
+
 TEST_F(SecondCharacterTest, ASlowSecondTapOnlyOpensANewWindow) {
   Start(FlatStage());
   RunTraceFrame(0);
