@@ -41,8 +41,3 @@ int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBoss
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }
-
-// The weapon platforms of the stage gimmicks (wing 3900, board 3910), which
-// come with the weapons that call them up.
-int UpdateWeaponPlatform(int slot, int) { return StandIn(slot); }
-int UpdateAuxObjects(int slot, int typeId, int, int) { return IsAuxObjectType(typeId) ? StandIn(slot) : 0; }

@@ -27,7 +27,6 @@ int PreviousScene = -1;
 int PausedScene = SceneLogo;
 uint8_t SceneEntryFlag = 0;
 int ExtraModeAvailable = 0;
-int BaseMoveSpeed = 6;
 
 static WindowProc PreviousWindowProc = nullptr;
 static char WindowTitle[256];

@@ -2,6 +2,7 @@
 // every part of the game changes scene.
 #pragma once
 #include <cstdint>
+#include "frame/character_mode.h"  // BaseMoveSpeed
 
 enum SceneId : int {
   SceneStagePlay = 1,
@@ -33,7 +34,6 @@ extern int PreviousScene;        // -2: the pause menu is resuming PausedScene
 extern int PausedScene;
 extern uint8_t SceneEntryFlag;
 extern int ExtraModeAvailable;
-extern int BaseMoveSpeed;
 
 // The whole program: StartGame, the main loop, shutdown. The four arguments
 // of a Windows GUI entry point are accepted and ignored.

@@ -22,6 +22,7 @@ int UpdateBossShotsA(int shot, int, int, int) {
 int UpdateBossShotsB(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   if (!((s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099) || (s.Kind >= 2100 && s.Kind <= 2200))) return 0;
+  if (s.Kind == 1202 || s.Kind == 1203) return 0;  // the edge shooters' shots have no behaviour
   s.FreeFlag = 2;
   return -1;
 }

@@ -10,9 +10,13 @@
 #include "frame/sound.h"
 #include "scene/talk.h"
 #include "shots/bomb_shots.h"
+#include "shots/companion_shots.h"
+#include "shots/second_character_shots.h"
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
+#include "shots/weapon_conventions.h"
+#include "shots/weapon_shots_5_8.h"
 #include "stage/contact.h"
 #include "stage/geometry.h"
 #include "stage/later_parts.h"
@@ -25,32 +29,12 @@ static PlayerRecordData &P = PlayerRecord;
 
 // ---- shared conventions ---------------------------------------------------------
 
-static int Removed(int slot) {
-  T[slot].FreeFlag = 2;
-  return -1;
-}
-
-static void SoundAtPlayer(int *sound) { PlaySoundAtEnemy(sound, -1, -1.0f, -1); }
-
-static void Voice(int n) {
-  if (P.WeaponDemo == 1) return;
-  PlayVoice(&PlayerVoices[n - 1], -1.0f, -1);
-}
-
-static void Hush() {
-  for (int n = 15; n <= 17; n++) StopSound(PlayerVoices[n - 1], -1);
-}
-
-static int CentreX(int slot) { return T[slot].X + T[slot].Width / 2; }
-static int CentreY(int slot) { return T[slot].Y + T[slot].Height / 2; }
-
-static int CountLiveOfKind(int kind) {
-  int n = 0;
-  for (int i = 0; i < PlayerShotTableSize; i++) {
-    if (T[i].FreeFlag == 0 && T[i].Kind == kind) n++;
-  }
-  return n;
-}
+static int Removed(int slot) { return RemovePlayerShot(slot); }
+static void SoundAtPlayer(int *sound) { PlaySoundAtPlayer(sound); }
+static void Voice(int n) { PlayPlayerVoice(n); }
+static int CentreX(int slot) { return PlayerShotCentreX(slot); }
+static int CentreY(int slot) { return PlayerShotCentreY(slot); }
+static int CountLiveOfKind(int kind) { return CountLivePlayerShots(kind); }
 
 // ---- weapon 0 -------------------------------------------------------------------
 
@@ -141,34 +125,35 @@ static int IsFlameFiring() {
          P.InputLocked == 0 && P.ShotHeldInDoor == 0;
 }
 
-static void FireFlames(int slot) {
+// The nozzle of a flame stream: weapon w's energy, flames of flameKind.
+static void FireFlames(int slot, int w, int flameKind) {
   ShotSlot &s = T[slot];
   BlinkPlayerShot(slot, s.Timer, 4, 2);
   int m = s.Timer % 16;
   int tri = s.Timer % 32 < 16 ? m : 16 - m;
   PlacePlayerShotAtPlayer(slot, 1, 32, 2 * tri - 24);
   P.ShootPoseTimer = 1;
-  if (s.Timer % 6 == 1 && CountLiveOfKind(31) < 5) {
+  if (s.Timer % 6 == 1 && CountLiveOfKind(flameKind) < 5) {
     int dy = 16 * GetRandom(3);
-    SpawnChildShot(slot, 31, 0, dy, 5);  // a missing flame is simply not there
+    SpawnChildShot(slot, flameKind, 0, dy, 5);  // a missing flame is simply not there
     s.Owner++;
   }
   if (s.Owner > 3) {
     s.Owner = 0;
-    WeaponRecord &w = WeaponTable[1];
-    w.Energy -= 0.333333;
-    if (w.Energy < 0) w.Energy = 0;
+    WeaponRecord &weapon = WeaponTable[w];
+    weapon.Energy -= 0.333333;
+    if (weapon.Energy < 0) weapon.Energy = 0;
   }
   if (FrameButtons[ButtonShot] == ButtonStatePressed && P.WeaponDemo == 0 && GetRandom(100) < 25) {
-    Hush();
+    HushPlayerVoices();
     Voice(18);
   }
 }
 
-static int RunFlameController(int slot) {
+int RunFlameStream(int slot, int w, int flameKind) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
-    if (IsOtherPlayerShotOfKind(slot, 1)) return Removed(slot);
+    if (IsOtherPlayerShotOfKind(slot, s.Kind)) return Removed(slot);
     InitPlayerShotAtPlayer(slot, 1, P.Facing, 32 * (P.Facing + 2), 60, 0, 0, 32, 32, 0, 32, 0, 32, 0, &GfxS200, 0,
                            1);
     SetPlayerShotCell(slot, 1, 0);
@@ -179,9 +164,9 @@ static int RunFlameController(int slot) {
     return 0;
   }
   int firing = IsFlameFiring();
-  if (WeaponTable[1].Energy <= 0 || P.WeaponIndex != 1) return Removed(slot);
+  if (WeaponTable[w].Energy <= 0 || P.WeaponIndex != w) return Removed(slot);
   if (firing) {
-    FireFlames(slot);
+    FireFlames(slot, w, flameKind);
   } else {
     s.Hidden = 1;
     PlacePlayerShotAtPlayer(slot, 1, 64, 0);
@@ -190,7 +175,7 @@ static int RunFlameController(int slot) {
   return 0;
 }
 
-static int RunFlame(int slot) {
+int RunFlameShot(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
     InitPlayerShot(slot, 1, 18, 0, 64, 32, 8, 56, 4, 28, 19, &GfxS200, 0, 1);
@@ -394,8 +379,8 @@ int RunWeaponShotBehaviour(int slot) {
     case 0: return RunStraightShot(slot);
     case 99: return RunHalfChargedShot(slot);
     case 100: return RunChargedShot(slot);
-    case 1: return RunFlameController(slot);
-    case 31: return RunFlame(slot);
+    case 1: return RunFlameStream(slot, 1, 31);
+    case 31: return RunFlameShot(slot);
     case 2: case 132: case 142: case 32: case 42: case 102: return RunBombShot(slot, kind);
     case 3: return RunBladeFan(slot);
     case 33: case 53: case 73: return RunBlade(slot, kind);
@@ -403,6 +388,18 @@ int RunWeaponShotBehaviour(int slot) {
     case 4: return RunEightWayShot(slot);
     case 104: return RunLargeEightWayShot(slot);
     case 134: return RunEightWayTrail(slot);
+    case 5: case 35: case 45: return RunLifeBlade(slot, kind);
+    case 105: return RunBladeSweep(slot);
+    case 6: return RunTimeStop(slot);
+    case 7: return RunStorm(slot);
+    case 8: return RunOrbRing(slot);
+    case 38: case 48: return RunOrb(slot);
+    case 108: return RunExpandingRing(slot);
+    case 138: return RunExpandingOrb(slot);
+    case 9: case 10: case 11: case 13: case 14: return 0;  // the companions' own behaviours
+    case 20: case 30: case 40: case 50: case 60: case 70: case 80: case 90: return RunSwing(slot);
+    case 120: case 130: case 140: case 150: case 160: case 170: case 180: case 190: return RunSecondBox(slot);
+    case 195: case 196: case 197: return RunAfterImage(slot);
     case 12: return 0;  // inert: stays in Phase 0 until the tables are reset
     default: return Removed(slot);  // kinds whose behaviours are not in the game yet
   }

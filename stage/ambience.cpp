@@ -1,6 +1,7 @@
 // The stage ambience, stepped once a frame in a fixed order.
 #include "stage/ambience.h"
 
+#include "enemy/aux_objects.h"
 #include "enemy/boss_fight.h"
 #include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"

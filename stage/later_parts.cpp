@@ -21,35 +21,12 @@
 
 static PlayerRecordData &P = PlayerRecord;
 
-// ---- character constants (normal character) ---------------------------------
-int SlideLength = 21;
-int SlideTimerCutA = 3;
-int SlideTimerCutB = 2;
-int SlideTimerCutC = 5;
-int EnemyDropPercent = 25;
-int DropThresholds[4] = {32, 10, 32, 20};
-
-// ---- player-shot behaviours of the familiar and the other characters --------
-int RunCompanionShotBehaviour(int) { return 0; }
-
-int RunExtraCharacterShot(int slot) {
-  PlayerShotTable[slot].FreeFlag = 2;
-  return 0;
-}
 
 // ---- background layers -------------------------------------------------------
 uint8_t ThunderOn = 0;
 int32_t ThunderTimer = 0;
 int32_t SpecialLayerOriginX = 0, SpecialLayerOriginY = 0;
 
-// ---- second-character moves --------------------------------------------------
-void RunSecondCharacterClingCheck() {}
-void RunSecondCharacterTapDetection() {}
-void RunSecondCharacterDashStart() {}
-void RunSecondCharacterWallKick() {}
-void RunSecondCharacterWallCling() {}
-void RunSecondCharacterMelee() {}
-void RunSecondCharacterChargedAttack(int) {}
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 float BgParallax1 = 9.0f, BgParallax2 = 4.0f;
@@ -58,19 +35,11 @@ int32_t BatGroup = 0, GhostGroup = 0, SparkGroup = 0;
 uint8_t TorchPropsFlag = 0;
 
 // ---- play-screen drawing and stage ambience ----------------------------------
-int SceneCounter = 0;
 
 // ---- effect spawn patterns, enemy shots, entity drawers ----------------------
 
 
 // ---- other subsystems -------------------------------------------------------
-int CharacterMode = 0;
-// The character switch: remembers the mode asked for; the mode stays.
-int LastCharacterSwitchRequest = -1;
-int SwitchCharacterMode(int newMode, int) {
-  LastCharacterSwitchRequest = newMode;
-  return -1;
-}
 void LoadBossAssets(int, int) {}
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;

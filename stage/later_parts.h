@@ -20,12 +20,6 @@
 #include "stage/background_layers.h"
 #include "stage/game_screen.h"
 
-// ---- character constants -----------------------------------------------------
-extern int SlideLength;         // frames of a slide
-extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
-extern int EnemyDropPercent;    // item-drop percent of ordinary enemies
-extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120, 130
-
 // ---- built parts that other code still reaches through this header ---------
 #include "enemy/boss_endings.h"   // RunBossEnding
 #include "enemy/boss_fight.h"     // IsBossPresent, DeleteOtherEnemies and the rest of the fight control
@@ -37,10 +31,6 @@ extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120
 #include "stage/item_update.h"    // UpdateItem
 #include "stage/life_cycle.h"     // RunPlayStateStep and the door and ready globals
 
-// ---- player-shot behaviours of the familiar and the other characters --------
-// Both return 0; the extra character's stand-in removes its shot.
-int RunCompanionShotBehaviour(int slot);
-int RunExtraCharacterShot(int slot);
 
 
 // ---- background layers -------------------------------------------------------
@@ -49,15 +39,6 @@ extern int32_t ThunderTimer;
 extern int32_t SpecialLayerOriginX, SpecialLayerOriginY;  // the special layer's anchor
 // (LoadBackgroundsForCell and the codes: stage/background_layers.h)
 
-// ---- second-character moves (hooks of player control and movement) ----------
-void RunSecondCharacterClingCheck();
-void RunSecondCharacterTapDetection();
-void RunSecondCharacterDashStart();
-void RunSecondCharacterWallKick();
-void RunSecondCharacterWallCling();
-void RunSecondCharacterMelee();
-// Fills the charged attack into the player-shot slot just taken.
-void RunSecondCharacterChargedAttack(int slot);
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 extern float BgParallax1, BgParallax2;  // divisors of the far and middle background layers (9, 4)
@@ -67,14 +48,8 @@ extern uint8_t TorchPropsFlag;          // 1 once a background event placed its 
 
 // ---- play-screen drawing and stage ambience ----------------------------------
 // (DrawBackground: stage/background_draw.h; DrawGameScreen: stage/game_screen.h)
-// The countdown window's and winged-mount scenes' frame counter.
-extern int SceneCounter;
 
 // ---- other subsystems -------------------------------------------------------
-// Character modes: the normal character always (CharacterMode itself is in
-// frame/character_mode.h; the switch does nothing yet but remember the mode
-// it was asked for, -1 before the first request).
-extern int LastCharacterSwitchRequest;
 // Boss asset sets: boss/boss_assets.h (nothing is loaded or freed yet).
 // State that the stage-run resets put back, owned by the ready banner's
 // drawing, the boss event, the visual effects and the voices.

@@ -27,6 +27,7 @@
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
+#include "stage/second_character_moves.h"
 #include "stage/stage_clear.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
@@ -303,6 +304,7 @@ static void StepHorizontalScroll(int sign) {
   EndScreenScroll();
   if (DoorCounter > 0) P.PlayState = 11;  // the door goes on
   LoadBackgroundsForCell(0, 0);
+  if (CharacterMode == 1 && P.Dashing) SpawnDashAfterImages();
 }
 
 // One 512-px screen in 50 frames; sign -1 scrolls up.
@@ -323,6 +325,7 @@ static void StepVerticalScroll(int sign) {
   Camera.Y = ScrollStartCameraY - sign * 512;
   EndScreenScroll();
   LoadBackgroundsForCell(0, 0);
+  if (CharacterMode == 1 && P.Dashing) SpawnDashAfterImages();
 }
 
 // ---- state 13: event hold ---------------------------------------------------------------

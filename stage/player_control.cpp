@@ -15,6 +15,7 @@
 #include "stage/later_parts.h"
 #include "stage/movement.h"
 #include "stage/player.h"
+#include "stage/second_character_moves.h"
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 
@@ -410,7 +411,10 @@ static void StopChargeSounds() {
 static void FireFullCharge(int w) {
   if (CountLiveShots(w + 100) > 0) return;
   int slot = FindFreePlayerShot();
-  if (slot < 0) return;
+  if (slot < 0) {
+    if (CharacterMode == 1) RunSecondCharacterChargedAttack(-1);  // the slash runs without its blade
+    return;
+  }
   ShotSlot &s = PlayerShotTable[slot];
   s.FreeFlag = 0;
   s.Phase = 0;
@@ -531,6 +535,10 @@ static void PlayJumpVoice() {
 
 static void StepGround(int down, int dir) {
   P.SlideLatch = 0;
+  if (CharacterMode == 1) {
+    StepSecondCharacterGround(dir);
+    return;
+  }
   if (down && B[ButtonJump] == ButtonStatePressed) {
     P.IceDrift = 0;
     P.SlideMomentum = SlideMomentumForFacing();
@@ -624,14 +632,16 @@ static void StepSliding(int down, int dir) {
   if (CharacterMode != 1 && P.ChargeCounter > 0) P.ChargeKeep = 1;
   P.SpeedX = SlideSpeed();
   int jump = B[ButtonJump] == ButtonStatePressed;
-  if (!down && jump && P.SlideTimer > 6 && P.SlideEndPending == 0) {
+  if (CharacterMode == 1) {
+    if (StepSecondCharacterDashJump(top, bottom, dir)) return;
+  } else if (!down && jump && P.SlideTimer > 6 && P.SlideEndPending == 0) {
     P.SpeedX = 0;
     P.MoveMode = MoveModeJumping;
     P.SpeedY = -P.JumpSpeed * dir;
     PlayJumpVoice();
     return;
   }
-  if (P.SlideTimer > SlideLength - 3 && down && jump &&
+  if (CharacterMode != 1 && P.SlideTimer > SlideLength - 3 && down && jump &&
       ClassifyPlayerBoxAt((int)P.X, (int)P.Y + d, top, bottom) == 1) {
     int c = ClassifyMapContact(-1, (int)(P.X + P.SpeedX), (int)P.Y, P.BoxLeft, P.BoxRight, P.BoxTop, P.BoxBottom,
                                0, 0);
@@ -643,13 +653,17 @@ static void StepSliding(int down, int dir) {
     }
   }
   ExtendSlideUnderCeiling(top, bottom, d);
-  if (B[ButtonLeft] && P.Facing == 1) {
-    P.Facing = 0;
-    P.SlideTimer = SlideLength;
-  }
-  if (B[ButtonRight] && P.Facing == 0) {
-    P.Facing = 1;
-    P.SlideTimer = SlideLength;
+  if (CharacterMode == 1) {
+    SteerSecondCharacterDash();
+  } else {
+    if (B[ButtonLeft] && P.Facing == 1) {
+      P.Facing = 0;
+      P.SlideTimer = SlideLength;
+    }
+    if (B[ButtonRight] && P.Facing == 0) {
+      P.Facing = 1;
+      P.SlideTimer = SlideLength;
+    }
   }
   if (P.SlideEndPending == 0 && P.SlideTimer >= SlideLength) EndPlayerSlide();
   if (P.CarrySpeedX > 0 && P.SpeedX > 0) P.SpeedX += P.CarrySpeedX;
@@ -717,6 +731,7 @@ static void SetHitBox() {
 }
 
 void RunPlayerControl() {
+  DashRequest = 0;
   if (P.Life > 14) P.LowLifeVoiceDone = 0;
   GlideCamera();
   RaiseCamera();

@@ -18,7 +18,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-int PoseDropOffset = 4;
 int32_t BossGaugeTicks = 0;
 
 static PlayerRecordData &P = PlayerRecord;

@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-extern int PoseDropOffset;  // pixels some poses are drawn lower (4; 8 for the second character)
+#include "frame/character_mode.h"  // PoseDropOffset
+
 extern int32_t BossGaugeTicks;  // boss gauge fill shown while GamePhase is 40
 
 void DrawPlayer(int dx, int dy);

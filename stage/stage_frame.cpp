@@ -28,6 +28,7 @@
 #include "stage/player.h"
 #include "stage/player_control.h"
 #include "stage/run_reset.h"
+#include "stage/second_character_moves.h"
 #include "stage/stage_load.h"
 
 int32_t StageFrameCounter = 0;

@@ -1,6 +1,7 @@
 // The stage's small visual effects and the resets of its visual state.
 #include "stage/visual_effects.h"
 
+#include "enemy/aux_objects.h"
 #include "enemy/boss_fight.h"
 #include "enemy/enemy_slot.h"
 #include "frame/draw.h"

@@ -11,6 +11,7 @@
 #include "scene_test_util.h"
 #include "frame/sound.h"
 #include "stage/later_parts.h"
+#include "stage/player.h"
 #include "tools/sound_fixtures.h"
 
 namespace {
@@ -257,7 +258,9 @@ TEST_F(LogoTest, TheSequenceOnTheLogoSwitchesTheCharacterThatTheTitleAsksForOnIt
   RunHeld({KEY_RETURN});
   RunHeld({});
   EXPECT_EQ(CurrentScene, SceneTitle);
-  EXPECT_EQ(LastCharacterSwitchRequest, 1);
+  EXPECT_EQ(CharacterMode, 1);
+  EXPECT_EQ(PlayerRecord.MoveSpeed, 7);
+  EXPECT_EQ(SwitchCharacterMode(0, CharacterMode), 0);
 }
 
 // ---- the attract demo ----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/overlay.h"
@@ -104,14 +105,15 @@ TEST_F(ReplayScreenTest, EntryByReplayState) {
   SavedReplayPage = 0;
   SavedReplayRow = 2;
   SavedCharacterMode = 1;
-  LastCharacterSwitchRequest = -1;
+  ASSERT_EQ(CharacterMode, 0);
   ASSERT_TRUE(WriteSlotReplay(0, MakeReplayFixture("A", 3, 10)));
   ASSERT_TRUE(WriteSlotReplay(1, MakeReplayFixture("B", 3, 10)));
   ASSERT_TRUE(WriteSlotReplay(2, MakeReplayFixture("C", 3, 10)));
   Enter(0);
   EXPECT_EQ(ReplayState, -1);
   EXPECT_FALSE(TestFileExists("replay.cache"));
-  EXPECT_EQ(LastCharacterSwitchRequest, 1);
+  EXPECT_EQ(CharacterMode, 1);
+  SwitchCharacterMode(0, CharacterMode);
   EXPECT_EQ(ReplayScreenEntry, 2);
   // -1: from the title, the list starts at its top.
   SetScene(SceneTitle);

@@ -30,8 +30,8 @@ class TitleTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAllKeys();
+    SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
-    CharacterMode = 0;
     CharacterChoice = 0;
     ReplayState = -1;
   }
@@ -55,7 +55,7 @@ class TitleTest : public ::testing::Test {
 
 TEST_F(TitleTest, EntryDraws168RandomNumbersForThePetalsOnlyForTheNormalCharacter) {
   for (int mode : {0, 1, 2}) {
-    CharacterMode = mode;
+    CharacterChoice = mode;
     uint32_t before = RandomDrawCount;
     EnterTitle();
     EXPECT_EQ(RandomDrawCount - before, mode == 0 ? 168u : 0u) << mode;
@@ -63,7 +63,7 @@ TEST_F(TitleTest, EntryDraws168RandomNumbersForThePetalsOnlyForTheNormalCharacte
     RunHeld({}, 3);
     EXPECT_EQ(RandomDrawCount - before, 0u) << mode;
   }
-  CharacterMode = 0;
+  CharacterChoice = 0;
   EnterTitle();
   for (int d = 0; d < TitleFlowerCount; d++) {
     for (int k = 0; k < 3; k++) {

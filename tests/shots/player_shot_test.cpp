@@ -59,7 +59,7 @@ TEST_F(PlayerShotTest, TheTwoHundredFirstShotGetsNoSlotAndAFlaggedSlotWaitsForTh
 
 TEST_F(PlayerShotTest, AShotFreedInAFrameKeepsItsSlotUntilTheFrameEnds) {
   RunTraceFrame(0);
-  FillNewShot(0, 5);  // a kind not in the game yet: removed at its first update
+  FillNewShot(0, 109);  // a kind without a behaviour: removed at its first update
   RunTraceFrame(KeyShotBit);
   // The new weapon-0 shot could not take slot 0, flagged in the same frame.
   EXPECT_EQ(T[0].FreeFlag, 1);
@@ -224,12 +224,12 @@ TEST_F(PlayerShotTest, MapCollisionEndsFlushAgainstAWallAndStopsOnTheFloor) {
 }
 
 TEST_F(PlayerShotTest, ARemovedShotStillFinishesItsUpdate) {
-  FillNewShot(0, 6);  // removed by its behaviour at its first update
+  FillNewShot(0, 109);  // removed by the dispatcher at its first update
   T[0].X = 100;
   T[0].Y = 100;
   T[0].PreciseX = 100;
   T[0].PreciseY = 100;
-  UpdatePlayerShot(0, 6, 0, 0);
+  UpdatePlayerShot(0, 109, 0, 0);
   EXPECT_EQ(T[0].FreeFlag, 2);
   EXPECT_EQ(T[0].Timer, 1);
   EXPECT_DOUBLE_EQ(T[0].SpeedY, 0.65);  // gravity ran

@@ -192,11 +192,11 @@ TEST_F(WeaponShotsTest, EnergyIsChargedToTheWeaponSelectedAtTheFirstUpdateAndFlo
   UpdatePlayerShot(2, 108, 0, 0);
   EXPECT_DOUBLE_EQ(WeaponTable[8].Energy, 26);
   // Kinds not in the game yet pay and go at their first update; kind 12 stays.
-  FillNewShot(3, 5);
+  FillNewShot(3, 109);
   P.WeaponIndex = 5;
-  UpdatePlayerShot(3, 5, 0, 0);
+  UpdatePlayerShot(3, 109, 0, 0);
   EXPECT_EQ(T[3].FreeFlag, 2);
-  EXPECT_DOUBLE_EQ(WeaponTable[5].Energy, 28 - 0.333333);
+  EXPECT_DOUBLE_EQ(WeaponTable[5].Energy, 28 - 2.0);
   FillNewShot(4, 12);
   for (int i = 0; i < 3; i++) UpdatePlayerShot(4, 12, 0, 0);
   EXPECT_EQ(T[4].FreeFlag, 0);

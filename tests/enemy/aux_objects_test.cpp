@@ -1,0 +1,204 @@
+// The scene pieces of the auxiliary objects: the winged mount from the
+// rider's talk to the ride, a mount without a rider, the collapse front,
+// the edge shooters' draws, the countdown's spiral and the robot's fade.
+#include <gtest/gtest.h>
+
+#include "enemy/aux_objects.h"
+#include "enemy/enemy_dispatch.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk.h"
+#include "stage/background_layers.h"
+
+namespace {
+
+PlayerRecordData &P = PlayerRecord;
+
+int CountType(int type) {
+  int n = 0;
+  for (const EnemySlot &e : EnemyTable) n += e.FreeFlag == 0 && e.TypeId == type;
+  return n;
+}
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+class AuxObjectsTest : public EnemyTest {
+ protected:
+  void SetUp() override {
+    StartFlat();
+    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
+    StoryMode = 1;
+    SceneCounter = 0;
+    P.Invincible = 1;
+  }
+  void TearDown() override {
+    CameraLock = 0;
+    AutoScrollSpeedX = AutoScrollSpeedY = 0;
+    AutoScrollPausesInWorldStop = 0;
+    CountdownWindowOn = 0;
+    P.PlayerHold = 0;
+    EnemyTest::TearDown();
+  }
+  template <typename Pred>
+  int RunUntil(Pred done, int limit) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return i;
+      RunTraceFrame(0);
+    }
+    return done() ? limit : -1;
+  }
+};
+
+TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway) {
+  PlacePlayer(520, StandingY, MoveModeGround);
+  int mount = SpawnEnemy(-1, 2000, 100, 300, 0, 5);
+  RunTraceFrame(0);
+  EXPECT_EQ(CameraLock, 1);
+  ASSERT_GE(RunUntil([] { return FindType(2010) >= 0 && EnemyTable[FindType(2010)].State == 28; }, 20), 0);
+  int rider = FindType(2010);
+  EXPECT_EQ(EnemyTable[mount].Hidden, 1);
+  EXPECT_EQ(CountType(2001), 1);
+  EXPECT_EQ(EnemyTable[rider].ReactionsA[11], -1000);
+  // The rider beaten: 60 frames of explosions, its x, y and count drawn every sixth.
+  EnemyTable[rider].HitPoints = 0;
+  RunTraceFrame(0);
+  ASSERT_EQ(EnemyTable[rider].State, 9);
+  EXPECT_EQ(EnemyTable[mount].Hidden, 0);
+  ASSERT_GE(RunUntil([&] { return EnemyTable[mount].State == 22; }, 80), 0);
+  ASSERT_GE(RunUntil([&] { return EnemyTable[mount].State == 28; }, 200), 0);
+  EXPECT_EQ(EnemyTable[mount].Width, 320);
+  EXPECT_EQ(EnemyTable[mount].Facing, 1);
+  EXPECT_GT(SceneCounter, 0);
+  ASSERT_GE(RunUntil([&] { return EnemyTable[mount].State == 10; }, 200), 0);
+  EXPECT_LT(EnemyTable[mount].Y + Camera.Y, 240);
+  // On its back: box x (mirrored) X + 320 - 188 .. X + 320 - 128, top Y + 126.
+  const EnemySlot &m = EnemyTable[mount];
+  int left = m.X + m.Width - m.BoxRight;
+  PlacePlayer(left + 10 - 34, m.Y + m.BoxTop - 95 - 4, MoveModeFalling);
+  int frames = RunUntil([&] { return EnemyTable[mount].State == 31; }, 300);
+  ASSERT_GE(frames, 0);
+  EXPECT_EQ(AutoScrollSpeedX, 16);
+  EXPECT_EQ(AutoScrollSpeedY, -6);
+  EXPECT_DOUBLE_EQ(P.LiftSpeedX, 16);
+  EXPECT_DOUBLE_EQ(P.LiftSpeedY, -6);
+  EXPECT_EQ(P.PlayerHold, 0);
+  // The flutter: -7 and -6 by turns while he stands on it.
+  // The flutter as the steps give it: take-off at timer 81, so the first
+  // flying frame (odd timer) adds 1: -5, then -6, -5, ...; the lift copies
+  // the speed of the frame before while he stands on it.
+  RunTraceFrame(0);
+  EXPECT_DOUBLE_EQ(EnemyTable[mount].SpeedY, -5);
+  EXPECT_DOUBLE_EQ(P.LiftSpeedX, 16);
+  EXPECT_DOUBLE_EQ(P.LiftSpeedY, -6);
+  RunTraceFrame(0);
+  EXPECT_DOUBLE_EQ(EnemyTable[mount].SpeedY, -6);
+  EXPECT_DOUBLE_EQ(P.LiftSpeedY, -5);
+}
+
+// A full table leaves the mount without a rider: it shows and drops after 50 frames.
+TEST_F(AuxObjectsTest, AMountWithoutARiderShowsAndDrops) {
+  PlacePlayer(520, StandingY, MoveModeGround);
+  int mount = SpawnEnemy(-1, 2000, 100, 100, 0, 5);
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (EnemyTable[i].FreeFlag != 1) continue;
+    int s = MakeSlot(PlainType, 600, 100, 8, 8, 0, 8, 0, 8, 5, 0, 1);
+    EnemyTable[s].NoDespawn = 1;
+  }
+  RunTraceFrame(0);  // set-up
+  RunTraceFrame(0);  // state 3: no overlay, no rider
+  EXPECT_EQ(EnemyTable[mount].Parent, -1);
+  EXPECT_EQ(EnemyTable[mount].State, 1);
+  int frames = RunUntil([&] { return EnemyTable[mount].State == 22; }, 80);
+  EXPECT_EQ(frames, 52);  // timers 0..51, the drop when the timer before the step passes 50
+  EXPECT_EQ(EnemyTable[mount].Hidden, 0);
+}
+
+// The front spreads from the view's centre (world x 320) at 5 px per count.
+TEST_F(AuxObjectsTest, CollapsingBlocksFallAsTheFrontReachesThem) {
+  int nearLeft = SpawnEnemy(-1, 2020, 320 - 16 - 50, 300, 0, 5);  // centre 270: distance 10 facing left
+  int rightOfCentre = SpawnEnemy(-1, 2020, 400, 300, 0, 5);       // facing left right of the centre
+  for (int s : {nearLeft, rightOfCentre}) UpdateAuxObjects(s, 2020, 0, 0);
+  EXPECT_EQ(EnemyTable[nearLeft].Y, 316);
+  UpdateAuxObjects(rightOfCentre, 2020, 0, 0);
+  EXPECT_EQ(EnemyTable[rightOfCentre].State, 2);  // negative distance: at once
+  SceneCounter = 10;
+  UpdateAuxObjects(nearLeft, 2020, 0, 0);
+  EXPECT_EQ(EnemyTable[nearLeft].State, 1);
+  SceneCounter = 11;
+  UpdateAuxObjects(nearLeft, 2020, 0, 0);
+  EXPECT_EQ(EnemyTable[nearLeft].State, 2);
+  EXPECT_EQ(EnemyTable[nearLeft].Frame, 1);
+  // A block set up after the collapse began is removed.
+  int late = SpawnEnemy(-1, 2020, 100, 300, 0, 5);
+  UpdateAuxObjects(late, 2020, 0, 0);
+  EXPECT_EQ(EnemyTable[late].HitPoints, 0);
+}
+
+TEST_F(AuxObjectsTest, EdgeShootersDrawOnlyEveryTwentiethFrame) {
+  int s = SpawnEnemy(-1, 2050, 0, 100, 0, 5);
+  UpdateAuxObjects(s, 2050, 0, 0);
+  for (int t = 0; t < 60; t++) {
+    uint32_t draws = RandomDrawCount;
+    UpdateAuxObjects(s, 2050, 0, 0);
+    uint32_t n = RandomDrawCount - draws;
+    if (t % 20 == 0) EXPECT_TRUE(n == 1 || n == 3) << t;
+    else EXPECT_EQ(n, 0u) << t;
+  }
+}
+
+// The countdown warns below 27, cues at grid timers 0, 70 and 140, closes
+// after 300 frames and lays a block every 15 frames: 16 to the right, then
+// down.
+TEST_F(AuxObjectsTest, TheCountdownClosesTheScreenInASpiral) {
+  int s = SpawnEnemy(-1, 6100, 320, 64, 0, 5);
+  UpdateAuxObjects(s, 6100, 0, 0);
+  EXPECT_EQ(CountdownWindowOn, 1);
+  EXPECT_EQ(CountdownValue, 60);
+  EXPECT_EQ(EnemyTable[s].Y, 96);
+  // 60 frames per second off the count.
+  for (int i = 0; i < 59; i++) UpdateAuxObjects(s, 6100, 0, 0);
+  EXPECT_EQ(CountdownValue, 59);
+  CountdownValue = 26;
+  UpdateAuxObjects(s, 6100, 0, 0);
+  EXPECT_EQ(EnemyTable[s].State, 4);
+  int frames = 0;
+  while (EnemyTable[s].State == 4 && frames < 400) {
+    UpdateAuxObjects(s, 6100, 0, 0);
+    frames++;
+  }
+  EXPECT_EQ(frames, 300);
+  int x0 = EnemyTable[s].X, y0 = EnemyTable[s].Y;
+  for (int i = 0; i < 15 * 17; i++) UpdateAuxObjects(s, 6100, 0, 0);
+  EXPECT_EQ(CountType(6110), 17);
+  EXPECT_EQ(EnemyTable[s].X, x0 + 16 * 32);
+  EXPECT_EQ(EnemyTable[s].Y, y0 + 32);
+  for (int i = 0; i < 15 * 100; i++) UpdateAuxObjects(s, 6100, 0, 0);
+  EXPECT_EQ(EnemyTable[s].State, 9);
+  EXPECT_EQ(CountType(6110), 85);
+}
+
+TEST_F(AuxObjectsTest, TheEntranceRobotFadesAndShrinksAboutItsCentreWhenItsBossIsDown) {
+  int boss = MakeSlot(PlainType, 100, 100, 64, 64, 0, 64, 0, 64, 5, 0, 1);
+  EnemyTable[boss].TypeId = 10400;
+  EnemyTable[boss].State = 801;
+  int s = SpawnEnemy(boss, 6200, 300, 200, 0, 5);
+  UpdateAuxObjects(s, 6200, 0, 0);
+  EXPECT_EQ(EnemyTable[s].SpawnScrollX, 348);
+  EXPECT_EQ(EnemyTable[s].SpawnScrollY, 248);
+  for (int i = 0; i < 24; i++) UpdateAuxObjects(s, 6200, 0, 0);
+  EXPECT_EQ(EnemyTable[s].SpawnScrollY, 246);  // 1 px every 12 frames
+  EnemyTable[boss].State = 802;
+  UpdateAuxObjects(s, 6200, 0, 0);
+  int updates = 0;
+  while (EnemyTable[s].FreeFlag == 0 && updates < 40) {
+    UpdateAuxObjects(s, 6200, 0, 0);
+    updates++;
+    if (EnemyTable[s].FreeFlag == 0) EXPECT_EQ(EnemyTable[s].X + EnemyTable[s].Width / 2, 348);
+  }
+  EXPECT_EQ(updates, 20);
+}
+
+}  // namespace

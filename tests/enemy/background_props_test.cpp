@@ -1,0 +1,179 @@
+// Background lights and props, updated slot by slot on a running flat stage:
+// parallax anchoring, brightening and flames, candles lit by the scroll,
+// the floating eye's single instance and growth, stars that never show.
+#include <gtest/gtest.h>
+
+#include "enemy/background_props.h"
+#include "enemy/boss_fight.h"
+#include "enemy/enemy_dispatch.h"
+#include "enemy/enemy_test_util.h"
+#include "stage/background_layers.h"
+
+namespace {
+
+class BackgroundPropsTest : public EnemyTest {
+ protected:
+  void SetUp() override {
+    StartFlat();
+    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
+    Camera.X = 0;
+    Camera.Y = -16;
+    BackgroundLayer[BackgroundFar].Parallax = 2.0f;
+    BackgroundLayer[BackgroundMiddle].Parallax = 4.0f;
+    BackgroundLayer[BackgroundFar].Picture = 1;
+    EventCounter = 0;
+    WorldStopFlag = 0;
+    GamePhase = 0;
+  }
+  void TearDown() override {
+    BossSlotIndex = -1;
+    EnemyTest::TearDown();
+  }
+  int Spawn(int type, int x, int y) { return SpawnEnemy(-1, type, x, y, 0, 5); }
+  int Update(int s) { return UpdateAuxObjects(s, EnemyTable[s].TypeId, 0, 0); }
+};
+
+// A 256-px light at (400, 200) is centred at 272. Once anchored, a camera
+// 100 px further right moves the far-layer light (5020, divisor 2) 50 px on
+// screen and leaves the world light (4990, divisor 1) fixed in the world.
+TEST_F(BackgroundPropsTest, LightsMoveOnScreenByTheirLayersShareOfTheCameraMotion) {
+  int far = Spawn(5020, 400, 200);
+  int world = Spawn(4990, 400, 200);
+  for (int s : {far, world}) {
+    Update(s);
+    EXPECT_EQ(EnemyTable[s].X, 272);
+    EXPECT_EQ(EnemyTable[s].State, 5);
+    EXPECT_EQ(EnemyTable[s].UpdateGroup, 3);
+    Update(s);  // re-anchored
+    EXPECT_EQ(EnemyTable[s].State, 1);
+  }
+  Camera.X = -100;
+  Update(far);
+  Update(world);
+  EXPECT_EQ(EnemyTable[far].X + (int)Camera.X, 272 - 50);
+  EXPECT_EQ(EnemyTable[world].X, 272);
+  // a divisor of 0 counts 1: 300 - (0 + 100) / 1 + 100
+  EXPECT_EQ(AnchoredX(300.0, 0, 0.0f), 300);
+}
+
+// Burning frames on screen draw r and one value per flame, and brighten by
+// 0.05 to 1.0 after 20 of them; off screen only the flicker runs.
+TEST_F(BackgroundPropsTest, ALightBrightensOverTwentyBurningFramesAndOffScreenOnlyFlickers) {
+  int s = Spawn(5000, 300, 200);
+  Update(s);
+  EXPECT_FLOAT_EQ(EnemyTable[s].Angle, 0);
+  for (int i = 0; i < 20; i++) {
+    uint32_t draws = RandomDrawCount;
+    Update(s);
+    ASSERT_EQ(RandomDrawCount - draws, 3u) << i;
+  }
+  EXPECT_FLOAT_EQ(EnemyTable[s].Angle, 1.0f);
+  EXPECT_GT(CountLiveEffects(64), 0);
+  EnemySlot &e = EnemyTable[s];
+  e.Angle = 0.5f;
+  e.PreciseX += 2000;
+  float m = e.Multipliers[0];
+  uint32_t draws = RandomDrawCount;
+  Update(s);
+  EXPECT_EQ(RandomDrawCount, draws);
+  EXPECT_FLOAT_EQ(e.Angle, 0.5f);
+  EXPECT_NE(e.Multipliers[0], m);
+  EXPECT_FLOAT_EQ(e.BlendParam, e.Angle * e.Multipliers[0]);
+}
+
+// A candle whose x was 320 + 96 at its spawn lights once the view has
+// scrolled right by more than 96 x 1280 / 960 = 128 px.
+TEST_F(BackgroundPropsTest, AWaitingCandleLightsWhenTheViewHasScrolledFarEnough) {
+  int s = Spawn(5060, 416, 200);
+  Update(s);
+  ASSERT_EQ(EnemyTable[s].State, 1);
+  EXPECT_EQ(EnemyTable[s].HistoryX[1], 416);
+  Camera.X = -128;
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  Camera.X = -129;
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].State, 2);
+  // a world stop in GamePhase 0 holds a waiting candle
+  int t = Spawn(5060, 416, 200);
+  Update(t);
+  WorldStopFlag = 1;
+  Update(t);
+  EXPECT_EQ(EnemyTable[t].State, 1);
+  WorldStopFlag = 0;
+}
+
+TEST_F(BackgroundPropsTest, ASecondFloatingEyeRemovesItselfAndTheFirstComesWithItsParts) {
+  int a = Spawn(6000, 300, 200);
+  EXPECT_EQ(Update(a), 0);
+  EXPECT_EQ(EnemyTable[a].State, 1);
+  int parts = 0;
+  for (const EnemySlot &e : EnemyTable) parts += e.FreeFlag == 0 && (e.TypeId == 6020 || e.TypeId == 6030);
+  EXPECT_EQ(parts, 2);
+  int b = Spawn(6000, 100, 100);
+  EXPECT_EQ(Update(b), -1);
+  EXPECT_EQ(EnemyTable[b].FreeFlag, 2);
+}
+
+// In GamePhase 50 at the boss's pinch the eye grows 0.01 a frame in single
+// precision: after 100 frames 1.99999905 (width 127), the 101st passes 2.0
+// and is held there (width 128, growth over).
+TEST_F(BackgroundPropsTest, AtTheBossPinchTheEyeDoublesOnceOverAHundredFrames) {
+  int boss = MakeSlot(PlainType, 100, 100, 64, 64, 0, 64, 0, 64, 5, 0, 1);
+  EnemyTable[boss].PinchHitPoints = 10;
+  BossSlotIndex = boss;
+  int s = Spawn(6000, 300, 200);
+  Update(s);
+  GamePhase = 50;
+  for (int i = 0; i < 100; i++) Update(s);
+  EXPECT_EQ(EnemyTable[s].Multipliers[0], 1.99999905f);
+  EXPECT_EQ(EnemyTable[s].Width, 127);
+  EXPECT_EQ(EnemyTable[s].LingerCounter, 0);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].Multipliers[0], 2.0f);
+  EXPECT_EQ(EnemyTable[s].Width, 128);
+  EXPECT_EQ(EnemyTable[s].Height, 64);
+  EXPECT_EQ(EnemyTable[s].LingerCounter, 1);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].LingerCounter, 1);
+  // The boss beaten: the eye dies, two draws a frame (dx, then the height).
+  GamePhase = 98;
+  Update(s);
+  ASSERT_EQ(EnemyTable[s].State, 9);
+  uint32_t draws = RandomDrawCount;
+  Update(s);
+  EXPECT_EQ(RandomDrawCount - draws, 2u);
+  GamePhase = 0;
+}
+
+TEST_F(BackgroundPropsTest, StarsWithLastDigitFourOrMoreNeverShowAndOthersTwinkleOnEvenTimers) {
+  int dim = Spawn(6304, 300, 200);
+  int lit = Spawn(6300, 300, 200);
+  for (int i = 0; i < 30; i++) {
+    uint32_t draws = RandomDrawCount;
+    Update(dim);
+    ASSERT_EQ(RandomDrawCount, draws);
+    Update(lit);
+  }
+  EXPECT_LE(EnemyTable[dim].Angle, 0.0f);
+  EXPECT_FLOAT_EQ(EnemyTable[dim].BlendParam, 0);
+  EXPECT_EQ(EnemyTable[dim].Width, 7);
+  EXPECT_FLOAT_EQ(EnemyTable[lit].Angle, 1.0f);
+  // Dimming from 0.5: 0.2, then held at 0 with a draw only on even timers.
+  int s = Spawn(6301, 300, 200);
+  Update(s);  // set-up frame also twinkles: 0.5 - 0.3
+  EXPECT_FLOAT_EQ(EnemyTable[s].Multipliers[0], 0.2f);
+  EnemyTable[s].SubCounter = 0;
+  EnemyTable[s].Multipliers[0] = 0;
+  EnemyTable[s].StateTimer = 1;
+  uint32_t draws = RandomDrawCount;
+  Update(s);
+  EXPECT_EQ(RandomDrawCount, draws);  // odd timer
+  if (EnemyTable[s].SubCounter == 0) {
+    draws = RandomDrawCount;
+    Update(s);
+    EXPECT_EQ(RandomDrawCount - draws, 1u);  // even timer
+  }
+}
+
+}  // namespace

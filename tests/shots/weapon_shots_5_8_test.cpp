@@ -1,0 +1,323 @@
+// Weapons 5 to 8: the blade's speed, damage and lifetime by life, the sweep,
+// the time stop's drain, fade and freeze, the storm's single strike, and the
+// rings of orbs, on a flat stage with the player standing at (200, 289)
+// facing right and the camera at (0, -16).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enemy/enemy_slot.h"
+#include "frame/input.h"
+#include "frame/random.h"
+#include "shots/effect.h"
+#include "shots/player_shot.h"
+#include "shots/shot_slot.h"
+#include "shots/shot_test_util.h"
+#include "stage/geometry.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+
+namespace {
+
+PlayerRecordData &P = PlayerRecord;
+ShotSlot *const T = PlayerShotTable;
+
+class WeaponsFiveToEightTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(StartTraceStage(FlatStage()), 0);
+    FreeAllPlayerShots();
+    PlaceStandingPlayer();
+    for (int w = 0; w < 12; w++) {
+      WeaponTable[w].Energy = 28;
+      WeaponTable[w].Owned = 1;
+    }
+    WorldStopFlag = 0;
+    BossParticlesOn = 0;
+    EventCounter = 0;
+  }
+  void TearDown() override {
+    WorldStopFlag = 0;
+    BossParticlesOn = 0;
+    P.Life = 28;
+    StopTraceStage();
+  }
+  // One update of every live shot in slot order, then the sweep of flagged ones.
+  void Frame() {
+    for (int i = 0; i < PlayerShotTableSize; i++)
+      if (T[i].FreeFlag == 0) UpdatePlayerShot(i, T[i].Kind, 0, 0);
+  }
+  void Sweep() {
+    for (ShotSlot &s : PlayerShotTable)
+      if (s.FreeFlag == 2) s.FreeFlag = 1;
+  }
+  int Live(int kind) {
+    int n = 0;
+    for (const ShotSlot &s : PlayerShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
+    return n;
+  }
+};
+
+// ---- weapon 5 -------------------------------------------------------------------
+
+// Placement at the player: x = (96 - 26) + 200 - 48 = 222 facing right,
+// 26 + 200 - 48 = 178 facing left; y = 289 + 64 - 48 = 305; then one move.
+TEST_F(WeaponsFiveToEightTest, TheBladeGrowsFasterStrongerAndLongerAsLifeFalls) {
+  struct Case {
+    int Life, Facing;
+    int X, Damage;      // kind 5 after its set-up update
+    double Speed;
+    int Children;       // blades 35 and 45
+    int RemovedAt;      // the Timer of the update that removes kind 5
+    float Angle;
+  };
+  const Case cases[] = {
+      {28, 1, 229, 1, 7, 0, 6, 0.0f},           // t = 14 - 7, dmg = 15 - 14
+      {28, 0, 171, 1, -7, 0, 6, 3.1415927f},
+      {15, 1, 233, 8, 11, 0, 10, 0.0f},         // t = 14 - 3, dmg = 15 - 7; ends past 12 - 3
+      {14, 1, 233, 8, 11, 2, 10, 0.0f},
+      {3, 1, 236, 14, 14, 2, 13, 0.0f},         // t = 14, dmg = 14; ends past 12
+  };
+  for (const Case &c : cases) {
+    FreeAllPlayerShots();
+    P.WeaponIndex = 5;
+    P.Life = c.Life;
+    P.Facing = c.Facing;
+    FillNewShot(0, 5, c.Facing);
+    UpdatePlayerShot(0, 5, 0, 0);
+    EXPECT_EQ(T[0].X, c.X) << c.Life;
+    EXPECT_EQ(T[0].Y, 305) << c.Life;
+    EXPECT_EQ(T[0].Damage, c.Damage) << c.Life;
+    EXPECT_DOUBLE_EQ(T[0].SpeedX, c.Speed) << c.Life;
+    EXPECT_EQ(T[0].Angle, c.Angle) << c.Life;
+    EXPECT_EQ(T[0].Owner, c.Life);
+    EXPECT_EQ(T[0].DrawKind, 3);
+    EXPECT_EQ(T[0].BlendMode, 2);
+    EXPECT_EQ(Live(35) + Live(45), c.Children) << c.Life;
+    int t = 1;
+    while (T[0].FreeFlag == 0 && t < 30) {
+      ASSERT_EQ(T[0].Timer, t);
+      UpdatePlayerShot(0, 5, 0, 0);
+      t++;
+    }
+    EXPECT_EQ(t - 1, c.RemovedAt) << c.Life;
+    // fades from the update past 7 - Life/4: at full life from the first one
+    int fades = c.RemovedAt - (7 - c.Life / 4);
+    EXPECT_NEAR(T[0].Alpha, 1.0f - 0.1f * fades, 1e-5) << c.Life;
+  }
+  P.Life = 28;
+}
+
+// At life 14 the diagonal blade moves t/1.5 = 7.333.. both ways and the
+// upward one 14/4 - 14 = -11 straight up, both of damage 8.
+TEST_F(WeaponsFiveToEightTest, AtLowLifeTheDiagonalAndUpwardBladesFollow) {
+  P.WeaponIndex = 5;
+  P.Life = 14;
+  FillNewShot(0, 5);
+  Frame();
+  ASSERT_EQ(T[1].Kind, 35);
+  ASSERT_EQ(T[2].Kind, 45);
+  EXPECT_DOUBLE_EQ(T[1].SpeedX, 11 / 1.5);
+  EXPECT_DOUBLE_EQ(T[1].SpeedY, -11 / 1.5);
+  EXPECT_EQ(T[1].X, 229);  // 222 + 7.33
+  EXPECT_EQ(T[1].Y, 297);  // 305 - 7.33, truncated
+  EXPECT_EQ(T[1].Angle, 5.497787f);
+  EXPECT_EQ(T[1].BoxTop, 32);
+  EXPECT_DOUBLE_EQ(T[2].SpeedX, 0);
+  EXPECT_DOUBLE_EQ(T[2].SpeedY, -11);
+  EXPECT_EQ(T[2].Y, 294);
+  EXPECT_EQ(T[2].Angle, 4.712389f);
+  for (int i = 1; i <= 2; i++) EXPECT_EQ(T[i].Damage, 8);
+}
+
+// The sweep starts 640 px behind the view on the player's back side and
+// crosses it at 40 px a frame: its cell's left edge reaches the view's left
+// edge 16 frames after it starts.
+TEST_F(WeaponsFiveToEightTest, TheChargedSweepCrossesTheViewFromBehindThePlayer) {
+  P.WeaponIndex = 5;
+  for (int facing : {1, 0}) {
+    FreeAllPlayerShots();
+    P.Facing = facing;
+    FillNewShot(0, 105, facing);
+    UpdatePlayerShot(0, 105, 0, 0);
+    EXPECT_EQ(T[0].X, facing == 1 ? -600 : 600);
+    EXPECT_EQ(T[0].Damage, 2);  // 5 - 28/8
+    EXPECT_EQ(T[0].Width, 640);
+    EXPECT_EQ(T[0].BoxLeft, 100);
+    EXPECT_EQ(T[0].Piercing, 1);
+    for (int i = 0; i < 15; i++) UpdatePlayerShot(0, 105, 0, 0);
+    EXPECT_EQ(T[0].X, 0);
+  }
+}
+
+// ---- weapon 6 -------------------------------------------------------------------
+
+TEST_F(WeaponsFiveToEightTest, TheTimeStopDrainsAThirdEveryNineFramesHoldsTheFreezeAndFadesOut) {
+  P.WeaponIndex = 6;
+  WeaponTable[6].Energy = 1.0;
+  FillNewShot(0, 6);
+  uint32_t draws = RandomDrawCount;
+  UpdatePlayerShot(0, 6, 0, 0);
+  EXPECT_EQ(RandomDrawCount, draws);
+  EXPECT_EQ(WorldStopFlag, 1);
+  EXPECT_EQ(T[0].StopsWorld, 1);
+  EXPECT_EQ(T[0].HistoryReadIndex, 0);
+  EXPECT_EQ(T[0].X, 0);
+  EXPECT_EQ(T[0].Y, 16);
+  EXPECT_EQ(T[0].DrawKind, 10);
+  EXPECT_EQ(T[0].FullScreen, 1);
+  EXPECT_FLOAT_EQ(T[0].Alpha, 0);
+  // Running frames Timer 1..8: the third goes at Timer 8; one or four draws a frame.
+  for (int t = 1; t <= 8; t++) {
+    P.FreezeState = 0;
+    P.InputLocked = 1;
+    P.ShotHeldInDoor = 1;
+    draws = RandomDrawCount;
+    UpdatePlayerShot(0, 6, 0, 0);
+    uint32_t n = RandomDrawCount - draws;
+    EXPECT_TRUE(n == 1 || n == 4) << t;
+    EXPECT_EQ(P.FreezeState, 4);
+    EXPECT_EQ(P.InputLocked, 0);
+    EXPECT_EQ(P.ShotHeldInDoor, 0);
+  }
+  EXPECT_DOUBLE_EQ(WeaponTable[6].Energy, 1.0 - 0.333333);
+  // A second kind-6 shot during the stop is a small straight shot.
+  FillNewShot(1, 6);
+  draws = RandomDrawCount;
+  UpdatePlayerShot(1, 6, 0, 0);
+  EXPECT_EQ(RandomDrawCount - draws, 1u);
+  EXPECT_EQ(T[1].HistoryReadIndex, 1);
+  EXPECT_EQ(T[1].Damage, 1);
+  EXPECT_DOUBLE_EQ(T[1].SpeedX, 10);
+  T[1].FreeFlag = 1;
+  // Below a third it fades 0.02 a frame and ends with the energy at 0.
+  WeaponTable[6].Energy = 0.3;
+  T[0].Alpha = 0.03f;
+  draws = RandomDrawCount;
+  UpdatePlayerShot(0, 6, 0, 0);
+  EXPECT_EQ(RandomDrawCount, draws);  // no sparkle while fading
+  EXPECT_EQ(T[0].FreeFlag, 0);
+  EXPECT_EQ(WorldStopFlag, 1);
+  P.FreezeState = 0;
+  UpdatePlayerShot(0, 6, 0, 0);
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_DOUBLE_EQ(WeaponTable[6].Energy, 0);
+  EXPECT_EQ(P.FreezeState, 4);  // its last frame too
+  P.FreezeState = 0;
+  // Refused with no energy.
+  FreeAllPlayerShots();
+  FillNewShot(0, 6);
+  UpdatePlayerShot(0, 6, 0, 0);
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  EXPECT_EQ(WorldStopFlag, 0);
+}
+
+TEST_F(WeaponsFiveToEightTest, TheTimeStopAndTheStormEndWhenTheShotsAreCleared) {
+  P.WeaponIndex = 6;
+  FillNewShot(0, 6);
+  UpdatePlayerShot(0, 6, 0, 0);
+  ASSERT_EQ(WorldStopFlag, 1);
+  FillNewShot(1, 7);
+  UpdatePlayerShot(1, 7, 0, 0);
+  UpdatePlayerShotsClearing();
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  EXPECT_EQ(T[1].FreeFlag, 2);
+  EXPECT_EQ(WorldStopFlag, 0);
+}
+
+// ---- weapon 7 -------------------------------------------------------------------
+
+TEST_F(WeaponsFiveToEightTest, TheStormStrikesOnlyFromTimer24To31AndFadesFrom81) {
+  P.WeaponIndex = 7;
+  FillNewShot(0, 7);
+  UpdatePlayerShot(0, 7, 0, 0);
+  EXPECT_DOUBLE_EQ(WeaponTable[7].Energy, 24);
+  EXPECT_EQ(P.DashCounter, 20);
+  EXPECT_EQ(T[0].BoxRight, 640);
+  EXPECT_EQ(T[0].BoxBottom, 480);
+  EXPECT_EQ(T[0].Y, 16);
+  for (int t = 1; t <= 120 && T[0].FreeFlag == 0; t++) {
+    UpdatePlayerShot(0, 7, 0, 0);
+    EXPECT_EQ(T[0].Damage, t >= 24 && t <= 31 ? 12 : 0) << t;
+    if (t == 50) EXPECT_FLOAT_EQ(T[0].Alpha, 0.5f);
+    if (T[0].FreeFlag == 2) EXPECT_GT(t, 80 + 19) << t;  // 0.5 down by 0.025 a frame
+  }
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  // During a boss's falling particles the storm gives its cost back.
+  FreeAllPlayerShots();
+  BossParticlesOn = 1;
+  WeaponTable[7].Energy = 20;
+  FillNewShot(0, 7);
+  UpdatePlayerShot(0, 7, 0, 0);
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  EXPECT_DOUBLE_EQ(WeaponTable[7].Energy, 20);
+}
+
+// ---- weapon 8 -------------------------------------------------------------------
+
+TEST_F(WeaponsFiveToEightTest, TwelveOrbsCircleThePlayerAndTheRingFallsWhenOneIsLost) {
+  P.WeaponIndex = 8;
+  FillNewShot(0, 8);
+  Frame();  // the controller sets up and spawns; the orbs set up in the same pass
+  EXPECT_EQ(Live(38), 6);
+  EXPECT_EQ(Live(48), 6);
+  EXPECT_FLOAT_EQ(WeaponTable[8].Energy, 26);
+  ASSERT_EQ(T[1].Kind, 38);
+  ASSERT_EQ(T[7].Kind, 48);
+  EXPECT_EQ(T[1].Angle, 0.0f);
+  EXPECT_EQ(T[7].Angle, 0.5235988f);
+  EXPECT_EQ(T[1].Damage, 6);
+  EXPECT_EQ(T[1].ErasesShots, 1);
+  // Running: the centre (200 - 16 + 48, 289 - 16 + 62) = (232, 335); the
+  // radius grows by 8 to 40; facing right the angle falls by 0.075, wrapping
+  // once below 0.
+  Frame();
+  EXPECT_EQ(T[1].Hidden, 0);
+  EXPECT_EQ(T[7].Hidden, 1);
+  EXPECT_EQ(T[1].CellWidth, 232);
+  EXPECT_EQ(T[1].CellHeight, 335);
+  EXPECT_FLOAT_EQ(T[1].OrbitRadius, 8);
+  float a = (float)(-0.075f + 6.283185307179586);
+  EXPECT_EQ(T[1].Angle, a);
+  EXPECT_EQ(T[1].X, CalcPolarComponent(0, a, 8) + 232);
+  EXPECT_EQ(T[1].Y, CalcPolarComponent(1, a, 8) + 335);
+  for (int i = 0; i < 6; i++) Frame();
+  EXPECT_FLOAT_EQ(T[1].OrbitRadius, 40);
+  // One orb lost: the controller flags all the others on its next update.
+  T[4].FreeFlag = 1;
+  Frame();
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  for (int i = 1; i <= 12; i++)
+    if (i != 4) EXPECT_EQ(T[i].FreeFlag, 2) << i;
+}
+
+TEST_F(WeaponsFiveToEightTest, TheChargedRingReplacesTheStandingOneAndGrowsUntilPast640) {
+  P.WeaponIndex = 8;
+  FillNewShot(0, 8);
+  Frame();
+  Frame();
+  FillNewShot(13, 108);  // its orbs take the slots after it
+  Frame();  // the charge costs nothing while kind 8 lives; its orbs set up and flag the ring
+  EXPECT_FLOAT_EQ(WeaponTable[8].Energy, 26);
+  EXPECT_EQ(Live(138), 12);
+  for (int i = 1; i <= 12; i++) EXPECT_EQ(T[i].FreeFlag, 2) << i;
+  Sweep();
+  Frame();
+  Sweep();
+  EXPECT_EQ(Live(8), 0);  // the standing controller saw its orbs gone
+  // radius 12, 24, ... : above 640 at the 54th running frame
+  int frames = 1;
+  while (Live(138) > 0 && frames < 100) {
+    Frame();
+    Sweep();
+    frames++;
+  }
+  EXPECT_EQ(frames, 54);
+  Frame();
+  EXPECT_EQ(Live(108), 0);
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+// The second character as a player meets him, through headless stage frames
+// with scripted buttons: the 20-30-40 combo striking a placed enemy once per
+// group, the double tap's dash with its three after-images, the wall kick;
+// and the swings, second boxes and after-images frame by frame.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "enemy/enemy_test_util.h"
+#include "frame/character_mode.h"
+#include "frame/input.h"
+#include "frame/random.h"
+#include "shots/effect.h"
+#include "shots/player_shot.h"
+#include "shots/shot_slot.h"
+#include "stage/player.h"
+#include "stage/second_character_moves.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+
+namespace {
+
+PlayerRecordData &P = PlayerRecord;
+ShotSlot *const T = PlayerShotTable;
+
+int LiveKind(int kind) {
+  int n = 0;
+  for (const ShotSlot &s : PlayerShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
+  return n;
+}
+
+int SlotOfKind(int kind) {
+  for (int i = 0; i < PlayerShotTableSize; i++)
+    if (PlayerShotTable[i].FreeFlag == 0 && PlayerShotTable[i].Kind == kind) return i;
+  return -1;
+}
+
+class SecondCharacterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {}
+  void Start(const StageDescription &stage) {
+    ASSERT_GT(StartTraceStage(stage), 0);
+    ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+    PlacePlayer(200, StandingY, MoveModeGround);
+    P.Facing = 1;
+    P.ComboTimer = 0;
+    P.DashCounter = 0;
+  }
+  void TearDown() override {
+    SwitchCharacterMode(0, CharacterMode);
+    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
+    StopTraceStage();
+  }
+};
+
+// Presses 10 frames apart: 20 (window -20..), 30 (LastAttackKind 20), 40.
+// Facing right the boxes are mirrored in their cells. The enemy's box
+// (266..298 x 319..383) is met by swing 20 (216..322) and its box 120
+// (240..296), both group 11; by swing 30 (212..326; box 130 reaches only
+// 212) of group 12; by swing 40 (236..350) of group 13, while box 140 of
+// group 16 (208..236) misses: three hits, one per group.
+TEST_F(SecondCharacterTest, ThreePressesTenFramesApartMakeTheComboAndHitOncePerGroup) {
+  Start(FlatStage());
+  int e = MakeStandingSlot(250, 500);
+  ASSERT_GE(e, 0);
+  std::vector<int> kinds;
+  int hits = 0;
+  int hp = EnemyTable[e].HitPoints;
+  for (int press = 0; press < 3; press++) {
+    for (int f = 0; f < 10; f++) {
+      RunTraceFrame(f == 0 ? KeyShotBit : 0);
+      if (f == 0) kinds.push_back(P.LastAttackKind);
+      if (EnemyTable[e].HitPoints < hp) hits++;
+      hp = EnemyTable[e].HitPoints;
+    }
+  }
+  for (int f = 0; f < 20; f++) {
+    RunTraceFrame(0);
+    if (EnemyTable[e].HitPoints < hp) hits++;
+    hp = EnemyTable[e].HitPoints;
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{20, 30, 40}));
+  EXPECT_EQ(hits, 3);
+  // After 40 the recovery of 24 frames runs; a press inside it does nothing.
+}
+
+TEST_F(SecondCharacterTest, APressTooSoonOrDuringTheRecoveryStartsNothing) {
+  Start(FlatStage());
+  RunTraceFrame(KeyShotBit);
+  ASSERT_EQ(P.LastAttackKind, 20);
+  RunTraceFrame(0);
+  RunTraceFrame(0);
+  RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);  // 4 frames after: the window has not opened
+  EXPECT_EQ(LiveKind(30), 0);
+  for (int i = 0; i < 5; i++) RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);
+  EXPECT_EQ(P.LastAttackKind, 30);
+  for (int i = 0; i < 9; i++) RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);
+  EXPECT_EQ(P.LastAttackKind, 40);
+  EXPECT_EQ(P.ComboTimer, 24 - 0);
+  for (int i = 0; i < 10; i++) RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);  // inside the recovery
+  EXPECT_EQ(LiveKind(20), 0);
+  // Holding Right makes the running attack whatever the combo state.
+  for (int i = 0; i < 20; i++) RunTraceFrame(0);
+  RunTraceFrame(KeyRightBit);
+  RunTraceFrame(KeyRightBit | KeyShotBit);
+  EXPECT_EQ(P.LastAttackKind, 70);
+}
+
+TEST_F(SecondCharacterTest, ADoubleTapDashesAndLeavesThreeAfterImages) {
+  Start(FlatStage());
+  RunTraceFrame(0);
+  RunTraceFrame(KeyRightBit);
+  RunTraceFrame(0);
+  RunTraceFrame(KeyRightBit);
+  EXPECT_EQ(P.MoveMode, MoveModeSliding);
+  EXPECT_EQ(P.Dashing, 1);
+  // On the ground the dash start makes the three images and the ground
+  // dash, which clears Dashing first, makes them once more.
+  EXPECT_EQ(LiveKind(195), 2);
+  EXPECT_EQ(LiveKind(196), 2);
+  EXPECT_EQ(LiveKind(197), 2);
+  int slot195 = SlotOfKind(195), slot197 = SlotOfKind(197);
+  ASSERT_GE(slot195, 0);
+  EXPECT_FLOAT_EQ(T[slot195].Alpha, 0.9f);
+  EXPECT_FLOAT_EQ(T[slot197].Alpha, (float)(0.9 - 0.15 * 2));
+  EXPECT_EQ(T[slot195].TintOn, 1);
+  EXPECT_EQ(T[slot195].DrawLayer, 12);
+  // Holding Right the dash goes on at MoveSpeed 7; the images replay.
+  double x = P.X;
+  RunTraceFrame(KeyRightBit);
+  EXPECT_DOUBLE_EQ(P.X - x, 7);
+  RunTraceHeld(KeyRightBit, 5);
+  EXPECT_EQ(T[slot195].Phase, 5);
+  EXPECT_EQ(T[slot195].Hidden, 0);
+}
+
+// In the air the dash button works only in the first three frames after
+// leaving the ground (WallKickWindow below 4), and makes one set of images.
+TEST_F(SecondCharacterTest, InTheAirADashStartsOnlyJustAfterLeavingTheGround) {
+  Start(FlatStage());
+  RunTraceFrame(0);
+  RunTraceFrame(KeyJumpBit);
+  ASSERT_EQ(P.MoveMode, MoveModeJumping);
+  RunTraceFrame(KeyJumpBit | KeyWeaponLeftBit);
+  EXPECT_EQ(P.Dashing, 1);
+  EXPECT_EQ(LiveKind(195), 1);
+  EXPECT_EQ(LiveKind(196), 1);
+  EXPECT_EQ(LiveKind(197), 1);
+  // Later in the same jump the button does nothing.
+  for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+  PlacePlayer(200, StandingY, MoveModeGround);
+  P.Dashing = 0;
+  RunTraceFrame(0);
+  RunTraceFrame(KeyJumpBit);
+  RunTraceHeld(KeyJumpBit, 4);
+  EXPECT_GE(P.WallKickWindow, 4);
+  RunTraceFrame(KeyJumpBit | KeyWeaponLeftBit);
+  EXPECT_EQ(P.Dashing, 0);
+  EXPECT_EQ(LiveKind(195), 0);
+}
+
+TEST_F(SecondCharacterTest, ASlowSecondTapOnlyOpensANewWindow) {
+  Start(FlatStage());
+  RunTraceFrame(0);
+  RunTraceFrame(KeyRightBit);
+  RunTraceHeld(0, 15);
+  RunTraceFrame(KeyRightBit);
+  EXPECT_EQ(P.Dashing, 0);
+  EXPECT_EQ(P.MoveMode, MoveModeGround);
+  EXPECT_EQ(P.DoubleTapWindow, 14);
+  EXPECT_EQ(LiveKind(195), 0);
+}
+
+// A wall at column 10 (x 320..351) up to the floor; the player falls beside
+// it holding Right, clings, and Jump kicks him away to the left.
+TEST_F(SecondCharacterTest, AJumpOffAWallKicksAway) {
+  StageDescription s = FlatStage();
+  for (int r = 0; r < 12; r++) SetCell(s, r, 10, '#');
+  Start(s);
+  PlacePlayer(258, 100, MoveModeFalling);
+  P.SpeedY = 1;
+  P.Facing = 1;
+  for (int i = 0; i < 8 && P.WallClinging == 0; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_EQ(P.WallClinging, 1);
+  RunTraceHeld(KeyRightBit, 3);
+  double x = P.X;
+  RunTraceFrame(KeyRightBit | KeyJumpBit);
+  EXPECT_EQ(P.WallClinging, 0);
+  EXPECT_LT(P.KickTimer, 0);
+  EXPECT_LT(P.SpeedY, 0);
+  RunTraceHeld(KeyRightBit | KeyJumpBit, 4);
+  EXPECT_LT(P.X, x);
+}
+
+// A 600-frame run of combos, taps, dashes, jumps and wall kicks in mode 1,
+// from the same start twice, gives the same trace on every frame (tables'
+// digests, random draws, player position) and the same draw count.
+unsigned ModeOneKeys(int i) {
+  int phase = (i / 60) % 5;
+  if (phase == 0) return i % 10 == 0 ? KeyShotBit : 0u;
+  if (phase == 1) return (i % 8 < 2 || (i % 8 >= 4 && i % 8 < 6)) ? KeyRightBit : 0u;
+  if (phase == 2) return KeyRightBit | (i % 20 == 0 ? KeyJumpBit : 0u) | (i % 7 == 0 ? KeyShotBit : 0u);
+  if (phase == 3) return KeyLeftBit | (i % 15 == 0 ? KeyWeaponLeftBit : 0u);
+  return (i % 30 < 3 ? KeyJumpBit : 0u) | (i % 45 == 0 ? KeyShotBit : 0u) | KeyLeftBit;
+}
+
+std::vector<TraceFrame> RunModeOne(const StageDescription &stage) {
+  EXPECT_GT(StartTraceStage(stage), 0);
+  SwitchCharacterMode(1, CharacterMode);
+  std::vector<TraceFrame> frames;
+  uint32_t base = RandomDrawCount;  // the counter runs on across runs
+  for (int i = 0; i < 600; i++) {
+    frames.push_back(RunTraceFrame(ModeOneKeys(i)));
+    frames.back().RandomDraws -= base;
+  }
+  SwitchCharacterMode(0, CharacterMode);
+  StopTraceStage();
+  return frames;
+}
+
+TEST_F(SecondCharacterTest, ARecordedRunInModeOneReplaysToTheSameTrace) {
+  StageDescription s = FlatStage(60);
+  for (int r = 0; r < 12; r++) SetCell(s, r, 30, '#');
+  std::vector<TraceFrame> first = RunModeOne(s);
+  std::vector<TraceFrame> second = RunModeOne(s);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  EXPECT_EQ(first.back().RandomDraws, second.back().RandomDraws);
+  EXPECT_GT(first.back().RandomDraws, first.front().RandomDraws);
+}
+
+// ---- the shots frame by frame ------------------------------------------------------
+
+class SecondCharacterShotTest : public SecondCharacterTest {
+ protected:
+  void Update(int slot) { UpdatePlayerShot(slot, T[slot].Kind, 0, 0); }
+  int NewShot(int slot, int kind) {
+    ShotSlot &s = T[slot];
+    s.FreeFlag = 0;
+    s.Kind = kind;
+    s.Timer = 0;
+    s.Phase = 0;
+    ResetPlayerShot(slot);
+    return slot;
+  }
+};
+
+TEST_F(SecondCharacterShotTest, SwingsStrikeAtTheirFrameFollowThePlayerAndEnd) {
+  Start(FlatStage());
+  struct Case {
+    int Kind, HitAt, Damage, EndAt;
+  };
+  const Case cases[] = {{20, 2, 3, 6}, {30, 2, 3, 6}, {40, 6, 4, 12}, {90, 2, 3, 6}, {190, 2, 2, 6}, {140, 2, 3, 6}};
+  for (const Case &c : cases) {
+    for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+    NewShot(0, c.Kind);
+    Update(0);
+    EXPECT_EQ(T[0].Damage, 0) << c.Kind;
+    EXPECT_EQ(T[0].Piercing, 1);
+    EXPECT_EQ(T[0].HitOnce, 1);
+    int t = 1;
+    for (; t < 20 && T[0].FreeFlag == 0; t++) {
+      P.X += 3;  // the box moves with the player
+      Update(0);
+      if (t < c.HitAt) EXPECT_EQ(T[0].Damage, 0) << c.Kind << " " << t;
+      if (t == c.HitAt) EXPECT_EQ(T[0].Damage, c.Damage) << c.Kind;
+    }
+    EXPECT_EQ(t - 1, c.EndAt) << c.Kind;
+    PlacePlayer(200, StandingY, MoveModeGround);
+  }
+  // Kind 40 ends when the player is hurt.
+  for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+  NewShot(0, 40);
+  Update(0);
+  P.HurtFlag = 3;
+  Update(0);
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  P.HurtFlag = 0;
+}
+
+// Swing 20 facing right: X = (96 - 32) + 200 - 64 = 200, Y = 56 + 289 - 64 = 281.
+TEST_F(SecondCharacterShotTest, TheSwingsBoxIsCarriedWithThePlayer) {
+  Start(FlatStage());
+  NewShot(0, 20);
+  Update(0);
+  EXPECT_EQ(T[0].X, 200);
+  EXPECT_EQ(T[0].Y, 281);
+  EXPECT_EQ(T[0].HitGroup, 11);
+  P.X = 260;
+  Update(0);
+  EXPECT_EQ(T[0].X, 260);
+  P.Facing = 0;
+  Update(0);
+  EXPECT_EQ(T[0].X, 32 + 260 - 64);
+  EXPECT_EQ(T[0].Direction, 0);
+}
+
+// Box 190 at (34, 50): the blade's tip over the floor. X = 62 + 200 - 64 =
+// 198, Y = 275; sides mirrored: 128 - 12 = 116 .. 128 + 66 = 194; the probe
+// row m = 172 - 32 = 140 (y 415, the floor). Three pieces, two draws each;
+// with the low-life voice done seven pieces and the higher box.
+TEST_F(SecondCharacterShotTest, TheChargedSlashBreaksTheGroundUnderItsBlade) {
+  Start(FlatStage());
+  for (int low : {0, 1}) {
+    for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+    for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+    P.LowLifeVoiceDone = (uint8_t)low;
+    NewShot(0, 190);
+    uint32_t draws = RandomDrawCount;
+    Update(0);
+    EXPECT_EQ(RandomDrawCount - draws, low ? 14u : 6u);
+    int impact = 0, debris = 0;
+    for (const EffectSlot &e : EffectTable) {
+      impact += e.FreeFlag == 0 && e.Kind == 1101;
+      debris += e.FreeFlag == 0 && e.Kind == 1102;
+    }
+    EXPECT_GE(impact, 1) << low;
+    EXPECT_EQ(debris, low ? 7 : 3) << low;
+    EXPECT_EQ(T[0].BoxTop, low ? 60 : 120);
+  }
+  P.LowLifeVoiceDone = 0;
+  // In the air nothing breaks.
+  for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+  PlacePlayer(200, 100, MoveModeFalling);
+  NewShot(0, 190);
+  uint32_t draws = RandomDrawCount;
+  Update(0);
+  EXPECT_EQ(RandomDrawCount, draws);
+}
+
+TEST_F(SecondCharacterShotTest, AfterImagesShowInTurnAndVanishWhenThePlayerLeavesTheGroundUndashed) {
+  Start(FlatStage());
+  P.Dashing = 1;
+  NewShot(0, 197);
+  NewShot(1, 196);
+  NewShot(2, 195);
+  for (int i = 0; i < 3; i++) Update(i);
+  // After the set-up Timer is 0 on the first phase-1 call.
+  struct Expect {
+    int Shown197, Shown196, Shown195, Phase197, Phase195;
+  };
+  const Expect steps[] = {
+      {0, 0, 1, 1, 1},  // Timer 0: 195 shows
+      {0, 1, 1, 1, 5},  // Timer 1: 196 shows, 195 replays
+      {0, 1, 1, 1, 5}, {0, 1, 1, 1, 5},
+      {1, 1, 1, 1, 5},  // Timer 4: 197 shows
+  };
+  for (const Expect &x : steps) {
+    for (int i = 0; i < 3; i++) Update(i);
+    EXPECT_EQ(T[0].Hidden == 0, x.Shown197 == 1);
+    EXPECT_EQ(T[1].Hidden == 0, x.Shown196 == 1);
+    EXPECT_EQ(T[2].Hidden == 0, x.Shown195 == 1);
+    EXPECT_EQ(T[0].Phase, x.Phase197);
+    EXPECT_EQ(T[2].Phase, x.Phase195);
+  }
+  P.Dashing = 0;
+  P.MoveMode = MoveModeFalling;
+  Update(0);
+  EXPECT_EQ(T[0].FreeFlag, 2);
+}
+
+// With every player-shot slot taken a melee press still runs its timers,
+// voice draws and LastAttackKind, and takes no slot.
+TEST_F(SecondCharacterShotTest, AttacksWithAFullShotTableSkipTheirShots) {
+  Start(FlatStage());
+  for (int i = 0; i < PlayerShotTableSize; i++) {
+    NewShot(i, 12);
+    T[i].Phase = 1;
+    T[i].StaysOffScreen = 1;
+  }
+  RunTraceFrame(KeyShotBit);
+  EXPECT_EQ(P.LastAttackKind, 20);
+  EXPECT_EQ(P.ComboTimer, -20);
+  EXPECT_EQ(LiveKind(20), 0);
+  EXPECT_EQ(LiveKind(12), PlayerShotTableSize);
+  // The charged slash on a full charge also runs without a slot.
+  P.ComboTimer = 0;
+  P.DashCounter = 0;
+  RunSecondCharacterChargedAttack(-1);
+  EXPECT_EQ(P.LastAttackKind, 90);
+  EXPECT_EQ(P.ComboTimer, 20);
+  EXPECT_EQ(P.DashCounter, 20);
+}
+
+}  // namespace
