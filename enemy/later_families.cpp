@@ -17,7 +17,7 @@ static int StandIn(int slot) {
 // Stage enemies, types 300 to 550 (500 too), 3100, 3600, 5100 and 5110.
 int UpdateLaterStageEnemies(int slot, int, int, int) { return StandIn(slot); }
 
-int UpdateEventActors(int slot, int typeId, int, int) { return IsEventActorType(typeId) ? StandIn(slot) : 0; }
+
 int UpdateMidBosses(int slot, int typeId, int, int) { return IsMidBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateStageBosses(int slot, int typeId, int, int) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBossType(typeId) ? StandIn(slot) : 0; }

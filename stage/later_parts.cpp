@@ -23,6 +23,7 @@ static PlayerRecordData &P = PlayerRecord;
 
 // ---- character constants (normal character) ---------------------------------
 int SlideLength = 21;
+int PlayerDashSpeed = 0;
 int SlideTimerCutA = 3;
 int SlideTimerCutB = 2;
 int SlideTimerCutC = 5;

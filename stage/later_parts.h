@@ -22,6 +22,7 @@
 
 // ---- character constants -----------------------------------------------------
 extern int SlideLength;         // frames of a slide
+extern int PlayerDashSpeed;     // the second character's dash speed (set by the character)
 extern int SlideTimerCutA, SlideTimerCutB, SlideTimerCutC;
 extern int EnemyDropPercent;    // item-drop percent of ordinary enemies
 extern int DropThresholds[4];   // percent steps of the drop kinds 100, 110, 120, 130
