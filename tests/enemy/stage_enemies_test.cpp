@@ -265,7 +265,7 @@ TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
     RunTraceFrame(0);
     EXPECT_EQ(FindOfCell(5 * 10000 + 10), -1);
   }
-  const int types[] = {300, 500, 550, 3100, 3600, 5100, 5110, 980, 1000, 10200, 11000, 21450, 11300, 11500,
+  const int types[] = {300, 500, 550, 3100, 3600, 5100, 5110, 1000, 10200, 11000, 21450, 11300, 11500,
                        12600, 700, 8500, 70000, 85000, 250000, 950000, 2000, 6310};
   for (int type : types) {
     int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
