@@ -1,0 +1,186 @@
+// The opening and the prologue through the headless main loop: the scrolling
+// strips on the screen, the run from the title's opening stage to stage 1
+// (talk mode off), START, the shake's runtime draws and the pendant's draws.
+#include <gtest/gtest.h>
+
+#include "boss/event_actors.h"
+#include "enemy/enemy_slot.h"
+#include "frame/draw.h"
+#include "frame/pacing.h"
+#include "frame/random.h"
+#include "scene/opening_scene.h"
+#include "scene/talk.h"
+#include "scene_test_util.h"
+#include "stage/background_layers.h"
+#include "stage/later_parts.h"
+#include "stage/map.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+#include "support/trace.h"
+#include "tools/stage_writer.h"
+
+namespace {
+
+// Stripe k (8 pixels wide) of a strip picture.
+uint32_t Stripe(int k) { return CellColour(k % 64, k / 64); }
+
+BmpPicture StripPicture(int width) {
+  BmpPicture p = MakePicture(width, 480);
+  for (int k = 0; k * 8 < width; k++) FillPictureRect(p, 8 * k, 0, 8, 480, Stripe(k));
+  return p;
+}
+
+void WriteOpeningFixtures() {
+  for (const char *name : {"bridge_long", "bridge_chip", "bridge_middle", "bridge_short", "room_chip"}) {
+    WriteBmpFile(std::string("data/graphic/op/") + name + ".bmp", StripPicture(640));
+  }
+  WriteBmpFile("data/graphic/op/prologue.bmp", MakePicture(640, 480, 0x3060a0));
+  WriteBmpFile("data/graphic/effect/fade.bmp", MakePicture(64, 64, 0));
+  WriteStageFile(StageFilePath(1), FlatStage(31));
+}
+
+class OpeningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadless();
+    WriteOpeningFixtures();
+    ASSERT_EQ(StartPreparedGame(), 0);
+    RunPasses(1);
+    StoryMode = 0;
+    CharacterMode = 0;
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+  }
+  int Slot(int type) {
+    for (int i = 0; i < EnemyTableSize; i++) {
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(OpeningTest, TheStripSplitsWherePositionDividedByFactorFallsInItsWidth) {
+  int strip = -1;
+  LoadGraphic("data/graphic/op/bridge_long.bmp", &strip);
+  ASSERT_GE(strip, 0);
+  struct Case {
+    int Offset;
+    float Factor;
+    int Dx;
+    int ScreenX;   // where source column 0 lands
+    int AtZero;    // the source column at screen x dx
+  };
+  const Case cases[] = {
+      {100, 1, 0, 100, 540},   // r = 100 > 0: [0, 540) at 100, [540, 640) at 0
+      {700, 1, 0, 60, 580},    // r = 700 mod 640 = 60
+      {-100, 1, 0, 540, 100},  // r = -100: [100, 640) at 0, [0, 100) at 540
+      {0, 1, 0, 0, 0},         // r = 0: the whole picture at 0
+      {100, 0.5f, 0, 200, 440},  // 100 / 0.5 = 200
+      {100, 0, 0, 100, 540},   // factor 0 counts as 1
+      {-15, 2, 0, 633, 7},     // -7.5 truncates to -7 (not -8)
+      {100, 1, 3, 103, 540},   // moved by dx
+  };
+  for (const Case &c : cases) {
+    ClearScreen();
+    DrawScrollingStrip(strip, c.Offset, 0, c.Factor, 640, 0, c.Dx, 0);
+    EXPECT_EQ(BackBufferPixel(c.ScreenX, 240), Stripe(0)) << c.Offset << " " << c.Factor;
+    EXPECT_EQ(BackBufferPixel(c.Dx, 240), Stripe(c.AtZero / 8)) << c.Offset << " " << c.Factor;
+    if (c.ScreenX > c.Dx) EXPECT_EQ(BackBufferPixel(c.ScreenX - 1, 240), Stripe(79)) << c.Offset;
+  }
+  // Width 0 draws nothing (and divides by nothing).
+  ClearScreen();
+  DrawScrollingStrip(strip, 100, 0, 1, 0, 0, 0, 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+}
+
+// From the opening to stage 1 with talk mode off: the shake draws two runtime
+// numbers on shaking frames only, the only GetRandom draws are the pendant's,
+// and the director ends the scene on frame 100 of its last state.
+TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
+  SetScene(SceneOpening);
+  RunHeld({});
+  int director = Slot(16000);
+  ASSERT_GE(director, 0);
+  EXPECT_EQ(PlayerRecord.X, 800);
+  EXPECT_EQ(PlayerRecord.Y, 321 - 96);
+  EXPECT_GE(Slot(16010), 0);
+  bool sawRoom = false, sawPendant = false, sawShake = false;
+  int frames = 0;
+  int state305Frames = 0;
+  while (CurrentScene == SceneOpening && frames < 6000) {
+    int shake = ShakeTimer;
+    uint32_t rand0 = RuntimeRandDrawCount, random0 = RandomDrawCount;
+    int pendant = Slot(16051);
+    int count = pendant >= 0 ? EnemyTable[pendant].SubCounter : -1;
+    int state = EnemyTable[director].State;
+    RunHeld({});
+    frames++;
+    if (state == 305) state305Frames++;
+    ASSERT_EQ(RuntimeRandDrawCount - rand0, shake >= 1 ? 2u : 0u) << frames;
+    if (shake >= 1) {
+      sawShake = true;
+      EXPECT_EQ(ShakeTimer, shake - 1);
+    }
+    if (state == 22) sawRoom = true;
+    if (pendant >= 0) sawPendant = true;
+    if (state < 11 || state == 13 || state == 14 || state == 18 || state == 19 || state == 20 || state == 22 ||
+        state == 28 || state == 31 || state == 36) {
+      uint32_t d = RandomDrawCount - random0;
+      bool spawned = pendant < 0 && Slot(16051) >= 0;  // set up in this frame, count 0
+      if ((count >= 0 && count % 30 == 0) || spawned) {
+        EXPECT_TRUE(d == 1 || d == 3) << frames;
+      } else {
+        EXPECT_EQ(d, 0u) << frames << " state " << state;
+      }
+    }
+  }
+  EXPECT_TRUE(sawRoom);
+  EXPECT_TRUE(sawPendant);
+  EXPECT_TRUE(sawShake);
+  ASSERT_EQ(CurrentScene, ScenePrologue);
+  EXPECT_EQ(state305Frames, 101);  // timer 0 to 100
+  RunHeld({});
+  EXPECT_EQ(StageNumber, 1);
+  RunHeld({});
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  EXPECT_EQ(PlayerRecord.PlayState, 2);
+}
+
+TEST_F(OpeningTest, StartSkipsOnlyOutsideTalkMode) {
+  for (int story : {1, 0}) {
+    StoryMode = story;
+    SetScene(SceneOpening);
+    RunHeld({}, 3);
+    RunHeld({KEY_RETURN});
+    EXPECT_EQ(CurrentScene, story ? SceneOpening : ScenePrologue) << story;
+    RunHeld({});
+  }
+}
+
+// The strips on the screen: the far strip moves by a sixth of the view, the
+// fade overlay starts black.
+TEST_F(OpeningTest, TheFirstFrameIsBlackAndTheStripsAppearAsTheFadeLifts) {
+  SetScene(SceneOpening);
+  RunHeld({});
+  EXPECT_FLOAT_EQ(FadeOverlayAlpha, 1.0f);  // the director's set-up frame
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+  RunHeld({});
+  EXPECT_FLOAT_EQ(FadeOverlayAlpha, (float)(1.0f - 0.004));
+  EXPECT_EQ(BackgroundLayer[0].Picture, 1);
+  EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 6.0f);
+  EXPECT_EQ(BackgroundLayer[0].Width, 640);
+  FadeOverlayAlpha = 0;
+  EnemyTable[Slot(16000)].State = 999;  // the director stands still
+  AutoScrollSpeedX = 0;
+  Camera.X = -120;
+  PlayerRecord.AnimFrame = -1;  // the player hidden
+  RunHeld({});
+  // The near strip (factor 0.5) lies over everything: offset -120 / 0.5 = -240.
+  EXPECT_EQ(BackBufferPixel(0, 240), Stripe(240 / 8));
+  EXPECT_EQ(BackBufferPixel(400, 240), Stripe(0));
+}
+
+}  // namespace
