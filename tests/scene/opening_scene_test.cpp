@@ -149,6 +149,45 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   EXPECT_EQ(PlayerRecord.PlayState, 2);
 }
 
+// The second character: the room first (candles, the lady's orb, the dash,
+// the knight), then the bridge; the orb's hit is set by hand (the orb is not
+// in the game yet) and hurts the puppet through the director's order.
+TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
+  CharacterMode = 1;
+  SetScene(SceneOpening);
+  RunHeld({});
+  int director = Slot(17000);
+  ASSERT_GE(director, 0);
+  EXPECT_EQ(BackgroundLayer[0].Width, 1280);
+  EXPECT_EQ(BackgroundLayer[1].Picture, 0);
+  EXPECT_EQ(PlayerRecord.AnimFrame, -1);  // the watcher hides the player
+  bool hurt = false, knight = false, bridge = false;
+  int frames = 0;
+  while (CurrentScene == SceneOpening && frames < 8000) {
+    const EnemySlot &d = EnemyTable[director];
+    if (d.State == 2 && d.StateTimer == 150 && !hurt) PlayerRecord.HurtFlag = 1;
+    int state = d.State;
+    RunHeld({});
+    frames++;
+    if (state == 2 && PlayerRecord.HurtFlag == 0 && d.LingerCounter == 9 && !hurt) {
+      hurt = true;
+    }
+    if (Slot(17020) >= 0) knight = true;
+    if (state == 502) {
+      bridge = true;
+      for (const EnemySlot &e : EnemyTable) EXPECT_FALSE(e.FreeFlag == 0 && e.TypeId == 5063);
+    }
+  }
+  EXPECT_TRUE(hurt);
+  EXPECT_TRUE(knight);
+  EXPECT_TRUE(bridge);
+  EXPECT_EQ(CurrentScene, ScenePrologue);
+  EXPECT_EQ(BackgroundLayer[1].Picture, 1);
+  RunHeld({}, 2);
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  EXPECT_EQ(StageNumber, 1);
+}
+
 TEST_F(OpeningTest, StartSkipsOnlyOutsideTalkMode) {
   for (int story : {1, 0}) {
     StoryMode = story;
