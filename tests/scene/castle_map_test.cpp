@@ -32,6 +32,7 @@ void WriteMapFixtures() {
   BmpPicture sky = MakePicture(640, 480);
   for (int k = 0; k < 80; k++) FillPictureRect(sky, 8 * k, 0, 8, 480, CellColour(k % 64, k / 64 + 1));
   WriteBmpFile("data/graphic/map/ufo_bg.bmp", sky);
+  WriteBmpFile("data/graphic/effect/white.bmp", MakePicture(64, 64, 0xffffff));
   for (int stage : {10, 13, 14}) WriteStageFile(StageFilePath(stage), FlatStage(30 + stage));
 }
 
@@ -111,7 +112,7 @@ TEST_F(CastleMapTest, StageTenThundersThenDrawsItsFirstSegmentAndStartsTheStage)
   Enter(10);
   EXPECT_EQ(MapCounter, -80);
   int frames = 1;
-  std::vector<int> thunderShown, stepCounters;
+  std::vector<int> thunderShown, stepCounters, flashes;
   while (CurrentScene == SceneCastleMap && frames < 1200) {
     int counter = MapCounter, index = MapPathIndex;
     RunHeld({});
@@ -119,12 +120,18 @@ TEST_F(CastleMapTest, StageTenThundersThenDrawsItsFirstSegmentAndStartsTheStage)
     if (BackBufferPixel(320, 200) == ThunderColour) thunderShown.push_back(counter);
     if (MapPathIndex != index) stepCounters.push_back(counter);
     if (counter < 0) ASSERT_NE(BackBufferPixel(320, 200), MapColour) << counter;
+    if (counter >= 400 && counter < 552 && BackBufferPixel(320, 200) != MapColour &&
+        BackBufferPixel(320, 200) != Map2Colour) {
+      flashes.push_back(counter);
+    }
     if (counter == 300) {
       EXPECT_EQ(BackBufferPixel(320, 200), MapColour);
       EXPECT_EQ(BackBufferPixel(3 * 16 + 8, 4 + 21 * 16 + 8), MapColour);  // no path yet
     }
   }
   const std::vector<int> thunder = {-80, -79, -78, -77, -50, -49, -48, -47};
+  const std::vector<int> flashed = {471, 472, 473, 474, 475, 483, 484, 485, 486, 487, 495, 496, 497, 498, 499};
+  EXPECT_EQ(flashes, flashed);
   EXPECT_EQ(thunderShown, thunder);
   ASSERT_EQ(stepCounters.size(), 13u);  // entries 0..12; entry 13 ends the segment
   for (int i = 0; i < 13; i++) EXPECT_EQ(stepCounters[i], 552 + 3 * i);
@@ -155,6 +162,25 @@ TEST_F(CastleMapTest, StageThirteenDrawsTheBranchBesideStepsSixtyToSeventy) {
   int frame4 = MapPoints[4].Frame;
   EXPECT_EQ(BackBufferPixel(29 * 16 + 56, 3 * 16 + 124), CellColour(frame4, 1));
   EXPECT_EQ(frame4, ((MapPoints[4].BlinkCounter - 1) / 10) % 2);
+}
+
+// From stage 14 on the map ripples and the world stands still while the
+// path is drawn.
+TEST_F(CastleMapTest, TheSecondCastleHoldsTheWorldWhileItsPathIsDrawn) {
+  Enter(14);
+  EXPECT_EQ(MapCounter, 1);
+  WorldStopFlag = 0;
+  for (int i = 0; i < 500; i++) RunHeld({});
+  EXPECT_EQ(MapWalking, 0);
+  EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_EQ(BackBufferPixel(320, 200), MapColour);
+  RunHeld({}, 2);
+  EXPECT_EQ(MapWalking, 1);
+  EXPECT_EQ(WorldStopFlag, 1);
+  EXPECT_EQ(BackBufferPixel(320, 200), Map2Colour);
+  for (int i = 0; i < 600 && CurrentScene == SceneCastleMap; i++) RunHeld({});
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  WorldStopFlag = 0;
 }
 
 // Stage 13 cleared: the vessel crosses the sky and the map of stage 14 follows.
