@@ -188,6 +188,42 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
   EXPECT_EQ(StageNumber, 1);
 }
 
+// Two runs from the same seeds give the same frames: the view, the player,
+// the draws of both generators, and the fade, frame for frame.
+struct OpeningFrame {
+  double CameraX, PlayerX, PlayerY;
+  uint32_t Random, Rand;
+  float Fade;
+  int Scene;
+  bool operator==(const OpeningFrame &) const = default;
+};
+
+std::vector<OpeningFrame> RecordOpening(int frames) {
+  SeedRandom(1);
+  RuntimeSrand(1);
+  RandomDrawCount = 0;
+  RuntimeRandDrawCount = 0;
+  SetScene(SceneOpening);
+  std::vector<OpeningFrame> out;
+  for (int i = 0; i < frames; i++) {
+    RunHeld({});
+    out.push_back({Camera.X, PlayerRecord.X, PlayerRecord.Y, RandomDrawCount, RuntimeRandDrawCount,
+                   FadeOverlayAlpha, CurrentScene});
+  }
+  return out;
+}
+
+TEST_F(OpeningTest, TheOpeningReplaysFrameForFrame) {
+  std::vector<OpeningFrame> first = RecordOpening(2000);
+  SetScene(SceneOptions);
+  RunHeld({});
+  std::vector<OpeningFrame> second = RecordOpening(2000);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++) ASSERT_TRUE(first[i] == second[i]) << i;
+  EXPECT_GT(first.back().Rand, 0u);
+  EXPECT_GT(first.back().Random, 0u);
+}
+
 TEST_F(OpeningTest, StartSkipsOnlyOutsideTalkMode) {
   for (int story : {1, 0}) {
     StoryMode = story;
