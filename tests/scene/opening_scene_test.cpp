@@ -203,6 +203,7 @@ std::vector<OpeningFrame> RecordOpening(int frames) {
   RuntimeSrand(1);
   RandomDrawCount = 0;
   RuntimeRandDrawCount = 0;
+  ShakeTimer = 0;  // the same start (the entry leaves a shake running)
   SetScene(SceneOpening);
   std::vector<OpeningFrame> out;
   for (int i = 0; i < frames; i++) {
@@ -219,7 +220,12 @@ TEST_F(OpeningTest, TheOpeningReplaysFrameForFrame) {
   RunHeld({});
   std::vector<OpeningFrame> second = RecordOpening(2000);
   ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++) ASSERT_TRUE(first[i] == second[i]) << i;
+  for (size_t i = 0; i < first.size(); i++) {
+    const OpeningFrame &a = first[i], &b = second[i];
+    ASSERT_TRUE(a == b) << "frame " << i << ": camera " << a.CameraX << " " << b.CameraX << ", player " << a.PlayerX
+                        << " " << b.PlayerX << ", draws " << a.Random << " " << b.Random << ", rand " << a.Rand << " "
+                        << b.Rand << ", fade " << a.Fade << " " << b.Fade << ", scene " << a.Scene << " " << b.Scene;
+  }
   EXPECT_GT(first.back().Rand, 0u);
   EXPECT_GT(first.back().Random, 0u);
 }
