@@ -230,6 +230,46 @@ TEST_F(OpeningTest, TheOpeningReplaysFrameForFrame) {
   EXPECT_GT(first.back().Random, 0u);
 }
 
+// The player as the puppets pose it: poses from 100 on come from the extra
+// picture; a frame below 0 or a blink timer mod 6 of 3 or more hides it.
+TEST_F(OpeningTest, ThePlayerIsDrawnFromItsPoseAndFrameUnlessHidden) {
+  WriteBmpFile("data/graphic/player/dudiri_ed.bmp", MakeCellSheet(384, 192, 96, 96));
+  WriteBmpFile("data/graphic/player/dudiri.bmp", MakeCellSheet(384, 960, 96, 96));
+  CharacterMode = 1;
+  SetScene(SceneOpening);
+  RunHeld({});
+  LoadGraphic("data/graphic/player/dudiri.bmp", StagePicture("player/dudiri.bmp"));
+  EnemyTable[Slot(17000)].State = 999;  // the director stands still
+  AutoScrollSpeedX = 0;
+  Camera.X = -100;
+  Camera.Y = 0;
+  struct Case {
+    int Pose, Frame, Blink;
+    uint32_t Want;
+  };
+  const Case cases[] = {
+      {100, 1, 0, CellColour(1, 0)},  // the extra picture, row 0
+      {101, 2, 0, CellColour(2, 1)},
+      {1, 2, 0, CellColour(2, 1)},    // the character's own picture
+      {100, 1, 3, 0},                 // blink 3 mod 6: hidden
+      {100, 1, 11, 0},                // 5
+      {100, 1, 8, CellColour(1, 0)},  // 2: shown
+      {100, 1, 6, CellColour(1, 0)},
+      {100, -1, 0, 0},                // frame -1: hidden
+  };
+  for (const Case &c : cases) {
+    FadeOverlayAlpha = 0;
+    PlayerRecord.X = 300;
+    PlayerRecord.Y = 200;
+    PlayerRecord.Facing = 0;
+    PlayerRecord.Pose = c.Pose;
+    PlayerRecord.AnimFrame = c.Frame;
+    PlayerRecord.BlinkCounter = c.Blink;
+    RunHeld({});
+    EXPECT_EQ(BackBufferPixel(200 + 60, 200 + 40), c.Want) << c.Pose << " " << c.Frame << " " << c.Blink;
+  }
+}
+
 TEST_F(OpeningTest, StartSkipsOnlyOutsideTalkMode) {
   for (int story : {1, 0}) {
     StoryMode = story;
