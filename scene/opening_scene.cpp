@@ -218,7 +218,9 @@ static void DrawOpening(int dx, int dy) {
   int o = (int)Camera.X - BackgroundOriginX;
   int cy = (int)Camera.Y;
   const BackgroundLayerRecord &far = BackgroundLayer[BackgroundFar];
-  if (LayerShown(BackgroundFar)) DrawScrollingStrip(OpeningFarPicture, o, cy, far.Parallax, far.Width, 0, dx / 4, dy / 4);
+  if (LayerShown(BackgroundFar)) {
+    DrawScrollingStrip(OpeningFarPicture, o, cy, far.Parallax, far.Width, 0, dx / 4, dy / 4);
+  }
   DrawEffectsOnLayer(9);
   DrawEnemiesOnLayer(9);
   if (LayerShown(BackgroundMiddle)) {
