@@ -35,7 +35,6 @@ static int StandIn(int slot) {
   return -1;
 }
 
-int UpdateEventActors(int slot, int typeId, int, int) { return IsEventActorType(typeId) ? StandIn(slot) : 0; }
 int UpdateStageBosses(int slot, int typeId, int, int) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }

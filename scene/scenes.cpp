@@ -1,15 +1,9 @@
 // The scene functions. Until each scene is built it reads the input (so
-// that the buttons and the global hotkeys work) and draws an empty frame;
-// the opening, the prologue and the castle map go straight on to their
-// stage instead, so that every way into a run reaches stage play.
+// that the buttons and the global hotkeys work) and draws an empty frame.
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/pacing.h"
 #include "frame/scenes.h"
-#include "stage/player.h"
-#include "stage/run_reset.h"
-#include "stage/stage_frame.h"
-#include "stage/stage_load.h"
 
 static void RunEmptySceneFrame() {
   UpdateInput();
@@ -17,29 +11,10 @@ static void RunEmptySceneFrame() {
   EndFrame();
 }
 
-// Starts stage StageNumber as a scene that leads into a stage does; the
-// frame is not presented.
-static void StartStageFromPlaceholder() {
-  ResetStageRun();
-  UnloadStageResources();
-  PlayerRecord.PlayState = 2;
-  StageRunState = 0;
-  SetScene(SceneStagePlay);
-}
-
-static void StartFirstStageFromPlaceholder() {
-  StageNumber = 1;
-  StartStageFromPlaceholder();
-}
-
-void RunPrologueScene() { StartFirstStageFromPlaceholder(); }
 void RunEndingResultScene() { RunEmptySceneFrame(); }
 void RunStaffRollScene() { RunEmptySceneFrame(); }
-void RunCastleMapScene() { StartStageFromPlaceholder(); }
-void RunMapCutscene() { RunEmptySceneFrame(); }
 void RunCastleCollapseScene() { RunEmptySceneFrame(); }
 void RunEpilogueScene() { RunEmptySceneFrame(); }
-void RunOpeningScene() { StartFirstStageFromPlaceholder(); }
 
 static const SceneFunction SceneTable[23] = {
     nullptr,

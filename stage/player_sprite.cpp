@@ -391,3 +391,15 @@ int IsGaugeAreaCovered(int l, int t, int r, int b) {
 int IsLifeGaugeCovered() { return IsGaugeAreaCovered(40, 24, 84, 168); }
 int IsWeaponGaugeCovered() { return IsGaugeAreaCovered(6, 24, 66, 204); }
 int IsBossGaugeCovered() { return IsGaugeAreaCovered(580, 24, 624, 168); }
+
+// For the scenes that pose the player themselves (the opening).
+void GetSecondCharacterCellOffsets(int row, int column, int *offsetX, int *offsetY) {
+  PlayerCell c{row, column, 0, 0};
+  SecondOffsets(c);
+  *offsetX = c.OffsetX;
+  *offsetY = c.OffsetY;
+}
+
+void RecordPlayerAfterImages(int row, int column, int offsetX, int offsetY) {
+  RecordAfterImages(PlayerCell{row, column, offsetX, offsetY});
+}

@@ -1,6 +1,6 @@
 // The way from the logo into a stage through the menus, with keys held in
-// the headless main loop, and the placeholders of the opening, the prologue
-// and the castle map, which go straight on to their stage.
+// the headless main loop: through the stage select, and through the opening
+// (skipped with START), the prologue and the castle map.
 #include <gtest/gtest.h>
 
 #include "frame/replay.h"
@@ -71,28 +71,32 @@ TEST_F(MenuRouteTest, TheOpeningStartsStageOne) {
   RunHeld({KEY_RETURN});
   EXPECT_EQ(CurrentScene, SceneOpening);
   EXPECT_EQ(OpeningStageFlag, 1);
+  RunHeld({}, 5);
+  EXPECT_EQ(CurrentScene, SceneOpening);
   StageNumber = 7;
-  RunHeld({KEY_RETURN});
-  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  RunHeld({KEY_RETURN});  // START skips to the prologue
+  EXPECT_EQ(CurrentScene, ScenePrologue);
+  RunHeld({});  // the prologue's picture
   EXPECT_EQ(StageNumber, 1);
+  RunHeld({});
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
   EXPECT_EQ(PlayerRecord.PlayState, 2);
   EXPECT_EQ(StageRunState, 0);
   RunHeld({});
   EXPECT_EQ(StageMap.Width, 31);
 }
 
-TEST_F(MenuRouteTest, ThePrologueAndTheCastleMapPlaceholdersStartTheirStage) {
+TEST_F(MenuRouteTest, ThePrologueAndTheCastleMapStartTheirStage) {
   struct Case {
-    int Scene, StageBefore, StageAfter, Width;
+    int Scene, StageBefore, StageAfter, Width, Passes;
   };
-  const Case cases[] = {{ScenePrologue, 5, 1, 31}, {SceneCastleMap, 10, 10, 40}};
+  const Case cases[] = {{ScenePrologue, 5, 1, 31, 2}, {SceneCastleMap, 10, 10, 40, 1000}};
   RunPasses(1);
   for (const Case &c : cases) {
     StageNumber = c.StageBefore;
     PlayerRecord.PlayState = 0;
     SetScene(c.Scene);
-    RunHeld({});
-    EXPECT_EQ(CurrentScene, SceneStagePlay) << c.Scene;
+    ASSERT_TRUE(RunUntilScene(SceneStagePlay, c.Passes)) << c.Scene;
     EXPECT_EQ(StageNumber, c.StageAfter);
     EXPECT_EQ(PlayerRecord.PlayState, 2);
     EXPECT_EQ(StageRunState, 0);

@@ -1,0 +1,89 @@
+// The scripted actors' family: the dispatch of their types, the rules they
+// share (set-up, orders, holds on the talk) and their state timers. A
+// state's first frame sees timer 0; the timer counts at the end of every
+// update that left the state as it was.
+#include "boss/event_actors.h"
+
+#include "enemy/enemy_dispatch.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "scene/talk.h"
+#include "stage/player.h"
+
+int32_t BackgroundScroll = 0;
+int32_t PickupTargetX = 0, PickupTargetY = 0;
+uint8_t PickupTaken = 0;
+int OpeningChipPicture = -1, OpeningFarPicture = -1;
+int OpeningDragonVoice = -1;
+
+void SetupEventActor(int slot, int *picture, int width, int height, int boxLeft, int boxRight, int boxTop,
+                     int boxBottom, int nextState) {
+  SetupEnemy(slot, picture, width, height, boxLeft, boxRight, boxTop, boxBottom, 1, 0, 1, 0, 1, 0, 0, 0, nextState, 0,
+             0, nullptr, 0, 0, 0, 0, -1);
+  EnemyTable[slot].NoDespawn = 1;
+}
+
+void FollowOrder(int slot, int order) {
+  EnemySlot &e = EnemyTable[slot];
+  if (e.State != 0 && e.State != order) SetEnemyState(slot, order);
+}
+
+int ActorParent(int slot) {
+  int p = EnemyTable[slot].Parent;
+  return p >= 0 && p < EnemyTableSize ? p : -1;
+}
+
+bool IsTalkOver() { return GetPendingTalk() == -1; }
+
+void HoldAt(int slot, int n, int flag) {
+  EnemySlot &e = EnemyTable[slot];
+  if (e.StateTimer != n || IsTalkOver()) return;
+  if (flag >= 0 && TalkFlags[flag] != 0) return;
+  e.StateTimer--;
+}
+
+double PlayerCentreOnScreen() { return PlayerRecord.X + PlayerRecord.Width / 2 + Camera.X; }
+
+// The order field a child follows, or nullptr for a type that follows none.
+static const int32_t *OrderOf(int slot, int type) {
+  int director = ActorParent(slot);
+  if (director < 0) return nullptr;
+  const EnemySlot &d = EnemyTable[director];
+  switch (type) {
+    case 16010:
+    case 17010: return &d.LingerCounter;
+    case 17020: return &d.SubCounter;
+    case 17050: return &d.LingerFrames;
+    default: return nullptr;
+  }
+}
+
+static bool IsEndingActorType(int type) { return type >= 13000 && type <= 15060; }
+
+// The ending actors are written with the ending scenes; until then a slot of
+// theirs still waiting for its set-up is freed.
+static int EndingActorStandIn(int slot) {
+  if (EnemyTable[slot].State != 0) return 0;
+  FreeEnemy(slot);
+  return -1;
+}
+
+static int RunActorBlock(int slot, int type, int shakeX, int shakeY) {
+  if (type == 980) return UpdateCompanionPickup(slot);
+  if (type >= 12060 && type <= 12080) return UpdateMapCutsceneActors(slot, type);
+  if (type >= 16000 && type <= 16051) return UpdateBridgeOpeningActors(slot, type, shakeX, shakeY);
+  if (type >= 17000 && type <= 17050) return UpdateRoomOpeningActors(slot, type, shakeX, shakeY);
+  return 0;
+}
+
+int UpdateEventActors(int slot, int type, int shakeX, int shakeY) {
+  if (!IsEventActorType(type) || slot < 0 || slot >= EnemyTableSize) return 0;
+  if (IsEndingActorType(type)) return EndingActorStandIn(slot);
+  EnemySlot &e = EnemyTable[slot];
+  const int32_t *order = OrderOf(slot, type);
+  if (order != nullptr) FollowOrder(slot, *order);
+  int before = e.State;
+  int result = RunActorBlock(slot, type, shakeX, shakeY);
+  if (result != -1 && e.FreeFlag == 0 && e.State == before) e.StateTimer++;
+  return result;
+}

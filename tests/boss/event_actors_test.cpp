@@ -1,0 +1,340 @@
+// The scripted actors in the enemy table of a running flat stage, updated a
+// frame at a time as their scenes update them: the pendant's spin, bounces
+// and draws, the directors' waits on the view and on the talk, the orders
+// their children follow, the candles, and the companion pickup in play.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "boss/event_actors.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "enemy/enemy_update.h"
+#include "frame/character_mode.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/effect.h"
+#include "stage/background_layers.h"
+#include "stage/later_parts.h"
+#include "stage/map.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+
+namespace {
+
+PlayerRecordData &P = PlayerRecord;
+
+class EventActorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(StartTraceStage(FlatStage(60)), 0);
+    PlacePlayer(0, 289, MoveModeGround);
+    StoryMode = 0;
+    TalkPendingFlag = 0;
+    PendingTalkId = -1;
+    for (int &f : TalkFlags) f = 0;
+  }
+  void TearDown() override {
+    CharacterMode = 0;
+    AutoScrollSpeedX = 0;
+    TalkPendingFlag = 0;
+    PendingTalkId = -1;
+    PickupTaken = 0;
+    StopTraceStage();
+  }
+  static int Update(int slot) { return UpdateEnemySlot(slot, EnemyTable[slot].TypeId, 0, 0); }
+  // A talk left open (StoryMode is off, so the test opens it by hand).
+  static void OpenTalk(int id) {
+    PendingTalkId = id;
+    TalkPendingFlag = 1;
+  }
+  static void CloseTalk() {
+    TalkPendingFlag = 0;
+    PendingTalkId = -1;
+  }
+};
+
+int LiveEffectsOfKind(int kind) {
+  int n = 0;
+  for (const EffectSlot &e : EffectTable) n += e.FreeFlag == 0 && e.Kind == kind;
+  return n;
+}
+
+// The pendant spins +1 a frame until its first landing and -0.2 after, keeps
+// its angle in 0..2pi, rebounds from (-1, -5) x 0.75^n and rests after the
+// sixth landing; every 30th count it draws GetRandom(100), and below 50 two
+// offsets more.
+TEST_F(EventActorTest, ThePendantSpinsBouncesAndRestsAfterItsSixthLanding) {
+  int s = SpawnEnemy(-1, 16051, 300, 100, 0, 3);
+  ASSERT_GE(s, 0);
+  EnemySlot &e = EnemyTable[s];
+  uint32_t before = RandomDrawCount;
+  Update(s);  // set-up: count 0 draws
+  uint32_t d0 = RandomDrawCount - before;
+  EXPECT_TRUE(d0 == 1 || d0 == 3);
+  EXPECT_EQ(e.SpeedX, -1);
+  float angle = 0;
+  int landings = 0, frames = 0;
+  bool restarted = false;
+  while (e.State == 1 && frames < 2000) {
+    int count = e.SubCounter;
+    int effects = LiveEffectsOfKind(502);
+    before = RandomDrawCount;
+    Update(s);
+    frames++;
+    uint32_t d = RandomDrawCount - before;
+    if (count % 30 == 0) {
+      ASSERT_TRUE(d == 1 || d == 3) << count;
+      EXPECT_EQ(LiveEffectsOfKind(502) - effects, d == 3 ? 1 : 0);
+    } else {
+      ASSERT_EQ(d, 0u) << count;
+    }
+    if (landings == 0) angle += 1;
+    else angle -= 0.2;
+    if (angle > 2 * M_PI) angle -= 2 * M_PI;
+    else if (angle < 0) angle += 2 * M_PI;
+    ASSERT_FLOAT_EQ(e.Angle, angle) << frames;
+    ASSERT_GE(e.Angle, 0);
+    ASSERT_LE(e.Angle, 2 * M_PI);
+    if (restarted && e.State == 1) {
+      double k = std::pow(0.75, landings);
+      EXPECT_EQ(e.SpeedX, -1 * k) << landings;
+      EXPECT_EQ(e.SpeedY, -5 * k) << landings;
+      EXPECT_LT(e.SpeedY, -1);
+    }
+    restarted = false;
+    if (e.LingerFrames != landings) {
+      landings = e.LingerFrames;
+      EXPECT_EQ(e.Y + e.Height + (int)Camera.Y, 400) << landings;
+      restarted = true;
+    }
+  }
+  EXPECT_EQ(landings, 6);  // -5 x 0.75^6 = -0.89 > -1
+  EXPECT_EQ(e.State, 9);
+  EXPECT_EQ(e.SpeedX, 0);
+  EXPECT_EQ(e.SpeedY, 0);
+  // It waits until the player's centre + 16 reaches its centre.
+  P.X = e.X + e.Width / 2 - 16 - P.Width / 2 - 1;
+  EXPECT_EQ(Update(s), 0);
+  P.X += 1;
+  EXPECT_EQ(Update(s), -1);
+  EXPECT_EQ(e.FreeFlag, 2);
+}
+
+// State 2 of 16000 leaves only when the view's next position is a multiple
+// of 32: from camera x -37.5 at speed 1, on the 27th frame (-63.5 - 1 = -64.5).
+TEST_F(EventActorTest, TheBridgeDirectorWaitsForTheViewToReachAThirtyTwoPixelStep) {
+  int d = SpawnEnemy(-1, 16000, 0, 0, 0, 5);
+  Update(d);
+  EnemySlot &e = EnemyTable[d];
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.LingerCounter, 5);
+  EXPECT_EQ(P.X, 800);
+  SetEnemyState(d, 2);
+  e.StateTimer = 200;
+  Camera.X = -37.5;
+  AutoScrollSpeedX = 1;
+  int frames = 0;
+  while (e.State == 2 && frames < 40) {
+    Update(d);
+    frames++;
+  }
+  EXPECT_EQ(frames, 27);
+  EXPECT_EQ(e.State, 5);
+  EXPECT_EQ(AutoScrollSpeedX, 2);
+  EXPECT_DOUBLE_EQ(Camera.X, -37.5 - 26 - 2);
+
+  // 18 -> 19: the leaving frame is state 19's first.
+  SetEnemyState(d, 18);
+  e.StateTimer = 100;
+  Update(d);
+  EXPECT_EQ(e.State, 19);
+  EXPECT_EQ(e.StateTimer, 1);
+  EXPECT_EQ(TalkFlags[51], 1);
+  EXPECT_EQ(e.SubCounter, 9);
+  Update(d);
+  EXPECT_EQ(e.StateTimer, 2);
+
+  // 305: the prologue on timer 100.
+  SetEnemyState(d, 305);
+  e.StateTimer = 99;
+  SetScene(SceneStagePlay);
+  Update(d);
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  Update(d);
+  EXPECT_EQ(CurrentScene, ScenePrologue);
+  EXPECT_EQ(e.StateTimer, 101);
+  SetScene(SceneStagePlay);
+}
+
+// A dragon slot that is not a slot (the spawn failed) is no dragon.
+TEST_F(EventActorTest, ADirectorWithoutItsDragonNeverSeesItLand) {
+  int d = SpawnEnemy(-1, 16000, 0, 0, 0, 5);
+  Update(d);
+  int lady = SpawnChildEnemy(d, 16050, 0, 0, 3);
+  Update(lady);
+  EnemySlot &e = EnemyTable[d];
+  for (int parent : {-1, 200, 1000}) {
+    e.Parent = parent;
+    SetEnemyState(d, 7);
+    e.StateTimer = 150;
+    Update(d);
+    EXPECT_EQ(e.State, 7) << parent;
+    Update(lady);
+    EXPECT_EQ(EnemyTable[lady].State, 1) << parent;
+  }
+}
+
+// 17000: 23 candles at their x (camera x 1500 during the spawn), then the
+// view at -350 sliding back by 1; a talk left open holds the director on
+// frame 49 until flag 0 is raised, and on 190 until the talk ends; the lady
+// follows SequenceCounter with timer 0.
+TEST_F(EventActorTest, TheRoomDirectorPlacesItsCandlesAndWaitsOnTheTalk) {
+  int d = SpawnEnemy(-1, 16000 + 1000, 0, 0, 0, 5);
+  int cameraY = (int)Camera.Y;
+  Update(d);
+  const int expected[23] = {-802, -277, -780, -299, -754, -325, -732, -347, -722, -357, -700, -379,
+                            -674, -405, -652, -427, -578, -501, -1320, -1213, -1104, -996, -92};
+  const int ys[23] = {308, 308, 308, 308, 308, 308, 308, 308, 268, 268, 268, 268,
+                      268, 268, 268, 268, 215, 215, 246, 246, 246, 246, 246};
+  int n = 0;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    const EnemySlot &c = EnemyTable[i];
+    if (c.FreeFlag != 0 || c.TypeId != 5063) continue;
+    ASSERT_LT(n, 23);
+    EXPECT_EQ(c.X, expected[n]) << n;
+    EXPECT_EQ(c.Y, ys[n] - cameraY) << n;
+    EXPECT_EQ(c.Parent, d);
+    n++;
+  }
+  EXPECT_EQ(n, 23);
+  EXPECT_DOUBLE_EQ(Camera.X, -349);
+  EXPECT_EQ(BackgroundOriginX, 1500);
+  EnemySlot &e = EnemyTable[d];
+  EXPECT_EQ(e.LingerFrames, 2);
+  int lady = -1;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 17050) lady = i;
+  }
+  ASSERT_GE(lady, 0);
+  Update(lady);  // its set-up
+  Update(lady);
+  EXPECT_EQ(EnemyTable[lady].State, 2);
+  EXPECT_EQ(EnemyTable[lady].StateTimer, 1);
+
+  SetEnemyState(d, 411);
+  e.StateTimer = 49;
+  OpenTalk(10011);
+  for (int i = 0; i < 5; i++) Update(d);
+  EXPECT_EQ(e.StateTimer, 49);
+  TalkFlags[0] = 1;
+  Update(d);
+  EXPECT_EQ(e.StateTimer, 50);
+  Update(d);
+  EXPECT_EQ(e.LingerFrames, 28);
+  Update(lady);
+  EXPECT_EQ(EnemyTable[lady].State, 28);
+  EXPECT_EQ(EnemyTable[lady].StateTimer, 1);  // entered with 0, counted once
+  e.StateTimer = 190;
+  for (int i = 0; i < 5; i++) Update(d);
+  EXPECT_EQ(e.StateTimer, 190);
+  CloseTalk();
+  Update(d);
+  EXPECT_EQ(e.StateTimer, 191);
+}
+
+// State 501 of 17000: once the talk is over the screen fades to black, the
+// bridge strips return and every candle still alight is flagged.
+TEST_F(EventActorTest, TheRoomDirectorPutsOutTheCandlesWhenItLeavesTheRoom) {
+  int d = SpawnEnemy(-1, 17000, 0, 0, 0, 5);
+  Update(d);
+  int candle = SpawnEnemy(d, 5063, 100, 100, 0, 5);
+  EnemyTable[candle].State = 3;  // set up (by hand)
+  SetEnemyState(d, 501);
+  FadeOverlayAlpha = 0.985f;
+  OpenTalk(10013);
+  Update(d);
+  EXPECT_FLOAT_EQ(FadeOverlayAlpha, 0.985f);
+  CloseTalk();
+  Update(d);
+  EXPECT_EQ(EnemyTable[d].State, 501);
+  Update(d);
+  EXPECT_EQ(EnemyTable[d].State, 502);
+  EXPECT_EQ(EnemyTable[candle].FreeFlag, 2);
+  EXPECT_EQ(EnemyTable[d].LingerCounter, 5);
+  EXPECT_EQ(P.X, -400);
+  EXPECT_EQ(BackgroundLayer[0].Width, 640);
+  EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 6.0f);
+  for (const BackgroundLayerRecord &l : BackgroundLayer) EXPECT_EQ(l.Picture, 1);
+}
+
+// The pickup ignores a player in the air; in CharacterMode 1 it goes at once.
+TEST_F(EventActorTest, ThePickupWaitsForAPlayerOnTheGroundAndIsNoPickupForTheSecondCharacter) {
+  int s = SpawnEnemy(-1, 980, 200, 300, 0, 5);
+  Update(s);
+  EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.Hidden, 1);
+  EXPECT_EQ(PickupTargetX, 200);
+  EXPECT_EQ(PickupTargetY, 300);
+  // The box 4..28 x 4..28 grown 48 to the left and 32 down: the player's box
+  // (34..62 x 50..95) touches it with the player's x at 200 + 4 - 48 - 62 + 1.
+  P.X = 200 + 4 - 48 - 62 + 1;
+  P.Y = 300 + 28 + 32 - 50 - 1;
+  for (int mode : {1, 2}) {
+    P.MoveMode = mode;
+    Update(s);
+    EXPECT_EQ(e.State, 1) << mode;
+  }
+  P.MoveMode = MoveModeSliding;
+  P.SlideTimer = 5;
+  P.SpeedX = 4;
+  Update(s);
+  EXPECT_EQ(e.State, 2);
+  EXPECT_EQ(P.MoveMode, MoveModeGround);
+  EXPECT_EQ(P.SlideTimer, 30);
+  EXPECT_EQ(P.SpeedX, 0);
+  EXPECT_EQ(P.PlayState, 13);
+  EXPECT_EQ(P.PlayerHold, 1);
+  P.Invincible = 1;
+  Update(s);  // no talk outside talk mode: taken at once
+  EXPECT_EQ(e.FreeFlag, 2);
+  EXPECT_EQ(PickupTaken, 1);
+  EXPECT_EQ(P.PlayState, 0);
+  EXPECT_EQ(P.PlayerHold, 0);
+  EXPECT_EQ(P.Invincible, 0);
+
+  CharacterMode = 1;
+  int t = SpawnEnemy(-1, 980, 200, 300, 0, 5);
+  EXPECT_EQ(Update(t), -1);
+  EXPECT_EQ(EnemyTable[t].FreeFlag, 2);
+}
+
+// In play: the player walks into the point placed on the map; the talk
+// (none outside talk mode) ends a frame later and the cell is cleared.
+TEST_F(EventActorTest, ThePickupInPlayHoldsThePlayerAndClearsItsCell) {
+  StopTraceStage();
+  StageDescription stage = FlatStage(40);
+  stage.ObjectCells = {{11, 12, 980}};
+  ASSERT_GT(StartTraceStage(stage), 0);
+  PlacePlayer(100, 289, MoveModeGround);
+  int frames = 0;
+  while (P.PlayState != 13 && frames < 200) {
+    RunTraceFrame(KeyRightBit | KeyShotBit);
+    frames++;
+  }
+  ASSERT_EQ(P.PlayState, 13);
+  EXPECT_EQ(P.PlayerHold, 1);
+  EXPECT_EQ(P.ChargeKeep, 1);
+  RunTraceFrame(KeyRightBit);
+  EXPECT_EQ(PickupTaken, 1);
+  EXPECT_EQ(P.PlayState, 0);
+  EXPECT_EQ(P.ChargeKeep, 0);
+  EXPECT_EQ(StageMap.ObjectLayer[11][12], 0);
+  for (int i = 0; i < 5; i++) RunTraceFrame(0);
+  for (const EnemySlot &e : EnemyTable) EXPECT_FALSE(e.FreeFlag == 0 && e.TypeId == 980);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The opening and the prologue through the headless main loop: the scrolling
+// strips on the screen, the run from the title's opening stage to stage 1
+// (talk mode off), START, the shake's runtime draws and the pendant's draws.
+#include <gtest/gtest.h>
+
+#include "boss/event_actors.h"
+#include "enemy/enemy_slot.h"
+#include "frame/draw.h"
+#include "frame/pacing.h"
+#include "frame/random.h"
+#include "scene/opening_scene.h"
+#include "scene/talk.h"
+#include "scene_test_util.h"
+#include "stage/background_layers.h"
+#include "stage/later_parts.h"
+#include "stage/map.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+#include "support/trace.h"
+#include "tools/stage_writer.h"
+
+namespace {
+
+// Stripe k (8 pixels wide) of a strip picture.
+uint32_t Stripe(int k) { return CellColour(k % 64, k / 64); }
+
+BmpPicture StripPicture(int width) {
+  BmpPicture p = MakePicture(width, 480);
+  for (int k = 0; k * 8 < width; k++) FillPictureRect(p, 8 * k, 0, 8, 480, Stripe(k));
+  return p;
+}
+
+void WriteOpeningFixtures() {
+  for (const char *name : {"bridge_long", "bridge_chip", "bridge_middle", "bridge_short", "room_chip"}) {
+    WriteBmpFile(std::string("data/graphic/op/") + name + ".bmp", StripPicture(640));
+  }
+  WriteBmpFile("data/graphic/op/prologue.bmp", MakePicture(640, 480, 0x3060a0));
+  WriteBmpFile("data/graphic/effect/fade.bmp", MakePicture(64, 64, 0));
+  WriteStageFile(StageFilePath(1), FlatStage(31));
+}
+
+class OpeningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadless();
+    WriteOpeningFixtures();
+    ASSERT_EQ(StartPreparedGame(), 0);
+    RunPasses(1);
+    StoryMode = 0;
+    CharacterMode = 0;
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+  }
+  int Slot(int type) {
+    for (int i = 0; i < EnemyTableSize; i++) {
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(OpeningTest, TheStripSplitsWherePositionDividedByFactorFallsInItsWidth) {
+  int strip = -1;
+  LoadGraphic("data/graphic/op/bridge_long.bmp", &strip);
+  ASSERT_GE(strip, 0);
+  struct Case {
+    int Offset;
+    float Factor;
+    int Dx;
+    int ScreenX;   // where source column 0 lands
+    int AtZero;    // the source column at screen x dx
+  };
+  const Case cases[] = {
+      {100, 1, 0, 100, 540},   // r = 100 > 0: [0, 540) at 100, [540, 640) at 0
+      {700, 1, 0, 60, 580},    // r = 700 mod 640 = 60
+      {-100, 1, 0, 540, 100},  // r = -100: [100, 640) at 0, [0, 100) at 540
+      {0, 1, 0, 0, 0},         // r = 0: the whole picture at 0
+      {100, 0.5f, 0, 200, 440},  // 100 / 0.5 = 200
+      {100, 0, 0, 100, 540},   // factor 0 counts as 1
+      {-15, 2, 0, 633, 7},     // -7.5 truncates to -7 (not -8)
+      {100, 1, 3, 103, 540},   // moved by dx
+  };
+  for (const Case &c : cases) {
+    ClearScreen();
+    DrawScrollingStrip(strip, c.Offset, 0, c.Factor, 640, 0, c.Dx, 0);
+    EXPECT_EQ(BackBufferPixel(c.ScreenX, 240), Stripe(0)) << c.Offset << " " << c.Factor;
+    EXPECT_EQ(BackBufferPixel(c.Dx, 240), Stripe(c.AtZero / 8)) << c.Offset << " " << c.Factor;
+    if (c.ScreenX > c.Dx) EXPECT_EQ(BackBufferPixel(c.ScreenX - 1, 240), Stripe(79)) << c.Offset;
+  }
+  // Width 0 draws nothing (and divides by nothing).
+  ClearScreen();
+  DrawScrollingStrip(strip, 100, 0, 1, 0, 0, 0, 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+}
+
+// From the opening to stage 1 with talk mode off: the shake draws two runtime
+// numbers on shaking frames only, the only GetRandom draws are the pendant's,
+// and the director ends the scene on frame 100 of its last state.
+TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
+  SetScene(SceneOpening);
+  RunHeld({});
+  int director = Slot(16000);
+  ASSERT_GE(director, 0);
+  EXPECT_EQ(PlayerRecord.X, 800);
+  EXPECT_EQ(PlayerRecord.Y, 321 - 96);
+  EXPECT_GE(Slot(16010), 0);
+  bool sawRoom = false, sawPendant = false, sawShake = false;
+  int frames = 0;
+  int state305Frames = 0;
+  while (CurrentScene == SceneOpening && frames < 6000) {
+    int shake = ShakeTimer;
+    uint32_t rand0 = RuntimeRandDrawCount, random0 = RandomDrawCount;
+    int pendant = Slot(16051);
+    int count = pendant >= 0 ? EnemyTable[pendant].SubCounter : -1;
+    int state = EnemyTable[director].State;
+    RunHeld({});
+    frames++;
+    if (state == 305) state305Frames++;
+    ASSERT_EQ(RuntimeRandDrawCount - rand0, shake >= 1 ? 2u : 0u) << frames;
+    if (shake >= 1) {
+      sawShake = true;
+      EXPECT_EQ(ShakeTimer, shake - 1);
+    }
+    if (state == 22) sawRoom = true;
+    if (pendant >= 0) sawPendant = true;
+    if (state < 11 || state == 13 || state == 14 || state == 18 || state == 19 || state == 20 || state == 22 ||
+        state == 28 || state == 31 || state == 36) {
+      uint32_t d = RandomDrawCount - random0;
+      bool spawned = pendant < 0 && Slot(16051) >= 0;  // set up in this frame, count 0
+      if ((count >= 0 && count % 30 == 0) || spawned) {
+        EXPECT_TRUE(d == 1 || d == 3) << frames;
+      } else {
+        EXPECT_EQ(d, 0u) << frames << " state " << state;
+      }
+    }
+  }
+  EXPECT_TRUE(sawRoom);
+  EXPECT_TRUE(sawPendant);
+  EXPECT_TRUE(sawShake);
+  ASSERT_EQ(CurrentScene, ScenePrologue);
+  EXPECT_EQ(state305Frames, 101);  // timer 0 to 100
+  RunHeld({});
+  EXPECT_EQ(StageNumber, 1);
+  RunHeld({});
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  EXPECT_EQ(PlayerRecord.PlayState, 2);
+}
+
+// The second character: the room first (candles, the lady's orb, the dash,
+// the knight), then the bridge; the orb's hit is set by hand (the orb is not
+// in the game yet) and hurts the puppet through the director's order.
+TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
+  CharacterMode = 1;
+  SetScene(SceneOpening);
+  RunHeld({});
+  int director = Slot(17000);
+  ASSERT_GE(director, 0);
+  EXPECT_EQ(BackgroundLayer[0].Width, 1280);
+  EXPECT_EQ(BackgroundLayer[1].Picture, 0);
+  EXPECT_EQ(PlayerRecord.AnimFrame, -1);  // the watcher hides the player
+  bool hurt = false, knight = false, bridge = false;
+  int frames = 0;
+  while (CurrentScene == SceneOpening && frames < 8000) {
+    const EnemySlot &d = EnemyTable[director];
+    if (d.State == 2 && d.StateTimer == 150 && !hurt) PlayerRecord.HurtFlag = 1;
+    int state = d.State;
+    RunHeld({});
+    frames++;
+    if (state == 2 && PlayerRecord.HurtFlag == 0 && d.LingerCounter == 9 && !hurt) {
+      hurt = true;
+    }
+    if (Slot(17020) >= 0) knight = true;
+    if (state == 502) {
+      bridge = true;
+      for (const EnemySlot &e : EnemyTable) EXPECT_FALSE(e.FreeFlag == 0 && e.TypeId == 5063);
+    }
+  }
+  EXPECT_TRUE(hurt);
+  EXPECT_TRUE(knight);
+  EXPECT_TRUE(bridge);
+  EXPECT_EQ(CurrentScene, ScenePrologue);
+  EXPECT_EQ(BackgroundLayer[1].Picture, 1);
+  RunHeld({}, 2);
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  EXPECT_EQ(StageNumber, 1);
+}
+
+// Two runs from the same seeds give the same frames: the view, the player,
+// the draws of both generators, and the fade, frame for frame.
+struct OpeningFrame {
+  double CameraX, PlayerX, PlayerY;
+  uint32_t Random, Rand;
+  float Fade;
+  int Scene;
+  bool operator==(const OpeningFrame &) const = default;
+};
+
+std::vector<OpeningFrame> RecordOpening(int frames) {
+  SeedRandom(1);
+  RuntimeSrand(1);
+  RandomDrawCount = 0;
+  RuntimeRandDrawCount = 0;
+  ShakeTimer = 0;  // the same start (the entry leaves a shake running)
+  SetScene(SceneOpening);
+  std::vector<OpeningFrame> out;
+  for (int i = 0; i < frames; i++) {
+    RunHeld({});
+    out.push_back({Camera.X, PlayerRecord.X, PlayerRecord.Y, RandomDrawCount, RuntimeRandDrawCount,
+                   FadeOverlayAlpha, CurrentScene});
+  }
+  return out;
+}
+
+TEST_F(OpeningTest, TheOpeningReplaysFrameForFrame) {
+  std::vector<OpeningFrame> first = RecordOpening(2000);
+  SetScene(SceneOptions);
+  RunHeld({});
+  std::vector<OpeningFrame> second = RecordOpening(2000);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++) {
+    const OpeningFrame &a = first[i], &b = second[i];
+    ASSERT_TRUE(a == b) << "frame " << i << ": camera " << a.CameraX << " " << b.CameraX << ", player " << a.PlayerX
+                        << " " << b.PlayerX << ", draws " << a.Random << " " << b.Random << ", rand " << a.Rand << " "
+                        << b.Rand << ", fade " << a.Fade << " " << b.Fade << ", scene " << a.Scene << " " << b.Scene;
+  }
+  EXPECT_GT(first.back().Rand, 0u);
+  EXPECT_GT(first.back().Random, 0u);
+}
+
+// The player as the puppets pose it: poses from 100 on come from the extra
+// picture; a frame below 0 or a blink timer mod 6 of 3 or more hides it.
+TEST_F(OpeningTest, ThePlayerIsDrawnFromItsPoseAndFrameUnlessHidden) {
+  WriteBmpFile("data/graphic/player/dudiri_ed.bmp", MakeCellSheet(384, 192, 96, 96));
+  WriteBmpFile("data/graphic/player/dudiri.bmp", MakeCellSheet(384, 960, 96, 96));
+  CharacterMode = 1;
+  SetScene(SceneOpening);
+  RunHeld({});
+  LoadGraphic("data/graphic/player/dudiri.bmp", StagePicture("player/dudiri.bmp"));
+  EnemyTable[Slot(17000)].State = 999;  // the director stands still
+  AutoScrollSpeedX = 0;
+  Camera.X = -100;
+  Camera.Y = 0;
+  struct Case {
+    int Pose, Frame, Blink;
+    uint32_t Want;
+  };
+  const Case cases[] = {
+      {100, 1, 0, CellColour(1, 0)},  // the extra picture, row 0
+      {101, 2, 0, CellColour(2, 1)},
+      {1, 2, 0, CellColour(2, 1)},    // the character's own picture
+      {100, 1, 3, 0},                 // blink 3 mod 6: hidden
+      {100, 1, 11, 0},                // 5
+      {100, 1, 8, CellColour(1, 0)},  // 2: shown
+      {100, 1, 6, CellColour(1, 0)},
+      {100, -1, 0, 0},                // frame -1: hidden
+  };
+  for (const Case &c : cases) {
+    FadeOverlayAlpha = 0;
+    PlayerRecord.X = 300;
+    PlayerRecord.Y = 200;
+    PlayerRecord.Facing = 0;
+    PlayerRecord.Pose = c.Pose;
+    PlayerRecord.AnimFrame = c.Frame;
+    PlayerRecord.BlinkCounter = c.Blink;
+    RunHeld({});
+    EXPECT_EQ(BackBufferPixel(200 + 60, 200 + 40), c.Want) << c.Pose << " " << c.Frame << " " << c.Blink;
+  }
+}
+
+TEST_F(OpeningTest, StartSkipsOnlyOutsideTalkMode) {
+  for (int story : {1, 0}) {
+    StoryMode = story;
+    SetScene(SceneOpening);
+    RunHeld({}, 3);
+    RunHeld({KEY_RETURN});
+    EXPECT_EQ(CurrentScene, story ? SceneOpening : ScenePrologue) << story;
+    RunHeld({});
+  }
+}
+
+// The strips on the screen: the far strip moves by a sixth of the view, the
+// fade overlay starts black.
+TEST_F(OpeningTest, TheFirstFrameIsBlackAndTheStripsAppearAsTheFadeLifts) {
+  SetScene(SceneOpening);
+  RunHeld({});
+  EXPECT_FLOAT_EQ(FadeOverlayAlpha, 1.0f);  // the director's set-up frame
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+  RunHeld({});
+  EXPECT_FLOAT_EQ(FadeOverlayAlpha, (float)(1.0f - 0.004));
+  EXPECT_EQ(BackgroundLayer[0].Picture, 1);
+  EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 6.0f);
+  EXPECT_EQ(BackgroundLayer[0].Width, 640);
+  FadeOverlayAlpha = 0;
+  EnemyTable[Slot(16000)].State = 999;  // the director stands still
+  AutoScrollSpeedX = 0;
+  Camera.X = -120;
+  PlayerRecord.AnimFrame = -1;  // the player hidden
+  RunHeld({});
+  // The near strip (factor 0.5) lies over everything: offset -120 / 0.5 = -240.
+  EXPECT_EQ(BackBufferPixel(0, 240), Stripe(240 / 8));
+  EXPECT_EQ(BackBufferPixel(400, 240), Stripe(0));
+}
+
+}  // namespace
