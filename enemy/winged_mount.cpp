@@ -41,6 +41,9 @@ static bool PlayerStandsOn(const EnemySlot &e) {
 }
 
 // ---- the mount (2000) ------------------------------------------------------------------
+// Every change of the mount's state starts the new state's timer at 0: the
+// hover waits its first 80 frames from its own start, and the flight starts
+// on an even timer, so its flutter runs -7, -6, -7, ... around -6.5.
 
 static void SetUpMount(int slot) {
   EnemySlot &e = EnemyTable[slot];
@@ -71,12 +74,13 @@ static void WingBeat(int slot) {
 // made (a full table left -1) counts as beaten.
 static bool RiderBeaten(const EnemySlot &e) { return !ValidSlot(e.Parent) || EnemyTable[e.Parent].HitPoints <= 0; }
 
-static void WaitForRider(EnemySlot &e) {
+static void WaitForRider(int slot) {
+  EnemySlot &e = EnemyTable[slot];
   if (!RiderBeaten(e)) return;
   e.Hidden = 0;
   int before = e.StateTimer++;
   if (before > 50) {
-    e.State = 22;
+    SetEnemyState(slot, 22);
     e.Flying = 0;
   }
 }
@@ -95,7 +99,7 @@ static void Drop(int slot) {
   e.DrawOffsetX = 32;
   e.DrawOffsetY = -12;
   e.Facing = 1;
-  e.State = 28;
+  SetEnemyState(slot, 28);
   e.DrawLayer = 15;
 }
 
@@ -108,7 +112,7 @@ static void Rise(int slot) {
   e.SpeedY = -1.5;
   WingBeat(slot);
   if (e.Y + Camera.Y < 240) {
-    e.State = 10;
+    SetEnemyState(slot, 10);
     e.SpeedY = 0;
     e.LingerCounter = 0;
     e.MovesInWorldStop = 0;
@@ -132,7 +136,7 @@ static void Hover(int slot) {
   if (e.StateTimer > 80 && e.StateTimer % 40 == 1 && PlayerStandsOn(e)) {
     SetEnemySpeedX(slot, 16.0);
     e.SpeedY = -6.0;
-    e.State = 31;
+    SetEnemyState(slot, 31);
     AutoScrollSpeedX = (int)e.SpeedX;
     AutoScrollSpeedY = (int)e.SpeedY;
     P.LiftSpeedX = e.SpeedX;
@@ -182,9 +186,9 @@ int UpdateWingedMount(int slot) {
       e.FrameGraphic = MountFirstPicture();
       e.Hidden = 1;
       e.Parent = SpawnChildEnemy(slot, 2010, 0, 0, 4);
-      e.State = 1;
+      SetEnemyState(slot, 1);
       break;
-    case 1: WaitForRider(e); break;
+    case 1: WaitForRider(slot); break;
     case 22: Drop(slot); break;
     case 28: Rise(slot); break;
     case 10: Hover(slot); break;

@@ -78,24 +78,35 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
   const EnemySlot &m = EnemyTable[mount];
   int left = m.X + m.Width - m.BoxRight;
   PlacePlayer(left + 10 - 34, m.Y + m.BoxTop - 95 - 4, MoveModeFalling);
-  int frames = RunUntil([&] { return EnemyTable[mount].State == 31; }, 300);
-  ASSERT_GE(frames, 0);
+  // The hover starts its timer at 0 and takes off only after a step that
+  // brings it to 81, 121, ... (t > 80, t mod 40 = 1) with him on its back.
+  EXPECT_EQ(EnemyTable[mount].StateTimer, 0);
+  int before = -1, frames = 0;
+  while (EnemyTable[mount].State == 10 && frames < 300) {
+    before = EnemyTable[mount].StateTimer;
+    RunTraceFrame(0);
+    frames++;
+  }
+  ASSERT_EQ(EnemyTable[mount].State, 31);
+  EXPECT_GE(before + 1, 81);
+  EXPECT_EQ((before + 1) % 40, 1);
+  EXPECT_EQ(EnemyTable[mount].StateTimer, 0);  // the flight's own timer
   EXPECT_EQ(AutoScrollSpeedX, 16);
   EXPECT_EQ(AutoScrollSpeedY, -6);
   EXPECT_DOUBLE_EQ(P.LiftSpeedX, 16);
   EXPECT_DOUBLE_EQ(P.LiftSpeedY, -6);
   EXPECT_EQ(P.PlayerHold, 0);
-  // The flutter: -7 and -6 by turns while he stands on it.
-  // The flutter as the steps give it: take-off at timer 81, so the first
-  // flying frame (odd timer) adds 1: -5, then -6, -5, ...; the lift copies
-  // the speed of the frame before while he stands on it.
-  RunTraceFrame(0);
-  EXPECT_DOUBLE_EQ(EnemyTable[mount].SpeedY, -5);
-  EXPECT_DOUBLE_EQ(P.LiftSpeedX, 16);
-  EXPECT_DOUBLE_EQ(P.LiftSpeedY, -6);
-  RunTraceFrame(0);
-  EXPECT_DOUBLE_EQ(EnemyTable[mount].SpeedY, -6);
-  EXPECT_DOUBLE_EQ(P.LiftSpeedY, -5);
+  // The flutter: the first flying frame has timer 0 (even) and takes 1 off
+  // the -6 of the take-off: -7, then -6, -7, ...; the lift copies the
+  // speed of the frame before while he stands on it: -6, -7, -6.
+  const double speeds[] = {-7, -6, -7};
+  const double lifts[] = {-6, -7, -6};
+  for (int i = 0; i < 3; i++) {
+    RunTraceFrame(0);
+    EXPECT_DOUBLE_EQ(EnemyTable[mount].SpeedY, speeds[i]) << i;
+    EXPECT_DOUBLE_EQ(P.LiftSpeedX, 16) << i;
+    EXPECT_DOUBLE_EQ(P.LiftSpeedY, lifts[i]) << i;
+  }
 }
 
 // A full table leaves the mount without a rider: it shows and drops after 50 frames.

@@ -10,6 +10,8 @@
 #include "frame/random.h"
 #include "scene/opening_scene.h"
 #include "scene/talk.h"
+#include "shots/effect.h"
+#include "shots/shot_slot.h"
 #include "scene_test_util.h"
 #include "stage/background_layers.h"
 #include "stage/later_parts.h"
@@ -97,8 +99,16 @@ TEST_F(OpeningTest, TheStripSplitsWherePositionDividedByFactorFallsInItsWidth) {
 }
 
 // From the opening to stage 1 with talk mode off: the shake draws two runtime
-// numbers on shaking frames only, the only GetRandom draws are the pendant's,
-// and the director ends the scene on frame 100 of its last state.
+// numbers on shaking frames only, and the director ends the scene on frame 100
+// of its last state. GetRandom draws, frame by frame, in the frame's order:
+// the pendant (enemy group 3) on its turns, count mod 30 = 0: one, and two
+// more (y, x) when it shows its cross light; the familiar of kind 14 (player
+// shots) in its upkeep on every frame after its set-up: one, and when under
+// 15 a sparkle of kind 8, whose set-up in the effects pass draws two more
+// (x, y). The dragon's glints, the cross lights, the warp flash and the
+// player's sweat drops draw nothing.
+bool IsLiveSparkle(const EffectSlot &e) { return e.FreeFlag == 0 && e.Kind == 8; }
+
 TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   SetScene(SceneOpening);
   RunHeld({});
@@ -107,15 +117,25 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   EXPECT_EQ(PlayerRecord.X, 800);
   EXPECT_EQ(PlayerRecord.Y, 321 - 96);
   EXPECT_GE(Slot(16010), 0);
+  int familiar = -1;
+  for (int i = 0; i < PlayerShotTableSize && familiar < 0; i++) {
+    if (PlayerShotTable[i].FreeFlag == 0 && PlayerShotTable[i].Kind == 14) familiar = i;
+  }
+  ASSERT_GE(familiar, 0);
+  EXPECT_EQ(PlayerShotTable[familiar].Phase, 1);  // set up in the entry frame: no draw there
   bool sawRoom = false, sawPendant = false, sawShake = false;
-  int frames = 0;
+  int frames = 0, sparkles = 0, pendantTurns = 0;
   int state305Frames = 0;
+  static bool sparkleBefore[EffectTableSize];
   while (CurrentScene == SceneOpening && frames < 6000) {
     int shake = ShakeTimer;
     uint32_t rand0 = RuntimeRandDrawCount, random0 = RandomDrawCount;
     int pendant = Slot(16051);
     int count = pendant >= 0 ? EnemyTable[pendant].SubCounter : -1;
     int state = EnemyTable[director].State;
+    const ShotSlot &f = PlayerShotTable[familiar];
+    ASSERT_TRUE(f.FreeFlag == 0 && f.Kind == 14 && (f.Phase == 1 || f.Phase == 5 || f.Phase == 7)) << frames;
+    for (int i = 0; i < EffectTableSize; i++) sparkleBefore[i] = IsLiveSparkle(EffectTable[i]);
     RunHeld({});
     frames++;
     if (state == 305) state305Frames++;
@@ -126,17 +146,26 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
     }
     if (state == 22) sawRoom = true;
     if (pendant >= 0) sawPendant = true;
-    if (state < 11 || state == 13 || state == 14 || state == 18 || state == 19 || state == 20 || state == 22 ||
-        state == 28 || state == 31 || state == 36) {
-      uint32_t d = RandomDrawCount - random0;
-      bool spawned = pendant < 0 && Slot(16051) >= 0;  // set up in this frame, count 0
-      if ((count >= 0 && count % 30 == 0) || spawned) {
-        EXPECT_TRUE(d == 1 || d == 3) << frames;
-      } else {
-        EXPECT_EQ(d, 0u) << frames << " state " << state;
-      }
+    int newSparkles = 0;
+    for (int i = 0; i < EffectTableSize; i++) newSparkles += IsLiveSparkle(EffectTable[i]) && !sparkleBefore[i];
+    ASSERT_LE(newSparkles, 1) << frames;
+    sparkles += newSparkles;
+    uint32_t familiarDraws = 1 + 2 * newSparkles;
+    uint32_t d = RandomDrawCount - random0;
+    ASSERT_GE(d, familiarDraws) << frames;
+    uint32_t pendantDraws = d - familiarDraws;
+    bool spawned = pendant < 0 && Slot(16051) >= 0;  // set up in this frame, count 0
+    if ((count >= 0 && count % 30 == 0) || spawned) {
+      pendantTurns++;
+      EXPECT_TRUE(pendantDraws == 1 || pendantDraws == 3) << frames;
+    } else {
+      EXPECT_EQ(pendantDraws, 0u) << frames << " state " << state;
     }
   }
+  // About 15 frames in 100 show a sparkle.
+  EXPECT_GT(sparkles, frames / 20);
+  EXPECT_LT(sparkles, frames / 4);
+  EXPECT_GT(pendantTurns, 0);
   EXPECT_TRUE(sawRoom);
   EXPECT_TRUE(sawPendant);
   EXPECT_TRUE(sawShake);
