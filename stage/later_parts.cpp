@@ -71,7 +71,6 @@ int SwitchCharacterMode(int newMode, int) {
   LastCharacterSwitchRequest = newMode;
   return -1;
 }
-void LoadBossAssets(int, int) {}
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
@@ -79,6 +78,8 @@ int VoiceHoldSlot = -1;
 uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
 uint8_t BossHurtVoiceUsed = 0;
 int SoundDezevCry = -1;
+uint8_t CameraChaseFlag = 0;
+uint8_t StageMusicHold = 0;
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----
 uint8_t IceFloorOn = 0, RedFogOverlayOn = 0, FogOverlayOn = 0, BackgroundStretchOn = 0;
