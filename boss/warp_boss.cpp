@@ -476,12 +476,15 @@ static void RematchEntrance(int slot) {  // state 6
     e.StateTimer++;
   } else if (edge <= 911) {
     Camera.X -= 3;
-  } else if (e.StateTimer == 0 && edge < 1120) {
-    if (!(StoryMode == 1 && IntroTalkFlag == 1)) {
-      SetBgmVolume(-1.0f);
-      ToggleBgm();
+  } else {
+    // The player walks right until the view has brought the boss in.
+    if (e.StateTimer == 0 && edge < 1120) {
+      if (!(StoryMode == 1 && IntroTalkFlag == 1)) {
+        SetBgmVolume(-1.0f);
+        ToggleBgm();
+      }
+      e.StateTimer = 1;
     }
-    e.StateTimer = 1;
     GamePhase = 25;
   }
   if (e.StateTimer > 1) RematchIntroScript(slot, e.StateTimer);
