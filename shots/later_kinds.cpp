@@ -66,5 +66,17 @@ static int EndStandInEffect(int effect) {
   return -1;
 }
 
-int RunLaterEffectKindA(int effect) { return EndStandInEffect(effect); }
-int RunLaterEffectKindB(int effect) { return EndStandInEffect(effect); }
+int RunBossEffectKind(int effect, int *result);  // shots/effect_kinds_boss.cpp
+
+// The bosses', actors' and intro screens' kinds are written; the final
+// bosses' (41-52, 200-202, 300, 301, 500, 504, 505) stand in.
+int RunLaterEffectKindA(int effect) {
+  int result = 0;
+  if (RunBossEffectKind(effect, &result)) return result;
+  return EndStandInEffect(effect);
+}
+int RunLaterEffectKindB(int effect) {
+  int result = 0;
+  if (RunBossEffectKind(effect, &result)) return result;
+  return EndStandInEffect(effect);
+}
