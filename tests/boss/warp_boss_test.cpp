@@ -179,4 +179,29 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   EXPECT_TRUE(RunUntil([] { return CurrentScene == 14; }, 1500));
 }
 
+// A recorded fight with the rematch replays to the same trace: every draw
+// of the boss, its shots and effects in the same order.
+TEST_F(WarpBossTest, RematchFightReplaysFrameForFrame) {
+  auto record = [this] {
+    StartWith(10210, 2);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1500; i++) keys.push_back(i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    StopTraceStage();
+    // The draw counters run on across runs: compare the draws of this run.
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  EXPECT_GT(first.back().RandomDraws, 10u);
+}
+
 }  // namespace
