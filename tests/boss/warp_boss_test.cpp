@@ -19,6 +19,7 @@
 #include "stage/stage_frame.h"
 #include "support/trace.h"
 #include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class WarpBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
+    WeaponTable[1].Owned = 0;
     StopTraceStage();
   }
   // A flat stage with one object of the type at column 12.
@@ -202,6 +204,45 @@ TEST_F(WarpBossTest, RematchFightReplaysFrameForFrame) {
   for (size_t i = 0; i < first.size(); i++)
     ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
   EXPECT_GT(first.back().RandomDraws, 10u);
+}
+
+// In story mode the beaten rematch walks the player up, asks for its talk,
+// warps away and the stage clears to the weapon get.
+TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 10, 10210}};
+  SetTraceFixtureWriter(WriteTalkFixtures);
+  StoryMode = 1;
+  ASSERT_GT(StartTraceStage(stage, 2), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = 1;
+  WeaponTable[1].Owned = 1;
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 4000));
+  int s = FindType(10210);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  EnemyTable[s].HitPoints = 1;
+  PlayerRecord.Life = 28;
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
+  std::vector<int> states{e.State};
+  bool walked = false;
+  for (int frame = 0; frame < 3000 && CurrentScene != 14; frame++) {
+    RunTraceFrame(PlayerRecord.PlayState == 0 ? 0 : KeyShotBit * (frame % 2));
+    if (GamePhase == 3000) walked = true;
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_EQ(CurrentScene, 14);
+  EXPECT_EQ(BossDefeatedFlag[0], 1);
+  EXPECT_TRUE(walked);
+  EXPECT_EQ(TalkFlags[50], 1);
+  std::vector<int> scene(states.begin() + 1, states.end());
+  ASSERT_GE(scene.size(), 5u);
+  EXPECT_EQ(scene[0], 412);
+  EXPECT_EQ(scene[1], 413);
+  EXPECT_EQ(scene[2], 414);
+  EXPECT_EQ(scene[3], 415);
+  EXPECT_EQ(scene[4], 305);
 }
 
 }  // namespace
