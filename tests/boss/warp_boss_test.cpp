@@ -4,6 +4,7 @@
 // scroll of its entrance into its fight.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "boss/stage_bosses.h"
@@ -20,6 +21,8 @@
 #include "support/trace.h"
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
+#include "support/headless.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -243,6 +246,38 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   EXPECT_EQ(scene[2], 414);
   EXPECT_EQ(scene[3], 415);
   EXPECT_EQ(scene[4], 305);
+}
+
+// A boss sheet of one colour: 5 columns and 9 rows of 96x96 cells.
+const uint32_t BossColour = 0x20C040u;
+void WriteBossSheet() {
+  std::filesystem::create_directories("data/graphic/enemy");
+  WriteBmpFile("data/graphic/enemy/e10200.bmp", MakePicture(480, 864, BossColour));
+}
+
+// The boss is drawn where its slot says, and not while it travels hidden.
+TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10200}};
+  StoryMode = 0;
+  SetTraceFixtureWriter(WriteBossSheet);
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0 && GamePhase == 50; }, 1500));
+  int s = FindType(10200);
+  const EnemySlot &e = EnemyTable[s];
+  auto centreColour = [&] {
+    int x = e.X + e.Width / 2 + (int)Camera.X;
+    int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
+    return BackBufferPixel(x, y);
+  };
+  ASSERT_TRUE(RunUntil([&] { return e.State == 2 && e.Hidden == 0; }, 2000));
+  RunTraceFrame(0);
+  EXPECT_EQ(centreColour(), BossColour);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.Hidden == 1 && e.StateTimer > 2; }, 2000));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 1);
+  EXPECT_NE(centreColour(), BossColour);
 }
 
 }  // namespace
