@@ -1,7 +1,8 @@
-// Stand-ins for the shot and effect kinds of the bosses, the event actors
-// and the intro screens, whose behaviours are not written yet. A boss shot
-// kind ends in its first update (FreeFlag 2, -1); so does one of these
-// effect kinds. Each boss's code replaces its kinds here one by one.
+// The boss shot functions and the later effect kinds' dispatch: the warp
+// boss's shots (boss_shots_warp.cpp) and the bosses', actors' and intro
+// screens' effects (effect_kinds_boss.cpp) are written; the other boss shot
+// kinds and the final bosses' effect kinds stand in: they end in their first
+// update (FreeFlag 2, -1). Each boss's code replaces its kinds here.
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"

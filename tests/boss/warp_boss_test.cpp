@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "boss/boss_assets.h"
 #include "boss/stage_bosses.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -26,11 +27,19 @@
 
 namespace {
 
+// The talk fixtures plus the after-fight talks of both meetings (101, 1020).
+void WriteTalkFixturesWithLeaveTalk() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*OP戦闘後 @end\n*フロイ戦闘後 @end\n");
+}
+
 class WarpBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
     WeaponTable[1].Owned = 0;
+    // A game shut down mid-stage never ended its scene: forget the sets.
+    for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
   }
   // A flat stage with one object of the type at column 12.
@@ -214,7 +223,7 @@ TEST_F(WarpBossTest, RematchFightReplaysFrameForFrame) {
 TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   StageDescription stage = FlatStage(60);
   stage.ObjectCells = {{9, 10, 10210}};
-  SetTraceFixtureWriter(WriteTalkFixtures);
+  SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
   StoryMode = 1;
   ASSERT_GT(StartTraceStage(stage, 2), 0);
   SetTraceFixtureWriter(nullptr);
@@ -278,6 +287,37 @@ TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
   RunTraceFrame(0);
   ASSERT_EQ(e.Hidden, 1);
   EXPECT_NE(centreColour(), BossColour);
+}
+
+// In story mode the first meeting hovers through its intro talk (1) and its
+// leave talk (101), and the stage still ends at the password screen.
+TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10200}};
+  SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
+  StoryMode = 1;
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = 1;
+  ASSERT_EQ(IntroTalkFlag, 1);
+  std::vector<int> states;
+  int s = -1;
+  for (int frame = 0; frame < 3000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);  // pages of the talk
+    if (s < 0) s = FindType(10200);
+    if (s >= 0 && (states.empty() || EnemyTable[s].State != states.back())) states.push_back(EnemyTable[s].State);
+  }
+  ASSERT_EQ(GamePhase, 50);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  ASSERT_GE(states.size(), 4u);
+  EXPECT_EQ(states[0], 36);
+  EXPECT_EQ(states[1], 17);
+  EXPECT_EQ(states[2], 6);
+  EXPECT_EQ(states[3], 10);
+  EnemyTable[s].HitPoints = 3;
+  for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+  EXPECT_EQ(CurrentScene, 6);
+  EXPECT_EQ(TalkFlags[0], 2);
 }
 
 }  // namespace
