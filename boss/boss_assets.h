@@ -1,6 +1,15 @@
-// The per-boss asset sets (pictures, sound effects, voices).
+// The per-boss asset sets (pictures, sound effects, voices), loaded and freed
+// by key.
 #pragma once
 
-// load 1 loads the set that the type selects unless it is loaded; load 0
-// frees it when it is loaded; any other value does nothing.
+enum { BossAssetKeyCount = 19 };
+// The keys in the order they are processed, and one loaded flag per key: the
+// flag is the only guard (a set that failed a file still counts as loaded).
+extern const int BossAssetKey[BossAssetKeyCount];
+extern int BossAssetLoaded[BossAssetKeyCount];
+
+// type: one key's boss type; -1 every key; any other negative value the
+// stage-boss keys 10200-10900 and 12600. 10600 is never selected in
+// CharacterMode 1, 12600 only there. load 1 loads the selected sets that are
+// not loaded; load 0 frees those that are; any other value does nothing.
 void LoadBossAssets(int type, int load);

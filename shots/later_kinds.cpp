@@ -1,7 +1,8 @@
-// Stand-ins for the shot and effect kinds of the bosses, the event actors
-// and the intro screens, whose behaviours are not written yet. A boss shot
-// kind ends in its first update (FreeFlag 2, -1); so does one of these
-// effect kinds. Each boss's code replaces its kinds here one by one.
+// The boss shot functions and the later effect kinds' dispatch: the warp
+// boss's shots (boss_shots_warp.cpp) and the bosses', actors' and intro
+// screens' effects (effect_kinds_boss.cpp) are written; the other boss shot
+// kinds and the final bosses' effect kinds stand in: they end in their first
+// update (FreeFlag 2, -1). Each boss's code replaces its kinds here.
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -9,9 +10,14 @@
 
 // ---- boss shots ------------------------------------------------------------------
 
-// Stands in for the stage bosses' shot kinds (200-911 and 2600-2606).
+int UpdateWarpBossShots(int shot, int kind, int *result);  // shots/boss_shots_warp.cpp
+
+// The stage bosses' shot kinds: the warp boss's 200-283 are written; the
+// rest (284-911 and 2600-2606) stand in until their bosses are.
 int UpdateBossShotsA(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
+  int result = 0;
+  if (UpdateWarpBossShots(shot, s.Kind, &result)) return result;
   if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
   s.FreeFlag = 2;
   return -1;
@@ -62,5 +68,17 @@ static int EndStandInEffect(int effect) {
   return -1;
 }
 
-int RunLaterEffectKindA(int effect) { return EndStandInEffect(effect); }
-int RunLaterEffectKindB(int effect) { return EndStandInEffect(effect); }
+int RunBossEffectKind(int effect, int *result);  // shots/effect_kinds_boss.cpp
+
+// The bosses', actors' and intro screens' kinds are written; the final
+// bosses' (41-52, 200-202, 300, 301, 500, 504, 505) stand in.
+int RunLaterEffectKindA(int effect) {
+  int result = 0;
+  if (RunBossEffectKind(effect, &result)) return result;
+  return EndStandInEffect(effect);
+}
+int RunLaterEffectKindB(int effect) {
+  int result = 0;
+  if (RunBossEffectKind(effect, &result)) return result;
+  return EndStandInEffect(effect);
+}

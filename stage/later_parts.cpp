@@ -40,7 +40,6 @@ uint8_t TorchPropsFlag = 0;
 
 
 // ---- other subsystems -------------------------------------------------------
-void LoadBossAssets(int, int) {}
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
@@ -48,6 +47,8 @@ int VoiceHoldSlot = -1;
 uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
 uint8_t BossHurtVoiceUsed = 0;
 int SoundDezevCry = -1;
+uint8_t CameraChaseFlag = 0;
+uint8_t StageMusicHold = 0;
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----
 uint8_t IceFloorOn = 0, RedFogOverlayOn = 0, FogOverlayOn = 0, BackgroundStretchOn = 0;

@@ -50,7 +50,7 @@ extern uint8_t TorchPropsFlag;          // 1 once a background event placed its 
 // (DrawBackground: stage/background_draw.h; DrawGameScreen: stage/game_screen.h)
 
 // ---- other subsystems -------------------------------------------------------
-// Boss asset sets: boss/boss_assets.h (nothing is loaded or freed yet).
+// Boss asset sets: boss/boss_assets.h.
 // State that the stage-run resets put back, owned by the ready banner's
 // drawing, the boss event, the visual effects and the voices.
 extern int ReadySlideCounter;
@@ -62,6 +62,11 @@ extern int VoiceHoldSlot;
 extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)
 extern uint8_t BossHurtVoiceUsed;  // 1 once a boss's hurt voice played
 extern int SoundDezevCry;          // the ice boss's pinch cry (its asset set)
+// Camera flag of the stage frame that the rematch boss sets on its idle
+// frames (nothing reads it yet), and the hold that keeps the stage music
+// playing over a respawn (set by the rematch boss's set-up).
+extern uint8_t CameraChaseFlag;
+extern uint8_t StageMusicHold;
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----
 // Globals of the overlay, visual-effect and ambience code that the drawing

@@ -120,7 +120,8 @@ TEST_F(BossIntroTest, EachBossFallsLandsExactlyPosesAndHandsOverToItsStage) {
       if (c.Stage == 5 && p.T == 96) {
         bool note = false;
         for (const EffectSlot &s : EffectTable)
-          note = note || (s.Kind == 28 && s.X == 268 + 20 && s.Y == 164 + 16 + 43 && s.Param == 10);
+          // spawned at (268 + 20, 164 + 16 + 43); the 32x32 note is centred there
+          note = note || (s.Kind == 28 && s.X == 268 + 20 - 16 && s.Y == 164 + 16 + 43 - 16 && s.Param == 10);
         EXPECT_TRUE(note);
       }
     }

@@ -96,7 +96,7 @@ TEST_F(EffectTest, GravityAddsPointSixFiveUpTo18AndKindsThatReturnMinusOneDoNotM
 }
 
 TEST_F(EffectTest, KindsWithoutABehaviourAndKindsNotWrittenYetEndInTheirFirstFrame) {
-  for (int kind : {0, 9, 99, 9999, 41, 300, 600, 82}) {
+  for (int kind : {0, 9, 99, 9999, 41, 300, 505, 200}) {
     int e = Spawn(kind, 100, 100, 0);
     UpdateEffect(e);
     EXPECT_EQ(EffectTable[e].FreeFlag, 2) << kind;

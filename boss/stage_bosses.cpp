@@ -1,0 +1,93 @@
+// The stage bosses' family function: it runs the block of the slot's type
+// and counts the block's StateTimer. Type 10000 is the invisible trigger that
+// ends a stage without a boss.
+#include "boss/stage_bosses.h"
+
+#include "enemy/enemy_dispatch.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/random.h"
+#include "frame/sound.h"
+#include "stage/player.h"
+
+int BossVoicePick = 0;
+uint8_t WarpHighFlag = 0;
+bool BossTimerHeld = false;
+
+static PlayerRecordData &P = PlayerRecord;
+
+void PlayBossVoice(int slot, int *set, int count, int entry) {
+  if (entry < 0 || entry >= count) return;
+  PlayEnemyVoice(slot, &set[entry], -1.0f, -1);
+}
+
+void PlayBossVoiceOf(int slot, int *set, int count, int first, int n) {
+  int entry = first + GetRandom(n);
+  PlayBossVoice(slot, set, count, entry);
+}
+
+int BossBoxCentreX(int slot) {
+  const EnemySlot &e = EnemyTable[slot];
+  return e.X + e.Width / 2;
+}
+
+int BossBoxCentreY(int slot) {
+  const EnemySlot &e = EnemyTable[slot];
+  return e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
+}
+
+double BossHoverSpeed(int timer) { return (timer / 20) % 2 == 0 ? 0.2 : -0.2; }
+
+// ---- the no-boss end trigger (10000) ------------------------------------------
+
+static void SetUpEndTrigger(EnemySlot &e) {
+  e.Width = e.Height = 96;
+  e.BoxLeft = 32;
+  e.BoxRight = 64;
+  e.BoxTop = 49;
+  e.BoxBottom = 95;
+  e.HitPoints = 28;
+  e.Carried = 1;
+  e.Flying = 0;
+  e.Pose = 0;
+  e.Frame = 0;
+  e.DropPercent = 0;
+  e.FrameGraphic = nullptr;
+  e.Hidden = 1;
+  for (int &r : e.ReactionsA) r = -1000;
+  e.State = 6;
+}
+
+static void UpdateEndTrigger(int slot) {
+  EnemySlot &e = EnemyTable[slot];
+  if (e.State == 0) {
+    SetUpEndTrigger(e);
+    return;
+  }
+  if (e.State == 6 && P.PlayState == 0) {
+    P.ClearCounter = 0;
+    GamePhase = 10;
+    P.BossEventActive = 1;
+    P.BossEventSignal = 1;
+  }
+}
+
+// ---- dispatch ---------------------------------------------------------------------
+
+static void RunCountedBlock(int slot, void (*block)(int)) {
+  EnemySlot &e = EnemyTable[slot];
+  int state = e.State, timer = e.StateTimer;
+  BossTimerHeld = false;
+  block(slot);
+  if (e.FreeFlag != 0 || BossTimerHeld) return;
+  if (state != 0 && e.State == state && e.StateTimer == timer) e.StateTimer++;
+}
+
+int UpdateStageBosses(int slot, int typeId, int, int) {
+  switch (typeId) {
+    case 10000: UpdateEndTrigger(slot); return 0;
+    case 10200: RunCountedBlock(slot, UpdateWarpBoss); return 0;
+    case 10210: RunCountedBlock(slot, UpdateWarpRematch); return 0;
+    default: return UpdateOtherStageBosses(slot, typeId);
+  }
+}

@@ -1,0 +1,28 @@
+// The stage bosses' family: the no-boss end trigger, the warp boss and its
+// rematch, and the helpers their blocks share.
+#pragma once
+#include <cstdint>
+
+extern int BossVoicePick;        // drawn at a boss's set-up (10210: also a voice handle)
+extern uint8_t WarpHighFlag;     // 1 while the rematch stands in its high position
+
+// A block leaves its StateTimer alone and the family counts it once after
+// the block ran, unless the block changed the state or the timer, or set
+// this to hold the timer for the frame.
+extern bool BossTimerHeld;
+
+// Voice entry `entry` of a set of `count` voices at the slot; an entry
+// outside the set plays nothing.
+void PlayBossVoice(int slot, int *set, int count, int entry);
+// One of entries first..first+n-1: one GetRandom(n) draw, then the voice.
+void PlayBossVoiceOf(int slot, int *set, int count, int first, int n);
+// The centre of the slot's hit box (world pixels).
+int BossBoxCentreX(int slot);
+int BossBoxCentreY(int slot);
+// Hover of ±0.2 pixels by (timer / 20).
+double BossHoverSpeed(int timer);
+
+void UpdateWarpBoss(int slot);      // 10200
+void UpdateWarpRematch(int slot);   // 10210
+// The stage bosses not written yet (issue-free stand-in in enemy/later_families.cpp).
+int UpdateOtherStageBosses(int slot, int typeId);

@@ -1,0 +1,206 @@
+// The boss asset sets: key order and selection, the loaded flags as the only
+// guard, the extra voice folder of set 002 and the second character's voice
+// files, the voice array shared by 10200 and 10210, shared pictures freed for
+// every key that uses them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "boss/boss_assets.h"
+#include "frame/character_mode.h"
+#include "frame/registry.h"
+#include "frame/sound.h"
+#include "stage/stage_load.h"
+#include "support/trace.h"
+#include "tools/bmp_writer.h"
+#include "tools/sound_fixtures.h"
+
+namespace {
+
+void MakeParent(const std::string &path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+}
+
+void WriteTone(const std::string &path) {
+  MakeParent(path);
+  WriteWavFixture(path, 22050, 1, 16, MakeToneSamples(2205, 22050, 440.0, 0.3f, 1));
+}
+
+// Voices 002_01-002_31 in data/voice, 002_01 and 002_13_g also in the extra
+// folder, 002_02_g in data/voice; the shared boss picture and two 12100 ones.
+void WriteAssetFixtures() {
+  char name[64];
+  for (int n = 1; n <= 31; n++) {
+    std::snprintf(name, sizeof name, "data/voice/002_%02d.wav", n);
+    WriteTone(name);
+  }
+  WriteTone("data/extra/voice/002/002_01.wav");
+  WriteTone("data/extra/voice/002/002_13_g.wav");
+  WriteTone("data/voice/002_02_g.wav");
+  MakeParent("data/graphic/enemy/x");
+  WriteBmpFile("data/graphic/enemy/e10200.bmp", MakePicture(96, 96, 0xff0000));
+  WriteBmpFile("data/graphic/enemy/e12000.bmp", MakePicture(96, 96, 0x00ff00));
+}
+
+// The path a voice variable was last loaded from ("" when not registered).
+std::string VoicePathOf(const int *variable) {
+  std::string path;
+  for (const VoiceEntry &v : VoiceRegistry[0])
+    if (v.Variable == variable) path = v.Path;
+  return path;
+}
+
+// 1 when the picture variable holds a registered (scene) picture.
+int PictureRegistered(const char *name) {
+  const int *variable = StagePicture(name);
+  for (int i = 0; i < RegistrySize; i++)
+    if (GraphicRegistry[i][SceneScope].Variable == variable) return 1;
+  return 0;
+}
+
+int KeyIndex(int key) {
+  for (int i = 0; i < BossAssetKeyCount; i++)
+    if (BossAssetKey[i] == key) return i;
+  return -1;
+}
+
+int Loaded(int key) { return BossAssetLoaded[KeyIndex(key)]; }
+
+// Every set freed (12600 exists only in CharacterMode 1, 10600 only outside).
+void FreeAll() {
+  int mode = CharacterMode;
+  for (int m : {0, 1}) {
+    CharacterMode = m;
+    LoadBossAssets(-1, 0);
+  }
+  CharacterMode = mode;
+}
+
+class BossAssetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTraceFixtureWriter(WriteAssetFixtures);
+    ASSERT_GT(StartTraceStage(FlatStage(), 1), 0);
+    SetTraceFixtureWriter(nullptr);
+    LoadBossAssets(-1, 0);
+  }
+  void TearDown() override {
+    FreeAll();
+    CharacterMode = 0;
+    StopTraceStage();
+  }
+};
+
+TEST_F(BossAssetsTest, KeysInTheirOrder) {
+  const int keys[BossAssetKeyCount] = {10200, 10210, 10300, 10400, 10500, 10600, 10700, 10800, 10900, 11000,
+                                       11100, 11200, 11300, 11400, 11500, 12000, 12100, 12500, 12600};
+  for (int i = 0; i < BossAssetKeyCount; i++) EXPECT_EQ(BossAssetKey[i], keys[i]);
+}
+
+TEST_F(BossAssetsTest, SelectionByTypeAndMode) {
+  struct Case {
+    int Mode;
+    int Type;
+    int ExpectLoaded[BossAssetKeyCount];
+  };
+  const Case cases[] = {
+      // -1: every key but 12600 (mode 0) or but 10600 (mode 1).
+      {0, -1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+      {1, -1, {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      // -2: the stage-boss keys and 12600 in mode 1.
+      {0, -2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {1, -2, {1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      // Its own type only.
+      {0, 11300, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {0, 10600, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {1, 10600, {}},
+      {0, 12600, {}},
+      {1, 12600, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {0, 4242, {}},
+  };
+  for (const Case &c : cases) {
+    CharacterMode = c.Mode;
+    FreeAll();
+    LoadBossAssets(c.Type, 1);
+    for (int i = 0; i < BossAssetKeyCount; i++)
+      EXPECT_EQ(BossAssetLoaded[i], c.ExpectLoaded[i]) << "mode " << c.Mode << " type " << c.Type << " key "
+                                                       << BossAssetKey[i];
+  }
+}
+
+TEST_F(BossAssetsTest, MinusTwoFreesTheStageBossSetsOnly) {
+  for (int mode : {0, 1}) {
+    CharacterMode = mode;
+    LoadBossAssets(-1, 1);
+    LoadBossAssets(-2, 0);
+    for (int key : {10200, 10210, 10300, 10400, 10500, 10600, 10700, 10800, 10900, 12600})
+      EXPECT_EQ(Loaded(key), 0) << key;
+    for (int key : {11000, 11100, 11200, 11300, 11400, 11500, 12000, 12100, 12500}) EXPECT_EQ(Loaded(key), 1) << key;
+    FreeAll();
+  }
+}
+
+TEST_F(BossAssetsTest, OtherModesDoNothingAndTheFlagIsTheOnlyGuard) {
+  LoadBossAssets(10300, 2);
+  LoadBossAssets(10300, -1);
+  EXPECT_EQ(Loaded(10300), 0);
+  // Its files are missing: the set still counts as loaded and is not retried.
+  LoadBossAssets(10300, 1);
+  EXPECT_EQ(Loaded(10300), 1);
+  EXPECT_EQ(BossVoices003[0], -1);
+  WriteTone("data/voice/003_01.wav");
+  LoadBossAssets(10300, 1);
+  EXPECT_EQ(BossVoices003[0], -1);
+  // Freed and loaded again, the file now loads.
+  LoadBossAssets(10300, 0);
+  LoadBossAssets(10300, 1);
+  EXPECT_GE(BossVoices003[0], 0);
+}
+
+TEST_F(BossAssetsTest, Set002VoicesComeFromTheExtraFolderFirst) {
+  LoadBossAssets(10200, 1);
+  EXPECT_EQ(VoicePathOf(&BossVoices002[0]), "data/extra/voice/002/002_01.wav");
+  EXPECT_EQ(VoicePathOf(&BossVoices002[1]), "data/voice/002_02.wav");
+  EXPECT_EQ(VoicePathOf(&BossVoices002[9]), "data/voice/002_10.wav");
+  EXPECT_EQ(VoicePathOf(&BossVoices002[10]), "");
+  EXPECT_GE(BossVoices002[0], 0);
+  EXPECT_EQ(PictureRegistered("enemy/e10200.bmp"), 1);
+  LoadBossAssets(10200, 0);
+  EXPECT_EQ(BossVoices002[0], -1);
+  EXPECT_EQ(PictureRegistered("enemy/e10200.bmp"), 0);
+  // The second character's files.
+  CharacterMode = 1;
+  LoadBossAssets(10200, 1);
+  EXPECT_EQ(VoicePathOf(&BossVoices002[1]), "data/voice/002_02_g.wav");
+  LoadBossAssets(10210, 1);
+  EXPECT_EQ(VoicePathOf(&BossVoices002[2]), "data/extra/voice/002/002_13_g.wav");
+  EXPECT_EQ(VoicePathOf(&BossVoices002[3]), "data/voice/002_14_g.wav");  // missing: logged
+  EXPECT_EQ(BossVoices002[3], -1);
+  EXPECT_EQ(VoicePathOf(&BossVoices002[5]), "data/voice/002_16.wav");
+}
+
+TEST_F(BossAssetsTest, TheRematchSetReplacesTheSharedArrayAndFreeingTheFirstReleasesItsEntries) {
+  LoadBossAssets(10200, 1);
+  LoadBossAssets(10210, 1);
+  EXPECT_EQ(VoicePathOf(&BossVoices002[0]), "data/voice/002_11.wav");
+  EXPECT_EQ(VoicePathOf(&BossVoices002[20]), "data/voice/002_31.wav");
+  LoadBossAssets(10200, 0);
+  EXPECT_EQ(Loaded(10210), 1);
+  for (int i = 0; i <= 9; i++) EXPECT_EQ(BossVoices002[i], -1) << i;
+  for (int i = 10; i <= 20; i++) EXPECT_GE(BossVoices002[i], 0) << i;
+  // The shared picture went with it.
+  EXPECT_EQ(PictureRegistered("enemy/e10200.bmp"), 0);
+}
+
+TEST_F(BossAssetsTest, FreeingOneKeyFreesSharedPicturesForAll) {
+  LoadBossAssets(12100, 1);
+  LoadBossAssets(12500, 1);
+  EXPECT_EQ(PictureRegistered("enemy/e12000.bmp"), 1);
+  LoadBossAssets(12100, 0);
+  EXPECT_EQ(Loaded(12500), 1);
+  EXPECT_EQ(PictureRegistered("enemy/e12000.bmp"), 0);
+}
+
+}  // namespace

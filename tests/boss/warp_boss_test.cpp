@@ -1,0 +1,323 @@
+// The warp boss met through the real main loop: the no-boss end trigger, the
+// first meeting (10200) from its set-up through its intro, fight, break-off
+// and warp-away to the password screen, and the rematch (10210) from the
+// scroll of its entrance into its fight.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/boss_event.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+#include "tools/bmp_writer.h"
+
+namespace {
+
+// The talk fixtures plus the after-fight talks of both meetings (101, 1020).
+void WriteTalkFixturesWithLeaveTalk() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*OP戦闘後 @end\n*フロイ戦闘後 @end\n");
+}
+
+class WarpBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    WeaponTable[1].Owned = 0;
+    // A game shut down mid-stage never ended its scene: forget the sets.
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    StopTraceStage();
+  }
+  // A flat stage with one object of the type at column 12.
+  void StartWith(int type, int stageNumber = 1) {
+    StageDescription stage = FlatStage(60);
+    stage.ObjectCells = {{9, 12, type}};
+    StoryMode = 0;
+    ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
+  }
+  static int FindType(int type) {
+    for (int i = 0; i < EnemyTableSize; i++)
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    return -1;
+  }
+  // Runs frames (no keys) until the condition holds; false after limit frames.
+  template <class F> bool RunUntil(F done, int limit) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(0);
+    }
+    return done();
+  }
+};
+
+TEST_F(WarpBossTest, EndTriggerClearsTheStageOnceThePlayerStands) {
+  StartWith(10000);
+  ASSERT_TRUE(RunUntil([] { return FindType(10000) >= 0; }, 200));
+  int s = FindType(10000);
+  RunTraceFrame(0);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.Hidden, 1);
+  EXPECT_EQ(e.FrameGraphic, nullptr);
+  EXPECT_EQ(e.Width, 96);
+  EXPECT_EQ(e.BoxTop, 49);
+  EXPECT_EQ(e.ReactionsA[0], -1000);
+  EXPECT_EQ(e.ReactionsA[199], -1000);
+  EXPECT_TRUE(RunUntil([] { return PlayerRecord.PlayState == 4; }, 20));
+  EXPECT_EQ(GamePhase, 0);
+}
+
+TEST_F(WarpBossTest, FirstMeetingRunsItsPhasesBreaksOffAndEndsAtThePasswordScreen) {
+  StartWith(10200);
+  ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0; }, 200));
+  int s = FindType(10200);
+  const EnemySlot &e = EnemyTable[s];
+  // Set-up: registered, cannot die, persistent, the pick drawn.
+  ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
+  EXPECT_EQ(BossSlotIndex, s);
+  EXPECT_EQ(e.DeathMode, 3);
+  EXPECT_EQ(e.Persistent, 1);
+  EXPECT_EQ(e.HitPoints, 28);
+  EXPECT_EQ(e.PinchHitPoints, 14);
+  EXPECT_TRUE(BossVoicePick == 0 || BossVoicePick == 1);
+  // Phases until the fight, in order, and the states the boss passes.
+  std::vector<int> phases{GamePhase}, states{e.State};
+  for (int i = 0; i < 1200 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (GamePhase != phases.back()) phases.push_back(GamePhase);
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_EQ(phases, (std::vector<int>{10, 20, 30, 35, 40, 50}));
+  ASSERT_GE(states.size(), 4u);
+  EXPECT_EQ(states[0], 36);
+  EXPECT_EQ(states[1], 17);
+  EXPECT_EQ(states[2], 6);
+  EXPECT_EQ(states[3], 10);
+  // The break-off below 4 hit points.
+  EnemyTable[s].HitPoints = 3;
+  RunTraceFrame(0);
+  EXPECT_TRUE(GamePhase == 1200 || GamePhase == 1201);
+  EXPECT_TRUE(e.State == 9 || e.State == 13);
+  EXPECT_EQ(e.ReactionsA[0], -1000);
+  std::vector<int> leave{e.State};
+  bool cleared = RunUntil(
+      [&] {
+        if (e.State != leave.back()) leave.push_back(e.State);
+        return PlayerRecord.PlayState == 4;
+      },
+      2000);
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(leave, (std::vector<int>{9, 13, 14, 15, 16, 22}));
+  EXPECT_EQ(TalkFlags[0], 2);
+  EXPECT_LT(e.Y + e.Height + Camera.Y, 0);
+  EXPECT_TRUE(RunUntil([] { return CurrentScene == 6; }, 1500));
+}
+
+TEST_F(WarpBossTest, FirstMeetingDashAnswersOnlyAFreshShotPress) {
+  StartWith(10200);
+  ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0 && GamePhase == 50; }, 1500));
+  int s = FindType(10200);
+  EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 7; }, 1500));
+  // Held from the frame before: no dash.
+  RunTraceFrame(KeyShotBit);
+  int before = e.State;
+  RunTraceFrame(KeyShotBit);
+  if (before == 7) EXPECT_EQ(e.State, 7);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 7 && e.StateTimer < 40; }, 1500));
+  RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);
+  EXPECT_EQ(e.State, 4);
+  RunTraceFrame(0);
+  // The three wakes of the dash were fired from the boss's centre.
+  int wakes = 0;
+  for (const ShotSlot &shot : EnemyShotTable)
+    if (shot.FreeFlag == 0 && (shot.Kind == 220 || shot.Kind == 230 || shot.Kind == 240)) wakes++;
+  EXPECT_EQ(wakes, 3);
+  if (e.State == 4) EXPECT_EQ(e.ReactionsA[0], 1000);  // every shot deflected during the dash
+}
+
+TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
+  StartWith(10210, 2);
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0; }, 300));
+  int s = FindType(10210);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
+  EXPECT_EQ(e.State, 6);
+  EXPECT_EQ(e.SpawnScrollY, e.Y);
+  EXPECT_TRUE(BossVoicePick >= 0 && BossVoicePick <= 2);
+  EXPECT_EQ(StageMusicHold, 1);
+  bool sawWalk = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (GamePhase == 25) sawWalk = true;
+        return GamePhase == 50;
+      },
+      3000));
+  EXPECT_TRUE(sawWalk);
+  EXPECT_EQ(e.PinchHitPoints, 28);
+  EXPECT_EQ(e.PinchDisplay, 1);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 100));
+  RunTraceFrame(0);
+  EXPECT_EQ(e.PinchReached, 1);
+  EXPECT_EQ(CameraChaseFlag, 1);
+  // Beaten outside story mode by a player shot while it stands: the defeat
+  // voice, death rings, the clear.
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  EnemyTable[s].HitPoints = 1;
+  PlayerRecord.Life = 28;
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
+  std::vector<int> states{e.State};
+  int frame = 0;
+  for (; frame < 1500 && PlayerRecord.PlayState != 4; frame++) {
+    RunTraceFrame(0);
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  ASSERT_EQ(PlayerRecord.PlayState, 4) << e.State << " " << GamePhase << " hp " << e.HitPoints;
+  EXPECT_EQ(BossDefeatedFlag[0], 1);
+  EXPECT_EQ(states.back(), 9);
+  EXPECT_TRUE(RunUntil([] { return CurrentScene == 14; }, 1500));
+}
+
+// A recorded fight with the rematch replays to the same trace: every draw
+// of the boss, its shots and effects in the same order.
+TEST_F(WarpBossTest, RematchFightReplaysFrameForFrame) {
+  auto record = [this] {
+    StartWith(10210, 2);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1500; i++) keys.push_back(i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    StopTraceStage();
+    // The draw counters run on across runs: compare the draws of this run.
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  EXPECT_GT(first.back().RandomDraws, 10u);
+}
+
+// In story mode the beaten rematch walks the player up, asks for its talk,
+// warps away and the stage clears to the weapon get.
+TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 10, 10210}};
+  SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
+  StoryMode = 1;
+  ASSERT_GT(StartTraceStage(stage, 2), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = 1;
+  WeaponTable[1].Owned = 1;
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 4000));
+  int s = FindType(10210);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  EnemyTable[s].HitPoints = 1;
+  PlayerRecord.Life = 28;
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
+  std::vector<int> states{e.State};
+  bool walked = false;
+  for (int frame = 0; frame < 3000 && CurrentScene != 14; frame++) {
+    RunTraceFrame(PlayerRecord.PlayState == 0 ? 0 : KeyShotBit * (frame % 2));
+    if (GamePhase == 3000) walked = true;
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_EQ(CurrentScene, 14);
+  EXPECT_EQ(BossDefeatedFlag[0], 1);
+  EXPECT_TRUE(walked);
+  EXPECT_EQ(TalkFlags[50], 1);
+  std::vector<int> scene(states.begin() + 1, states.end());
+  ASSERT_GE(scene.size(), 5u);
+  EXPECT_EQ(scene[0], 412);
+  EXPECT_EQ(scene[1], 413);
+  EXPECT_EQ(scene[2], 414);
+  EXPECT_EQ(scene[3], 415);
+  EXPECT_EQ(scene[4], 305);
+}
+
+// A boss sheet of one colour: 5 columns and 9 rows of 96x96 cells.
+const uint32_t BossColour = 0x20C040u;
+void WriteBossSheet() {
+  std::filesystem::create_directories("data/graphic/enemy");
+  WriteBmpFile("data/graphic/enemy/e10200.bmp", MakePicture(480, 864, BossColour));
+}
+
+// The boss is drawn where its slot says, and not while it travels hidden.
+TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10200}};
+  StoryMode = 0;
+  SetTraceFixtureWriter(WriteBossSheet);
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0 && GamePhase == 50; }, 1500));
+  int s = FindType(10200);
+  const EnemySlot &e = EnemyTable[s];
+  auto centreColour = [&] {
+    int x = e.X + e.Width / 2 + (int)Camera.X;
+    int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
+    return BackBufferPixel(x, y);
+  };
+  ASSERT_TRUE(RunUntil([&] { return e.State == 2 && e.Hidden == 0; }, 2000));
+  RunTraceFrame(0);
+  EXPECT_EQ(centreColour(), BossColour);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.Hidden == 1 && e.StateTimer > 2; }, 2000));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 1);
+  EXPECT_NE(centreColour(), BossColour);
+}
+
+// In story mode the first meeting hovers through its intro talk (1) and its
+// leave talk (101), and the stage still ends at the password screen.
+TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10200}};
+  SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
+  StoryMode = 1;
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = 1;
+  ASSERT_EQ(IntroTalkFlag, 1);
+  std::vector<int> states;
+  int s = -1;
+  for (int frame = 0; frame < 3000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);  // pages of the talk
+    if (s < 0) s = FindType(10200);
+    if (s >= 0 && (states.empty() || EnemyTable[s].State != states.back())) states.push_back(EnemyTable[s].State);
+  }
+  ASSERT_EQ(GamePhase, 50);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  ASSERT_GE(states.size(), 4u);
+  EXPECT_EQ(states[0], 36);
+  EXPECT_EQ(states[1], 17);
+  EXPECT_EQ(states[2], 6);
+  EXPECT_EQ(states[3], 10);
+  EnemyTable[s].HitPoints = 3;
+  for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+  EXPECT_EQ(CurrentScene, 6);
+  EXPECT_EQ(TalkFlags[0], 2);
+}
+
+}  // namespace
