@@ -1,0 +1,290 @@
+// The ending through the headless main loop: the castle's fall, the
+// epilogue, the staff roll and the end picture, with and without CANCEL,
+// the columns' draws and random draws, the second character's drift and
+// the run's time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "boss/ending_actors.h"
+#include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
+#include "frame/pacing.h"
+#include "frame/random.h"
+#include "frame/replay.h"
+#include "scene/talk.h"
+#include "scene_test_util.h"
+#include "stage/ambience.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+
+namespace {
+
+void WriteEndingFixtures() {
+  BmpPicture castle = MakePicture(256, 160);
+  for (int k = 0; k < 16; k++) FillPictureRect(castle, 16 * k, 0, 16, 160, CellColour(k, 1));
+  WriteBmpFile("data/graphic/ed/castle.bmp", castle);
+  WriteSolidPicture("data/graphic/ed/castle_bg.bmp", 688, 480, 0x102030);
+  WriteSolidPicture("data/graphic/ed/ruin.bmp", 256, 160, 0x404040);
+  BmpPicture text = MakePicture(200, 160);
+  for (int b = 0; b < 5; b++) FillPictureRect(text, 0, 32 * b, 200, 32, CellColour(b, 2));
+  WriteBmpFile("data/graphic/ed/text.bmp", text);
+  WriteSolidPicture("data/graphic/ed/name.bmp", 120, 64, 0x806040);
+  for (int k = 1; k <= 4; k++) {
+    for (char layer : {'a', 'b'}) {
+      std::string suffix = std::to_string(k) + layer + ".bmp";
+      WriteSolidPicture("data/graphic/ed/sky" + suffix, 640, 480, CellColour(k, layer == 'a' ? 3 : 4));
+      WriteSolidPicture("data/graphic/ed/clowd" + suffix, 640, 480, CellColour(k, layer == 'a' ? 5 : 6));
+    }
+  }
+  WriteSolidPicture("data/graphic/ed/end.bmp", 640, 480, 0);
+  WriteSolidPicture("data/graphic/effect/white.bmp", 64, 64, 0xFFFFFF);
+  WriteSolidPicture("data/graphic/ed/end_g.bmp", 640, 480, 0);
+}
+
+class EndingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadless();
+    WriteEndingFixtures();
+    ASSERT_EQ(StartPreparedGame(), 0);
+    RunPasses(1);
+    StoryMode = 0;
+    CharacterMode = 0;
+    ReplayState = 0;
+    ReplayIoEnabled = 0;
+    DrawInterval = 1;
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+    CharacterMode = 0;
+    ReplayState = -1;
+  }
+  static int Slot(int type) {
+    for (int i = 0; i < EnemyTableSize; i++) {
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    }
+    return -1;
+  }
+  // Runs frames with keys until the scene leaves `scene`; the frames run.
+  static int FramesUntilSceneLeaves(int scene, const std::vector<int> &keys, int limit) {
+    int n = 0;
+    while (CurrentScene == scene && n < limit) {
+      RunHeld(keys);
+      n++;
+    }
+    return n;
+  }
+};
+
+// The blocks of the castle scene, counted by hand: block 1 sets the director
+// up; state 1 runs timers 0..201 (blocks 2..203), state 2 timers 0..201
+// (204..405), state 9 timers 0..151 (406..557); block 558 in state 13 raises
+// PlayerHold and the scene moves on.
+constexpr int CastleBlocks = 558;
+
+// The frame that holds block b when the first frame runs `first` blocks and
+// every later one 16.
+int FrameOfBlock(int b, int first) { return b <= first ? 1 : 1 + (b - first + 15) / 16; }
+
+TEST_F(EndingTest, TheParallaxMovesAnEighthAgainstTheCamera) {
+  struct Case {
+    double PreciseX;
+    int SpawnScrollX;
+    double CameraX;
+    int X;
+  };
+  const Case cases[] = {
+      {335, 0, 0, 335},      // no change
+      {335, 0, 1, 333},      // trunc(-0.125 + 334) = 333
+      {335, 0, 9, 324},      // trunc(-1.125 + 326) = 324
+      {335, 0, 9.7, 324},    // the camera truncated first
+      {5, 0, 9, -5},         // trunc(-1.125 - 4) = -5, toward zero
+      {5, 0, 384, -427},     // the clamp of the second character: -48 - 379
+      {335, 8, 9, 325},      // trunc(-0.125 + 326) = 325
+  };
+  for (const Case &c : cases) EXPECT_EQ(ParallaxX(c.PreciseX, c.SpawnScrollX, c.CameraX), c.X) << c.CameraX;
+}
+
+TEST_F(EndingTest, TheCastleFlashesSinksAndLeavesForTheEpilogue) {
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_EQ(StageNumber, 18);
+  EXPECT_EQ(ReplayIoEnabled, 0);
+  int director = Slot(15000);
+  ASSERT_GE(director, 0);
+  int columns[16];
+  for (int k = 0; k < 16; k++) {
+    columns[k] = Slot(15020 + k);
+    ASSERT_GE(columns[k], 0) << k;
+    EXPECT_EQ(EnemyTable[columns[k]].X, 335 + 16 * k);
+    EXPECT_EQ(EnemyTable[columns[k]].Y, 110);
+  }
+  EXPECT_GE(Slot(15040), 0);
+  RunHeld({});  // frame 2: timer 0 flashes (0 mod 30 < DrawInterval)
+  EXPECT_EQ(EnemyTable[columns[5]].BlendMode, 2);
+  RunHeld({});  // frame 3: timer 1, plain
+  EXPECT_EQ(EnemyTable[columns[5]].BlendMode, 1);
+  for (int k = 0; k < 16; k++) EXPECT_EQ(BackBufferPixel(335 + 16 * k + 8, 190), CellColour(k, 1)) << k;
+  // Frames 4..202: no draws. Frame 203 (timer 201): four draws a column.
+  uint32_t before = RandomDrawCount;
+  RunHeld({}, 199);
+  EXPECT_EQ(RandomDrawCount, before);
+  EXPECT_GE(Slot(15010), 0);
+  RunHeld({});
+  EXPECT_EQ(RandomDrawCount, before + 64);
+  EXPECT_EQ(EnemyTable[columns[0]].State, 2);
+  // Frame 204: timer 0, one draw a column and a second below 20; it sinks.
+  before = RandomDrawCount;
+  RunHeld({});
+  EXPECT_GE(RandomDrawCount, before + 16);
+  EXPECT_LE(RandomDrawCount, before + 32);
+  EXPECT_EQ(EnemyTable[columns[3]].Height, 159);
+  EXPECT_EQ(EnemyTable[columns[3]].Y, 111);
+  EXPECT_EQ(EnemyTable[columns[3]].DrawOffsetX, -1);
+  before = RandomDrawCount;
+  RunHeld({});  // timer 1: shakes the other way, does not sink, no draw
+  EXPECT_EQ(RandomDrawCount, before);
+  EXPECT_EQ(EnemyTable[columns[3]].Height, 159);
+  EXPECT_EQ(EnemyTable[columns[3]].DrawOffsetX, 2);
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[columns[3]].Height, 158);
+  // The ruin fades in while the director is in state 2.
+  EXPECT_GT(EnemyTable[Slot(15040)].BlendParam, 0.0f);
+  // On to the epilogue at block 558 (one block a frame).
+  int frames = 206 + FramesUntilSceneLeaves(SceneCastleCollapse, {}, 1000);
+  EXPECT_EQ(frames, CastleBlocks);
+  EXPECT_EQ(CurrentScene, SceneEpilogue);
+  // The crumbled columns were flagged and stay unswept.
+  EXPECT_EQ(EnemyTable[columns[0]].FreeFlag, 2);
+}
+
+TEST_F(EndingTest, PlaybackEndsAtTheCastle) {
+  ReplayState = 2;
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_EQ(ReplayState, 0);
+  EXPECT_EQ(CurrentScene, SceneReplayScreen);
+  EXPECT_EQ(Slot(15000), -1);
+}
+
+// The epilogue's blocks worked by hand from its float sums: the white fades
+// by 0.005, the text runs 3000 frames, the braking cloud alpha falls by
+// 0.01, the jump waits for a multiple of 24 and peaks with the player's
+// gravity; 50 blocks after the peak the scene moves on.
+int EpilogueBlocks() {
+  int n1 = 0;
+  for (float w = 1.0f; !(w <= 0); w -= 0.005f) n1++;
+  int n2 = 0;
+  for (float a = 1.0f; !(a <= 0); a -= 0.01f) n2++;
+  int state18 = 3583 + n1 + n2;  // its timer 0
+  int jump = state18;
+  while (!(jump - state18 > 20 && (jump - 2) % 24 == 0)) jump++;
+  double speed = -PlayerRecord.JumpSpeed;
+  int peak = jump;
+  while (!(speed > 0)) {
+    peak++;
+    speed += PlayerRecord.Gravity;
+  }
+  return peak + 50;
+}
+
+TEST_F(EndingTest, CancelRunsTheChainSixteenTimesFasterAndStartEndsIt) {
+  const std::vector<int> cancel = {KEY_X};
+  SetScene(SceneCastleCollapse);
+  int frames = FramesUntilSceneLeaves(SceneCastleCollapse, cancel, 100);
+  EXPECT_EQ(frames, FrameOfBlock(CastleBlocks, 1));
+  ASSERT_EQ(CurrentScene, SceneEpilogue);
+  // The entry frame: block 1 sets the director up, blocks 2..16 fade the
+  // white by 0.005 each.
+  RunHeld(cancel);
+  float white = 1.0f;
+  for (int i = 0; i < 15; i++) white -= 0.005f;
+  EXPECT_FLOAT_EQ(WhiteFlashC, white);
+  uint32_t pixel = BackBufferPixel(320, 20);
+  for (int shift : {0, 8, 16}) EXPECT_GE((pixel >> shift) & 0xFF, 0xE0u) << std::hex << pixel;
+  EXPECT_GE(Slot(13000), 0);
+  EXPECT_GE(Slot(13010), 0);
+  int expected = EpilogueBlocks();
+  frames = 1 + FramesUntilSceneLeaves(SceneEpilogue, cancel, 1000);
+  EXPECT_EQ(frames, FrameOfBlock(expected, 16));
+  EXPECT_GT(PlayerRecord.PlayerHold, 50);
+  EXPECT_FLOAT_EQ(EpilogueSkyPhase, 4.0f);
+  EXPECT_NE(StageFrameCounter, 0);
+  ASSERT_EQ(CurrentScene, SceneStaffRoll);
+  // The roll: the closing actor raises PlayerHold on block 6546, in frame 410.
+  RunHeld(cancel);
+  EXPECT_EQ(StageNumber, 19);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 0);
+  RunHeld(cancel, 298);
+  RunHeld({KEY_X, KEY_RETURN});  // frame 300: START too early does nothing
+  RunHeld(cancel, 109);          // frame 409
+  EXPECT_EQ(CurrentScene, SceneStaffRoll);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 0);
+  RunHeld(cancel);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 1);
+  RunHeld({KEY_X, KEY_RETURN});
+  EXPECT_EQ(CurrentScene, SceneEndingResult);
+  RunHeld({});
+  RunHeld({});
+  EXPECT_EQ(CurrentScene, SceneEndingResult);
+  RunHeld({KEY_RETURN});
+  EXPECT_EQ(CurrentScene, SceneReplayScreen);
+}
+
+TEST_F(EndingTest, TheRollShowsTheBackgroundsInTurn) {
+  for (int n = 2; n <= 9; n++) {
+    char path[64];
+    snprintf(path, sizeof path, "data/graphic/decision/decision%03d.bmp", n);
+    WriteSolidPicture(path, 640, 480, CellColour(n, 7));
+  }
+  SetScene(SceneStaffRoll);
+  RunHeld({});
+  int front = Slot(14002), back = Slot(14001);
+  ASSERT_GE(front, 0);
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(EnemyTable[front].LingerCounter, back);
+  EXPECT_EQ(EnemyTable[front].FrameGraphic, &RollBackground[0]);
+  EXPECT_EQ(EnemyTable[back].FrameGraphic, &RollBackground[1]);
+  // The director's turns start on block 124; the first fall begins at its
+  // timer 300 and completes 100 blocks later: 14002 shows decision007.
+  RunHeld({}, 123 + 300 + 99);
+  EXPECT_EQ(EnemyTable[front].FrameGraphic, &RollBackground[0]);
+  RunHeld({}, 2);
+  EXPECT_EQ(EnemyTable[front].FrameGraphic, &RollBackground[2]);
+  EXPECT_EQ(EnemyTable[front].SubCounter, 1);
+}
+
+TEST_F(EndingTest, TheSecondCharactersCastleDriftsStopsAt384AndGoesToTheRoll) {
+  CharacterMode = 1;
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_GE(Slot(15050), 0);
+  EXPECT_GE(Slot(15060), 0);
+  EXPECT_EQ(EnemyTable[Slot(15060)].HitPoints, 28);
+  RunHeld({}, 445);  // block 446: the camera reaches 385
+  EXPECT_EQ(Camera.X, 385);
+  int column = Slot(15020);
+  RunHeld({});
+  EXPECT_EQ(Camera.X, 384);
+  EXPECT_EQ(AutoScrollSpeedX, 0);
+  (void)column;
+  // State 14 runs timers 0..4201 (blocks 558..4759); block 4760 asks for the roll.
+  int frames = 447 + FramesUntilSceneLeaves(SceneCastleCollapse, {}, 5000);
+  EXPECT_EQ(frames, 4760);
+  EXPECT_EQ(CurrentScene, SceneStaffRoll);
+}
+
+TEST_F(EndingTest, TheRunTimeShowsMinutesWithoutALimit) {
+  ReplayElapsedMs = 100 * 60000 + 5 * 1000 + 230;  // 100'05'23
+  SetScene(SceneEndingResult);
+  RunHeld({});
+  RunHeld({});
+  EXPECT_GT(CountLitPixels(150, 102, 260, 125), 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 100), 0);
+  EXPECT_EQ(CountLitPixels(0, 130, 640, 480), 0);
+}
+
+}  // namespace
