@@ -8,6 +8,7 @@
 
 #include "boss/ending_actors.h"
 #include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
 #include "frame/character_mode.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
@@ -285,6 +286,95 @@ TEST_F(EndingTest, TheRunTimeShowsMinutesWithoutALimit) {
   EXPECT_GT(CountLitPixels(150, 102, 260, 125), 0);
   EXPECT_EQ(CountLitPixels(0, 0, 640, 100), 0);
   EXPECT_EQ(CountLitPixels(0, 130, 640, 480), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RollActorTest : public EndingTest {
+ protected:
+  int Director = -1;
+  void SetUp() override {
+    EndingTest::SetUp();
+    WriteSolidPicture("data/graphic/ed/name_cast.bmp", 300, 416, 0x405060);
+    SetScene(SceneStaffRoll);
+    RunHeld({});
+    Director = Slot(14000);
+    ASSERT_GE(Director, 0);
+    EnemyTable[Director].State = 999;  // the director holds still
+  }
+  int Spawn(int type) {
+    int s = SpawnChildEnemy(Director, type, 0, 0, 3);
+    RunHeld({});
+    return s;
+  }
+};
+
+TEST_F(RollActorTest, LettersAndBossTextTakeTheirPlaces) {
+  struct Case {
+    int Type, X, Y, Pose, Frame;
+  };
+  const Case cases[] = {
+      {14200, 220, 210, 0, 0},  {14208, 332, 210, 0, 8},  {14209, 360, 210, 0, 9},
+      {14210, 374, 210, 0, 10}, {14220, 241, 242, 1, 0},  {14228, 353, 242, 1, 8},
+  };
+  for (const Case &c : cases) {
+    uint32_t before = RandomDrawCount;
+    int s = Spawn(c.Type);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(EnemyTable[s].X, c.X) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Y, c.Y) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Pose, c.Pose) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Frame, c.Frame) << c.Type;
+    EXPECT_EQ(RandomDrawCount, before + 2) << c.Type;  // the spark's y then x offset
+  }
+  const Case texts[] = {
+      {14520, 130, 188, 0, 0}, {14581, 130, 228, 1, 0}, {14572, 330, 268, 2, 0},
+      {14590, 330, 180, 0, 0}, {14591, 330, 220, 1, 0}, {14592, 330, 236, 2, 0}, {14593, 330, 276, 3, 0},
+  };
+  for (const Case &c : texts) {
+    int s = Spawn(c.Type);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(EnemyTable[s].X, c.X) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Y, c.Y) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Pose, c.Pose) << c.Type;
+  }
+}
+
+TEST_F(RollActorTest, CreditLinesFadeInAtTheBottomAndOutAtTheTop) {
+  int s = Spawn(14160);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(EnemyTable[s].X, 320 - 150);
+  EXPECT_EQ(EnemyTable[s].Y, 480);
+  EXPECT_EQ(EnemyTable[s].Width, 300);
+  // Each block takes the alpha at its top and then rises one pixel.
+  struct Case {
+    int Top;
+    float Alpha;
+  };
+  const Case cases[] = {{480, 0.0f},   {479, 0.01f}, {430, 0.5f}, {381, 0.99f}, {380, 1.0f},
+                        {99, 1.0f},    {50, 0.82f},  {0, 0.32f},  {-31, 0.01f}};
+  for (const Case &c : cases) {
+    while (EnemyTable[s].FreeFlag == 0 && EnemyTable[s].Y > c.Top - 1) RunHeld({});
+    EXPECT_EQ(EnemyTable[s].Y, c.Top - 1);
+    EXPECT_NEAR(EnemyTable[s].BlendParam, c.Alpha, 1e-5) << c.Top;
+  }
+  RunHeld({}, 2);  // top -32 and -33: below -32 the bottom is above the screen
+  EXPECT_NE(EnemyTable[s].FreeFlag, 0);
+}
+
+TEST_F(RollActorTest, AnAbsentPartnerTakesNoPicture) {
+  int front = Slot(14002);
+  ASSERT_GE(front, 0);
+  EnemyTable[front].LingerCounter = -1;  // a failed spawn
+  EnemyTable[Director].LingerCounter = 2;
+  EnemyTable[front].BlendParam = 0.995f;
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[front].BlendParam, 1.0f);
+  EXPECT_EQ(EnemyTable[front].SubCounter, 1);  // the rise completed, nothing put
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[front].SubCounter, 1);  // resting at 1 completes nothing
 }
 
 }  // namespace
