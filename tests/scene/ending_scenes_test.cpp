@@ -378,3 +378,89 @@ TEST_F(RollActorTest, AnAbsentPartnerTakesNoPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Blend(uint32_t dst, uint32_t src, float alpha) {
+  uint32_t out = 0;
+  for (int shift : {0, 8, 16}) {
+    float d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+    out |= (uint32_t)std::lround(d + (s - d) * alpha) << shift;
+  }
+  return out;
+}
+
+void ExpectColourNear(uint32_t actual, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    EXPECT_NEAR(a, e, 3) << std::hex << actual << " " << expected;
+  }
+}
+
+class EpilogueDrawTest : public EndingTest {
+ protected:
+  void SetUp() override {
+    EndingTest::SetUp();
+    WriteSolidPicture("data/graphic/ed/cliff.bmp", 100, 100, 0x20C040);
+    SetScene(SceneEpilogue);
+    RunHeld({});
+    int director = Slot(13000);
+    ASSERT_GE(director, 0);
+    EnemyTable[director].State = 999;  // the director holds still
+    AutoScrollSpeedX = 0;
+  }
+  void DrawAt(float phase, float clouds) {
+    EpilogueSkyPhase = phase;
+    EpilogueCloudAlpha = clouds;
+    WhiteFlashC = 0;
+    RunHeld({});
+  }
+};
+
+TEST_F(EpilogueDrawTest, TheSkiesBlendByThePhasesFraction) {
+  auto far = [](int k) { return CellColour(k, 3); };
+  auto near = [](int k) { return CellColour(k, 4); };
+  auto a = [](int k) { return CellColour(k, 5); };
+  auto b = [](int k) { return CellColour(k, 6); };
+  DrawAt(2.5f, 1.0f);
+  uint32_t p = far(2);
+  p = Blend(p, far(3), 0.5f);
+  p = Blend(p, near(2), 0.5f);
+  p = Blend(p, near(3), 0.5f);
+  p = Blend(p, a(2), 0.5f);
+  p = Blend(p, b(2), 0.5f);
+  p = Blend(p, a(3), 0.5f);
+  p = Blend(p, b(3), 0.5f);
+  ExpectColourNear(BackBufferPixel(10, 10), p);
+  // The clouds weighed by the cloud alpha: 0.25 of (1 - t) and of t.
+  DrawAt(1.0f, 0.25f);
+  p = far(1);
+  p = Blend(p, far(2), 0.0f);
+  p = Blend(p, near(1), 1.0f);
+  p = Blend(p, near(2), 0.0f);
+  p = Blend(p, a(1), 0.25f);
+  p = Blend(p, b(1), 0.25f);
+  ExpectColourNear(BackBufferPixel(10, 10), p);
+  // From 4 on: near sky 4 over far sky 4, no clouds at alpha 0, the cliff
+  // only while StageFrameCounter is not 0.
+  StageFrameCounter = 0;
+  DrawAt(4.0f, 0.0f);
+  EXPECT_EQ(BackBufferPixel(10, 10), near(4));
+  StageFrameCounter = 5 - (int)Camera.X;
+  DrawAt(4.0f, 0.0f);
+  EXPECT_EQ(BackBufferPixel(10, 10), 0x20C040u);
+  EXPECT_EQ(BackBufferPixel(4, 10), near(4));
+}
+
+TEST_F(EndingTest, AQuitDuringTheEpiloguesLoadingEndsSilently) {
+  EXPECT_EXIT(
+      {
+        SetScene(SceneEpilogue);
+        PushQuit();
+        RunPasses(1);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
