@@ -464,3 +464,57 @@ TEST_F(EndingTest, AQuitDuringTheEpiloguesLoadingEndsSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
+  int boss = Spawn(14315);
+  ASSERT_GE(boss, 0);
+  EXPECT_EQ(EnemyTable[boss].X, 620 - 96);
+  EXPECT_EQ(EnemyTable[boss].Facing, 0);
+  EXPECT_EQ(EnemyTable[boss].TintOn, 1);
+  int picture = Spawn(14309);
+  ASSERT_GE(picture, 0);
+  EXPECT_EQ(EnemyTable[picture].X, 640);
+  // 20 pixels a frame to the left; each block looks before it moves: block
+  // 41 finds the left edge at -160 and sets it to -150.
+  RunHeld({}, 40);
+  EXPECT_EQ(EnemyTable[picture].X, -160);
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[picture].X, -150);
+  EXPECT_EQ(EnemyTable[picture].State, 2);
+  EXPECT_EQ(EnemyTable[picture].NoPhysics, 1);
+  // The boss is lit by now; a second boss still fading in leaves from its alpha.
+  int late = Spawn(14316);
+  RunHeld({}, 2);
+  float alpha = EnemyTable[late].BlendParam;
+  EXPECT_GT(alpha, 0.0f);
+  EXPECT_LT(alpha, 1.0f);
+  EnemyTable[Director].LingerFrames = 9;
+  RunHeld({});
+  EnemyTable[Director].LingerFrames = 1;
+  EXPECT_EQ(EnemyTable[late].State, 9);
+  EXPECT_EQ(EnemyTable[late].BlendParam, alpha);
+  EXPECT_EQ(EnemyTable[boss].State, 9);
+  EXPECT_EQ(EnemyTable[picture].State, 9);
+  EXPECT_EQ(EnemyTable[picture].NoPhysics, 0);
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[late].State, 13);  // no tint left to lose
+  EXPECT_LT(EnemyTable[picture].X, -150);
+  RunHeld({}, 45);  // the lit boss: 20 blocks of tint, then 20 of alpha
+  EXPECT_NE(EnemyTable[late].FreeFlag, 0);
+  EXPECT_NE(EnemyTable[boss].FreeFlag, 0);
+  EXPECT_NE(EnemyTable[picture].FreeFlag, 0);
+}
+
+TEST_F(EndingTest, ARecordedRunStopsRecordingAtTheCastleAndStaysInSaveMode) {
+  ReplayState = 1;
+  ReplayIoEnabled = 1;
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_EQ(ReplayIoEnabled, 0);
+  EXPECT_EQ(ReplayState, 1);
+  EXPECT_GE(Slot(15000), 0);
+}
+
+}  // namespace
