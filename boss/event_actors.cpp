@@ -4,6 +4,8 @@
 // update that left the state as it was.
 #include "boss/event_actors.h"
 
+#include "boss/ending_actors.h"
+
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -58,19 +60,12 @@ static const int32_t *OrderOf(int slot, int type) {
   }
 }
 
-static bool IsEndingActorType(int type) { return type >= 13000 && type <= 15060; }
-
-// The ending actors are written with the ending scenes; until then a slot of
-// theirs still waiting for its set-up is freed.
-static int EndingActorStandIn(int slot) {
-  if (EnemyTable[slot].State != 0) return 0;
-  FreeEnemy(slot);
-  return -1;
-}
-
 static int RunActorBlock(int slot, int type, int shakeX, int shakeY) {
   if (type == 980) return UpdateCompanionPickup(slot);
   if (type >= 12060 && type <= 12080) return UpdateMapCutsceneActors(slot, type);
+  if (type >= 13000 && type <= 13055) return UpdateEpilogueActors(slot, type);
+  if (type >= 14000 && type <= 14800) return UpdateStaffRollActors(slot, type);
+  if (type >= 15000 && type <= 15060) return UpdateCastleCollapseActors(slot, type);
   if (type >= 16000 && type <= 16051) return UpdateBridgeOpeningActors(slot, type, shakeX, shakeY);
   if (type >= 17000 && type <= 17050) return UpdateRoomOpeningActors(slot, type, shakeX, shakeY);
   return 0;
@@ -78,7 +73,6 @@ static int RunActorBlock(int slot, int type, int shakeX, int shakeY) {
 
 int UpdateEventActors(int slot, int type, int shakeX, int shakeY) {
   if (!IsEventActorType(type) || slot < 0 || slot >= EnemyTableSize) return 0;
-  if (IsEndingActorType(type)) return EndingActorStandIn(slot);
   EnemySlot &e = EnemyTable[slot];
   const int32_t *order = OrderOf(slot, type);
   if (order != nullptr) FollowOrder(slot, *order);

@@ -1,20 +1,6 @@
-// The scene functions. Until each scene is built it reads the input (so
-// that the buttons and the global hotkeys work) and draws an empty frame.
-#include "frame/input.h"
+// The table of scene functions, by scene number.
 #include "frame/main_loop.h"
-#include "frame/pacing.h"
 #include "frame/scenes.h"
-
-static void RunEmptySceneFrame() {
-  UpdateInput();
-  BeginFrame();
-  EndFrame();
-}
-
-void RunEndingResultScene() { RunEmptySceneFrame(); }
-void RunStaffRollScene() { RunEmptySceneFrame(); }
-void RunCastleCollapseScene() { RunEmptySceneFrame(); }
-void RunEpilogueScene() { RunEmptySceneFrame(); }
 
 static const SceneFunction SceneTable[23] = {
     nullptr,

@@ -1,0 +1,520 @@
+// The ending through the headless main loop: the castle's fall, the
+// epilogue, the staff roll and the end picture, with and without CANCEL,
+// the columns' draws and random draws, the second character's drift and
+// the run's time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "boss/ending_actors.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/character_mode.h"
+#include "frame/pacing.h"
+#include "frame/random.h"
+#include "frame/replay.h"
+#include "scene/talk.h"
+#include "scene_test_util.h"
+#include "stage/ambience.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+
+namespace {
+
+void WriteEndingFixtures() {
+  BmpPicture castle = MakePicture(256, 160);
+  for (int k = 0; k < 16; k++) FillPictureRect(castle, 16 * k, 0, 16, 160, CellColour(k, 1));
+  WriteBmpFile("data/graphic/ed/castle.bmp", castle);
+  WriteSolidPicture("data/graphic/ed/castle_bg.bmp", 688, 480, 0x102030);
+  WriteSolidPicture("data/graphic/ed/ruin.bmp", 256, 160, 0x404040);
+  BmpPicture text = MakePicture(200, 160);
+  for (int b = 0; b < 5; b++) FillPictureRect(text, 0, 32 * b, 200, 32, CellColour(b, 2));
+  WriteBmpFile("data/graphic/ed/text.bmp", text);
+  WriteSolidPicture("data/graphic/ed/name.bmp", 120, 64, 0x806040);
+  for (int k = 1; k <= 4; k++) {
+    for (char layer : {'a', 'b'}) {
+      std::string suffix = std::to_string(k) + layer + ".bmp";
+      WriteSolidPicture("data/graphic/ed/sky" + suffix, 640, 480, CellColour(k, layer == 'a' ? 3 : 4));
+      WriteSolidPicture("data/graphic/ed/clowd" + suffix, 640, 480, CellColour(k, layer == 'a' ? 5 : 6));
+    }
+  }
+  WriteSolidPicture("data/graphic/ed/end.bmp", 640, 480, 0);
+  WriteSolidPicture("data/graphic/effect/white.bmp", 64, 64, 0xFFFFFF);
+  WriteSolidPicture("data/graphic/ed/end_g.bmp", 640, 480, 0);
+}
+
+class EndingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadless();
+    WriteEndingFixtures();
+    ASSERT_EQ(StartPreparedGame(), 0);
+    RunPasses(1);
+    StoryMode = 0;
+    CharacterMode = 0;
+    ReplayState = 0;
+    ReplayIoEnabled = 0;
+    DrawInterval = 1;
+  }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+    CharacterMode = 0;
+    ReplayState = -1;
+  }
+  static int Slot(int type) {
+    for (int i = 0; i < EnemyTableSize; i++) {
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    }
+    return -1;
+  }
+  // Runs frames with keys until the scene leaves `scene`; the frames run.
+  static int FramesUntilSceneLeaves(int scene, const std::vector<int> &keys, int limit) {
+    int n = 0;
+    while (CurrentScene == scene && n < limit) {
+      RunHeld(keys);
+      n++;
+    }
+    return n;
+  }
+};
+
+// The blocks of the castle scene, counted by hand: block 1 sets the director
+// up; state 1 runs timers 0..201 (blocks 2..203), state 2 timers 0..201
+// (204..405), state 9 timers 0..151 (406..557); block 558 in state 13 raises
+// PlayerHold and the scene moves on.
+constexpr int CastleBlocks = 558;
+
+// The frame that holds block b when the first frame runs `first` blocks and
+// every later one 16.
+int FrameOfBlock(int b, int first) { return b <= first ? 1 : 1 + (b - first + 15) / 16; }
+
+TEST_F(EndingTest, TheParallaxMovesAnEighthAgainstTheCamera) {
+  struct Case {
+    double PreciseX;
+    int SpawnScrollX;
+    double CameraX;
+    int X;
+  };
+  const Case cases[] = {
+      {335, 0, 0, 335},      // no change
+      {335, 0, 1, 333},      // trunc(-0.125 + 334) = 333
+      {335, 0, 9, 324},      // trunc(-1.125 + 326) = 324
+      {335, 0, 9.7, 324},    // the camera truncated first
+      {5, 0, 9, -5},         // trunc(-1.125 - 4) = -5, toward zero
+      {5, 0, 384, -427},     // the clamp of the second character: -48 - 379
+      {335, 8, 9, 325},      // trunc(-0.125 + 326) = 325
+  };
+  for (const Case &c : cases) EXPECT_EQ(ParallaxX(c.PreciseX, c.SpawnScrollX, c.CameraX), c.X) << c.CameraX;
+}
+
+TEST_F(EndingTest, TheCastleFlashesSinksAndLeavesForTheEpilogue) {
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_EQ(StageNumber, 18);
+  EXPECT_EQ(ReplayIoEnabled, 0);
+  int director = Slot(15000);
+  ASSERT_GE(director, 0);
+  int columns[16];
+  for (int k = 0; k < 16; k++) {
+    columns[k] = Slot(15020 + k);
+    ASSERT_GE(columns[k], 0) << k;
+    EXPECT_EQ(EnemyTable[columns[k]].X, 335 + 16 * k);
+    EXPECT_EQ(EnemyTable[columns[k]].Y, 110);
+  }
+  EXPECT_GE(Slot(15040), 0);
+  RunHeld({});  // frame 2: timer 0 flashes (0 mod 30 < DrawInterval)
+  EXPECT_EQ(EnemyTable[columns[5]].BlendMode, 2);
+  RunHeld({});  // frame 3: timer 1, plain
+  EXPECT_EQ(EnemyTable[columns[5]].BlendMode, 1);
+  for (int k = 0; k < 16; k++) EXPECT_EQ(BackBufferPixel(335 + 16 * k + 8, 190), CellColour(k, 1)) << k;
+  // Frames 4..202: no draws. Frame 203 (timer 201): four draws a column.
+  uint32_t before = RandomDrawCount;
+  RunHeld({}, 199);
+  EXPECT_EQ(RandomDrawCount, before);
+  EXPECT_GE(Slot(15010), 0);
+  RunHeld({});
+  EXPECT_EQ(RandomDrawCount, before + 64);
+  EXPECT_EQ(EnemyTable[columns[0]].State, 2);
+  // Frame 204: timer 0, one draw a column and a second below 20; it sinks.
+  before = RandomDrawCount;
+  RunHeld({});
+  EXPECT_GE(RandomDrawCount, before + 16);
+  EXPECT_LE(RandomDrawCount, before + 32);
+  EXPECT_EQ(EnemyTable[columns[3]].Height, 159);
+  EXPECT_EQ(EnemyTable[columns[3]].Y, 111);
+  EXPECT_EQ(EnemyTable[columns[3]].DrawOffsetX, -1);
+  before = RandomDrawCount;
+  RunHeld({});  // timer 1: shakes the other way, does not sink, no draw
+  EXPECT_EQ(RandomDrawCount, before);
+  EXPECT_EQ(EnemyTable[columns[3]].Height, 159);
+  EXPECT_EQ(EnemyTable[columns[3]].DrawOffsetX, 2);
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[columns[3]].Height, 158);
+  // The ruin fades in while the director is in state 2.
+  EXPECT_GT(EnemyTable[Slot(15040)].BlendParam, 0.0f);
+  // On to the epilogue at block 558 (one block a frame).
+  int frames = 206 + FramesUntilSceneLeaves(SceneCastleCollapse, {}, 1000);
+  EXPECT_EQ(frames, CastleBlocks);
+  EXPECT_EQ(CurrentScene, SceneEpilogue);
+  // The crumbled columns were flagged and stay unswept.
+  EXPECT_EQ(EnemyTable[columns[0]].FreeFlag, 2);
+}
+
+TEST_F(EndingTest, PlaybackEndsAtTheCastle) {
+  ReplayState = 2;
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_EQ(ReplayState, 0);
+  EXPECT_EQ(CurrentScene, SceneReplayScreen);
+  EXPECT_EQ(Slot(15000), -1);
+}
+
+// The epilogue's blocks worked by hand from its float sums: the white fades
+// by 0.005, the text runs 3000 frames, the braking cloud alpha falls by
+// 0.01, the jump waits for a multiple of 24 and peaks with the player's
+// gravity; 50 blocks after the peak the scene moves on.
+int EpilogueBlocks() {
+  int n1 = 0;
+  for (float w = 1.0f; !(w <= 0); w -= 0.005f) n1++;
+  int n2 = 0;
+  for (float a = 1.0f; !(a <= 0); a -= 0.01f) n2++;
+  int state18 = 3583 + n1 + n2;  // its timer 0
+  int jump = state18;
+  while (!(jump - state18 > 20 && (jump - 2) % 24 == 0)) jump++;
+  double speed = -PlayerRecord.JumpSpeed;
+  int peak = jump;
+  while (!(speed > 0)) {
+    peak++;
+    speed += PlayerRecord.Gravity;
+  }
+  return peak + 50;
+}
+
+TEST_F(EndingTest, CancelRunsTheChainSixteenTimesFasterAndStartEndsIt) {
+  const std::vector<int> cancel = {KEY_X};
+  SetScene(SceneCastleCollapse);
+  int frames = FramesUntilSceneLeaves(SceneCastleCollapse, cancel, 100);
+  EXPECT_EQ(frames, FrameOfBlock(CastleBlocks, 1));
+  ASSERT_EQ(CurrentScene, SceneEpilogue);
+  // The entry frame: block 1 sets the director up, blocks 2..16 fade the
+  // white by 0.005 each.
+  RunHeld(cancel);
+  float white = 1.0f;
+  for (int i = 0; i < 15; i++) white -= 0.005f;
+  EXPECT_FLOAT_EQ(WhiteFlashC, white);
+  uint32_t pixel = BackBufferPixel(320, 20);
+  for (int shift : {0, 8, 16}) EXPECT_GE((pixel >> shift) & 0xFF, 0xE0u) << std::hex << pixel;
+  EXPECT_GE(Slot(13000), 0);
+  EXPECT_GE(Slot(13010), 0);
+  int expected = EpilogueBlocks();
+  frames = 1 + FramesUntilSceneLeaves(SceneEpilogue, cancel, 1000);
+  EXPECT_EQ(frames, FrameOfBlock(expected, 16));
+  EXPECT_GT(PlayerRecord.PlayerHold, 50);
+  EXPECT_FLOAT_EQ(EpilogueSkyPhase, 4.0f);
+  EXPECT_NE(StageFrameCounter, 0);
+  ASSERT_EQ(CurrentScene, SceneStaffRoll);
+  // The roll: the closing actor raises PlayerHold on block 6546, in frame 410.
+  RunHeld(cancel);
+  EXPECT_EQ(StageNumber, 19);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 0);
+  RunHeld(cancel, 298);
+  RunHeld({KEY_X, KEY_RETURN});  // frame 300: START too early does nothing
+  RunHeld(cancel, 109);          // frame 409
+  EXPECT_EQ(CurrentScene, SceneStaffRoll);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 0);
+  RunHeld(cancel);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 1);
+  RunHeld({KEY_X, KEY_RETURN});
+  EXPECT_EQ(CurrentScene, SceneEndingResult);
+  RunHeld({});
+  RunHeld({});
+  EXPECT_EQ(CurrentScene, SceneEndingResult);
+  RunHeld({KEY_RETURN});
+  EXPECT_EQ(CurrentScene, SceneReplayScreen);
+}
+
+TEST_F(EndingTest, TheRollShowsTheBackgroundsInTurn) {
+  for (int n = 2; n <= 9; n++) {
+    char path[64];
+    snprintf(path, sizeof path, "data/graphic/decision/decision%03d.bmp", n);
+    WriteSolidPicture(path, 640, 480, CellColour(n, 7));
+  }
+  SetScene(SceneStaffRoll);
+  RunHeld({});
+  int front = Slot(14002), back = Slot(14001);
+  ASSERT_GE(front, 0);
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(EnemyTable[front].LingerCounter, back);
+  EXPECT_EQ(EnemyTable[front].FrameGraphic, &RollBackground[0]);
+  EXPECT_EQ(EnemyTable[back].FrameGraphic, &RollBackground[1]);
+  // The director's turns start on block 124; the first fall begins at its
+  // timer 300 and completes 100 blocks later: 14002 shows decision007.
+  RunHeld({}, 123 + 300 + 99);
+  EXPECT_EQ(EnemyTable[front].FrameGraphic, &RollBackground[0]);
+  RunHeld({}, 2);
+  EXPECT_EQ(EnemyTable[front].FrameGraphic, &RollBackground[2]);
+  EXPECT_EQ(EnemyTable[front].SubCounter, 1);
+}
+
+TEST_F(EndingTest, TheSecondCharactersCastleDriftsStopsAt384AndGoesToTheRoll) {
+  CharacterMode = 1;
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_GE(Slot(15050), 0);
+  EXPECT_GE(Slot(15060), 0);
+  EXPECT_EQ(EnemyTable[Slot(15060)].HitPoints, 28);
+  RunHeld({}, 445);  // block 446: the camera reaches 385
+  EXPECT_EQ(Camera.X, 385);
+  int column = Slot(15020);
+  RunHeld({});
+  EXPECT_EQ(Camera.X, 384);
+  EXPECT_EQ(AutoScrollSpeedX, 0);
+  (void)column;
+  // State 14 runs timers 0..4201 (blocks 558..4759); block 4760 asks for the roll.
+  int frames = 447 + FramesUntilSceneLeaves(SceneCastleCollapse, {}, 5000);
+  EXPECT_EQ(frames, 4760);
+  EXPECT_EQ(CurrentScene, SceneStaffRoll);
+}
+
+TEST_F(EndingTest, TheRunTimeShowsMinutesWithoutALimit) {
+  ReplayElapsedMs = 100 * 60000 + 5 * 1000 + 230;  // 100'05'23
+  SetScene(SceneEndingResult);
+  RunHeld({});
+  RunHeld({});
+  EXPECT_GT(CountLitPixels(150, 102, 260, 125), 0);
+  EXPECT_EQ(CountLitPixels(0, 0, 640, 100), 0);
+  EXPECT_EQ(CountLitPixels(0, 130, 640, 480), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RollActorTest : public EndingTest {
+ protected:
+  int Director = -1;
+  void SetUp() override {
+    EndingTest::SetUp();
+    WriteSolidPicture("data/graphic/ed/name_cast.bmp", 300, 416, 0x405060);
+    SetScene(SceneStaffRoll);
+    RunHeld({});
+    Director = Slot(14000);
+    ASSERT_GE(Director, 0);
+    EnemyTable[Director].State = 999;  // the director holds still
+  }
+  int Spawn(int type) {
+    int s = SpawnChildEnemy(Director, type, 0, 0, 3);
+    RunHeld({});
+    return s;
+  }
+};
+
+TEST_F(RollActorTest, LettersAndBossTextTakeTheirPlaces) {
+  struct Case {
+    int Type, X, Y, Pose, Frame;
+  };
+  const Case cases[] = {
+      {14200, 220, 210, 0, 0},  {14208, 332, 210, 0, 8},  {14209, 360, 210, 0, 9},
+      {14210, 374, 210, 0, 10}, {14220, 241, 242, 1, 0},  {14228, 353, 242, 1, 8},
+  };
+  for (const Case &c : cases) {
+    uint32_t before = RandomDrawCount;
+    int s = Spawn(c.Type);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(EnemyTable[s].X, c.X) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Y, c.Y) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Pose, c.Pose) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Frame, c.Frame) << c.Type;
+    EXPECT_EQ(RandomDrawCount, before + 2) << c.Type;  // the spark's y then x offset
+  }
+  const Case texts[] = {
+      {14520, 130, 188, 0, 0}, {14581, 130, 228, 1, 0}, {14572, 330, 268, 2, 0},
+      {14590, 330, 180, 0, 0}, {14591, 330, 220, 1, 0}, {14592, 330, 236, 2, 0}, {14593, 330, 276, 3, 0},
+  };
+  for (const Case &c : texts) {
+    int s = Spawn(c.Type);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(EnemyTable[s].X, c.X) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Y, c.Y) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Pose, c.Pose) << c.Type;
+  }
+}
+
+TEST_F(RollActorTest, CreditLinesFadeInAtTheBottomAndOutAtTheTop) {
+  int s = Spawn(14160);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(EnemyTable[s].X, 320 - 150);
+  EXPECT_EQ(EnemyTable[s].Y, 480);
+  EXPECT_EQ(EnemyTable[s].Width, 300);
+  // Each block takes the alpha at its top and then rises one pixel.
+  struct Case {
+    int Top;
+    float Alpha;
+  };
+  const Case cases[] = {{480, 0.0f},   {479, 0.01f}, {430, 0.5f}, {381, 0.99f}, {380, 1.0f},
+                        {99, 1.0f},    {50, 0.82f},  {0, 0.32f},  {-31, 0.01f}};
+  for (const Case &c : cases) {
+    while (EnemyTable[s].FreeFlag == 0 && EnemyTable[s].Y > c.Top - 1) RunHeld({});
+    EXPECT_EQ(EnemyTable[s].Y, c.Top - 1);
+    EXPECT_NEAR(EnemyTable[s].BlendParam, c.Alpha, 1e-5) << c.Top;
+  }
+  RunHeld({}, 2);  // top -32 and -33: below -32 the bottom is above the screen
+  EXPECT_NE(EnemyTable[s].FreeFlag, 0);
+}
+
+TEST_F(RollActorTest, AnAbsentPartnerTakesNoPicture) {
+  int front = Slot(14002);
+  ASSERT_GE(front, 0);
+  EnemyTable[front].LingerCounter = -1;  // a failed spawn
+  EnemyTable[Director].LingerCounter = 2;
+  EnemyTable[front].BlendParam = 0.995f;
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[front].BlendParam, 1.0f);
+  EXPECT_EQ(EnemyTable[front].SubCounter, 1);  // the rise completed, nothing put
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[front].SubCounter, 1);  // resting at 1 completes nothing
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t Blend(uint32_t dst, uint32_t src, float alpha) {
+  uint32_t out = 0;
+  for (int shift : {0, 8, 16}) {
+    float d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+    out |= (uint32_t)std::lround(d + (s - d) * alpha) << shift;
+  }
+  return out;
+}
+
+void ExpectColourNear(uint32_t actual, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    EXPECT_NEAR(a, e, 3) << std::hex << actual << " " << expected;
+  }
+}
+
+class EpilogueDrawTest : public EndingTest {
+ protected:
+  void SetUp() override {
+    EndingTest::SetUp();
+    WriteSolidPicture("data/graphic/ed/cliff.bmp", 100, 100, 0x20C040);
+    SetScene(SceneEpilogue);
+    RunHeld({});
+    int director = Slot(13000);
+    ASSERT_GE(director, 0);
+    EnemyTable[director].State = 999;  // the director holds still
+    AutoScrollSpeedX = 0;
+  }
+  void DrawAt(float phase, float clouds) {
+    EpilogueSkyPhase = phase;
+    EpilogueCloudAlpha = clouds;
+    WhiteFlashC = 0;
+    RunHeld({});
+  }
+};
+
+TEST_F(EpilogueDrawTest, TheSkiesBlendByThePhasesFraction) {
+  auto far = [](int k) { return CellColour(k, 3); };
+  auto near = [](int k) { return CellColour(k, 4); };
+  auto a = [](int k) { return CellColour(k, 5); };
+  auto b = [](int k) { return CellColour(k, 6); };
+  DrawAt(2.5f, 1.0f);
+  uint32_t p = far(2);
+  p = Blend(p, far(3), 0.5f);
+  p = Blend(p, near(2), 0.5f);
+  p = Blend(p, near(3), 0.5f);
+  p = Blend(p, a(2), 0.5f);
+  p = Blend(p, b(2), 0.5f);
+  p = Blend(p, a(3), 0.5f);
+  p = Blend(p, b(3), 0.5f);
+  ExpectColourNear(BackBufferPixel(10, 10), p);
+  // The clouds weighed by the cloud alpha: 0.25 of (1 - t) and of t.
+  DrawAt(1.0f, 0.25f);
+  p = far(1);
+  p = Blend(p, far(2), 0.0f);
+  p = Blend(p, near(1), 1.0f);
+  p = Blend(p, near(2), 0.0f);
+  p = Blend(p, a(1), 0.25f);
+  p = Blend(p, b(1), 0.25f);
+  ExpectColourNear(BackBufferPixel(10, 10), p);
+  // From 4 on: near sky 4 over far sky 4, no clouds at alpha 0, the cliff
+  // only while StageFrameCounter is not 0.
+  StageFrameCounter = 0;
+  DrawAt(4.0f, 0.0f);
+  EXPECT_EQ(BackBufferPixel(10, 10), near(4));
+  StageFrameCounter = 5 - (int)Camera.X;
+  DrawAt(4.0f, 0.0f);
+  EXPECT_EQ(BackBufferPixel(10, 10), 0x20C040u);
+  EXPECT_EQ(BackBufferPixel(4, 10), near(4));
+}
+
+TEST_F(EndingTest, AQuitDuringTheEpiloguesLoadingEndsSilently) {
+  EXPECT_EXIT(
+      {
+        SetScene(SceneEpilogue);
+        PushQuit();
+        RunPasses(1);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
+  int boss = Spawn(14315);
+  ASSERT_GE(boss, 0);
+  EXPECT_EQ(EnemyTable[boss].X, 620 - 96);
+  EXPECT_EQ(EnemyTable[boss].Facing, 0);
+  EXPECT_EQ(EnemyTable[boss].TintOn, 1);
+  int picture = Spawn(14309);
+  ASSERT_GE(picture, 0);
+  EXPECT_EQ(EnemyTable[picture].X, 640);
+  // 20 pixels a frame to the left; each block looks before it moves: block
+  // 41 finds the left edge at -160 and sets it to -150.
+  RunHeld({}, 40);
+  EXPECT_EQ(EnemyTable[picture].X, -160);
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[picture].X, -150);
+  EXPECT_EQ(EnemyTable[picture].State, 2);
+  EXPECT_EQ(EnemyTable[picture].NoPhysics, 1);
+  // The boss is lit by now; a second boss still fading in leaves from its alpha.
+  int late = Spawn(14316);
+  RunHeld({}, 2);
+  float alpha = EnemyTable[late].BlendParam;
+  EXPECT_GT(alpha, 0.0f);
+  EXPECT_LT(alpha, 1.0f);
+  EnemyTable[Director].LingerFrames = 9;
+  RunHeld({});
+  EnemyTable[Director].LingerFrames = 1;
+  EXPECT_EQ(EnemyTable[late].State, 9);
+  EXPECT_EQ(EnemyTable[late].BlendParam, alpha);
+  EXPECT_EQ(EnemyTable[boss].State, 9);
+  EXPECT_EQ(EnemyTable[picture].State, 9);
+  EXPECT_EQ(EnemyTable[picture].NoPhysics, 0);
+  RunHeld({});
+  EXPECT_EQ(EnemyTable[late].State, 13);  // no tint left to lose
+  EXPECT_LT(EnemyTable[picture].X, -150);
+  RunHeld({}, 45);  // the lit boss: 20 blocks of tint, then 20 of alpha
+  EXPECT_NE(EnemyTable[late].FreeFlag, 0);
+  EXPECT_NE(EnemyTable[boss].FreeFlag, 0);
+  EXPECT_NE(EnemyTable[picture].FreeFlag, 0);
+}
+
+TEST_F(EndingTest, ARecordedRunStopsRecordingAtTheCastleAndStaysInSaveMode) {
+  ReplayState = 1;
+  ReplayIoEnabled = 1;
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  EXPECT_EQ(ReplayIoEnabled, 0);
+  EXPECT_EQ(ReplayState, 1);
+  EXPECT_GE(Slot(15000), 0);
+}
+
+}  // namespace
