@@ -74,7 +74,7 @@ const std::vector<RouteStep> &RouteSteps() {
       // is not built yet). Stage play draws nothing yet: the play-screen
       // drawing adds the chip and player pixels here.
       {"stage 1 entered", [] { EnterStagePlay(1); }, 0, 0, SceneStagePlay, {},
-       [] { return RunUntilInControl(30) < 0 ? std::string("control never came") : InControl(); }},
+       [] { return RunUntilInControl(ReadyLimit) < 0 ? std::string("control never came") : InControl(); }},
       {"walk right on the floor", nullptr, HoldRight, 40, SceneStagePlay, {}, WalkedRight},
       {"jump and shoot", nullptr, HoldRight | (1u << 4) | (1u << 5), 20, SceneStagePlay, {}, nullptr},
   };

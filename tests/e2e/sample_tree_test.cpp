@@ -104,7 +104,7 @@ TEST_P(SampleTreeTest, EveryStageTheGameCanEnterLoads) {
   ASSERT_EQ(StartSampleGame(GetParam()), 0);
   for (int n = SampleFirstStage; n <= SampleLastStage; n++) {
     EnterStagePlay(n);
-    ASSERT_GT(RunUntilInControl(30), 0) << "stage " << n;
+    ASSERT_GT(RunUntilInControl(ReadyLimit), 0) << "stage " << n;
     EXPECT_EQ(StageMap.Width, 80) << n;
     EXPECT_EQ(StageMap.ChipSheetNumber, SampleStageSheet(n)) << n;
     EXPECT_GT(ChipTransparencyColumns, 0) << n;
@@ -136,7 +136,7 @@ TEST(SampleTreeTable, EveryObjectGroupAndChipFamilyLoads) {
     for (int f : families) s.ChipsFront.push_back({1, column++, f});
     ASSERT_EQ(WriteStageFile(StageFilePath(stage), s), 0);
     EnterStagePlay(stage);
-    ASSERT_GT(RunUntilInControl(30), 0) << "stage " << stage;
+    ASSERT_GT(RunUntilInControl(ReadyLimit), 0) << "stage " << stage;
     int groupsMet = 0;
     while (groupsMet < 100 && ObjectGroupList[groupsMet] != 0) groupsMet++;
     EXPECT_GE(groupsMet, 45) << "stage " << stage;
