@@ -781,12 +781,17 @@ StageDescription SampleStage(int stageNumber) {
   s.Rows[4][24] = 'T';
   Fill(s, 4, 20, 23, '#');
   Fill(s, 4, 25, 28, '#');
-  for (int r = FloorRow; r < StageHeight; r++) Fill(s, r, 33, 35, '.');  // a pit
+  for (int r = FloorRow; r < StageHeight; r++) Fill(s, r, 33, 35, '.');  // a pit, deadly at its bottom
+  Fill(s, StageHeight - 1, 33, 35, 'X');
   Fill(s, 11, 41, 42, 'X');                     // spikes
   for (int r = FloorRow; r < 14; r++) Fill(s, r, 48, 57, '.');  // a pool two cells deep
   Fill(s, 12, 48, 57, '~');
   Fill(s, 13, 48, 57, 'W');
-  Fill(s, 6, 62, 66, '#');                      // a last platform
+  Fill(s, 6, 62, 66, '#');                      // a platform in the boss room
+  s.Rows[8][59] = 'd';                          // the door to the boss room
+  Fill(s, 9, 59, 59, 'D');
+  Fill(s, 10, 59, 59, 'D');
+  Fill(s, 11, 59, 59, 'D');
   s.Rows[0][0] = '+';                           // camera stops at both ends
   s.Rows[0][StageWidth - 1] = '+';
   s.ViewX = 0;
@@ -802,6 +807,19 @@ StageDescription SampleStage(int stageNumber) {
                  : 0;
       if (chip != 0) s.ChipsBack.push_back({r, c, chip});
     }
+  // Three enemies on the way (the cast changes from stage to stage), items
+  // to pick up, and a mid-boss standing in for the stage's boss beyond the
+  // door.
+  static const int cast[] = {200, 220, 260, 280, 290, 300, 330, 360, 370, 380, 410, 460, 470, 480, 490, 500};
+  const int castCount = (int)(sizeof cast / sizeof cast[0]);
+  int first = (stageNumber % castCount + castCount) % castCount;
+  s.ObjectCells.push_back({11, 29, cast[first]});
+  s.ObjectCells.push_back({11, 38, cast[(first + 1) % castCount]});
+  s.ObjectCells.push_back({11, 45, cast[(first + 2) % castCount]});
+  s.ObjectCells.push_back({7, 14, 100});  // a life capsule on the first platform
+  s.ObjectCells.push_back({11, 30, 120});  // a weapon capsule
+  s.ObjectCells.push_back({5, 64, 140});   // an extra life on the boss room's platform
+  s.ObjectCells.push_back({11, 74, 1000});  // the boss room's boss
   return s;
 }
 
