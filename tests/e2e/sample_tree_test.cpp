@@ -11,6 +11,7 @@
 #include "frame/music.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
+#include "scene/talk.h"
 #include "sample_game.h"
 #include "stage/map.h"
 #include "tools/bmp_writer.h"
@@ -143,6 +144,28 @@ TEST(SampleTreeTable, EveryObjectGroupAndChipFamilyLoads) {
   }
   EXPECT_EQ(JoinLines(LoadFailures()), "");
   StopHeadlessGame();
+}
+
+// Talk mode works on the sample tree: the speaker table names the sample
+// speaker, and every label the opening and the bosses ask for is in the
+// script, ending in "@end"; the speaker's portrait loads.
+TEST_P(SampleTreeTest, TheTalkScriptHoldsTheLabelsTheGameAsksFor) {
+  ASSERT_EQ(StartSampleGame(GetParam()), 0);
+  LoadTalkSpeakers();
+  ASSERT_EQ(TalkSpeakerCount, 1);
+  EXPECT_STREQ(TalkLines[0].SpeakerName, "sample");
+  EXPECT_STREQ(TalkLines[0].Portrait, "sample");
+  CharacterMode = 0;
+  for (int id : {1, 2, 17, 23, 101, 102, 1020, 1170, 1130, 2030, 3010, 3120, 3121, 4030, 10011, 10012, 10013, 10014, 10100, 20000}) {
+    ASSERT_TRUE(LoadTalk(id)) << id;
+    EXPECT_STREQ(TalkLines[0].Token, "sample") << id;
+    EXPECT_STREQ(TalkLines[2].Token, "@p") << id;
+    EXPECT_STREQ(TalkLines[3].Token, "@end") << id;
+  }
+  int portrait = LoadImageFile("data/graphic/talk/sample.bmp", 0);
+  EXPECT_NE(portrait, -1);
+  DeleteImage(portrait, 0);
+  EXPECT_EQ(JoinLines(LoadFailures()), "");
 }
 
 // The check itself: a tree with one picture missing shows exactly that file.
