@@ -18,8 +18,10 @@
 namespace {
 
 // Part of the screen that must show a picture: at least MinLit of the
-// rectangle's pixels not black; with Picture, the pixel at (X1, Y1) must be
-// that picture's colour (where the scene draws it plainly).
+// rectangle's pixels not black; with Picture, that picture's colour (where the
+// scene draws it plainly) at (X1, Y1) or, when something moving (the title's
+// petals) covers that pixel, on at least a quarter of an 8 x 8 grid of
+// points over the rectangle.
 struct PixelCheck {
   const char *What;
   int X1, Y1, X2, Y2;
@@ -82,19 +84,19 @@ const std::vector<RouteStep> &RouteSteps() {
        {{"the logo", 20, 40, 640, 480, Backdrop, "data/graphic/title/logo.bmp"}}, nullptr},
       {"START on the logo: the title", [] { Press(KEY_RETURN); RunHeld({}, 60); }, SceneTitle,
        {{"the title's backdrop", 20, 40, 640, 480, Backdrop, "data/graphic/title/title_back.bmp"},
-        {"the title's logo", 320, 50, 640, 480, 0, TitleLogo}},
+        {"the title's logo", 320, 50, 400, 110, 0, TitleLogo}},
        nullptr},
       {"the options", [] { Press(KEY_UP); Press(KEY_UP); Press(KEY_RETURN); RunUntilScene(SceneOptions, 60); RunHeld({}, 30); },
        SceneOptions, {{"the options' backdrop", 20, 40, 640, 480, Backdrop, "data/graphic/system/option.bmp"}},
        nullptr},
       {"CANCEL twice: back to the title", [] { Press(KEY_X); Press(KEY_X); RunUntilScene(SceneTitle, 60); RunHeld({}, 60); },
-       SceneTitle, {{"the title", 0, 0, 640, 480, WholeScreen * 9 / 10, nullptr}, {"the title's logo", 320, 50, 640, 480, 0, TitleLogo}}, nullptr},
+       SceneTitle, {{"the title", 0, 0, 640, 480, WholeScreen * 9 / 10, nullptr}, {"the title's logo", 320, 50, 400, 110, 0, TitleLogo}}, nullptr},
       {"the replay screen",
        [] { Press(KEY_UP); Press(KEY_UP); Press(KEY_UP); Press(KEY_RETURN); RunUntilScene(SceneReplayScreen, 60); RunHeld({}, 30); },
        SceneReplayScreen,
        {{"the replay list's backdrop", 20, 40, 640, 480, Backdrop, "data/graphic/system/replay01.bmp"}}, nullptr},
       {"CANCEL: back to the title", [] { Press(KEY_X); RunUntilScene(SceneTitle, 60); RunHeld({}, 60); }, SceneTitle,
-       {{"the title", 0, 0, 640, 480, WholeScreen * 9 / 10, nullptr}, {"the title's logo", 320, 50, 640, 480, 0, TitleLogo}}, nullptr},
+       {{"the title", 0, 0, 640, 480, WholeScreen * 9 / 10, nullptr}, {"the title's logo", 320, 50, 400, 110, 0, TitleLogo}}, nullptr},
       {"a new game: the stage select",
        [] { Press(KEY_RETURN); RunHeld({}, 25); Press(KEY_RETURN); RunUntilScene(SceneStageSelect, 60); RunHeld({}, 30); },
        SceneStageSelect,
@@ -137,6 +139,17 @@ const std::vector<RouteStep> &RouteSteps() {
   return steps;
 }
 
+bool ShowsPicture(const PixelCheck &p) {
+  uint32_t colour = SamplePictureColour(p.Picture);
+  if (BackBufferPixel(p.X1, p.Y1) == colour) return true;
+  int found = 0;
+  for (int i = 0; i < 8; i++)
+    for (int j = 0; j < 8; j++)
+      found += BackBufferPixel(p.X1 + (p.X2 - p.X1) * (2 * i + 1) / 16, p.Y1 + (p.Y2 - p.Y1) * (2 * j + 1) / 16) == colour;
+  if (found < 16) std::printf("%s: %d of 64 grid points, (%d,%d) %06x\n", p.Picture, found, p.X1, p.Y1, BackBufferPixel(p.X1, p.Y1));
+  return found >= 16;
+}
+
 class RouteTest : public ::testing::TestWithParam<bool> {
  protected:
   void TearDown() override {
@@ -159,7 +172,7 @@ TEST_P(RouteTest, EveryStepReachesItsSceneAndShowsItsPictures) {
     for (const PixelCheck &p : step.Pixels) {
       EXPECT_GE(CountLitPixels(p.X1, p.Y1, p.X2, p.Y2), p.MinLit) << p.What;
       if (p.Picture != nullptr) {
-        EXPECT_EQ(BackBufferPixel(p.X1, p.Y1), SamplePictureColour(p.Picture)) << p.What << ": " << p.Picture;
+        EXPECT_TRUE(ShowsPicture(p)) << p.What << ": " << p.Picture;
       }
     }
     EXPECT_EQ(JoinLines(LoadFailures()), "");
