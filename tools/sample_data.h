@@ -47,7 +47,9 @@ const SampleAsset *SampleAssets(int *count);
 enum : int { SampleFirstStage = 0, SampleLastStage = 19 };
 int SampleStageSheet(int stageNumber);
 // The small playable stage written as stage `stageNumber`: floor, platforms,
-// a ladder, water, a pit, spikes and camera stops.
+// a ladder, water, a pit, spikes, camera stops, three enemies of the object
+// layer, items, a door and a boss room beyond it with a mid-boss standing in
+// for the stage's boss.
 StageDescription SampleStage(int stageNumber);
 // Its capsule table text.
 std::string SampleCapselText(int stageNumber);

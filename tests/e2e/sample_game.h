@@ -62,6 +62,10 @@ inline void EnterStagePlay(int number) {
   SetScene(SceneStagePlay);
 }
 
+// Passes enough for a stage's opening: its fade, the "ready" picture
+// sliding in and blinking, and the player dropping onto the floor (about 110).
+enum : int { ReadyLimit = 160 };
+
 // Runs passes until the stage runs with the player in control (at most
 // limit); the passes run, or -1.
 inline int RunUntilInControl(int limit) {

@@ -11,6 +11,7 @@
 #include "frame/music.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
+#include "scene/talk.h"
 #include "sample_game.h"
 #include "stage/map.h"
 #include "tools/bmp_writer.h"
@@ -104,7 +105,7 @@ TEST_P(SampleTreeTest, EveryStageTheGameCanEnterLoads) {
   ASSERT_EQ(StartSampleGame(GetParam()), 0);
   for (int n = SampleFirstStage; n <= SampleLastStage; n++) {
     EnterStagePlay(n);
-    ASSERT_GT(RunUntilInControl(30), 0) << "stage " << n;
+    ASSERT_GT(RunUntilInControl(ReadyLimit), 0) << "stage " << n;
     EXPECT_EQ(StageMap.Width, 80) << n;
     EXPECT_EQ(StageMap.ChipSheetNumber, SampleStageSheet(n)) << n;
     EXPECT_GT(ChipTransparencyColumns, 0) << n;
@@ -136,13 +137,35 @@ TEST(SampleTreeTable, EveryObjectGroupAndChipFamilyLoads) {
     for (int f : families) s.ChipsFront.push_back({1, column++, f});
     ASSERT_EQ(WriteStageFile(StageFilePath(stage), s), 0);
     EnterStagePlay(stage);
-    ASSERT_GT(RunUntilInControl(30), 0) << "stage " << stage;
+    ASSERT_GT(RunUntilInControl(ReadyLimit), 0) << "stage " << stage;
     int groupsMet = 0;
     while (groupsMet < 100 && ObjectGroupList[groupsMet] != 0) groupsMet++;
     EXPECT_GE(groupsMet, 45) << "stage " << stage;
   }
   EXPECT_EQ(JoinLines(LoadFailures()), "");
   StopHeadlessGame();
+}
+
+// Talk mode works on the sample tree: the speaker table names the sample
+// speaker, and every label the opening and the bosses ask for is in the
+// script, ending in "@end"; the speaker's portrait loads.
+TEST_P(SampleTreeTest, TheTalkScriptHoldsTheLabelsTheGameAsksFor) {
+  ASSERT_EQ(StartSampleGame(GetParam()), 0);
+  LoadTalkSpeakers();
+  ASSERT_EQ(TalkSpeakerCount, 1);
+  EXPECT_STREQ(TalkLines[0].SpeakerName, "sample");
+  EXPECT_STREQ(TalkLines[0].Portrait, "sample");
+  CharacterMode = 0;
+  for (int id : {1, 2, 17, 23, 101, 102, 1020, 1170, 1130, 2030, 3010, 3120, 3121, 4030, 10011, 10012, 10013, 10014, 10100, 20000}) {
+    ASSERT_TRUE(LoadTalk(id)) << id;
+    EXPECT_STREQ(TalkLines[0].Token, "sample") << id;
+    EXPECT_STREQ(TalkLines[2].Token, "@p") << id;
+    EXPECT_STREQ(TalkLines[3].Token, "@end") << id;
+  }
+  int portrait = LoadImageFile("data/graphic/talk/sample.bmp", 0);
+  EXPECT_NE(portrait, -1);
+  DeleteImage(portrait, 0);
+  EXPECT_EQ(JoinLines(LoadFailures()), "");
 }
 
 // The check itself: a tree with one picture missing shows exactly that file.

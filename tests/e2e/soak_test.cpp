@@ -1,8 +1,8 @@
 // Soak: stage play on the sample tree for many frames with pseudo-random
-// buttons (a fixed seed), recording a replay as a new game does. Whenever the
-// run leaves stage play, or the player stays out of control (a death or a
-// stage end while those parts are placeholders), the next stage is entered, so that every sample stage is
-// played. Afterwards the run's reset leaves no object slot in use and the
+// buttons (a fixed seed), recording a replay as a new game does. Deaths
+// respawn the player through the life cycle; whenever the run leaves stage
+// play (a game over, a stage end), the next stage is entered, so that every
+// sample stage is played. Afterwards the run's reset leaves no object slot in use and the
 // stage's pictures are all released; in the ordinary build resident memory
 // at the end is within 10% of what it was after the first 1,000 frames.
 //
@@ -50,7 +50,7 @@ int SoakFrames() {
 }
 
 // The buttons a player may press in stage play (START and pause open menus
-// that are placeholders today, Esc leaves to the logo).
+// that would hold the run; Esc leaves to the title).
 const int SoakKeys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X, KEY_A, KEY_S};
 
 template <typename Slot, int N>
@@ -64,7 +64,7 @@ TEST(SoakTest, StagePlayWithRandomButtonsStaysSound) {
   const int frames = SoakFrames();
   ASSERT_EQ(StartSampleGame(false), 0);
   std::mt19937 random(20261212u);
-  int stage = 1, entries = 0, restarts = 0, stuck = 0;
+  int stage = 1, entries = 0, restarts = 0, deaths = 0, lastPlayState = 0;
   double furthestX = 0;
   EnterStagePlay(stage);
   BeginRecording();
@@ -79,11 +79,9 @@ TEST(SoakTest, StagePlayWithRandomButtonsStaysSound) {
       SetHeldKeys(held);
     }
     ASSERT_EQ(RunPasses(1), 1) << "a quit at frame " << frame;
-    // A player out of control for three seconds (dead, while the life
-    // cycle's restart is not built) goes on to the next stage too.
-    stuck = PlayerRecord.PlayState != 0 ? stuck + 1 : 0;
-    if (CurrentScene != SceneStagePlay || stuck > 180) {
-      stuck = 0;
+    if (PlayerRecord.PlayState == 1 && lastPlayState != 1) deaths++;
+    lastPlayState = PlayerRecord.PlayState;
+    if (CurrentScene != SceneStagePlay) {
       stage = (stage + 1) % (SampleLastStage + 1);
       EnterStagePlay(stage);
       entries++;
@@ -94,8 +92,8 @@ TEST(SoakTest, StagePlayWithRandomButtonsStaysSound) {
   }
   ReleaseAllKeys();
   long residentAtEnd = ResidentKilobytes();
-  std::printf("soak: furthest x %.0f, %d frames in stage loading, play state %d\n", furthestX, restarts,
-              PlayerRecord.PlayState);
+  std::printf("soak: furthest x %.0f, %d frames in stage loading, %d deaths, play state %d\n", furthestX, restarts,
+              deaths, PlayerRecord.PlayState);
   std::printf("soak: %d frames, %d stage entries, resident %ld kB after 1,000 frames, %ld kB at the end\n", frames,
               entries, residentAfterWarmUp, residentAtEnd);
 

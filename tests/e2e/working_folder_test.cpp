@@ -82,7 +82,7 @@ TEST(SettingsFileTest, IsReplacedWholeOrLeftAsItWas) {
 void PlayWithScreenshots() {
   EnterStagePlay(1);
   BeginRecording();
-  ASSERT_GT(RunUntilInControl(30), 0);
+  ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
   for (int i = 0; i < 6; i++) {
     SetHeldKeys({i % 2 ? KEY_RIGHT : KEY_LEFT, KEY_Z});
     RunPasses(40);
@@ -126,7 +126,7 @@ std::string PlayInReadOnlyFolder() {
   if (StartPreparedGame() != 0) return "the game did not start";
   EnterStagePlay(1);
   BeginRecording();
-  if (RunUntilInControl(30) < 0) failures += "control never came; ";
+  if (RunUntilInControl(ReadyLimit) < 0) failures += "control never came; ";
   for (int i = 0; i < 4; i++) {
     SetHeldKeys({i % 2 ? KEY_RIGHT : KEY_LEFT, KEY_Z});
     RunPasses(30);
