@@ -13,6 +13,7 @@
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/replay.h"
+#include "shots/effect.h"
 #include "scene/talk.h"
 #include "scene_test_util.h"
 #include "stage/ambience.h"
@@ -320,6 +321,9 @@ TEST_F(RollActorTest, LettersAndBossTextTakeTheirPlaces) {
       {14210, 374, 210, 0, 10}, {14220, 241, 242, 1, 0},  {14228, 353, 242, 1, 8},
   };
   for (const Case &c : cases) {
+    // The roll's stars draw when they wrap; clear them so that the frame's
+    // draws are the letter's own.
+    for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
     uint32_t before = RandomDrawCount;
     int s = Spawn(c.Type);
     ASSERT_GE(s, 0);
