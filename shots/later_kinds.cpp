@@ -1,8 +1,9 @@
 // The boss shot functions and the later effect kinds' dispatch: the warp
-// boss's shots (boss_shots_warp.cpp) and the bosses', actors' and intro
-// screens' effects (effect_kinds_boss.cpp) are written; the other boss shot
-// kinds and the final bosses' effect kinds stand in: they end in their first
-// update (FreeFlag 2, -1). Each boss's code replaces its kinds here.
+// boss's shots (boss_shots_warp.cpp), the bosses', actors' and intro
+// screens' effects (effect_kinds_boss.cpp) and the final bosses' effects
+// (effect_kinds_final.cpp) are written; the other boss shot kinds stand in:
+// they end in their first update (FreeFlag 2, -1). Each boss's code replaces
+// its kinds here.
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -68,17 +69,24 @@ static int EndStandInEffect(int effect) {
   return -1;
 }
 
-int RunBossEffectKind(int effect, int *result);  // shots/effect_kinds_boss.cpp
+int RunBossEffectKind(int effect, int *result);   // shots/effect_kinds_boss.cpp
+int RunFinalEffectKind(int effect, int *result);  // shots/effect_kinds_final.cpp
 
-// The bosses', actors' and intro screens' kinds are written; the final
-// bosses' (41-52, 200-202, 300, 301, 500, 504, 505) stand in.
+// The final bosses' kinds (41-52 but 71, 200-202, 300, 301, 500, 504, 505).
+static bool IsFinalEffectKind(int kind) {
+  return (kind >= 41 && kind <= 52) || (kind >= 200 && kind <= 202) || kind == 300 || kind == 301 ||
+         kind == 500 || kind == 504 || kind == 505;
+}
+
 int RunLaterEffectKindA(int effect) {
   int result = 0;
+  if (IsFinalEffectKind(EffectTable[effect].Kind) && RunFinalEffectKind(effect, &result)) return result;
   if (RunBossEffectKind(effect, &result)) return result;
   return EndStandInEffect(effect);
 }
 int RunLaterEffectKindB(int effect) {
   int result = 0;
+  if (IsFinalEffectKind(EffectTable[effect].Kind) && RunFinalEffectKind(effect, &result)) return result;
   if (RunBossEffectKind(effect, &result)) return result;
   return EndStandInEffect(effect);
 }
