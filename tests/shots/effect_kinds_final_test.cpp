@@ -357,4 +357,96 @@ TEST_F(FinalEffectKindsTest, IndicesOutsideTheirTablesReadNothing) {
     }
 }
 
+TEST_F(FinalEffectKindsTest, BossLightFollowsTheBossStatesAndShrinksAwayAtNine) {
+  EnemySlot &b = Boss(9, 300, 100, 5);
+  int e = Spawn(41, 0, 0, 9);
+  // 0.02 a frame to full strength: 50 frames, growing 4 a frame from 2.
+  UpdateEffect(e);
+  int frames = 1;
+  while (EffectTable[e].Phase == 1 && frames < 100) {
+    UpdateEffect(e);
+    frames++;
+  }
+  EXPECT_NEAR(frames, 50, 1);
+  EXPECT_EQ(EffectTable[e].Width, 2 + 4 * frames);
+  EXPECT_EQ(EffectTable[e].X + EffectTable[e].Width / 2, 350);  // the hit-box centre
+  EXPECT_EQ(EffectTable[e].Y + EffectTable[e].Height / 2, 150);
+  UpdateEffect(e);
+  EXPECT_EQ(EffectTable[e].Phase, 5);
+  b.State = 1;
+  UpdateEffect(e);
+  int w = EffectTable[e].Width;
+  UpdateEffect(e);
+  EXPECT_EQ(EffectTable[e].Width, w + 16);
+  b.State = 22;
+  UpdateEffect(e);
+  b.State = 9;
+  UpdateEffect(e);
+  EXPECT_EQ(EffectTable[e].Phase, 9);
+  for (int i = 0; i < 200 && EffectTable[e].FreeFlag == 0; i++) UpdateEffect(e);
+  EXPECT_EQ(EffectTable[e].FreeFlag, 2);
+  EnemyTable[9].FreeFlag = 1;
+}
+
+TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
+  int trail = Spawn(45, 100, 100, 0);
+  // 1.0 down by 0.02: removed once below 0, in the 51st frame.
+  int frames = 0;
+  while (EffectTable[trail].FreeFlag == 0 && frames < 100) {
+    UpdateEffect(trail);
+    frames++;
+  }
+  EXPECT_NEAR(frames, 51, 1);
+  EXPECT_EQ(EffectTable[trail].DrawLayer, 14);
+
+  int cross = Spawn(500, 200, 100, 1);
+  UpdateEffect(cross);
+  // First frame: alpha 0.1, size trunc(0.1 x 32) = 3 about (200, 102).
+  EXPECT_EQ(EffectTable[cross].Width, 3);
+  EXPECT_EQ(EffectTable[cross].Y, 102 - 1);
+  for (int i = 0; i < 9; i++) UpdateEffect(cross);
+  EXPECT_EQ(EffectTable[cross].Width, 32);
+  EXPECT_EQ(EffectTable[cross].Y, 120 - 16);
+  EXPECT_EQ(EffectTable[cross].Phase, 2);
+
+  for (int kind : {200, 201}) {
+    int e = Spawn(kind, 300, 300, 0);
+    UpdateEffect(e);
+    EXPECT_LE(EffectTable[e].SpeedY, kind == 200 ? 0.325 : -1 + 0.08125);
+    int n = 0;
+    double maxFall = 0;
+    while (EffectTable[e].FreeFlag == 0 && n < 1000) {
+      UpdateEffect(e);
+      if (EffectTable[e].SpeedY > maxFall) maxFall = EffectTable[e].SpeedY;
+      n++;
+    }
+    EXPECT_EQ(EffectTable[e].FreeFlag, 2) << kind;
+    EXPECT_DOUBLE_EQ(maxFall, kind == 200 ? 9 : 2.25) << kind;
+  }
+}
+
+TEST_F(FinalEffectKindsTest, FlowersGatherOnTheBossThenScatter) {
+  EnemySlot &b = Boss(5, 200, 100, 5);
+  int f = Spawn(46, 0, 0, 5 * 100 + 13);
+  UpdateEffect(f);
+  EXPECT_EQ(EffectTable[f].Hidden, 1);
+  b.HistoryY[1] = 1;
+  UpdateEffect(f);
+  EXPECT_EQ(EffectTable[f].Phase, 2);
+  UpdateEffect(f);  // Timer 0: aimed to arrive in 40 moves
+  for (int i = 0; i < 40; i++) UpdateEffect(f);
+  EXPECT_EQ(EffectTable[f].Phase, 7);
+  EXPECT_EQ(EffectTable[f].SpeedX, 0);
+  EXPECT_NEAR(EffectTable[f].X + 32, 250, 2);  // on the boss's hit-box centre
+  EXPECT_NEAR(EffectTable[f].Y + 32, 150, 2);
+  UpdateEffect(f);
+  EXPECT_EQ(EffectTable[f].Phase, 5);  // Timer 41 is past any wait of rnd(20)
+  EXPECT_NEAR(std::hypot(EffectTable[f].SpeedX, EffectTable[f].SpeedY), 12, 1e-5);
+  b.HistoryY[1] = 0;
+  for (int i = 0; i < 100 && EffectTable[f].Phase == 5; i++) UpdateEffect(f);
+  EXPECT_EQ(EffectTable[f].Phase, 1);
+  EXPECT_EQ(EffectTable[f].Hidden, 1);
+  EnemyTable[5].FreeFlag = 1;
+}
+
 }  // namespace
