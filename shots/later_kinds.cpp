@@ -28,12 +28,12 @@ int UpdateFinalBossShots(int shot, int kind, int *result);  // shots/boss_shots_
 
 // The final bosses' and the event orb's kinds (2100-2197) are written; the
 // rest stands in for the fortress shot kinds (1000-1500 but the silhouette
-// 1099) and ends the other kinds up to 2200.
+// 1099). Other kinds fall through with 0.
 int UpdateBossShotsB(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
   if (s.Kind >= 2100 && s.Kind <= 2197 && UpdateFinalBossShots(shot, s.Kind, &result)) return result;
-  if (!((s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099) || (s.Kind >= 2100 && s.Kind <= 2200))) return 0;
+  if (!(s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099)) return 0;
   if (s.Kind == 1202 || s.Kind == 1203) return 0;  // the edge shooters' shots have no behaviour
   s.FreeFlag = 2;
   return -1;
