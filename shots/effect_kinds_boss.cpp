@@ -2,7 +2,7 @@
 // event actors and the intro screens: closing slash arcs, auras, jump puffs,
 // notes, a growing shadow, the glass light, shot sparkles and rings, cross
 // lights, ice crystals, stars, the warp column with its bats and the glow of
-// red-eyed enemies. The final bosses' kinds keep their stand-in.
+// red-eyed enemies. The final bosses' kinds are in effect_kinds_final.cpp.
 #include <cmath>
 
 #include "enemy/enemy_slot.h"

@@ -1,8 +1,9 @@
 // The boss shot functions and the later effect kinds' dispatch: the warp
-// boss's shots (boss_shots_warp.cpp) and the bosses', actors' and intro
-// screens' effects (effect_kinds_boss.cpp) are written; the other boss shot
-// kinds and the final bosses' effect kinds stand in: they end in their first
-// update (FreeFlag 2, -1). Each boss's code replaces its kinds here.
+// boss's shots (boss_shots_warp.cpp), the bosses', actors' and intro
+// screens' effects (effect_kinds_boss.cpp) and the final bosses' effects
+// (effect_kinds_final.cpp) are written; the other boss shot kinds stand in:
+// they end in their first update (FreeFlag 2, -1). Each boss's code replaces
+// its kinds here.
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -23,11 +24,16 @@ int UpdateBossShotsA(int shot, int, int, int) {
   return -1;
 }
 
-// Stands in for the fortress, final and event shot kinds (1000-1500 but the
-// silhouette 1099, and 2100-2200).
+int UpdateFinalBossShots(int shot, int kind, int *result);  // shots/boss_shots_final.cpp
+
+// The final bosses' and the event orb's kinds (2100-2197) are written; the
+// rest stands in for the fortress shot kinds (1000-1500 but the silhouette
+// 1099). Other kinds fall through with 0.
 int UpdateBossShotsB(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
-  if (!((s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099) || (s.Kind >= 2100 && s.Kind <= 2200))) return 0;
+  int result = 0;
+  if (s.Kind >= 2100 && s.Kind <= 2197 && UpdateFinalBossShots(shot, s.Kind, &result)) return result;
+  if (!(s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099)) return 0;
   if (s.Kind == 1202 || s.Kind == 1203) return 0;  // the edge shooters' shots have no behaviour
   s.FreeFlag = 2;
   return -1;
@@ -68,17 +74,24 @@ static int EndStandInEffect(int effect) {
   return -1;
 }
 
-int RunBossEffectKind(int effect, int *result);  // shots/effect_kinds_boss.cpp
+int RunBossEffectKind(int effect, int *result);   // shots/effect_kinds_boss.cpp
+int RunFinalEffectKind(int effect, int *result);  // shots/effect_kinds_final.cpp
 
-// The bosses', actors' and intro screens' kinds are written; the final
-// bosses' (41-52, 200-202, 300, 301, 500, 504, 505) stand in.
+// The final bosses' kinds (41-52 but 71, 200-202, 300, 301, 500, 504, 505).
+static bool IsFinalEffectKind(int kind) {
+  return (kind >= 41 && kind <= 52) || (kind >= 200 && kind <= 202) || kind == 300 || kind == 301 ||
+         kind == 500 || kind == 504 || kind == 505;
+}
+
 int RunLaterEffectKindA(int effect) {
   int result = 0;
+  if (IsFinalEffectKind(EffectTable[effect].Kind) && RunFinalEffectKind(effect, &result)) return result;
   if (RunBossEffectKind(effect, &result)) return result;
   return EndStandInEffect(effect);
 }
 int RunLaterEffectKindB(int effect) {
   int result = 0;
+  if (IsFinalEffectKind(EffectTable[effect].Kind) && RunFinalEffectKind(effect, &result)) return result;
   if (RunBossEffectKind(effect, &result)) return result;
   return EndStandInEffect(effect);
 }

@@ -95,8 +95,8 @@ TEST_F(EffectTest, GravityAddsPointSixFiveUpTo18AndKindsThatReturnMinusOneDoNotM
   EXPECT_EQ(EffectTable[fragment].Y, 481 - 5 + 0);  // -5 + 0.23 = -4.77: 476.23
 }
 
-TEST_F(EffectTest, KindsWithoutABehaviourAndKindsNotWrittenYetEndInTheirFirstFrame) {
-  for (int kind : {0, 9, 99, 9999, 41, 300, 505, 200}) {
+TEST_F(EffectTest, KindsWithoutABehaviourEndInTheirFirstFrame) {
+  for (int kind : {0, 9, 99, 9999, 40, 1053, 302, 506}) {
     int e = Spawn(kind, 100, 100, 0);
     UpdateEffect(e);
     EXPECT_EQ(EffectTable[e].FreeFlag, 2) << kind;
