@@ -1,0 +1,100 @@
+// The first boss met on the sample tree, and the ending scenes run on it:
+// stage 1 walked into its boss room brings up the warp boss with its asset
+// set; the castle's fall, the epilogue, the staff roll and the end result,
+// entered the way the game enters them, each run a while. None of it may log
+// a load failure or a missing talk label.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enemy/enemy_slot.h"
+#include "sample_game.h"
+
+namespace {
+
+class BossAndEndingTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+  }
+};
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+std::string TalkErrors() {
+  std::string log = ReadTestFile("Log.txt");
+  return log.find("TalkLoadError") == std::string::npos ? "" : "a talk label is missing";
+}
+
+// Stages 1 and 2 hold the warp boss's two meetings in their boss rooms; the
+// player set down beyond the door and walking right meets the first.
+TEST_P(BossAndEndingTest, StageOneRunsIntoItsBossRoom) {
+  ASSERT_EQ(StartSampleGame(GetParam()), 0);
+  EXPECT_EQ(SampleStage(1).ObjectCells.back().Value, 10200);
+  EXPECT_EQ(SampleStage(2).ObjectCells.back().Value, 10210);
+  EnterStagePlay(1);
+  ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+  PlayerRecord.X = 62 * 32;
+  int found = -1;
+  SetHeldKeys({KEY_RIGHT});
+  for (int pass = 0; pass < 300 && found < 0; pass++) {
+    RunPasses(1);
+    found = FindType(10200);
+  }
+  SetHeldKeys({});
+  ASSERT_GE(found, 0) << "the warp boss never came; player x " << PlayerRecord.X;
+  RunPasses(300);
+  EXPECT_EQ(CurrentScene, SceneStagePlay);
+  EXPECT_GT(CountLitPixels(0, 0, 640, 480), 640 * 480 / 10);
+  EXPECT_EQ(JoinLines(LoadFailures()), "");
+  EXPECT_EQ(TalkErrors(), "");
+}
+
+struct EndingStep {
+  const char *Name;
+  int Scene;
+  int Passes;
+  int Next;  // a scene the step may have moved on to by itself, or -1
+};
+
+// Each ending scene entered with SetScene (no player reaches them quickly),
+// run a while with either character: the scene (or the one it hands over
+// to) is showing something and nothing failed to load.
+TEST_P(BossAndEndingTest, EndingScenesRunWithoutLoadFailures) {
+  ASSERT_EQ(StartSampleGame(GetParam()), 0);
+  RunPasses(10);
+  static const EndingStep steps[] = {
+      {"the castle's fall", SceneCastleCollapse, 240, SceneEpilogue},
+      {"the epilogue", SceneEpilogue, 240, -1},
+      {"the staff roll", SceneStaffRoll, 300, -1},
+      {"the end result", SceneEndingResult, 120, -1},
+  };
+  for (int mode : {0, 1}) {
+    CharacterMode = mode;
+    for (const EndingStep &step : steps) {
+      SCOPED_TRACE(std::string(step.Name) + (mode == 1 ? ", second character" : ""));
+      SetScene(step.Scene);
+      RunPasses(step.Passes);
+      EXPECT_FALSE(HeadlessQuitSeen());
+      EXPECT_TRUE(CurrentScene == step.Scene || CurrentScene == step.Next) << "scene " << CurrentScene;
+      EXPECT_GT(CountLitPixels(0, 0, 640, 480), 0) << "a black screen";
+      EXPECT_EQ(JoinLines(LoadFailures()), "");
+      EXPECT_EQ(TalkErrors(), "");
+    }
+    // The end result shows its picture over the whole screen.
+    EXPECT_EQ(BackBufferPixel(330, 410), SamplePictureColour(mode == 1 ? "data/graphic/ed/end_g.bmp" : "data/graphic/ed/end.bmp"));
+  }
+  CharacterMode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleTree, BossAndEndingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return std::string(info.param ? "Archives" : "LooseFiles");
+                         });
+
+}  // namespace
