@@ -3,7 +3,8 @@
 // talks when the scroll stops, fades in its eye and fights where it stands,
 // spitting small creatures (11020); while it explodes it throws debris
 // creatures (11030); an invisible solid copy (11050) blocks the player
-// during the fight. The other fortress bosses stand in for now.
+// during the fight. The lift boss is in boss/fortress_lift.cpp; the glass
+// and scythe bosses stand in for now.
 #include <cmath>
 
 #include "enemy/boss_fight.h"
@@ -281,7 +282,7 @@ static void UpdateSolidCopy(int slot) {
 
 // ==== the family ===========================================================================
 
-int UpdateFortressBosses(int slot, int, int, int) {
+int UpdateFortressBosses(int slot, int, int shakeX, int shakeY) {
   int type = EnemyTable[slot].TypeId;
   switch (type) {
     case 11000: UpdateWall(slot); return 0;
@@ -289,6 +290,9 @@ int UpdateFortressBosses(int slot, int, int, int) {
     case 11020:
     case 11030: UpdateCreature(slot, type); return 0;
     case 11050: UpdateSolidCopy(slot); return 0;
+    case 11100: UpdateLiftBoss(slot); return 0;
+    case 11110: UpdateFallingPillar(slot, shakeX, shakeY); return 0;
+    case 11130: UpdateCrawler(slot); return 0;
     default: return UpdateOtherFortressBosses(slot, type);
   }
 }
