@@ -3,8 +3,8 @@
 // talks when the scroll stops, fades in its eye and fights where it stands,
 // spitting small creatures (11020); while it explodes it throws debris
 // creatures (11030); an invisible solid copy (11050) blocks the player
-// during the fight. The lift boss is in boss/fortress_lift.cpp; the glass
-// and scythe bosses stand in for now.
+// during the fight. The lift boss is in boss/fortress_lift.cpp, the glass
+// boss in boss/glass_window.cpp; the scythe boss stands in for now.
 #include <cmath>
 
 #include "enemy/boss_fight.h"
@@ -284,7 +284,7 @@ static void UpdateSolidCopy(int slot) {
 
 int UpdateFortressBosses(int slot, int, int shakeX, int shakeY) {
   int type = EnemyTable[slot].TypeId;
-  switch (type) {
+  switch (type) {  // the order of the blocks: wall, lift, glass, then the scythe's stand-in
     case 11000: UpdateWall(slot); return 0;
     case 11010: UpdateLooseBlock(slot); return 0;
     case 11020:
@@ -293,6 +293,9 @@ int UpdateFortressBosses(int slot, int, int shakeX, int shakeY) {
     case 11100: UpdateLiftBoss(slot); return 0;
     case 11110: UpdateFallingPillar(slot, shakeX, shakeY); return 0;
     case 11130: UpdateCrawler(slot); return 0;
-    default: return UpdateOtherFortressBosses(slot, type);
+    default: break;
   }
+  if ((type >= 11400 && type <= 11416) || type == 11420 || (type >= 21400 && type < 21500))
+    return UpdateGlassBoss(slot, type);
+  return UpdateOtherFortressBosses(slot, type);
 }

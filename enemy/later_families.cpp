@@ -40,10 +40,10 @@ static int StandIn(int slot) {
 // The stage bosses other than the end trigger and the warp boss's two forms
 // (called by UpdateStageBosses in boss/stage_bosses.cpp).
 int UpdateOtherStageBosses(int slot, int typeId) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
-// The fortress bosses other than the wall and lift bosses and their parts
+// The scythe boss and its light part, the fortress bosses not written yet
 // (called by UpdateFortressBosses in boss/fortress_wall.cpp).
 int UpdateOtherFortressBosses(int slot, int typeId) {
-  bool other = typeId == 11200 || typeId == 11220 || (typeId >= 11400 && typeId <= 11420) || (typeId >= 21400 && typeId <= 21499);
+  bool other = typeId == 11200 || typeId == 11220;
   return other ? StandIn(slot) : 0;
 }
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
