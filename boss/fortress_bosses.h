@@ -1,6 +1,6 @@
 // The fortress bosses' family: the wall boss and its parts are written in
 // boss/fortress_wall.cpp, the lift boss and its parts in boss/fortress_lift.cpp,
-// the glass boss in boss/glass_window.cpp; the scythe boss stands in.
+// the glass boss in boss/glass_window.cpp, the scythe boss in boss/scythe_boss.cpp.
 #pragma once
 
 extern double LiftBossFallSpeed;     // the current drop's speed v
@@ -19,5 +19,8 @@ int GlassPieceWidth(int column);
 int GlassPieceHeight(int row, int column);
 int GlassCorePiece(int core, int i);  // the code n of core 11410 + core's i-th piece
 
-// The scythe boss and its light part (11200, 11220): stand-in in enemy/later_families.cpp.
-int UpdateOtherFortressBosses(int slot, int typeId);
+extern double ScytheSpin;       // the small form's spin (radians × 2 a frame)
+extern int PlayerDeathFrames;   // frames since the player's life ran out in the scythe fight
+
+void UpdateScytheBoss(int slot);        // 11200
+int UpdateScytheCompanion(int slot);    // 11220; -1 when it removed itself

@@ -4,7 +4,7 @@
 // spitting small creatures (11020); while it explodes it throws debris
 // creatures (11030); an invisible solid copy (11050) blocks the player
 // during the fight. The lift boss is in boss/fortress_lift.cpp, the glass
-// boss in boss/glass_window.cpp; the scythe boss stands in for now.
+// boss in boss/glass_window.cpp, the scythe boss in boss/scythe_boss.cpp.
 #include <cmath>
 
 #include "enemy/boss_fight.h"
@@ -284,7 +284,7 @@ static void UpdateSolidCopy(int slot) {
 
 int UpdateFortressBosses(int slot, int, int shakeX, int shakeY) {
   int type = EnemyTable[slot].TypeId;
-  switch (type) {  // the order of the blocks: wall, lift, glass, then the scythe's stand-in
+  switch (type) {  // the blocks in their order: wall, lift, scythe, then the glass boss
     case 11000: UpdateWall(slot); return 0;
     case 11010: UpdateLooseBlock(slot); return 0;
     case 11020:
@@ -293,9 +293,11 @@ int UpdateFortressBosses(int slot, int, int shakeX, int shakeY) {
     case 11100: UpdateLiftBoss(slot); return 0;
     case 11110: UpdateFallingPillar(slot, shakeX, shakeY); return 0;
     case 11130: UpdateCrawler(slot); return 0;
+    case 11200: UpdateScytheBoss(slot); return 0;
+    case 11220: return UpdateScytheCompanion(slot);
     default: break;
   }
   if ((type >= 11400 && type <= 11416) || type == 11420 || (type >= 21400 && type < 21500))
     return UpdateGlassBoss(slot, type);
-  return UpdateOtherFortressBosses(slot, type);
+  return 0;
 }

@@ -9,7 +9,6 @@
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "enemy/gimmick_blocks.h"
-#include "boss/fortress_bosses.h"
 #include "boss/stage_bosses.h"
 
 // A beaten boss handed back by its ending (DeathMode 2 in GamePhase 20):
@@ -40,12 +39,6 @@ static int StandIn(int slot) {
 // The stage bosses other than the end trigger and the warp boss's two forms
 // (called by UpdateStageBosses in boss/stage_bosses.cpp).
 int UpdateOtherStageBosses(int slot, int typeId) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
-// The scythe boss and its light part, the fortress bosses not written yet
-// (called by UpdateFortressBosses in boss/fortress_wall.cpp).
-int UpdateOtherFortressBosses(int slot, int typeId) {
-  bool other = typeId == 11200 || typeId == 11220;
-  return other ? StandIn(slot) : 0;
-}
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }

@@ -26,9 +26,11 @@ int UpdateBossShotsA(int shot, int, int, int) {
 int UpdateWallBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress.cpp
 int UpdateLiftBossShots(int shot, int kind, int offsetX, int offsetY, int *result);  // boss_shots_fortress_lift.cpp
 int UpdateGlassBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_glass.cpp
+int UpdateScytheBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_scythe.cpp
 
 // The fortress bosses' kinds (1000-1500): the wall boss's 1000-1010 and the
-// lift boss's 1100-1122 and the glass boss's 1400-1401 are written. The rest of them and the final and event shot kinds (2100-2200)
+// lift boss's 1100-1122, the scythe boss's 1201-1260 and the glass boss's
+// 1400-1401 are written. The rest of them and the final and event shot kinds (2100-2200)
 // stand in (all but the silhouette 1099).
 int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
   ShotSlot &s = EnemyShotTable[shot];
@@ -37,6 +39,7 @@ int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
     if (UpdateWallBossShots(shot, s.Kind, &result)) return result;
     if (UpdateLiftBossShots(shot, s.Kind, offsetX, offsetY, &result)) return result;
     if (UpdateGlassBossShots(shot, s.Kind, &result)) return result;
+    if (UpdateScytheBossShots(shot, s.Kind, &result)) return result;
   }
   if (!((s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099) || (s.Kind >= 2100 && s.Kind <= 2200))) return 0;
   if (s.Kind == 1202 || s.Kind == 1203) return 0;  // the edge shooters' shots have no behaviour
