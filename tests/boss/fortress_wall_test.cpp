@@ -6,9 +6,11 @@
 // same per-frame trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "boss/boss_assets.h"
+#include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "frame/random.h"
@@ -266,6 +268,67 @@ TEST_F(FortressWallTest, RecordedFightReplaysFrameForFrame) {
   for (size_t i = 0; i < first.size(); i++)
     ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
   EXPECT_GT(first.back().LiveEnemies, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The debris creature draws its direction (360) then its speed (10) at its
+// set-up, nothing while it hatches, and its delay (80) at the hatch's end;
+// it slows by 0.5 a frame along its direction.
+TEST_F(FortressWallTest, DebrisCreatureDrawsInOrderAndComesToRest) {
+  Start(0);
+  int s = SpawnEnemy(wall, 11030, 300, 200, 1, 5);
+  ASSERT_GE(s, 0);
+  uint32_t before = RandomDrawCount;
+  UpdateFortressBosses(s, 11030, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 2u);
+  const EnemySlot &d = EnemyTable[s];
+  EXPECT_EQ(d.State, 1);
+  EXPECT_EQ(d.DrawLayer, 16);
+  double speed = std::hypot(d.SpeedX, d.SpeedY);
+  EXPECT_GE(speed, 9.99);
+  EXPECT_LE(speed, 19.01);
+  before = RandomDrawCount;
+  for (int i = 0; i < 20; i++) UpdateFortressBosses(s, 11030, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 0u);
+  EXPECT_EQ(d.State, 1);
+  UpdateFortressBosses(s, 11030, 0, 0);  // timer 20: the hatch ends
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  EXPECT_EQ(d.State, 4);
+  EXPECT_GE(d.Parent, 0);
+  EXPECT_LT(d.Parent, 80);
+  // 21 frames of slowing by 0.5 from at most 19: at rest.
+  for (int i = 0; i < 40; i++) UpdateFortressBosses(s, 11030, 0, 0);
+  EXPECT_EQ(d.SpeedX, 0);
+  EXPECT_EQ(d.SpeedY, 0);
+  // Outside the clear sequence the wait does not count.
+  EXPECT_EQ(d.StateTimer, 0);
+  FreeEnemy(s);
+}
+
+// In the pinch the wall hatches a creature every 30 frames instead of 60.
+TEST_F(FortressWallTest, ThePinchDoublesTheHatchingRate) {
+  Start(0);
+  EnemySlot &e = EnemyTable[wall];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 3000, KeyRightBit));
+  for (int pinch : {0, 1}) {
+    e.PinchReached = (uint8_t)pinch;
+    e.StateTimer = 1;
+    int hatched = 0;
+    for (int i = 0; i < 120; i++) {
+      bool was[EnemyTableSize];
+      for (int k = 0; k < EnemyTableSize; k++) was[k] = EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
+      e.HitPoints = 28;
+      PlayerRecord.Life = 28;
+      RunTraceFrame(0);
+      for (int k = 0; k < EnemyTableSize; k++)
+        hatched += !was[k] && EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
+    }
+    // Timers 1..120: multiples of 60 are 60 and 120, of 30 four of them.
+    EXPECT_EQ(hatched, pinch ? 4 : 2) << pinch;
+  }
 }
 
 }  // namespace
