@@ -173,8 +173,6 @@ static int Ghost(int shot, int kind) {
     double vy = rising ? -15 : 30;
     InitShot(shot, 1, 0, vy, w, h, 4, 12, 100, 500, 0, picture, 0, 1);
     s.Frame = frame;
-    s.CellWidth = 64;
-    s.CellHeight = 128;
     SetShotBlend(shot, 2, 2, 0.8f);
     s.CellWidth = 64;
     s.CellHeight = 128;
