@@ -55,7 +55,7 @@ static void RefillScatter(int core) {
     ShotSlot &s = EnemyShotTable[fired[i]];
     SetShotPhase(fired[i], 9);
     s.NoGravity = 0;
-    s.SpeedY = -5;
+    s.SpeedY = -5 - i % 12;  // staggered, so that they do not all leave in one frame
     s.Damage = 0;
     s.StaysOffScreen = 0;
   }
