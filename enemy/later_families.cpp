@@ -39,7 +39,6 @@ static int StandIn(int slot) {
 // The stage bosses other than the end trigger and the warp boss's two forms
 // (called by UpdateStageBosses in boss/stage_bosses.cpp).
 int UpdateOtherStageBosses(int slot, int typeId) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
-int UpdateFortressBosses(int slot, int typeId, int, int) { return IsFortressBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }

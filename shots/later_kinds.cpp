@@ -1,7 +1,8 @@
 // The boss shot functions and the later effect kinds' dispatch: the warp
 // boss's shots (boss_shots_warp.cpp), the bosses', actors' and intro
 // screens' effects (effect_kinds_boss.cpp) and the final bosses' effects
-// (effect_kinds_final.cpp) are written; the other boss shot kinds stand in:
+// (effect_kinds_final.cpp) are written, and so are the fortress and final
+// bosses' shots; the other boss shot kinds stand in:
 // they end in their first update (FreeFlag 2, -1). Each boss's code replaces
 // its kinds here.
 #include "shots/effect.h"
@@ -24,14 +25,26 @@ int UpdateBossShotsA(int shot, int, int, int) {
   return -1;
 }
 
-int UpdateFinalBossShots(int shot, int kind, int *result);  // shots/boss_shots_final.cpp
+int UpdateWallBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress.cpp
+int UpdateLiftBossShots(int shot, int kind, int offsetX, int offsetY, int *result);  // boss_shots_fortress_lift.cpp
+int UpdateGlassBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_glass.cpp
+int UpdateScytheBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_scythe.cpp
+int UpdateFinalBossShots(int shot, int kind, int *result);   // shots/boss_shots_final.cpp
 
-// The final bosses' and the event orb's kinds (2100-2197) are written; the
-// rest stands in for the fortress shot kinds (1000-1500 but the silhouette
-// 1099). Other kinds fall through with 0.
-int UpdateBossShotsB(int shot, int, int, int) {
+// The fortress bosses' kinds (1000-1500): the wall boss's 1000-1010, the
+// lift boss's 1100-1122, the scythe boss's 1201-1260 and the glass boss's
+// 1400-1401; the final bosses' and the event orb's kinds (2100-2197). The
+// rest of 1000-1500 stands in (all but the silhouette 1099); other kinds
+// fall through with 0.
+int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
+  if (s.Kind >= 1000 && s.Kind <= 1500) {
+    if (UpdateWallBossShots(shot, s.Kind, &result)) return result;
+    if (UpdateLiftBossShots(shot, s.Kind, offsetX, offsetY, &result)) return result;
+    if (UpdateGlassBossShots(shot, s.Kind, &result)) return result;
+    if (UpdateScytheBossShots(shot, s.Kind, &result)) return result;
+  }
   if (s.Kind >= 2100 && s.Kind <= 2197 && UpdateFinalBossShots(shot, s.Kind, &result)) return result;
   if (!(s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099)) return 0;
   if (s.Kind == 1202 || s.Kind == 1203) return 0;  // the edge shooters' shots have no behaviour

@@ -1,0 +1,248 @@
+// The lift boss met through the real main loop: it drops in, (talks,) sets
+// eight screws and falls through them in 32-pixel steps, sliding past a
+// screw beside it; its arrow battery slides in; pillars fall in the shaft;
+// beaten through its narrow second box it hands over to the common ending.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/fortress_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/boss_event.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+int FindShot(int kind) {
+  for (int i = 0; i < EnemyShotTableSize; i++)
+    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) return i;
+  return -1;
+}
+
+std::vector<int> LiveShots(int kind) {
+  std::vector<int> found;
+  for (int i = 0; i < EnemyShotTableSize; i++)
+    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) found.push_back(i);
+  return found;
+}
+
+// A one-view shaft: the lift boss at column 8, a pillar at column 15.
+StageDescription Shaft() {
+  StageDescription stage = FlatStage(20);
+  stage.ObjectCells = {{3, 8, 11100}, {3, 15, 11110}};
+  return stage;
+}
+
+// The talk fixtures plus the lift boss's talk (14).
+void WriteLiftFixtures() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*イーリス1ボス前 あ @c @end\n");
+}
+
+class FortressLiftTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    SetTraceFixtureWriter(nullptr);
+    StopTraceStage();
+  }
+  void Start(int story) {
+    SetTraceFixtureWriter(WriteLiftFixtures);
+    StoryMode = (uint8_t)story;
+    ASSERT_GT(StartTraceStage(Shaft(), 1), 0);
+    StoryMode = (uint8_t)story;
+    ASSERT_TRUE(RunUntil([] { return FindType(11100) >= 0 && EnemyTable[FindType(11100)].State != 0; }, 50, 0));
+    boss = FindType(11100);
+  }
+  template <class F> bool RunUntil(F done, int limit, unsigned keys) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(keys);
+    }
+    return done();
+  }
+  int boss = -1;
+};
+
+TEST_F(FortressLiftTest, DropsInWithoutTheTalkAndItsBatterySlidesIn) {
+  Start(0);
+  const EnemySlot &e = EnemyTable[boss];
+  EXPECT_EQ(e.State, 6);
+  EXPECT_EQ(e.HitPoints, 28);
+  EXPECT_EQ(e.Box2Left, 75);
+  EXPECT_EQ(e.Box2Bottom, 85);
+  EXPECT_EQ(e.BoxesUnmirrored, 1);
+  EXPECT_EQ(e.Y, -Camera.Y - 192);
+  EXPECT_EQ(BossSlotIndex, boss);
+  int controller = FindShot(1110);
+  ASSERT_GE(controller, 0);
+  std::vector<int> phases{GamePhase}, states{e.State};
+  bool slideCommand = false;
+  for (int frame = 0; frame < 2000 && GamePhase != 50; frame++) {
+    RunTraceFrame(0);
+    if (EnemyShotTable[controller].HistoryIndex == 6) slideCommand = true;
+    if (GamePhase != phases.back()) phases.push_back(GamePhase);
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  ASSERT_EQ(GamePhase, 50);
+  // 10 at set-up; the common script's 20 while it drops in; 30 at once
+  // when the entrance ends without a talk.
+  EXPECT_EQ(phases[0], 10);
+  EXPECT_EQ(phases[1], 20);
+  EXPECT_EQ(phases[2], 30);
+  EXPECT_EQ(states[1], 400);
+  EXPECT_EQ(states[2], 1);
+  EXPECT_TRUE(slideCommand);
+  // The boss hovers with its bottom 68 pixels into the view.
+  EXPECT_GT(e.Y + 192 + Camera.Y, 68);
+  EXPECT_LE(e.Y + 192 + Camera.Y, 72);
+  // Two emitters, five arrows and devices each, slid to the view's sides.
+  EXPECT_EQ(LiveShots(1111).size(), 2u);
+  EXPECT_GE(LiveShots(1121).size(), 10u);
+  for (int a : LiveShots(1121)) {
+    const ShotSlot &s = EnemyShotTable[a];
+    int viewX = s.X + (int)Camera.X;
+    if (s.Direction == 0) EXPECT_EQ(viewX, 672 - 96) << a;
+    else EXPECT_EQ(viewX, -32) << a;
+  }
+  // The pillar has fallen onto the floor (its box bottom at view y 400).
+  int pillar = FindType(11110);
+  ASSERT_GE(pillar, 0);
+  EXPECT_EQ(EnemyTable[pillar].State, 1);
+  EXPECT_EQ(EnemyTable[pillar].Y + 416 + Camera.Y, 400);
+}
+
+TEST_F(FortressLiftTest, ScrewsKeepTheMiddleColumnAloneAndTheDropStepsThroughThem) {
+  Start(0);
+  const EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
+  std::vector<int> screws = LiveShots(1100);
+  ASSERT_EQ(screws.size(), 8u);
+  std::set<int> middleRows, outerCells;
+  for (int i : screws) {
+    const ShotSlot &s = EnemyShotTable[i];
+    EXPECT_EQ(s.Phase, 1);
+    int viewRight = s.X + s.Width + (int)Camera.X;  // the fixed right end
+    int column = viewRight / 128 - 2;               // right end at 256, 384, 512
+    int row = (s.Y + Camera.Y - 16) / 32;
+    EXPECT_TRUE(column >= 0 && column <= 2) << viewRight;
+    EXPECT_EQ((s.Y + Camera.Y - 16) % 32, 0);
+    EXPECT_TRUE(row >= 0 && row <= 9);
+    if (column == 1) middleRows.insert(row);
+    else outerCells.insert(column * 10 + row);
+  }
+  for (int row : middleRows) {
+    EXPECT_FALSE(outerCells.count(row)) << row;
+    EXPECT_FALSE(outerCells.count(20 + row)) << row;
+  }
+  // 0 wide at set-up... 128 after 16 frames.
+  RunTraceFrame(0);
+  int widthAfter = -1;
+  for (int f = 0; f < 20; f++) RunTraceFrame(0);
+  widthAfter = EnemyShotTable[screws[0]].Width;
+  EXPECT_EQ(widthAfter, 128);
+  // The drop: v = 7 - 28 × 0.25 + 8 = 8 at full hit points, 32-pixel steps.
+  ASSERT_TRUE(RunUntil([&] { return e.State == 18; }, 100, 0));
+  EXPECT_DOUBLE_EQ(LiftBossFallSpeed, 8.0);
+  EXPECT_DOUBLE_EQ(e.SpeedY, 8.0);
+  std::vector<int> visited{18};
+  for (int f = 0; f < 600 && e.State != 5; f++) {
+    RunTraceFrame(0);
+    if (e.State == 18 && visited.back() == 19) {
+      // The slide ends after its fourth step boundary; the drop goes on
+      // with a distance of 2v.
+      EXPECT_EQ(e.SubCounter, 4);
+      EXPECT_DOUBLE_EQ(LiftBossStepDistance, 16.0);
+    }
+    if (e.State != visited.back()) visited.push_back(e.State);
+    if (e.State == 18 || e.State == 19) {
+      EXPECT_LE(LiftBossStepDistance, 32.0);
+      EXPECT_GE(e.SubCounter, 0);
+    }
+  }
+  EXPECT_EQ(visited.back(), 5);
+  EXPECT_NE(std::find(visited.begin(), visited.end(), 19), visited.end());  // slid past a screw
+  EXPECT_EQ(visited[visited.size() - 2], 20);
+  // Rising, the screws withdraw and leave.
+  ASSERT_TRUE(RunUntil([&] { return LiveShots(1100).empty(); }, 40, 0));
+}
+
+TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
+  e.HitPoints = 1;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 18; }, 100, 0));
+  EXPECT_DOUBLE_EQ(LiftBossFallSpeed, 14.75);  // 7 - 0.25 + 8
+  // 14.75, 29.5, then 2.5 to close the step at exactly 32.
+  EXPECT_DOUBLE_EQ(LiftBossStepDistance, 14.75);
+}
+
+TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
+  Start(1);
+  ASSERT_EQ(IntroTalkFlag, 1);
+  const EnemySlot &e = EnemyTable[boss];
+  bool talked = false;
+  for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+    RunTraceFrame(e.State == 400 && frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
+    if (GetPendingTalk() == 14) talked = true;
+  }
+  ASSERT_EQ(GamePhase, 50);
+  EXPECT_TRUE(talked);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200, 0));
+  EnemyTable[boss].HitPoints = 1;
+  PlayerRecord.Life = 28;
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 80, e.Y + 76, 4, 0, 0);
+  bool silhouette = false;
+  for (int frame = 0; frame < 2000 && PlayerRecord.PlayState != 4; frame++) {
+    RunTraceFrame(0);
+    if (FindShot(1099) >= 0) silhouette = true;
+  }
+  EXPECT_TRUE(silhouette);
+  EXPECT_EQ(PlayerRecord.PlayState, 4);
+}
+
+TEST_F(FortressLiftTest, RecordedFightReplaysFrameForFrame) {
+  auto record = [this] {
+    Start(0);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1200; i++) keys.push_back(i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    StopTraceStage();
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  EXPECT_GT(first.back().RandomDraws, 8u);
+}
+
+}  // namespace

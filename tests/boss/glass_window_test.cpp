@@ -1,0 +1,223 @@
+// The glass boss met through the real main loop: the window is set up whole
+// from its 48 pieces, the room is walled in, the seven cores wake in turn,
+// their pieces burst into fragments that gather and circle, each destroyed
+// core costs the controller 4 hit points, and the seventh core's wake opens
+// the room again. A recorded fight replays to the same per-frame trace.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/fortress_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/background_layers.h"
+#include "stage/boss_event.h"
+#include "stage/map.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+const uint32_t GlassGreen = 0x00FF00u;
+
+void WriteGlassFixtures() {
+  WriteTalkFixtures();
+  WriteSolidPicture("data/graphic/bg/bg429.bmp", 640, 480, GlassGreen);
+  WriteSolidPicture("data/graphic/effect/glass_black.bmp", 640, 480, 0x101010u);  // pure black is the see-through key
+  WriteSolidPicture("data/graphic/bg/bg428.bmp", 700, 480, 0x202020u);
+}
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+int CountShots(int kind) {
+  int n = 0;
+  for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
+  return n;
+}
+
+// Hand-worked layout: left edges, tops by row and column, widths, heights.
+const int Left[10] = {73, 108, 150, 205, 267, 322, 386, 440, 519, 555};
+const int Width[10] = {11, 13, 45, 45, 45, 45, 45, 45, 13, 10};
+const int Top[6][10] = {{38, 46, 76, 76, 76, 76, 76, 76, 46, 34},        {138, 140, 122, 122, 122, 122, 122, 122, 140, 133},
+                        {245, 243, 168, 168, 168, 168, 168, 168, 241, 241}, {0, 0, 216, 216, 216, 216, 216, 216, 0, 0},
+                        {0, 0, 262, 262, 262, 262, 262, 262, 0, 0},         {0, 0, 310, 310, 310, 310, 310, 310, 0, 0}};
+const int Height[6][10] = {{111, 104, 46, 46, 46, 46, 46, 46, 104, 108}, {113, 108, 46, 46, 46, 46, 46, 46, 110, 112},
+                           {118, 111, 48, 48, 48, 48, 48, 48, 113, 117}, {0, 0, 46, 46, 46, 46, 46, 46, 0, 0},
+                           {0, 0, 48, 48, 48, 48, 48, 48, 0, 0},         {0, 0, 48, 48, 48, 48, 48, 48, 0, 0}};
+
+class GlassWindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    SetTraceFixtureWriter(nullptr);
+    StopTraceStage();
+  }
+  void Start(int story) {
+    SetTraceFixtureWriter(WriteGlassFixtures);
+    StoryMode = (uint8_t)story;
+    StageDescription stage = FlatStage(20);
+    stage.ObjectCells = {{9, 10, 11400}};
+    ASSERT_GT(StartTraceStage(stage, 1), 0);
+    StoryMode = (uint8_t)story;
+    ASSERT_TRUE(RunUntil([] { return FindType(11400) >= 0 && FindType(21422) >= 0 &&
+                                     EnemyTable[FindType(21422)].State != 0; }, 50, 0));
+    controller = FindType(11400);
+  }
+  // The player's life is kept full: the fight runs on while the swoops hit.
+  template <class F> bool RunUntil(F done, int limit, unsigned keys) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      PlayerRecord.Life = 28;
+      RunTraceFrame(keys);
+      frames++;
+    }
+    return done();
+  }
+  int WallCell(int row, int column) {
+    return GetAttributeCell((-Camera.Y) / 32 + row, (int)(-Camera.X) / 32 + column);
+  }
+  int controller = -1;
+  int frames = 0;  // frames run by RunUntil
+};
+
+TEST(GlassLayout, TheFortyEightRectanglesOfTheWindow) {
+  int count = 0;
+  bool seen[60] = {};
+  for (int k = 0; k < 6; k++)
+    for (int i = 0; i < 8; i++) {
+      int n = GlassCorePiece(k, i);
+      ASSERT_TRUE(n >= 0 && n < 60);
+      EXPECT_FALSE(seen[n]) << n;
+      seen[n] = true;
+      count++;
+      int r = n / 10, c = n % 10;
+      EXPECT_TRUE(r <= 2 || (c >= 2 && c <= 7)) << n;
+      EXPECT_EQ(GlassPieceLeft(c), Left[c]) << n;
+      EXPECT_EQ(GlassPieceTop(r, c), Top[r][c]) << n;
+      EXPECT_EQ(GlassPieceWidth(c), Width[c]) << n;
+      EXPECT_EQ(GlassPieceHeight(r, c), Height[r][c]) << n;
+    }
+  EXPECT_EQ(count, 48);
+}
+
+TEST_F(GlassWindowTest, TheWindowIsSetUpWholeAndTheRoomWalledIn) {
+  Start(0);
+  // Every piece at its place, showing its own rectangle (row 1's outer
+  // columns 16 pixels further right in the picture).
+  for (int k = 0; k < 6; k++)
+    for (int i = 0; i < 8; i++) {
+      int n = GlassCorePiece(k, i), r = n / 10, c = n % 10;
+      int s = FindType(21400 + n);
+      ASSERT_GE(s, 0) << n;
+      const EnemySlot &p = EnemyTable[s];
+      EXPECT_EQ(p.X + (int)Camera.X, Left[c]) << n;
+      EXPECT_EQ(p.Y + Camera.Y, Top[r][c]) << n;
+      EXPECT_EQ(p.Width, Width[c]) << n;
+      EXPECT_EQ(p.Height, Height[r][c]) << n;
+      bool shifted = r == 1 && (c <= 1 || c >= 8);
+      EXPECT_EQ(p.ExtraOffsetX, Left[c] + (shifted ? 16 : 0)) << n;
+      EXPECT_EQ(p.ExtraOffsetY, Top[r][c]) << n;
+      EXPECT_EQ(p.DrawLayer, 10);
+    }
+  for (int r = 0; r <= 12; r++)
+    for (int c : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, c), 1) << r << "," << c;
+  EXPECT_EQ(WallCell(5, 2), 0);
+  EXPECT_EQ(GamePhase >= 10, true);
+  // The frame buffer: the window whole (green) under the overlay's near
+  // black (16, 16, 16) resting at its alpha 0.4: green 255 × 0.6 + 16 × 0.4
+  // = 159.4, red 16 × 0.4 = 6.4.
+  int overlay = FindType(11420);
+  ASSERT_GE(overlay, 0);
+  ASSERT_TRUE(RunUntil([&] { return EnemyTable[overlay].State == 2; }, 400, 0));
+  RunTraceFrame(0);
+  float a = EnemyTable[overlay].BlendParam;
+  uint32_t pixel = BackBufferPixel(172, 192);  // inside piece 22
+  EXPECT_FLOAT_EQ(a, 0.4f);
+  EXPECT_NEAR((int)(pixel >> 8 & 0xFF), 159, 1);
+  EXPECT_NEAR((int)(pixel >> 16 & 0xFF), 6, 1);
+  EXPECT_EQ(CountShots(1400), 0);
+}
+
+TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
+  Start(0);
+  EnemySlot &c = EnemyTable[controller];
+  int pauseStart = -1;
+  for (int k = 0; k < 7; k++) {
+    int core = FindType(11410 + k);
+    ASSERT_GE(core, 0) << k;
+    const EnemySlot &e = EnemyTable[core];
+    ASSERT_TRUE(RunUntil([&] { return e.State != 3; }, 3000, 0)) << k;
+    // The wake comes 61 frames after the controller's pause began (timer
+    // 0..59 counted, the wake at 60).
+    if (pauseStart >= 0) EXPECT_EQ(frames - pauseStart, 61) << k;
+    EXPECT_EQ(c.HistoryIndex, k + 1);
+    if (k < 6) {
+      EXPECT_EQ(e.State, 18);
+      EXPECT_EQ(CountShots(1400), 80);  // eight pieces burst, ten fragments each
+    } else {
+      EXPECT_EQ(e.State, 7);
+      EXPECT_EQ(CountShots(1401), 200);
+      for (int r = 0; r <= 12; r++)
+        for (int col : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, col), 0) << r << "," << col;
+      EXPECT_EQ(BackgroundLayer[1].Picture, 0);
+      ASSERT_TRUE(RunUntil([] { return FindType(11420) == -1; }, 1, 0));
+    }
+    ASSERT_TRUE(RunUntil([&] { return e.State == 28; }, 3000, 0)) << k;
+    int hp = c.HitPoints;
+    EnemyTable[core].HitPoints = 0;
+    ASSERT_TRUE(RunUntil([&] { return c.HitPoints != hp; }, 5, 0)) << k;
+    pauseStart = frames;  // the controller's pause begins in this frame
+    EXPECT_EQ(c.HitPoints, hp - 4);
+    EXPECT_EQ(e.State, k == 6 ? 13 : 9);
+    // The pinch is taken at the start of the controller's next frame, at 12.
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    frames++;
+    EXPECT_EQ(c.PinchReached, c.HitPoints <= 12 ? 1 : 0) << c.HitPoints;
+    if (k < 6) {
+      // The core's slot is freed; its pieces flag themselves the frame after.
+      ASSERT_TRUE(RunUntil([&] { return FindType(21400 + GlassCorePiece(k, 0)) == -1; }, 3, 0)) << k;
+      EXPECT_NE(EnemyTable[core].TypeId == 11410 + k && EnemyTable[core].FreeFlag == 0, true);
+    }
+  }
+  // The seventh core stays in its slot, and the controller is beaten.
+  EXPECT_GE(FindType(11416), 0);
+  ASSERT_TRUE(RunUntil([&] { return c.LingerCounter == 9; }, 600, 0));
+  EXPECT_EQ(c.HitPoints <= 0, true);
+}
+
+TEST_F(GlassWindowTest, RecordedFightReplaysFrameForFrame) {
+  auto record = [this] {
+    Start(0);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 900; i++) keys.push_back(i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    StopTraceStage();
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  EXPECT_GT(first.back().RandomDraws, 900u);  // 80 fragments × 12 set-up draws
+}
+
+}  // namespace
