@@ -11,6 +11,7 @@
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
+#include "shots/weapon_conventions.h"
 #include "stage/contact.h"
 #include "stage/geometry.h"
 #include "stage/later_parts.h"
@@ -22,20 +23,9 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum : int { BombLying = 0, BombCarried = 1, BombThrown = 2 };
 
-static int Removed(int slot) {
-  T[slot].FreeFlag = 2;
-  return -1;
-}
-
-static void SoundAtPlayer(int *sound) { PlaySoundAtEnemy(sound, -1, -1.0f, -1); }
-
-static int CountLiveOfKind(int kind) {
-  int n = 0;
-  for (int i = 0; i < PlayerShotTableSize; i++) {
-    if (T[i].FreeFlag == 0 && T[i].Kind == kind) n++;
-  }
-  return n;
-}
+static int Removed(int slot) { return RemovePlayerShot(slot); }
+static void SoundAtPlayer(int *sound) { PlaySoundAtPlayer(sound); }
+static int CountLiveOfKind(int kind) { return CountLivePlayerShots(kind); }
 
 // ---- set-up -------------------------------------------------------------------
 

@@ -5,6 +5,12 @@
 // Hits, deaths and break-ups.
 int RunExplosionEffect(int effect);       // 1
 int RunFlashEffect(int effect);           // 7
+// The change light: a 16x16 picture centred on the spawn point, drawn
+// additively in 64x64 cells, unmirrored, kept through events and boss stops.
+void SetUpChangeLight(int effect);
+// The flash (7, and the boss flash with growth 10): a change light that
+// spins, grows `growth` a frame for 10 frames and shrinks for 10, fading.
+int RunGrowingFlash(int effect, int growth);
 int RunDeathRingEffect(int effect);       // 12
 int RunFeetDustEffect(int effect);        // 15
 int RunEnemyFragmentEffect(int effect);   // 17, 18

@@ -163,13 +163,9 @@ int RunSlideDustEffect(int effect) {
 int RunWeaponChangeEffect(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 16, 16, &GfxChangeLight);
-    SetEffectBlendCell(effect, 4, 2, 1.0f, 64, 64);
+    SetUpChangeLight(effect);
     e.Phase = 1;
-    e.SpriteUnmirrored = 1;
-    e.SurvivesEvent = 1;
     e.DrawLayer = 14;
-    e.FreezeInBossStop = 1;
     return 0;
   }
   SpinEffect(e, e.Param, 0.09817477f);

@@ -164,29 +164,7 @@ static int GemSpark(int effect) {
   return 0;
 }
 
-static int BossFlash(int effect) {
-  EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 16, 16, &GfxChangeLight);
-    SetEffectBlendCell(effect, 4, 2, 1.0f, 64, 64);
-    e.SpriteUnmirrored = 1;
-    e.SurvivesEvent = 1;
-    e.FreezeInBossStop = 1;
-    e.SecondHalf = 20;
-    e.Phase = 1;
-    return 0;
-  }
-  SpinEffect(e, e.Param, 0.09817477f);
-  bool growing = e.SecondHalf >= 11;
-  int d = growing ? 10 : -10;
-  e.Width += d;
-  e.Height += d;
-  e.SpeedX = e.SpeedY = growing ? -5 : 5;
-  e.SecondHalf -= 1;
-  if (e.SecondHalf < 1) e.FreeFlag = 2;
-  e.Alpha = e.Param == 1 ? e.SecondHalf / 20.0f : 1 - e.SecondHalf / 20.0f;
-  return 0;
-}
+static int BossFlash(int effect) { return RunGrowingFlash(effect, 10); }
 
 // ---- 28: notes ------------------------------------------------------------------------
 

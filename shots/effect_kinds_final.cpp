@@ -11,6 +11,7 @@
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "shots/effect.h"
+#include "shots/effect_kinds.h"
 #include "shots/effect_library.h"
 #include "shots/shot_library.h"
 #include "shots/shot_slot.h"
@@ -180,13 +181,9 @@ static int BossChangeLight(int effect) {
   int slot = e.Param / 10;
   if (!ValidBoss(slot)) return Remove(e);
   if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 16, 16, &GfxChangeLight);
-    SetEffectBlendCell(effect, 4, 2, 1.0f, 64, 64);
+    SetUpChangeLight(effect);
     e.Phase = 1;
-    e.SpriteUnmirrored = 1;
-    e.SurvivesEvent = 1;
     e.DrawLayer = 14;
-    e.FreezeInBossStop = 1;
     return 0;
   }
   SpinEffect(e, e.Param % 10, 0.09817477f);

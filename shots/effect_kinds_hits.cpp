@@ -33,29 +33,36 @@ int RunExplosionEffect(int effect) {
   return 0;
 }
 
-int RunFlashEffect(int effect) {
+void SetUpChangeLight(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  SetEffectGraphic(effect, 1, 16, 16, &GfxChangeLight);
+  SetEffectBlendCell(effect, 4, 2, 1.0f, 64, 64);
+  e.SpriteUnmirrored = 1;
+  e.SurvivesEvent = 1;
+  e.FreezeInBossStop = 1;
+}
+
+int RunGrowingFlash(int effect, int growth) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 16, 16, &GfxChangeLight);
-    SetEffectBlendCell(effect, 4, 2, 1.0f, 64, 64);
-    e.SpriteUnmirrored = 1;
-    e.SurvivesEvent = 1;
-    e.FreezeInBossStop = 1;
+    SetUpChangeLight(effect);
     e.SecondHalf = 20;
     e.Phase = 1;
     return 0;
   }
   SpinEffect(e, e.Param, 0.09817477f);
   bool growing = e.SecondHalf >= 11;
-  int d = growing ? 20 : -20;
+  int d = growing ? growth : -growth;
   e.Width += d;
   e.Height += d;
-  e.SpeedX = e.SpeedY = growing ? -10 : 10;
+  e.SpeedX = e.SpeedY = growing ? -growth / 2 : growth / 2;
   e.SecondHalf -= 1;
   if (e.SecondHalf < 1) e.FreeFlag = 2;
   e.Alpha = e.Param == 1 ? e.SecondHalf / 20.0f : 1 - e.SecondHalf / 20.0f;
   return 0;
 }
+
+int RunFlashEffect(int effect) { return RunGrowingFlash(effect, 20); }
 
 // Speeds of the eight ring directions: right, then clockwise.
 static void SetRingSpeed(EffectSlot &e, int direction, int ring) {

@@ -210,18 +210,7 @@ void InitPlayerShot(int slot, int centred, double vx, double vy, int width, int 
                     int top, int bottom, int damage, int *sprites, int mapCollision, int noGravity) {
   ShotSlot &s = T[slot];
   s.SpeedX = ApplyFacingSign(vx, s.Direction);
-  s.SpeedY = vy;
-  s.BoxLeft = left;
-  s.BoxRight = right;
-  s.BoxTop = top;
-  s.BoxBottom = bottom;
-  s.Damage = damage;
-  s.SpriteTable = sprites;
-  s.MapCollision = (uint8_t)mapCollision;
-  s.InAir = 1;
-  s.Width = width;
-  s.Height = height;
-  s.NoGravity = (uint8_t)noGravity;
+  FillShotSetup(s, vy, width, height, left, right, top, bottom, damage, sprites, mapCollision, noGravity);
   if (centred == 1) {
     s.X -= width / 2;
     s.Y -= height / 2;
@@ -237,18 +226,7 @@ void InitPlayerShotAtPlayer(int slot, int placement, int facing, int dx, int dy,
   ShotSlot &s = T[slot];
   s.Direction = facing;
   s.SpeedX = ApplyFacingSign(vx, facing);
-  s.SpeedY = vy;
-  s.Width = width;
-  s.Height = height;
-  s.BoxLeft = left;
-  s.BoxRight = right;
-  s.BoxTop = top;
-  s.BoxBottom = bottom;
-  s.Damage = damage;
-  s.InAir = 1;
-  s.SpriteTable = sprites;
-  s.MapCollision = (uint8_t)mapCollision;
-  s.NoGravity = (uint8_t)noGravity;
+  FillShotSetup(s, vy, width, height, left, right, top, bottom, damage, sprites, mapCollision, noGravity);
   if (placement != 2) {
     s.X = (P.Width - dx) * facing + (1 - facing) * dx + (int)P.X;
     s.Y = (int)P.Y + (P.UpsideDown ? P.Height - dy : dy);
@@ -384,19 +362,14 @@ void SpawnEffectAtPlayerShot(int slot, int effectKind, int count) {
 
 // ---- tests ------------------------------------------------------------------
 
-static int BoxesOverlap(const ShotSlot &a, const ShotSlot &b) {
-  return TestRectsOverlap(a.X + a.BoxLeft, a.Y + a.BoxTop, a.X + a.BoxRight, a.Y + a.BoxBottom, b.X + b.BoxLeft,
-                          b.Y + b.BoxTop, b.X + b.BoxRight, b.Y + b.BoxBottom);
-}
-
 int TestPlayerShotsOverlap(int a, int b) {
   if (T[b].FreeFlag != 0 || b == a) return -1;
-  return BoxesOverlap(T[a], T[b]) ? b : -1;
+  return TestShotBoxesOverlap(T[a], T[b]) ? b : -1;
 }
 
 int TestPlayerShotHitsEnemyShot(int slot, int enemyShot) {
   if (EnemyShotTable[enemyShot].FreeFlag != 0) return -1;
-  return BoxesOverlap(T[slot], EnemyShotTable[enemyShot]) ? enemyShot : -1;
+  return TestShotBoxesOverlap(T[slot], EnemyShotTable[enemyShot]) ? enemyShot : -1;
 }
 
 int TestPlayerShotHitsEnemy(int slot, int enemySlot) {
@@ -424,11 +397,7 @@ int IsOtherPlayerShotOfKind(int self, int kind) {
   return 0;
 }
 
-int IsPlayerShotOffScreen(int slot) {
-  const ShotSlot &s = T[slot];
-  return s.X + s.Width + Camera.X <= 0 || s.X + Camera.X >= 640 || s.Y + s.Height + Camera.Y <= 0 ||
-         s.Y + Camera.Y >= 480;
-}
+int IsPlayerShotOffScreen(int slot) { return IsShotSlotOffScreen(T[slot]); }
 
 // Shot kind 11's reactions decide whether an enemy may be aimed at.
 static int AllowsTargeting(const EnemySlot &e) {
@@ -466,37 +435,12 @@ int FindNearestTarget(int slot) {
 
 // ---- water ------------------------------------------------------------------
 
-static int ShotMedium(const ShotSlot &s, int top, int bottom) {
-  return GetMediumAtBoxCentre(s.X, s.Y, s.BoxLeft, s.BoxRight, top, bottom, 1, 0, 0);
-}
-
 void CheckPlayerShotWater(int slot, int silent) {
-  ShotSlot &s = T[slot];
-  if (s.NoGravity) return;
-  if (s.Y + s.BoxTop + Camera.Y < 0 || s.Y + s.BoxBottom + Camera.Y > 480) return;
-  if (s.Gravity != 0.65) {
-    if (ShotMedium(s, s.BoxTop, s.BoxTop + 1) == 0 && ShotMedium(s, s.BoxBottom - 1, s.BoxBottom) == 0) {
-      SpawnPlayerShotSplash(slot, s.SpeedY, 0, silent);
-      s.Gravity = 0.65;
-    }
-  } else if (ShotMedium(s, s.BoxBottom - 1, s.BoxBottom) == 9 || ShotMedium(s, s.BoxTop, s.BoxTop + 1) == 9) {
-    SpawnPlayerShotSplash(slot, s.SpeedY, 1, silent);
-    if (s.SpeedY > 10) s.SpeedY = 10;
-    s.Gravity = 0.23;
-  }
+  UpdateShotSlotWater(T[slot], slot, silent, SpawnPlayerShotSplash);
 }
 
 void SpawnPlayerShotSplash(int slot, double vy, int entering, int silent) {
   if (silent == 1) return;
-  const ShotSlot &s = T[slot];
-  int offset;
-  if (vy == 0) {
-    offset = s.BoxTop + (s.BoxBottom - s.BoxTop) / 2;
-  } else if ((entering && vy > 0) || (!entering && vy < 0)) {
-    offset = s.BoxBottom + 8;
-  } else {
-    offset = s.BoxTop + 32;
-  }
-  SpawnEffect(35, 50, s.X + s.Width / 2, s.Y + offset, s.BoxRight - s.BoxLeft);
+  SpawnShotSlotSplashEffect(T[slot], vy, entering);
   PlaySoundAtPlayerShot(StageSound("water.wav"), slot, -1.0f, -1);
 }

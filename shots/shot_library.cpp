@@ -20,19 +20,8 @@ static ShotSlot &Shot(int shot) { return EnemyShotTable[shot]; }
 
 static void FillShot(int shot, double vy, int width, int height, int left, int right, int top,
                      int bottom, int damage, int *spriteTable, int mapCollision, int noGravity) {
-  ShotSlot &s = Shot(shot);
-  s.SpeedY = vy;
-  s.BoxLeft = left;
-  s.BoxRight = right;
-  s.BoxTop = top;
-  s.BoxBottom = bottom;
-  s.Damage = damage;
-  s.SpriteTable = spriteTable;
-  s.MapCollision = (uint8_t)mapCollision;
-  s.InAir = 1;
-  s.Width = width;
-  s.Height = height;
-  s.NoGravity = (uint8_t)noGravity;
+  FillShotSetup(Shot(shot), vy, width, height, left, right, top, bottom, damage, spriteTable, mapCollision,
+                noGravity);
 }
 
 static void FinishShotSetup(int shot) {
@@ -215,23 +204,18 @@ void AimShotAtPoint(int shot, double speed, int x, int y, int mode) {
 
 // ---- tests -------------------------------------------------------------------
 
-static int BoxesOverlap(const ShotSlot &a, const ShotSlot &b) {
-  return TestRectsOverlap(a.X + a.BoxLeft, a.Y + a.BoxTop, a.X + a.BoxRight, a.Y + a.BoxBottom, b.X + b.BoxLeft,
-                          b.Y + b.BoxTop, b.X + b.BoxRight, b.Y + b.BoxBottom);
-}
-
 int TestShotOverlapsShot(int shot, int other) {
   if ((unsigned)other >= (unsigned)EnemyShotTableSize || other == shot) return -1;
   const ShotSlot &o = EnemyShotTable[other];
   if (o.FreeFlag != 0) return -1;
-  return BoxesOverlap(Shot(shot), o) ? other : -1;
+  return TestShotBoxesOverlap(Shot(shot), o) ? other : -1;
 }
 
 int TestShotOverlapsPlayerShot(int shot, int playerShot) {
   if ((unsigned)playerShot >= (unsigned)PlayerShotTableSize) return -1;
   const ShotSlot &o = PlayerShotTable[playerShot];
   if (o.FreeFlag != 0) return -1;
-  return BoxesOverlap(Shot(shot), o) ? playerShot : -1;
+  return TestShotBoxesOverlap(Shot(shot), o) ? playerShot : -1;
 }
 
 int TestShotHitsPlayer(int shot) {
@@ -242,11 +226,7 @@ int TestShotHitsPlayer(int shot) {
                           s.Y + s.BoxTop, s.X + s.BoxRight, s.Y + s.BoxBottom);
 }
 
-int IsShotOffScreen(int shot) {
-  const ShotSlot &s = Shot(shot);
-  return s.X + s.Width + Camera.X <= 0 || s.X + Camera.X >= 640 || s.Y + s.Height + Camera.Y <= 0 ||
-         s.Y + Camera.Y >= 480;
-}
+int IsShotOffScreen(int shot) { return IsShotSlotOffScreen(Shot(shot)); }
 
 // ---- child shots -------------------------------------------------------------
 
@@ -338,40 +318,10 @@ void FollowShotHistory(int shot) {
 
 // ---- water -------------------------------------------------------------------
 
-static int ProbeShotStrip(const ShotSlot &s, int top, int bottom) {
-  return GetMediumAtBoxCentre(s.X, s.Y, s.BoxLeft, s.BoxRight, top, bottom, 1, 0, 0);
-}
-
-void UpdateShotWater(int shot, int quiet) {
-  ShotSlot &s = Shot(shot);
-  if (s.NoGravity) return;
-  if (s.Y + s.BoxTop + Camera.Y < 0 || s.Y + s.BoxBottom + Camera.Y > 480) return;
-  if (s.Gravity == 0.65) {
-    int water = ProbeShotStrip(s, s.BoxBottom - 1, s.BoxBottom) == 9;
-    if (!water) water = ProbeShotStrip(s, s.BoxTop, s.BoxTop + 1) == 9;
-    if (!water) return;
-    SpawnShotSplash(shot, s.SpeedY, 1, quiet);
-    if (s.SpeedY > 10.0) s.SpeedY = 10.0;
-    s.Gravity = 0.23;
-    return;
-  }
-  if (ProbeShotStrip(s, s.BoxTop, s.BoxTop + 1) != 0) return;
-  if (ProbeShotStrip(s, s.BoxBottom - 1, s.BoxBottom) != 0) return;
-  SpawnShotSplash(shot, s.SpeedY, 0, quiet);
-  s.Gravity = 0.65;
-}
+void UpdateShotWater(int shot, int quiet) { UpdateShotSlotWater(Shot(shot), shot, quiet, SpawnShotSplash); }
 
 void SpawnShotSplash(int shot, double speedY, int entering, int quiet) {
   if (quiet == 1) return;
-  const ShotSlot &s = Shot(shot);
-  int offset;
-  if (speedY == 0) {
-    offset = s.BoxTop + (s.BoxBottom - s.BoxTop) / 2;
-  } else if ((entering && speedY > 0) || (!entering && speedY < 0)) {
-    offset = s.BoxBottom + 8;
-  } else {
-    offset = s.BoxTop + 32;
-  }
-  SpawnEffect(35, 50, s.X + s.Width / 2, s.Y + offset, s.BoxRight - s.BoxLeft);
+  SpawnShotSlotSplashEffect(Shot(shot), speedY, entering);
   PlaySoundAtEnemyShot(StageSound("water.wav"), shot, -1.0f, -1);
 }

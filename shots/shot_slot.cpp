@@ -1,7 +1,12 @@
-// The shot and hazard tables and their slot resets.
+// The shot and hazard tables, their slot resets and the set-up, tests and
+// water test that player and enemy shots share.
 #include "shots/shot_slot.h"
 
 #include <cstring>
+
+#include "shots/effect.h"
+#include "stage/geometry.h"
+#include "stage/player.h"
 
 ShotSlot EnemyShotTable[EnemyShotTableSize] = {};
 ShotSlot PlayerShotTable[PlayerShotTableSize] = {};
@@ -72,4 +77,66 @@ void ResetHazard(int slot) {
   h.Frame = 0;
   h.DrawLayer = 15;
   h.SpriteUnmirrored = 0;
+}
+
+// ---- shared by player and enemy shots -------------------------------------------
+
+void FillShotSetup(ShotSlot &s, double vy, int width, int height, int left, int right, int top, int bottom,
+                   int damage, int *spriteTable, int mapCollision, int noGravity) {
+  s.SpeedY = vy;
+  s.BoxLeft = left;
+  s.BoxRight = right;
+  s.BoxTop = top;
+  s.BoxBottom = bottom;
+  s.Damage = damage;
+  s.SpriteTable = spriteTable;
+  s.MapCollision = (uint8_t)mapCollision;
+  s.InAir = 1;
+  s.Width = width;
+  s.Height = height;
+  s.NoGravity = (uint8_t)noGravity;
+}
+
+int TestShotBoxesOverlap(const ShotSlot &a, const ShotSlot &b) {
+  return TestRectsOverlap(a.X + a.BoxLeft, a.Y + a.BoxTop, a.X + a.BoxRight, a.Y + a.BoxBottom, b.X + b.BoxLeft,
+                          b.Y + b.BoxTop, b.X + b.BoxRight, b.Y + b.BoxBottom);
+}
+
+int IsShotSlotOffScreen(const ShotSlot &s) {
+  return s.X + s.Width + Camera.X <= 0 || s.X + Camera.X >= 640 || s.Y + s.Height + Camera.Y <= 0 ||
+         s.Y + Camera.Y >= 480;
+}
+
+static int ProbeShotStrip(const ShotSlot &s, int top, int bottom) {
+  return GetMediumAtBoxCentre(s.X, s.Y, s.BoxLeft, s.BoxRight, top, bottom, 1, 0, 0);
+}
+
+void UpdateShotSlotWater(ShotSlot &s, int slot, int quiet, void (*splash)(int, double, int, int)) {
+  if (s.NoGravity) return;
+  if (s.Y + s.BoxTop + Camera.Y < 0 || s.Y + s.BoxBottom + Camera.Y > 480) return;
+  if (s.Gravity == 0.65) {
+    int water = ProbeShotStrip(s, s.BoxBottom - 1, s.BoxBottom) == 9;
+    if (!water) water = ProbeShotStrip(s, s.BoxTop, s.BoxTop + 1) == 9;
+    if (!water) return;
+    splash(slot, s.SpeedY, 1, quiet);
+    if (s.SpeedY > 10.0) s.SpeedY = 10.0;
+    s.Gravity = 0.23;
+    return;
+  }
+  if (ProbeShotStrip(s, s.BoxTop, s.BoxTop + 1) != 0) return;
+  if (ProbeShotStrip(s, s.BoxBottom - 1, s.BoxBottom) != 0) return;
+  splash(slot, s.SpeedY, 0, quiet);
+  s.Gravity = 0.65;
+}
+
+void SpawnShotSlotSplashEffect(const ShotSlot &s, double speedY, int entering) {
+  int offset;
+  if (speedY == 0) {
+    offset = s.BoxTop + (s.BoxBottom - s.BoxTop) / 2;
+  } else if ((entering && speedY > 0) || (!entering && speedY < 0)) {
+    offset = s.BoxBottom + 8;
+  } else {
+    offset = s.BoxTop + 32;
+  }
+  SpawnEffect(35, 50, s.X + s.Width / 2, s.Y + offset, s.BoxRight - s.BoxLeft);
 }

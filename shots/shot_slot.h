@@ -75,3 +75,17 @@ enum : int { HazardTableSize = 1000 };
 extern HazardSlot HazardTable[HazardTableSize];
 
 void ResetHazard(int slot);
+
+// ---- shared by player and enemy shots -------------------------------------------
+// A new shot's first-phase fields: SpeedY, box, damage, picture, map
+// collision, InAir 1, size and NoGravity.
+void FillShotSetup(ShotSlot &s, double vy, int width, int height, int left, int right, int top, int bottom,
+                   int damage, int *spriteTable, int mapCollision, int noGravity);
+int TestShotBoxesOverlap(const ShotSlot &a, const ShotSlot &b);
+int IsShotSlotOffScreen(const ShotSlot &s);
+// The water test of shot `slot` (its record s): entering water splashes,
+// caps SpeedY at 10 and sets Gravity 0.23; leaving splashes and sets 0.65.
+// `splash` is the table's own splash (it plays that table's sound).
+void UpdateShotSlotWater(ShotSlot &s, int slot, int quiet, void (*splash)(int, double, int, int));
+// The splash effect of a shot crossing the water line (no sound).
+void SpawnShotSlotSplashEffect(const ShotSlot &s, double speedY, int entering);

@@ -29,15 +29,6 @@ struct Snapshot {
   CameraRecord View;
 };
 
-void NewShot(int slot, int kind) {
-  ShotSlot &s = PlayerShotTable[slot];
-  s.FreeFlag = 0;
-  s.Kind = kind;
-  s.Timer = 0;
-  s.Phase = 0;
-  ResetPlayerShot(slot);
-}
-
 void HoldPlayer() {
   PlacePlayer(100, StandingY, MoveModeGround);
   PlayerRecord.Invincible = 1;
@@ -71,8 +62,8 @@ void BuildLoad() {
     SpawnEnemy(-1, 6300 + i % 4, 30 + 30 * i, 60, 0, 5);
   }
   SpawnEnemy(-1, 6000, 320, 150, 0, 5);
-  NewShot(0, 11);
-  NewShot(1, 8);
+  StartPlayerShot(0, 11);
+  StartPlayerShot(1, 8);
   for (int i = 0; i < 120; i++) {
     HoldPlayer();
     RunTraceFrame(0);

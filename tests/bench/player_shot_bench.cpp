@@ -24,15 +24,6 @@ struct Snapshot {
   CameraRecord View;
 };
 
-void NewShot(int slot, int kind) {
-  ShotSlot &s = PlayerShotTable[slot];
-  s.FreeFlag = 0;
-  s.Kind = kind;
-  s.Timer = 0;
-  s.Phase = 0;
-  ResetPlayerShot(slot);
-}
-
 void BuildLoad() {
   for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
   for (ItemSlot &it : ItemTable) {
@@ -42,8 +33,8 @@ void BuildLoad() {
   PlacePlayer(0, StandingY, 0);
   PlayerRecord.Facing = 1;
   PlayerRecord.WeaponIndex = 0;
-  for (int i = 0; i < 100; i++) NewShot(i, 0);
-  for (int i = 100; i < 200; i++) NewShot(i, 2);
+  for (int i = 0; i < 100; i++) StartPlayerShot(i, 0);
+  for (int i = 100; i < 200; i++) StartPlayerShot(i, 2);
   for (int i = 0; i < 150; i++) {
     ItemSlot &it = ItemTable[i];
     it.X = 160 + (i % 30) * 16;

@@ -241,12 +241,7 @@ class SecondCharacterShotTest : public SecondCharacterTest {
  protected:
   void Update(int slot) { UpdatePlayerShot(slot, T[slot].Kind, 0, 0); }
   int NewShot(int slot, int kind) {
-    ShotSlot &s = T[slot];
-    s.FreeFlag = 0;
-    s.Kind = kind;
-    s.Timer = 0;
-    s.Phase = 0;
-    ResetPlayerShot(slot);
+    StartPlayerShot(slot, kind);
     return slot;
   }
 };

@@ -10,6 +10,7 @@
 #include "frame/random.h"
 #include "platform/system.h"
 #include "shots/effect.h"
+#include "shots/player_shot.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
 #include "stage/later_parts.h"
@@ -218,6 +219,15 @@ void PlacePlayer(double x, double y, int moveMode) {
   p.MoveMode = moveMode;
   p.WalkSteps = 0;
   p.Airborne = moveMode == MoveModeGround ? 0 : 1;
+}
+
+void StartPlayerShot(int slot, int kind) {
+  ShotSlot &s = PlayerShotTable[slot];
+  s.FreeFlag = 0;
+  s.Kind = kind;
+  s.Timer = 0;
+  s.Phase = 0;
+  ResetPlayerShot(slot);
 }
 
 StageDescription FlatStage(int width) {

@@ -87,6 +87,10 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count);
 // Puts the player at a position, standing still on the ground or falling.
 void PlacePlayer(double x, double y, int moveMode);
 
+// Fills player-shot slot `slot` as the player control fills a new shot of
+// `kind`: in use, timer and phase 0, the rest of the slot reset.
+void StartPlayerShot(int slot, int kind);
+
 // Fixture stages. Rows are the attribute layer (see stage_writer.h). The view
 // starts at the map's top-left corner with the camera at (0, -16); a player
 // standing on the floor row 12 of a flat stage has Y = StandingY.
