@@ -88,6 +88,9 @@ int UpdateStageBosses(int slot, int typeId, int, int) {
     case 10000: UpdateEndTrigger(slot); return 0;
     case 10200: RunCountedBlock(slot, UpdateWarpBoss); return 0;
     case 10210: RunCountedBlock(slot, UpdateWarpRematch); return 0;
+    case 10300: RunCountedBlock(slot, UpdateBombBoss); return 0;
+    case 10310: RunCountedBlock(slot, UpdateCrumblingProp); return 0;
+    case 10400: RunCountedBlock(slot, UpdateDashBoss); return 0;
     default: return UpdateOtherStageBosses(slot, typeId);
   }
 }

@@ -24,5 +24,8 @@ double BossHoverSpeed(int timer);
 
 void UpdateWarpBoss(int slot);      // 10200
 void UpdateWarpRematch(int slot);   // 10210
+void UpdateBombBoss(int slot);      // 10300
+void UpdateCrumblingProp(int slot); // 10310
+void UpdateDashBoss(int slot);      // 10400
 // The stage bosses not written yet (issue-free stand-in in enemy/later_families.cpp).
 int UpdateOtherStageBosses(int slot, int typeId);
