@@ -91,6 +91,7 @@ int UpdateStageBosses(int slot, int typeId, int, int) {
     case 10300: RunCountedBlock(slot, UpdateBombBoss); return 0;
     case 10310: RunCountedBlock(slot, UpdateCrumblingProp); return 0;
     case 10400: RunCountedBlock(slot, UpdateDashBoss); return 0;
+    case 10500: RunCountedBlock(slot, UpdateCurtainBoss); return 0;
     default: return UpdateOtherStageBosses(slot, typeId);
   }
 }

@@ -27,5 +27,6 @@ void UpdateWarpRematch(int slot);   // 10210
 void UpdateBombBoss(int slot);      // 10300
 void UpdateCrumblingProp(int slot); // 10310
 void UpdateDashBoss(int slot);      // 10400
+void UpdateCurtainBoss(int slot);   // 10500
 // The stage bosses not written yet (issue-free stand-in in enemy/later_families.cpp).
 int UpdateOtherStageBosses(int slot, int typeId);
