@@ -92,6 +92,11 @@ int UpdateStageBosses(int slot, int typeId, int, int) {
     case 10310: RunCountedBlock(slot, UpdateCrumblingProp); return 0;
     case 10400: RunCountedBlock(slot, UpdateDashBoss); return 0;
     case 10500: RunCountedBlock(slot, UpdateCurtainBoss); return 0;
+    case 10600:
+      if (SwordBossAbsent(slot)) return -1;
+      RunCountedBlock(slot, UpdateSwordBoss);
+      return 0;
+    case 10650: RunCountedBlock(slot, UpdateSwordVisitor); return 0;
     default: return UpdateOtherStageBosses(slot, typeId);
   }
 }

@@ -28,5 +28,17 @@ void UpdateBombBoss(int slot);      // 10300
 void UpdateCrumblingProp(int slot); // 10310
 void UpdateDashBoss(int slot);      // 10400
 void UpdateCurtainBoss(int slot);   // 10500
+// 1 when the sword boss does not exist (the second character): its slot is
+// flagged at its set-up.
+int SwordBossAbsent(int slot);
+void UpdateSwordBoss(int slot);     // 10600
+void UpdateSwordVisitor(int slot);  // 10650
+// Shared by the sword and time-stop bosses and their visitors.
+extern uint8_t SlashComboFlag;
+extern int BackstepCount;
+int StepBossDropLanding(int slot);
+int StepBossWarpAway(int slot);
+void UpdateBossVisitor(int slot, const char *path, int *picture);
+void RunVisitorScene(int slot, int talkId, int visitorType);
 // The stage bosses not written yet (issue-free stand-in in enemy/later_families.cpp).
 int UpdateOtherStageBosses(int slot, int typeId);
