@@ -33,6 +33,9 @@ void UpdateCurtainBoss(int slot);   // 10500
 int SwordBossAbsent(int slot);
 void UpdateSwordBoss(int slot);     // 10600
 void UpdateSwordVisitor(int slot);  // 10650
+void UpdateTimeStopBoss(int slot);     // 10700
+void UpdateTimeStopVisitor(int slot);  // 10750
+extern int TimeStopBackdrop;           // the background's twin of the time stop
 // Shared by the sword and time-stop bosses and their visitors.
 extern uint8_t SlashComboFlag;
 extern int BackstepCount;

@@ -15,9 +15,10 @@ int UpdateBombBossShots(int shot, int kind, int *result);  // shots/boss_shots_b
 int UpdateDashBossShots(int shot, int kind, int *result);  // shots/boss_shots_dash.cpp
 int UpdateCurtainBossShots(int shot, int kind, int *result);  // shots/boss_shots_curtain.cpp
 int UpdateSwordBossShots(int shot, int kind, int *result);    // shots/boss_shots_sword.cpp
+int UpdateKnifeBossShots(int shot, int kind, int *result);    // shots/boss_shots_knife.cpp
 
-// The stage bosses' shot kinds: the warp, bomb, dash, curtain and sword
-// bosses' 200-623 are written; the rest stand in until their bosses are.
+// The stage bosses' shot kinds: the warp, bomb, dash, curtain, sword and
+// time-stop bosses' 200-708 are written; the rest stand in until their bosses are.
 int UpdateBossShotsA(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
@@ -26,6 +27,7 @@ int UpdateBossShotsA(int shot, int, int, int) {
   if (UpdateDashBossShots(shot, s.Kind, &result)) return result;
   if (UpdateCurtainBossShots(shot, s.Kind, &result)) return result;
   if (UpdateSwordBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateKnifeBossShots(shot, s.Kind, &result)) return result;
   if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
   s.FreeFlag = 2;
   return -1;
