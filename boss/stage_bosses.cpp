@@ -99,6 +99,7 @@ int UpdateStageBosses(int slot, int typeId, int, int) {
     case 10650: RunCountedBlock(slot, UpdateSwordVisitor); return 0;
     case 10700: RunCountedBlock(slot, UpdateTimeStopBoss); return 0;
     case 10750: RunCountedBlock(slot, UpdateTimeStopVisitor); return 0;
+    case 10800: RunCountedBlock(slot, UpdateWindBoss); return 0;
     default: return UpdateOtherStageBosses(slot, typeId);
   }
 }

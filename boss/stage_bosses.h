@@ -36,6 +36,7 @@ void UpdateSwordVisitor(int slot);  // 10650
 void UpdateTimeStopBoss(int slot);     // 10700
 void UpdateTimeStopVisitor(int slot);  // 10750
 extern int TimeStopBackdrop;           // the background's twin of the time stop
+void UpdateWindBoss(int slot);         // 10800
 // Shared by the sword and time-stop bosses and their visitors.
 extern uint8_t SlashComboFlag;
 extern int BackstepCount;

@@ -16,9 +16,10 @@ int UpdateDashBossShots(int shot, int kind, int *result);  // shots/boss_shots_d
 int UpdateCurtainBossShots(int shot, int kind, int *result);  // shots/boss_shots_curtain.cpp
 int UpdateSwordBossShots(int shot, int kind, int *result);    // shots/boss_shots_sword.cpp
 int UpdateKnifeBossShots(int shot, int kind, int *result);    // shots/boss_shots_knife.cpp
+int UpdateWindBossShots(int shot, int kind, int *result);     // shots/boss_shots_wind.cpp
 
-// The stage bosses' shot kinds: the warp, bomb, dash, curtain, sword and
-// time-stop bosses' 200-708 are written; the rest stand in until their bosses are.
+// The stage bosses' shot kinds: the warp, bomb, dash, curtain, sword,
+// time-stop and wind bosses' 200-801 are written; the rest stand in until their bosses are.
 int UpdateBossShotsA(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
@@ -28,6 +29,7 @@ int UpdateBossShotsA(int shot, int, int, int) {
   if (UpdateCurtainBossShots(shot, s.Kind, &result)) return result;
   if (UpdateSwordBossShots(shot, s.Kind, &result)) return result;
   if (UpdateKnifeBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateWindBossShots(shot, s.Kind, &result)) return result;
   if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
   s.FreeFlag = 2;
   return -1;
