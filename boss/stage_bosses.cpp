@@ -100,6 +100,8 @@ int UpdateStageBosses(int slot, int typeId, int, int) {
     case 10700: RunCountedBlock(slot, UpdateTimeStopBoss); return 0;
     case 10750: RunCountedBlock(slot, UpdateTimeStopVisitor); return 0;
     case 10800: RunCountedBlock(slot, UpdateWindBoss); return 0;
-    default: return UpdateOtherStageBosses(slot, typeId);
+    case 10900: RunCountedBlock(slot, UpdateInkBoss); return 0;
+    case 10910: RunCountedBlock(slot, UpdateInkToken); return 0;
+    default: return 0;
   }
 }

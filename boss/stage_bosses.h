@@ -37,6 +37,8 @@ void UpdateTimeStopBoss(int slot);     // 10700
 void UpdateTimeStopVisitor(int slot);  // 10750
 extern int TimeStopBackdrop;           // the background's twin of the time stop
 void UpdateWindBoss(int slot);         // 10800
+void UpdateInkBoss(int slot);          // 10900
+void UpdateInkToken(int slot);         // 10910
 // Shared by the sword and time-stop bosses and their visitors.
 extern uint8_t SlashComboFlag;
 extern int BackstepCount;
@@ -44,5 +46,3 @@ int StepBossDropLanding(int slot);
 int StepBossWarpAway(int slot);
 void UpdateBossVisitor(int slot, const char *path, int *picture);
 void RunVisitorScene(int slot, int talkId, int visitorType);
-// The stage bosses not written yet (issue-free stand-in in enemy/later_families.cpp).
-int UpdateOtherStageBosses(int slot, int typeId);

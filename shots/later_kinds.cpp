@@ -17,9 +17,10 @@ int UpdateCurtainBossShots(int shot, int kind, int *result);  // shots/boss_shot
 int UpdateSwordBossShots(int shot, int kind, int *result);    // shots/boss_shots_sword.cpp
 int UpdateKnifeBossShots(int shot, int kind, int *result);    // shots/boss_shots_knife.cpp
 int UpdateWindBossShots(int shot, int kind, int *result);     // shots/boss_shots_wind.cpp
+int UpdateInkBossShots(int shot, int kind, int *result);      // shots/boss_shots_ink.cpp
 
-// The stage bosses' shot kinds: the warp, bomb, dash, curtain, sword,
-// time-stop and wind bosses' 200-801 are written; the rest stand in until their bosses are.
+// The stage bosses' shot kinds: the stage bosses' 200-911 are written; the
+// final-stage double's 2600-2606 stand in until they are.
 int UpdateBossShotsA(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
@@ -30,6 +31,7 @@ int UpdateBossShotsA(int shot, int, int, int) {
   if (UpdateSwordBossShots(shot, s.Kind, &result)) return result;
   if (UpdateKnifeBossShots(shot, s.Kind, &result)) return result;
   if (UpdateWindBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateInkBossShots(shot, s.Kind, &result)) return result;
   if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
   s.FreeFlag = 2;
   return -1;
