@@ -38,6 +38,7 @@ static void SetUpBombBoss(int slot) {
              nullptr, 0, 0, 0, 0, -1);
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
+  e.Parent = 0;  // a reused slot keeps its old value
   if (BossRushRoom == 0) {
     e.Y = -e.Height - (int)Camera.Y;
     SyncEnemyY(slot);
@@ -137,7 +138,7 @@ static void BombBossBomb(int slot) {  // state 2
   if (t > 80) SetEnemyState(slot, 5);
 }
 
-static void PlayBombSet(int slot) { PlaySoundAtEnemy(StageSound("bom_set.wav"), slot, -1.0f, -1); }
+static void PlayBombSet(int slot) { PlaySoundAtEnemy(&SoundBomSet, slot, -1.0f, -1); }
 
 static void BombBossDoubleThrow(int slot) {  // state 7
   EnemySlot &e = EnemyTable[slot];
@@ -294,7 +295,7 @@ void UpdateCrumblingProp(int slot) {
   if (WhiteFlashA > 1.0f) WhiteFlashA = 1.0f;
   e.Pose = t / 30 > 3 ? 3 : t / 30;
   if (t % 8 != 0) return;
-  PlaySoundAtEnemy(StageSound("s003.wav"), slot, -1.0f, -1);
+  PlaySoundAtEnemy(&SoundS003, slot, -1.0f, -1);
   int dy = GetRandom(32) - 8;
   int dx = GetRandom(96) - 48;
   SpawnEffect(1, 50, e.X + e.Width / 2 + dx, e.Y + e.Height / 2 + dy, 0);

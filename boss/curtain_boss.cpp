@@ -42,6 +42,7 @@ static void SetUpCurtainBoss(int slot) {
              nullptr, 0, 0, 0, 0, -1);
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
+  e.Parent = 0;  // a reused slot keeps its old value
   if (BossRushRoom == 0) {
     e.Y = -e.Height - (int)Camera.Y;
     e.Airborne = 1;
@@ -73,7 +74,7 @@ static void CurtainBossCurtain(int slot) {  // state 11
     return;
   }
   if (t % 6 == 0) {
-    PlaySoundEffect(StageSound("s003.wav"), -1.0f, -1);
+    PlaySoundEffect(&SoundS003, -1.0f, -1);
     int viewX = (int)Camera.X, viewY = (int)Camera.Y;
     for (int y = 0; y <= 464; y += 16) {
       SpawnEffect(20, 1, GetRandom(16) + CurtainGap + 328 - viewX, y - viewY, 1);
@@ -199,7 +200,7 @@ static void CurtainBossAirFire(int slot) {  // state 2
   if (t == 0) e.Parent = 0;
   if (t % period == 0) {
     e.Pose = 3;
-    PlaySoundAtEnemy(StageSound("lustatem.wav"), slot, -1.0f, -1);
+    PlaySoundAtEnemy(&SoundLustatem, slot, -1.0f, -1);
     FireEnemyShot(slot, e.Parent == 0 ? 500 : (e.Facing == 0 ? 513 : 511), 32, 64);
     e.Parent = 1 - e.Parent;
     e.SpeedX = e.SpeedY = 0;
@@ -223,7 +224,7 @@ static void CurtainBossLeap(int slot) {  // state 7
       e.Pose = 3;
       if (n == 0) {
         VoiceOf(slot, 18, 3);
-        PlaySoundAtEnemy(StageSound("don00.wav"), slot, -1.0f, -1);
+        PlaySoundAtEnemy(&SoundDon00, slot, -1.0f, -1);
         FireEnemyShot(slot, 520, 32, 64);
         e.SpeedX = e.SpeedY = 0;
         e.Flying = 1;

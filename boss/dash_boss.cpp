@@ -33,6 +33,7 @@ static void SetUpDashBoss(int slot) {
              nullptr, 0, 0, 0, 0, -1);
   StartBossFight(slot, 1, 14, 1, 0.23, 1);
   SetEnemyEffectOffset(slot, 24, 16);
+  e.Parent = 0;  // a reused slot keeps its old value
   e.Persistent = 1;
   if (BossRushRoom == 0) {
     e.Y += 20;
@@ -100,7 +101,7 @@ static void ThrowVolley(int slot) {
   static const int Low[3][2] = {{0, 16}, {-32, 48}, {32, 80}};
   static const int High[3][2] = {{-32, 16}, {0, 80}, {32, 48}};
   EnemySlot &e = EnemyTable[slot];
-  PlaySoundAtEnemy(StageSound("klage.wav"), slot, -1.0f, -1);
+  PlaySoundAtEnemy(&SoundKlage, slot, -1.0f, -1);
   if (GetRandom(100) < 80) VoiceOf(slot, 13, 5);
   for (const auto &at : Low) FireEnemyShot(slot, 400 + e.SubCounter, at[0], at[1]);
   if (e.PinchReached)

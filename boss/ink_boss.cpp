@@ -37,6 +37,7 @@ static void SetUpInkBoss(int slot) {
              nullptr, 0, 0, 0, 0, -1);
   StartBossFight(slot, 1, 14, 1, 0.23, 1);
   SetEnemyEffectOffset(slot, 16, 32);
+  e.Parent = 0;  // a reused slot keeps its old value
   if (BossRushRoom == 0) {
     e.Y = -e.Height - (int)Camera.Y;
     SyncEnemyY(slot);
@@ -140,7 +141,7 @@ static void InkBossWalk(int slot) {  // state 5
 static void DropRain(int slot) {
   static const int Offsets[7] = {-128, 0, 128, -256, 256, -384, 384};
   EnemySlot &e = EnemyTable[slot];
-  PlaySoundAtEnemy(StageSound("geister_charge.wav"), slot, -1.0f, -1);
+  PlaySoundAtEnemy(&SoundGeisterCharge, slot, -1.0f, -1);
   int count = e.PinchReached ? 7 : 3;
   for (int i = 0; i < count; i++)
     SpawnShot(slot, 911, (int)P.X + P.Width / 2 + Offsets[i], -(int)Camera.Y, e.Facing, 5);

@@ -142,6 +142,7 @@ static void SetUpSwordBoss(int slot) {
              nullptr, 0, 0, 0, 0, -1);
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
+  e.Parent = 0;  // a reused slot keeps its old value
   e.Persistent = 1;
   if (BossRushRoom == 0) SetEnemyBlend(slot, 1, 1, 0.0f);
   if (EventCounter == 0) {
@@ -296,7 +297,7 @@ static void SwordBossSlash(int slot) {  // state 2
   if (t == 18) e.Frame = 2;
   if (t >= 10 && t <= 21) SpawnEffectArc(slot, t - 10, 0, 11, -1);
   if (t == 19) {
-    PlaySoundAtEnemy(StageSound("schwert.wav"), slot, -1.0f, -1);
+    PlaySoundAtEnemy(&SoundSchwert, slot, -1.0f, -1);
     if (e.HitPoints < 15) {
       for (int kind : {610, 611, 612}) FireEnemyShot(slot, kind, 48, 56);
     } else {
@@ -336,7 +337,7 @@ static void SwordBossLeap(int slot) {  // state 5
 // A blade line of the pinch jump at a screen x and a world y; a spawn that
 // failed is left alone.
 static void PinchShot(int slot, int kind, int screenX, int worldY, int direction) {
-  PlaySoundAtEnemy(StageSound("s002.wav"), slot, -1.0f, -1);
+  PlaySoundAtEnemy(&SoundS002, slot, -1.0f, -1);
   const EnemySlot &e = EnemyTable[slot];
   int s = SpawnShot(slot, kind, e.X, e.Y, direction, 5);
   if (s == -1) return;

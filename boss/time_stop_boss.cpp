@@ -74,7 +74,7 @@ static void KnifeLine(int slot) {  // state 11
   static const int At[5][2] = {{256, -64}, {224, -32}, {192, 0}, {160, 32}, {128, 64}};
   EnemySlot &e = EnemyTable[slot];
   int t = e.StateTimer;
-  if (t == 0) PlaySoundAtEnemy(StageSound("ken02.wav"), slot, -1.0f, -1);
+  if (t == 0) PlaySoundAtEnemy(&SoundKen02, slot, -1.0f, -1);
   if (t <= 4) FireEnemyShot(slot, 708, At[t][0], At[t][1]);
   if (t > 40) SetEnemyState(slot, 6);
 }
@@ -195,7 +195,7 @@ static void TimeStopWalk(int slot) {
 
 static void ThrowKnife(int slot, int kind) {
   FireEnemyShot(slot, kind, 8, 72);
-  PlaySoundAtEnemy(StageSound("metal00.wav"), slot, -1.0f, -1);
+  PlaySoundAtEnemy(&SoundMetal00, slot, -1.0f, -1);
 }
 
 static void KnifeFan(int slot) {  // state 2
@@ -237,7 +237,7 @@ static void StopTime(int slot) {
     P.NoNormalShot = 1;
   P.NoChargeShot = 1;
   WorldStopFlag = 1;
-  PlaySoundEffect(StageSound("ken02.wav"), -1.0f, -1);
+  PlaySoundEffect(&SoundKen02, -1.0f, -1);
   SwapBackdrop();
   e.LingerCounter = -1;
   if (ThunderOn == 1) {
@@ -268,7 +268,7 @@ static void TimeStopJump(int slot) {  // state 4
     if (t % 5 == 0) {
       FireEnemyShot(slot, 706, 0, 0);
       for (int i = 0; i < 5; i++) FireEnemyShot(slot, 705, 32, 40 - 64 * i);
-      PlaySoundAtEnemy(StageSound("s001.wav"), slot, -1.0f, -1);
+      PlaySoundAtEnemy(&SoundS001, slot, -1.0f, -1);
       e.Frame = 1;
     }
   }

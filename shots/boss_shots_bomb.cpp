@@ -4,6 +4,7 @@
 // smoke puffs a rolling bomb leaves (340, 341).
 #include "enemy/enemy_slot.h"
 #include "frame/random.h"
+#include "frame/registry.h"
 #include "frame/sound.h"
 #include "shots/effect.h"
 #include "shots/shot_kinds_common.h"
@@ -21,8 +22,8 @@ static int EndShot(ShotSlot &s) {
 static void SetUpBomb(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   bool lob = kind == 304 || kind == 305;
-  const char *picture = kind % 2 == 0 ? "shot/s300.bmp" : "shot/s301.bmp";
-  InitShot(shot, 1, lob ? 4 : 0, lob ? -7 : 0, 32, 32, 3, 29, 7, 31, 0, StagePicture(picture), 1, 0);
+  int *picture = kind % 2 == 0 ? StagePicture("shot/s300.bmp") : &GfxS301;
+  InitShot(shot, 1, lob ? 4 : 0, lob ? -7 : 0, 32, 32, 3, 29, 7, 31, 0, picture, 1, 0);
   s.Hidden = 1;
   s.SpriteUnmirrored = 1;
   SetShotPhase(shot, 1);
@@ -64,7 +65,7 @@ static void FuseSmoke(const ShotSlot &s) {
 
 static int Explode(int shot, int kind, const EnemySlot &boss) {
   ShotSlot &s = EnemyShotTable[shot];
-  if (boss.State != 8 && boss.State != 9) PlaySoundAtEnemyShot(StageSound("s003.wav"), shot, -1.0f, -1);
+  if (boss.State != 8 && boss.State != 9) PlaySoundAtEnemyShot(&SoundS003, shot, -1.0f, -1);
   int first = kind % 2 == 0 ? 310 : 320;
   SpawnShotAhead(shot, first, 16, 16, 4);
   SpawnShotAhead(shot, first + 1, 16, 16, 4);
@@ -101,7 +102,7 @@ static int Blast(int shot, int kind) {
     bool wide = kind >= 320;
     bool upright = kind % 2 == 1;
     int length = wide ? 640 : 320;
-    int *picture = StagePicture(upright ? "shot/s311.bmp" : "shot/s310.bmp");
+    int *picture = upright ? &GfxS311 : &GfxS310;
     if (upright) InitShot(shot, 1, 0, 0, 64, length, 20, 44, 16, length - 16, 0, picture, 0, 1);
     else InitShot(shot, 1, 0, 0, length, 64, 16, length - 16, 20, 44, 0, picture, 0, 1);
     SetShotBlendCell(shot, 2, 2, 0.5f, 64, 64);
@@ -128,7 +129,7 @@ static int Blast(int shot, int kind) {
 static int HeldBomb(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 3, 29, 7, 31, 0, StagePicture(kind == 330 ? "shot/s300.bmp" : "shot/s301.bmp"), 0,
+    InitShot(shot, 1, 0, 0, 32, 32, 3, 29, 7, 31, 0, kind == 330 ? StagePicture("shot/s300.bmp") : &GfxS301, 0,
              1);
     s.SpriteUnmirrored = 1;
     SetShotPhase(shot, 1);
@@ -150,7 +151,7 @@ static int Puff(int shot, int kind) {
     s.X = bomb.X - 16;
     s.Y = bomb.Y - 13;
     InitShot(shot, 0, 0, 0, 64, 64, 0, 64, 0, 64, 0,
-             StagePicture(kind == 340 ? "effect/zb_black.bmp" : "effect/zb_red.bmp"), 0, 1);
+             kind == 340 ? StagePicture("effect/zb_black.bmp") : &GfxZbRed, 0, 1);
     SetShotBlend(shot, 1, 2, 0.5f);
     s.SpriteUnmirrored = 1;
     s.DrawLayer = 14;

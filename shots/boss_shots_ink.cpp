@@ -3,6 +3,7 @@
 // boss or close in on it (901, 902), the rising ink shot (910) and the drop
 // rain (911).
 #include "enemy/enemy_slot.h"
+#include "frame/registry.h"
 #include "shots/shot_kinds_common.h"
 #include "shots/shot_library.h"
 #include "shots/shot_slot.h"
@@ -33,7 +34,7 @@ static int RingMaker(int shot, int kind) {
 static int Ring(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 4, 28, 4, 28, 0, StagePicture("shot/s901.bmp"), 0, 1);
+    InitShot(shot, 1, 0, 0, 32, 32, 4, 28, 4, 28, 0, &GfxS901, 0, 1);
     s.StaysOffScreen = 1;
     SetShotBlend(shot, 3, 1, 0.8f);
     s.SpriteUnmirrored = 1;

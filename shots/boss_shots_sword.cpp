@@ -1,6 +1,7 @@
 // The sword boss's shots (kinds 600-623) in the stage bosses' shot function:
 // the pulsing blades its slashes throw (600, 610-612) and the screen-wide
 // blade lines of its pinch jump (620-623).
+#include "frame/registry.h"
 #include "shots/shot_library.h"
 #include "shots/shot_slot.h"
 #include "stage/stage_load.h"
@@ -9,7 +10,7 @@ static const double Pi = 3.141592653589793;
 
 static void SetUpBlade(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
-  int *picture = StagePicture("shot/s600.bmp");
+  int *picture = &GfxS600;
   int left = s.Direction == 0;
   switch (kind) {
     case 611:
@@ -31,7 +32,7 @@ static void SetUpBladeLine(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   switch (kind) {
     case 620:
-      InitShot(shot, 1, 40, 0, 640, 32, 100, 540, 4, 28, 8, StagePicture("shot/s620.bmp"), 0, 1);
+      InitShot(shot, 1, 40, 0, 640, 32, 100, 540, 4, 28, 8, &GfxS620, 0, 1);
       s.CellWidth = 64;
       s.CellHeight = 32;
       s.SpriteUnmirrored = 1;

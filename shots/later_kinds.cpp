@@ -1,8 +1,9 @@
-// The boss shot functions and the later effect kinds' dispatch: the warp
-// boss's shots (boss_shots_warp.cpp) and the bosses', actors' and intro
-// screens' effects (effect_kinds_boss.cpp) are written; the other boss shot
-// kinds and the final bosses' effect kinds stand in: they end in their first
-// update (FreeFlag 2, -1). Each boss's code replaces its kinds here.
+// The boss shot functions and the later effect kinds' dispatch: the stage
+// bosses' shots (boss_shots_*.cpp) and the bosses', actors' and intro
+// screens' effects (effect_kinds_boss.cpp) are written; the fortress, final
+// and event shot kinds and the final bosses' effect kinds stand in: they end
+// in their first update (FreeFlag 2, -1). Each boss's code replaces its
+// kinds here.
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -18,9 +19,10 @@ int UpdateSwordBossShots(int shot, int kind, int *result);    // shots/boss_shot
 int UpdateKnifeBossShots(int shot, int kind, int *result);    // shots/boss_shots_knife.cpp
 int UpdateWindBossShots(int shot, int kind, int *result);     // shots/boss_shots_wind.cpp
 int UpdateInkBossShots(int shot, int kind, int *result);      // shots/boss_shots_ink.cpp
+int UpdateDoubleShots(int shot, int kind, int *result);       // shots/boss_shots_double.cpp
 
-// The stage bosses' shot kinds: the stage bosses' 200-911 are written; the
-// final-stage double's 2600-2606 stand in until they are.
+// The stage bosses' shot kinds 200-911 and the final-stage double's
+// 2600-2606; any other kind falls through with 0.
 int UpdateBossShotsA(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
@@ -32,9 +34,8 @@ int UpdateBossShotsA(int shot, int, int, int) {
   if (UpdateKnifeBossShots(shot, s.Kind, &result)) return result;
   if (UpdateWindBossShots(shot, s.Kind, &result)) return result;
   if (UpdateInkBossShots(shot, s.Kind, &result)) return result;
-  if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
-  s.FreeFlag = 2;
-  return -1;
+  if (UpdateDoubleShots(shot, s.Kind, &result)) return result;
+  return 0;
 }
 
 // Stands in for the fortress, final and event shot kinds (1000-1500 but the
