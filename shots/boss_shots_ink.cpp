@@ -19,9 +19,12 @@ static int EndShot(ShotSlot &s) {
 }
 
 // 900 and 905: six children on a circle; 905's turn the other way. A failed
-// spawn is skipped.
+// spawn is skipped. The maker is never set up, so the size its slot kept
+// from an earlier shot would move the circle: it counts as 0, as in a
+// fresh table.
 static int RingMaker(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
+  s.Width = s.Height = 0;
   int child = kind == 900 ? 901 : 902;
   float radius = kind == 900 ? 0.0f : 480.0f;
   for (int k = 0; k < 6; k++) {
