@@ -1,5 +1,6 @@
-// The stage bosses' family: the no-boss end trigger, the warp boss and its
-// rematch, and the helpers their blocks share.
+// The stage bosses' family: the no-boss end trigger, the stage bosses of
+// stages 2 to 9 with their props, tokens and visitors, and the helpers their
+// blocks share.
 #pragma once
 #include <cstdint>
 

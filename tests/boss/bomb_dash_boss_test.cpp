@@ -75,7 +75,7 @@ class BombDashBossTest : public ::testing::Test {
   }
   // Stand and fire, with a jump now and then; talks are paged on.
   static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? KeyShotBit : 0;
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
     if (frame % 97 < 12) keys |= KeyJumpBit;
     return keys;
   }
@@ -138,7 +138,7 @@ TEST_F(BombDashBossTest, BombBossInStoryModeTalksTwiceAndWarpsOut) {
   ASSERT_EQ(IntroTalkFlag, 1);
   int s = -1;
   for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+    RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
     if (s < 0) s = FindType(10300);
   }
   ASSERT_EQ(GamePhase, 50);
@@ -165,7 +165,7 @@ TEST_F(BombDashBossTest, BombBossFightReplaysFrameForFrame) {
   auto record = [this] {
     StartWith(10300, 3);
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i) | (i % 200 < 60 ? KeyRightBit : 0));
+    for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i) | (i % 200 < 60 ? (unsigned)KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     StopTraceStage();
     uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
@@ -314,7 +314,7 @@ TEST_F(BombDashBossTest, DashBossIsBeatenToTheWeaponGetWithAndWithoutTalks) {
     StartWith(10400, 4, 9, story);
     int s = -1;
     for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
       if (s < 0) s = FindType(10400);
     }
     ASSERT_EQ(GamePhase, 50);
@@ -355,7 +355,9 @@ TEST_F(BombDashBossTest, DashBossFightReplaysAndStrikesItsVictoryPose) {
   int s = FindType(10400);
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
-  if (GamePhase != 50) ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  if (GamePhase != 50) {
+    ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  }
   PlayerRecord.Life = 0;
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 100));
   EXPECT_EQ(e.Pose, 3);

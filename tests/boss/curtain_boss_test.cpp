@@ -72,7 +72,7 @@ class CurtainBossTest : public ::testing::Test {
     return done();
   }
   static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? KeyShotBit : 0;
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
     if (frame % 97 < 12) keys |= KeyJumpBit;
     return keys;
   }
@@ -116,7 +116,9 @@ TEST_F(CurtainBossTest, TheCurtainOpensFromTimer31AndTheBossSinksOntoTheFloor) {
       [&] {
         if (e.State != 6) return true;
         if (e.Carried == 1 && e.StateTimer > 0) {
-          if (armed && e.Airborne) EXPECT_EQ(e.SpeedY, std::max(0.25, last - 0.125));
+          if (armed && e.Airborne) {
+            EXPECT_EQ(e.SpeedY, std::max(0.25, last - 0.125));
+          }
           armed = true;
         }
         last = e.SpeedY;
@@ -135,7 +137,7 @@ TEST_F(CurtainBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     Start(story);
     int s = -1;
     for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
       if (s < 0) s = FindBoss();
     }
     ASSERT_EQ(GamePhase, 50);
@@ -185,7 +187,7 @@ TEST_F(CurtainBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   auto record = [this] {
     Start();
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? KeyLeftBit : 0));
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyLeftBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
     for (TraceFrame &f : trace) {

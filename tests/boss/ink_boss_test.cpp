@@ -69,7 +69,7 @@ class InkBossTest : public ::testing::Test {
     return done();
   }
   static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? KeyShotBit : 0;
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
     if (frame % 97 < 12) keys |= KeyJumpBit;
     return keys;
   }
@@ -100,7 +100,9 @@ TEST_F(InkBossTest, DropsTakesItsTokenHidesUnderTheVeilAndRainsDropsAroundThePla
   for (int i = 0; i < 80 && e.State == 5; i++) {
     int t = e.StateTimer;
     RunTraceFrame(0);
-    if (e.State == 5) EXPECT_EQ(e.Hidden, t % 70 > 2 ? 1 : 0) << t;
+    if (e.State == 5) {
+      EXPECT_EQ(e.Hidden, t % 70 > 2 ? 1 : 0) << t;
+    }
   }
   Darkness = 0;
   // The ink attack deflects all but the kinds ending in 2 or 8, until the
@@ -134,14 +136,14 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     Start(story);
     int s = -1;
     for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
       if (s < 0) s = FindType(10900);
     }
     ASSERT_EQ(GamePhase, 50);
     std::vector<int> states{EnemyTable[s].State};
     for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
       if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? KeyJumpBit : 0) : FightKeys(frame));
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
       if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
     }
     EXPECT_EQ(CurrentScene, 14);
@@ -157,7 +159,7 @@ TEST_F(InkBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   auto record = [this] {
     Start();
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0));
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
     for (TraceFrame &f : trace) {

@@ -77,7 +77,7 @@ class SwordBossTest : public ::testing::Test {
     return done();
   }
   static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? KeyShotBit : 0;
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
     if (frame % 97 < 12) keys |= KeyJumpBit;
     return keys;
   }
@@ -124,7 +124,7 @@ TEST_F(SwordBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) 
     Start(story);
     int s = -1;
     for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
       if (s < 0) s = FindType(10600);
     }
     ASSERT_EQ(GamePhase, 50);
@@ -132,7 +132,7 @@ TEST_F(SwordBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) 
     bool visitor = false;
     for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
       if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? KeyJumpBit : 0) : FightKeys(frame));
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
       if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
       visitor = visitor || FindType(10650) >= 0;
     }
@@ -156,7 +156,7 @@ TEST_F(SwordBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   auto record = [this] {
     Start();
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0));
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
     for (TraceFrame &f : trace) {

@@ -74,7 +74,7 @@ class TimeStopBossTest : public ::testing::Test {
     return done();
   }
   static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? KeyShotBit : 0;
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
     if (frame % 97 < 12) keys |= KeyJumpBit;
     return keys;
   }
@@ -145,7 +145,9 @@ TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) 
         RunTraceFrame(0);
         if (timer % 18 == 0 && !e.PinchReached) {
           EXPECT_FALSE(e.Parent == 700 && last == 700);
-          if (timer > 30) EXPECT_NE(e.Parent, 700);
+          if (timer > 30) {
+            EXPECT_NE(e.Parent, 700);
+          }
           EXPECT_GE(e.Parent, 700);
           EXPECT_LE(e.Parent, 704);
           last = e.Parent;
@@ -153,7 +155,7 @@ TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) 
         if (e.State != 2) break;
       }
     } else {
-      RunTraceFrame(i % 200 < 100 ? KeyRightBit : KeyLeftBit);
+      RunTraceFrame(i % 200 < 100 ? (unsigned)KeyRightBit : (unsigned)KeyLeftBit);
     }
   }
   EXPECT_GE(fans, 2);
@@ -165,7 +167,7 @@ TEST_F(TimeStopBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScen
     Start(story);
     int s = -1;
     for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
       if (s < 0) s = FindType(10700);
     }
     ASSERT_EQ(GamePhase, 50);
@@ -173,7 +175,7 @@ TEST_F(TimeStopBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScen
     bool visitor = false;
     for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
       if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? KeyJumpBit : 0) : FightKeys(frame));
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
       if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
       visitor = visitor || FindType(10750) >= 0;
     }
@@ -196,7 +198,7 @@ TEST_F(TimeStopBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   auto record = [this] {
     Start();
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1600; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0));
+    for (int i = 0; i < 1600; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
     for (TraceFrame &f : trace) {

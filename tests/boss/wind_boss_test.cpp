@@ -72,7 +72,7 @@ class WindBossTest : public ::testing::Test {
     return done();
   }
   static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? KeyShotBit : 0;
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
     if (frame % 97 < 12) keys |= KeyJumpBit;
     return keys;
   }
@@ -116,14 +116,14 @@ TEST_F(WindBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     Start(story);
     int s = -1;
     for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
       if (s < 0) s = FindType(10800);
     }
     ASSERT_EQ(GamePhase, 50);
     std::vector<int> states{EnemyTable[s].State};
     for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
       if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? KeyJumpBit : 0) : FightKeys(frame));
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
       if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
     }
     EXPECT_EQ(CurrentScene, 14);
@@ -140,7 +140,7 @@ TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   auto record = [this] {
     Start();
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0));
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
     for (TraceFrame &f : trace) {
