@@ -88,6 +88,20 @@ int UpdateStageBosses(int slot, int typeId, int, int) {
     case 10000: UpdateEndTrigger(slot); return 0;
     case 10200: RunCountedBlock(slot, UpdateWarpBoss); return 0;
     case 10210: RunCountedBlock(slot, UpdateWarpRematch); return 0;
-    default: return UpdateOtherStageBosses(slot, typeId);
+    case 10300: RunCountedBlock(slot, UpdateBombBoss); return 0;
+    case 10310: RunCountedBlock(slot, UpdateCrumblingProp); return 0;
+    case 10400: RunCountedBlock(slot, UpdateDashBoss); return 0;
+    case 10500: RunCountedBlock(slot, UpdateCurtainBoss); return 0;
+    case 10600:
+      if (SwordBossAbsent(slot)) return -1;
+      RunCountedBlock(slot, UpdateSwordBoss);
+      return 0;
+    case 10650: RunCountedBlock(slot, UpdateSwordVisitor); return 0;
+    case 10700: RunCountedBlock(slot, UpdateTimeStopBoss); return 0;
+    case 10750: RunCountedBlock(slot, UpdateTimeStopVisitor); return 0;
+    case 10800: RunCountedBlock(slot, UpdateWindBoss); return 0;
+    case 10900: RunCountedBlock(slot, UpdateInkBoss); return 0;
+    case 10910: RunCountedBlock(slot, UpdateInkToken); return 0;
+    default: return 0;
   }
 }

@@ -1,5 +1,6 @@
-// The stage bosses' family: the no-boss end trigger, the warp boss and its
-// rematch, and the helpers their blocks share.
+// The stage bosses' family: the no-boss end trigger, the stage bosses of
+// stages 2 to 9 with their props, tokens and visitors, and the helpers their
+// blocks share.
 #pragma once
 #include <cstdint>
 
@@ -24,5 +25,25 @@ double BossHoverSpeed(int timer);
 
 void UpdateWarpBoss(int slot);      // 10200
 void UpdateWarpRematch(int slot);   // 10210
-// The stage bosses not written yet (issue-free stand-in in enemy/later_families.cpp).
-int UpdateOtherStageBosses(int slot, int typeId);
+void UpdateBombBoss(int slot);      // 10300
+void UpdateCrumblingProp(int slot); // 10310
+void UpdateDashBoss(int slot);      // 10400
+void UpdateCurtainBoss(int slot);   // 10500
+// 1 when the sword boss does not exist (the second character): its slot is
+// flagged at its set-up.
+int SwordBossAbsent(int slot);
+void UpdateSwordBoss(int slot);     // 10600
+void UpdateSwordVisitor(int slot);  // 10650
+void UpdateTimeStopBoss(int slot);     // 10700
+void UpdateTimeStopVisitor(int slot);  // 10750
+extern int TimeStopBackdrop;           // the background's twin of the time stop
+void UpdateWindBoss(int slot);         // 10800
+void UpdateInkBoss(int slot);          // 10900
+void UpdateInkToken(int slot);         // 10910
+// Shared by the sword and time-stop bosses and their visitors.
+extern uint8_t SlashComboFlag;
+extern int BackstepCount;
+int StepBossDropLanding(int slot);
+int StepBossWarpAway(int slot);
+void UpdateBossVisitor(int slot, const char *path, int *picture);
+void RunVisitorScene(int slot, int talkId, int visitorType);

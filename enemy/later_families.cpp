@@ -9,7 +9,6 @@
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "enemy/gimmick_blocks.h"
-#include "boss/stage_bosses.h"
 
 // A beaten boss handed back by its ending (DeathMode 2 in GamePhase 20):
 // in the talk state it lands first and then returns to its ending; in any
@@ -36,9 +35,6 @@ static int StandIn(int slot) {
   return -1;
 }
 
-// The stage bosses other than the end trigger and the warp boss's two forms
-// (called by UpdateStageBosses in boss/stage_bosses.cpp).
-int UpdateOtherStageBosses(int slot, int typeId) { return IsStageBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }

@@ -1,10 +1,8 @@
-// The boss shot functions and the later effect kinds' dispatch: the warp
-// boss's shots (boss_shots_warp.cpp), the bosses', actors' and intro
-// screens' effects (effect_kinds_boss.cpp) and the final bosses' effects
-// (effect_kinds_final.cpp) are written, and so are the fortress and final
-// bosses' shots; the other boss shot kinds stand in:
-// they end in their first update (FreeFlag 2, -1). Each boss's code replaces
-// its kinds here.
+// The boss shot functions and the later effect kinds' dispatch: the stage,
+// fortress and final bosses' shots (boss_shots_*.cpp), the bosses', actors'
+// and intro screens' effects (effect_kinds_boss.cpp) and the final bosses'
+// effects (effect_kinds_final.cpp) are written; what is left of the fortress
+// range stands in: it ends in its first update (FreeFlag 2, -1).
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -13,16 +11,30 @@
 // ---- boss shots ------------------------------------------------------------------
 
 int UpdateWarpBossShots(int shot, int kind, int *result);  // shots/boss_shots_warp.cpp
+int UpdateBombBossShots(int shot, int kind, int *result);  // shots/boss_shots_bomb.cpp
+int UpdateDashBossShots(int shot, int kind, int *result);  // shots/boss_shots_dash.cpp
+int UpdateCurtainBossShots(int shot, int kind, int *result);  // shots/boss_shots_curtain.cpp
+int UpdateSwordBossShots(int shot, int kind, int *result);    // shots/boss_shots_sword.cpp
+int UpdateKnifeBossShots(int shot, int kind, int *result);    // shots/boss_shots_knife.cpp
+int UpdateWindBossShots(int shot, int kind, int *result);     // shots/boss_shots_wind.cpp
+int UpdateInkBossShots(int shot, int kind, int *result);      // shots/boss_shots_ink.cpp
+int UpdateDoubleShots(int shot, int kind, int *result);       // shots/boss_shots_double.cpp
 
-// The stage bosses' shot kinds: the warp boss's 200-283 are written; the
-// rest (284-911 and 2600-2606) stand in until their bosses are.
+// The stage bosses' shot kinds 200-911 and the final-stage double's
+// 2600-2606; any other kind falls through with 0.
 int UpdateBossShotsA(int shot, int, int, int) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
   if (UpdateWarpBossShots(shot, s.Kind, &result)) return result;
-  if (!((s.Kind >= 200 && s.Kind <= 911) || (s.Kind >= 2600 && s.Kind <= 2606))) return 0;
-  s.FreeFlag = 2;
-  return -1;
+  if (UpdateBombBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateDashBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateCurtainBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateSwordBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateKnifeBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateWindBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateInkBossShots(shot, s.Kind, &result)) return result;
+  if (UpdateDoubleShots(shot, s.Kind, &result)) return result;
+  return 0;
 }
 
 int UpdateWallBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress.cpp

@@ -114,8 +114,10 @@ TEST_F(BossIntroTest, EachBossFallsLandsExactlyPosesAndHandsOverToItsStage) {
       if (c.Stage == 4 && p.T == 30) {
         const ShotSlot &s = EnemyShotTable[0];
         EXPECT_EQ(s.Kind, 450);
-        EXPECT_EQ(s.X, 268 + 62);
-        EXPECT_EQ(s.Y, 180 + 55);
+        // Centred on its spawn point in its set-up, then moved by (±1, -1).
+        EXPECT_EQ(s.X + 32 - (int)s.SpeedX, 268 + 62);
+        EXPECT_EQ(s.Y + 16 + 1, 180 + 55);
+        EXPECT_EQ(s.SpeedY, -1.0);
       }
       if (c.Stage == 5 && p.T == 96) {
         bool note = false;

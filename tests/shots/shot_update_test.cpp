@@ -106,8 +106,8 @@ TEST_F(ShotUpdateTest, StopShotsOfKinds700To705AreHeldUnlessThePlayerStoppedTheW
     EnemyShotTable[s].Kind = 700;
     EnemyShotTable[s].MovesInWorldStop = 1;
     Update(s);
-    // Held: nothing runs. Not held: its behaviour runs (and, not written yet, ends it).
-    EXPECT_EQ(EnemyShotTable[s].FreeFlag, source == 4 ? 2 : 0) << source;
+    // Held: nothing runs. Not held: its behaviour runs and its timer counts.
+    EXPECT_EQ(EnemyShotTable[s].Timer, source == 4 ? 1 : 0) << source;
   }
 }
 

@@ -1,0 +1,368 @@
+// The bomb boss (10300), its crumbling prop (10310) and the dash boss (10400)
+// met through the real main loop: their entrances and intros, fights against
+// a player who stands, jumps and fires weapon 0, their endings with talks on
+// and off, a lost fight's victory pose, a replayed fight and a rush-room
+// entrance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/ambience.h"
+#include "stage/boss_event.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+// The talk fixtures plus the two bosses' after-fight talks; the dash boss's
+// intro talk comes first so that it is found before the fixture's one that
+// waits for a flag.
+void WriteTalkFixturesWithAfterTalks() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt",
+                   "*トラウボス前 あ @c @end\n" + TalkScriptText() + "*ツォルネ戦闘後 @end\n*トラウ戦闘後 @end\n");
+}
+
+bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+class BombDashBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    BossRushRoom = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    StopTraceStage();
+  }
+  void StartWith(int type, int stageNumber, int row = 9, bool story = false) {
+    // A room of one screen: walls at its two edge columns.
+    StageDescription stage = FlatStage(20);
+    for (int r = 0; r < 12; r++) {
+      SetCell(stage, r, 0, '#');
+      SetCell(stage, r, 19, '#');
+    }
+    stage.ObjectCells = {{row, 12, type}};
+    if (story) SetTraceFixtureWriter(WriteTalkFixturesWithAfterTalks);
+    StoryMode = story ? 1 : 0;
+    ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
+    SetTraceFixtureWriter(nullptr);
+    StoryMode = story ? 1 : 0;
+  }
+  static int FindType(int type) {
+    for (int i = 0; i < EnemyTableSize; i++)
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+    return -1;
+  }
+  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(keys);
+    }
+    return done();
+  }
+  // Stand and fire, with a jump now and then; talks are paged on.
+  static unsigned FightKeys(int frame) {
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (frame % 97 < 12) keys |= KeyJumpBit;
+    return keys;
+  }
+  // Fights until the scene changes to `scene` (the player's life refilled);
+  // the boss's states in order.
+  std::vector<int> FightToScene(int slot, int scene, int limit) {
+    std::vector<int> states{EnemyTable[slot].State};
+    for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
+      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      RunTraceFrame(FightKeys(frame));
+      if (EnemyTable[slot].State != states.back()) states.push_back(EnemyTable[slot].State);
+    }
+    return states;
+  }
+};
+
+TEST_F(BombDashBossTest, BombBossDropsLandsIntroducesItselfFightsAndEndsInDeathRings) {
+  StartWith(10300, 3);
+  ASSERT_TRUE(RunUntil([] { return FindType(10300) >= 0; }, 200));
+  int s = FindType(10300);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
+  EXPECT_EQ(BossSlotIndex, s);
+  EXPECT_EQ(e.Y + e.Height + (int)Camera.Y, 0);  // just above the view
+  EXPECT_EQ(e.Flying, 1);
+  EXPECT_EQ(e.PinchHitPoints, 14);
+  std::vector<int> phases{GamePhase}, states{e.State};
+  int landedY = 0;
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (GamePhase != phases.back()) phases.push_back(GamePhase);
+    if (e.State != states.back()) {
+      states.push_back(e.State);
+      if (e.State == 400) landedY = e.Y;
+    }
+  }
+  EXPECT_EQ(phases, (std::vector<int>{10, 20, 30, 35, 40, 50}));
+  EXPECT_EQ(states, (std::vector<int>{36, 11, 6, 400, 2}));
+  EXPECT_EQ(landedY + e.BoxBottom, 384);  // on the floor, as the player stands
+  EXPECT_EQ(e.Flying, 0);
+  // The first bomb comes at state 2's timer 45.
+  ASSERT_TRUE(RunUntil([&] { return e.State == 2 && e.StateTimer == 46; }, 200));
+  int bombs = 0;
+  for (const ShotSlot &shot : EnemyShotTable)
+    if (shot.FreeFlag == 0 && shot.Kind == 302) bombs++;
+  EXPECT_EQ(bombs, 1);
+  std::vector<int> fight = FightToScene(s, 14, 20000);
+  EXPECT_EQ(CurrentScene, 14);
+  EXPECT_EQ(BossDefeatedFlag[1], 1);
+  EXPECT_TRUE(Contains(fight, 5));
+  EXPECT_TRUE(Contains(fight, 1));
+  EXPECT_TRUE(Contains(fight, 4));  // the pinch attack
+  EXPECT_TRUE(Contains(fight, 411));
+  EXPECT_TRUE(Contains(fight, 9));
+  EXPECT_FALSE(Contains(fight, 501));
+}
+
+TEST_F(BombDashBossTest, BombBossInStoryModeTalksTwiceAndWarpsOut) {
+  StartWith(10300, 3, 9, true);
+  ASSERT_EQ(IntroTalkFlag, 1);
+  int s = -1;
+  for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+    if (s < 0) s = FindType(10300);
+  }
+  ASSERT_EQ(GamePhase, 50);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  std::vector<int> fight = FightToScene(s, 14, 20000);
+  EXPECT_EQ(CurrentScene, 14);
+  EXPECT_TRUE(Contains(fight, 501));
+}
+
+TEST_F(BombDashBossTest, BombBossStrikesItsVictoryPoseWhenThePlayerFalls) {
+  StartWith(10300, 3);
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  int s = FindType(10300);
+  const EnemySlot &e = EnemyTable[s];
+  PlayerRecord.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8; }, 5));
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 100));
+  EXPECT_EQ(e.Pose, 0);
+  EXPECT_EQ(e.Frame, 2);
+  EXPECT_EQ(e.SpeedX, 0);
+}
+
+TEST_F(BombDashBossTest, BombBossFightReplaysFrameForFrame) {
+  auto record = [this] {
+    StartWith(10300, 3);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i) | (i % 200 < 60 ? (unsigned)KeyRightBit : 0u));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    StopTraceStage();
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+  EXPECT_GT(first.back().RandomDraws, 100u);
+}
+
+TEST_F(BombDashBossTest, ThePropGlowsAndBurstsOnlyOnTheFirst120StandingFrames) {
+  StartWith(10310, 3, 11);
+  ASSERT_TRUE(RunUntil([] { return FindType(10310) >= 0; }, 200));
+  int s = FindType(10310);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 5));
+  EXPECT_EQ(e.DrawLayer, 11);
+  EXPECT_EQ(e.Persistent, 1);
+  // Its first standing frame (timer 0) has passed with the set-up frame's
+  // successor. Standing: bursts on timers 8, ..., 112 and none after; each
+  // draws the burst's two offsets and what its 50 effects draw, the same
+  // every time.
+  ASSERT_EQ(e.StateTimer, 1);
+  EXPECT_NEAR(WhiteFlashA, 0.01f, 1e-6);
+  int bursts = 0;
+  uint32_t burstDraws = 0;
+  for (int frame = 0; frame < 140; frame++) {
+    uint32_t before = RandomDrawCount;
+    int st = e.StateTimer;
+    float glow = WhiteFlashA;
+    RunTraceFrame(0);
+    ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround);
+    EXPECT_EQ(e.StateTimer, st + 1);
+    uint32_t drawn = RandomDrawCount - before;
+    if (st < 120 && st % 8 == 0) {
+      if (burstDraws == 0) burstDraws = drawn;
+      EXPECT_EQ(drawn, burstDraws) << st;
+      EXPECT_GE(drawn, 2u);
+      bursts++;
+    } else {
+      EXPECT_EQ(drawn, 0u) << st;
+    }
+    if (st < 120) {
+      EXPECT_EQ(e.Pose, std::min(st / 30, 3));
+      EXPECT_TRUE(WhiteFlashA > glow || WhiteFlashA == 1.0f) << st;
+    } else {
+      EXPECT_LT(WhiteFlashA, glow);
+    }
+  }
+  EXPECT_EQ(bursts, 14);
+  // Airborne frames leave the glow and the count alone.
+  RunTraceFrame(KeyJumpBit);
+  int timer = e.StateTimer;
+  float glow = WhiteFlashA;
+  for (int i = 0; i < 5; i++) {
+    RunTraceFrame(KeyJumpBit);
+    ASSERT_NE(PlayerRecord.MoveMode, MoveModeGround);
+    EXPECT_EQ(e.StateTimer, timer);
+    EXPECT_EQ(WhiteFlashA, glow);
+  }
+}
+
+TEST_F(BombDashBossTest, BombBossEntersTheRushRoomFromAbove) {
+  // Placed beyond the first view, so that it is set up in the room.
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 40, 10300}};
+  ASSERT_GT(StartTraceStage(stage, 3), 0);
+  BossRushRoom = 1;
+  ASSERT_TRUE(RunUntil([] { return FindType(10300) >= 0; }, 400, KeyRightBit));
+  int s = FindType(10300);
+  const EnemySlot &e = EnemyTable[s];
+  std::vector<int> states{e.State};
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_EQ(states, (std::vector<int>{800, 801, 802, 2}));
+  EXPECT_EQ(e.Y, e.SpawnScrollY);  // landed where it was placed
+  EXPECT_EQ(GamePhase, 50);
+}
+
+// The dash boss set 20 pixels below its cell (row 9: y 308) rises 25 frames
+// of 0.79 in its intro to y 288, where its floor line (y + 76 + 20) is the
+// standing player's (289 + 95).
+TEST_F(BombDashBossTest, DashBossRisesToThePlayersFloorVolleysThereAndDashesWhenHeJumps) {
+  StartWith(10400, 4);
+  ASSERT_TRUE(RunUntil([] { return FindType(10400) >= 0; }, 200));
+  int s = FindType(10400);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
+  EXPECT_EQ(e.Y, 308);
+  EXPECT_EQ(e.Persistent, 1);
+  bool fell = false;
+  std::vector<int> states{e.State};
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    for (const ShotSlot &shot : EnemyShotTable) fell = fell || (shot.FreeFlag == 0 && shot.Kind == 450);
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_TRUE(fell);
+  EXPECT_EQ(states, (std::vector<int>{36, 400, 2}));
+  EXPECT_EQ(e.Y, 288);
+  EXPECT_EQ(e.Y + e.BoxBottom + 20, (int)PlayerRecord.Y + PlayerRecord.BoxBottom);
+  // The first state 2: volleys of kind 400 when the timer steps to 20, of
+  // 401 when it steps to 120.
+  ASSERT_TRUE(RunUntil([&] { return e.State == 2 && e.StateTimer == 19; }, 300));
+  auto count = [](int kind) {
+    int n = 0;
+    for (const ShotSlot &shot : EnemyShotTable) n += shot.FreeFlag == 0 && shot.Kind == kind;
+    return n;
+  };
+  RunTraceFrame(0);
+  EXPECT_EQ(e.StateTimer, 20);
+  EXPECT_EQ(count(400), 3);
+  ASSERT_TRUE(RunUntil([&] { return e.StateTimer == 120; }, 200));
+  EXPECT_EQ(count(401), 3);
+  EXPECT_EQ(e.SubCounter, 2);
+  // The dash follows; the wind-up after it: with the player in the air the
+  // next choice is a dash again.
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5; }, 200));
+  RunTraceFrame(0);
+  EXPECT_EQ(e.SpeedX, e.Facing == 1 ? 14 : -14);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200));
+  // Stopped at its fixed distance of 52 from the screen edge, turned.
+  int screenX = e.X + (int)Camera.X;
+  EXPECT_TRUE(screenX == 52 || screenX == 639 - 96 - 52) << screenX;
+  EXPECT_EQ(e.Pose, 3);
+  ASSERT_TRUE(RunUntil([&] { return e.StateTimer == 19; }, 30));
+  RunTraceFrame(KeyJumpBit);
+  RunTraceFrame(KeyJumpBit);
+  EXPECT_EQ(e.State, 5);
+}
+
+TEST_F(BombDashBossTest, DashBossIsBeatenToTheWeaponGetWithAndWithoutTalks) {
+  for (bool story : {false, true}) {
+    SCOPED_TRACE(story ? "story" : "plain");
+    StartWith(10400, 4, 9, story);
+    int s = -1;
+    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+      if (s < 0) s = FindType(10400);
+    }
+    ASSERT_EQ(GamePhase, 50);
+    std::vector<int> fight = FightToScene(s, 14, 20000);
+    EXPECT_EQ(CurrentScene, 14);
+    EXPECT_EQ(BossDefeatedFlag[2], 1);
+    EXPECT_TRUE(Contains(fight, 2));
+    EXPECT_TRUE(Contains(fight, 5));
+    EXPECT_TRUE(Contains(fight, 411));
+    EXPECT_EQ(Contains(fight, 501), story);
+    StopTraceStage();
+  }
+}
+
+TEST_F(BombDashBossTest, DashBossFightReplaysAndStrikesItsVictoryPose) {
+  auto record = [this] {
+    StartWith(10400, 4);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  StopTraceStage();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+  EXPECT_GT(first.back().RandomDraws, 10u);
+  // The player falls: the victory pose.
+  int s = FindType(10400);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  if (GamePhase != 50) {
+    ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  }
+  PlayerRecord.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 100));
+  EXPECT_EQ(e.Pose, 3);
+  EXPECT_EQ(e.Frame, 0);
+  EXPECT_EQ(e.SpeedX, 0);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The curtain boss (10500) met through the real main loop: the curtain
+// opening and the slow descent, its fight against a player who stands,
+// jumps and fires weapon 0, its ending (it falls first) with talks on and
+// off, its victory pose and a replayed fight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/ambience.h"
+#include "stage/boss_event.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+void WriteTalkFixturesWithAfterTalk() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*ルステ戦闘後 @end\n");
+}
+
+bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+class CurtainBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    CurtainGap = 0;
+    ShakeFlag = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    StopTraceStage();
+  }
+  // A one-screen room with walls at its edges; the curtain is closed as the
+  // stage's gimmick leaves it.
+  void Start(bool story = false) {
+    StageDescription stage = FlatStage(20);
+    for (int r = 0; r < 12; r++) {
+      SetCell(stage, r, 0, '#');
+      SetCell(stage, r, 19, '#');
+    }
+    stage.ObjectCells = {{9, 12, 10500}};
+    if (story) SetTraceFixtureWriter(WriteTalkFixturesWithAfterTalk);
+    StoryMode = story ? 1 : 0;
+    ASSERT_GT(StartTraceStage(stage, 5), 0);
+    SetTraceFixtureWriter(nullptr);
+    StoryMode = story ? 1 : 0;
+    CurtainGap = 5;
+  }
+  static int FindBoss() {
+    for (int i = 0; i < EnemyTableSize; i++)
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 10500) return i;
+    return -1;
+  }
+  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(keys);
+    }
+    return done();
+  }
+  static unsigned FightKeys(int frame) {
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (frame % 97 < 12) keys |= KeyJumpBit;
+    return keys;
+  }
+  std::vector<int> FightToScene(int slot, int scene, int limit) {
+    std::vector<int> states{EnemyTable[slot].State};
+    for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
+      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      RunTraceFrame(FightKeys(frame));
+      if (EnemyTable[slot].State != states.back()) states.push_back(EnemyTable[slot].State);
+    }
+    return states;
+  }
+};
+
+TEST_F(CurtainBossTest, TheCurtainOpensFromTimer31AndTheBossSinksOntoTheFloor) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return FindBoss() >= 0 && EnemyTable[FindBoss()].State == 11; }, 300));
+  int s = FindBoss();
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_EQ(e.StateTimer, 0);
+  // Each sixth frame: 30 rows, one draw each for the right column.
+  for (int t = 0; t <= 30; t++) {
+    uint32_t before = RandomDrawCount;
+    RunTraceFrame(0);
+    EXPECT_EQ(RandomDrawCount - before, t % 6 == 0 ? 30u : 0u) << t;
+    EXPECT_EQ(ShakeFlag, 1);
+    EXPECT_EQ(CurtainGap, 5);
+  }
+  RunTraceFrame(0);  // timer 31: the first 5 pixels
+  EXPECT_EQ(CurtainGap, 10);
+  // 5 + 5 × 64 = 325 after timer 94; timer 95 closes it and descends.
+  ASSERT_TRUE(RunUntil([&] { return e.State != 11; }, 100));
+  EXPECT_EQ(e.State, 6);
+  EXPECT_EQ(CurtainGap, 0);
+  EXPECT_EQ(ShakeFlag, 0);
+  // The descent: 7.5 a frame until the ground lies within 240 pixels below
+  // the box, then 0.125 slower a frame, not below 0.25.
+  double last = 7.5;
+  bool armed = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (e.State != 6) return true;
+        if (e.Carried == 1 && e.StateTimer > 0) {
+          if (armed && e.Airborne) {
+            EXPECT_EQ(e.SpeedY, std::max(0.25, last - 0.125));
+          }
+          armed = true;
+        }
+        last = e.SpeedY;
+        return false;
+      },
+      600));
+  EXPECT_TRUE(armed);
+  EXPECT_EQ(e.State, 400);
+  EXPECT_EQ(e.Y + e.BoxBottom, 384);
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 600));
+}
+
+TEST_F(CurtainBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
+  for (bool story : {false, true}) {
+    SCOPED_TRACE(story ? "story" : "plain");
+    Start(story);
+    int s = -1;
+    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+      if (s < 0) s = FindBoss();
+    }
+    ASSERT_EQ(GamePhase, 50);
+    std::vector<int> fight = FightToScene(s, 14, 20000);
+    EXPECT_EQ(CurrentScene, 14);
+    EXPECT_EQ(BossDefeatedFlag[3], 1);
+    EXPECT_TRUE(Contains(fight, 5));
+    EXPECT_TRUE(Contains(fight, 2));
+    EXPECT_TRUE(Contains(fight, 411));
+    EXPECT_EQ(Contains(fight, 501), story);
+    StopTraceStage();
+  }
+}
+
+TEST_F(CurtainBossTest, GroundVolleysFireOnceOutsideThePinchAndThriceInIt) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  int s = FindBoss();
+  const EnemySlot &e = EnemyTable[s];
+  // Keep away from the boss and stand still until it chooses a volley.
+  auto countOrbs = [] {
+    int n = 0;
+    for (const ShotSlot &shot : EnemyShotTable) n += shot.FreeFlag == 0 && shot.Kind == 514;
+    return n;
+  };
+  bool sawVolley = false;
+  for (int i = 0; i < 6000 && !sawVolley; i++) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (e.State == 4 && e.StateTimer == 0) {
+      std::vector<int> fired;
+      for (int t = 0; t <= 50; t++) {
+        int before = countOrbs();
+        int timer = e.StateTimer;
+        RunTraceFrame(0);
+        if (countOrbs() > before) fired.push_back(timer);
+      }
+      EXPECT_EQ(fired, e.PinchReached ? (std::vector<int>{9, 29, 49}) : (std::vector<int>{9}));
+      sawVolley = true;
+    } else {
+      RunTraceFrame(0);
+    }
+  }
+  EXPECT_TRUE(sawVolley);
+}
+
+TEST_F(CurtainBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
+  auto record = [this] {
+    Start();
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyLeftBit : 0u));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  StopTraceStage();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+  int s = FindBoss();
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  PlayerRecord.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
+  EXPECT_EQ(e.Pose, 0);
+  EXPECT_EQ(e.Frame, 1);
+}
+
+}  // namespace

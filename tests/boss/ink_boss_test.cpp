@@ -1,0 +1,191 @@
+// The ink boss (10900) and its token (10910) met through the real main
+// loop: the drop, the token that flags itself before the intro, the veil
+// that hides the boss (and the walk's three visible frames in 70), the ink
+// attack's deflection and drop rain, the fight to the weapon get with talks
+// on and off (it falls first), the victory pose and a replayed fight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/boss_event.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+void WriteInkTalks() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", "*シュヴェーアボス前 あ @c @end\n" + TalkScriptText() + "*シュヴェーア戦闘後 @end\n");
+}
+
+bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+class InkBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    Darkness = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    StopTraceStage();
+  }
+  void Start(bool story = false) {
+    StageDescription stage = FlatStage(20);
+    for (int r = 0; r < 12; r++) {
+      SetCell(stage, r, 0, '#');
+      SetCell(stage, r, 19, '#');
+    }
+    stage.ObjectCells = {{9, 12, 10900}};
+    if (story) SetTraceFixtureWriter(WriteInkTalks);
+    StoryMode = story ? 1 : 0;
+    ASSERT_GT(StartTraceStage(stage, 9), 0);
+    SetTraceFixtureWriter(nullptr);
+    StoryMode = story ? 1 : 0;
+  }
+  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(keys);
+    }
+    return done();
+  }
+  static unsigned FightKeys(int frame) {
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (frame % 97 < 12) keys |= KeyJumpBit;
+    return keys;
+  }
+};
+
+TEST_F(InkBossTest, DropsTakesItsTokenHidesUnderTheVeilAndRainsDropsAroundThePlayer) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return FindType(10900) >= 0 && EnemyTable[FindType(10900)].State != 0; }, 300));
+  int s = FindType(10900);
+  const EnemySlot &e = EnemyTable[s];
+  std::vector<int> states{e.State};
+  bool tokenSeen = false, tokenGoneBeforeIntro = true;
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (FindType(10910) >= 0) {
+      tokenSeen = true;
+      if (e.State == 400) tokenGoneBeforeIntro = false;
+    }
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_EQ(states, (std::vector<int>{36, 11, 6, 400, 5}));
+  EXPECT_TRUE(tokenSeen);
+  EXPECT_TRUE(tokenGoneBeforeIntro);
+  EXPECT_EQ(e.Y + e.BoxBottom, 384);
+  // The walk under a dark veil: visible on timers 0-2 of every 70 only.
+  Darkness = 0.8f;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5; }, 100));
+  for (int i = 0; i < 80 && e.State == 5; i++) {
+    int t = e.StateTimer;
+    RunTraceFrame(0);
+    if (e.State == 5) {
+      EXPECT_EQ(e.Hidden, t % 70 > 2 ? 1 : 0) << t;
+    }
+  }
+  Darkness = 0;
+  // The ink attack deflects all but the kinds ending in 2 or 8, until the
+  // drop rain: 911s at the player's centre -128, 0, 128, in that order.
+  ASSERT_TRUE(RunUntil([&] { return e.State == 2; }, 300));
+  EXPECT_EQ(e.ReactionsA[0], 1000);
+  EXPECT_NE(e.ReactionsA[2], 1000);
+  EXPECT_NE(e.ReactionsA[8], 1000);
+  EXPECT_NE(e.ReactionsA[18], 1000);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 2 && e.StateTimer == 101; }, 200));
+  int centre = (int)PlayerRecord.X + PlayerRecord.Width / 2;
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_NE(e.ReactionsA[0], 1000);
+  std::vector<int> drops;
+  for (int i = 0; i < EnemyShotTableSize; i++)
+    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == 911) drops.push_back(i);
+  ASSERT_EQ(drops.size(), e.PinchReached ? 7u : 3u);
+  std::sort(drops.begin(), drops.end());
+  const int offsets[3] = {-128, 0, 128};
+  for (int k = 0; k < 3; k++) {
+    const ShotSlot &d = EnemyShotTable[drops[k]];
+    if (d.Phase == 0) EXPECT_EQ(d.X, centre + offsets[k]) << k;
+    else EXPECT_EQ(d.X + 16, centre + offsets[k]) << k;
+  }
+}
+
+TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
+  for (bool story : {false, true}) {
+    SCOPED_TRACE(story ? "story" : "plain");
+    Start(story);
+    int s = -1;
+    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+      if (s < 0) s = FindType(10900);
+    }
+    ASSERT_EQ(GamePhase, 50);
+    std::vector<int> states{EnemyTable[s].State};
+    for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
+      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
+      if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
+    }
+    EXPECT_EQ(CurrentScene, 14);
+    EXPECT_EQ(BossDefeatedFlag[7], 1);
+    EXPECT_TRUE(Contains(states, 2));
+    EXPECT_TRUE(Contains(states, 411));
+    EXPECT_EQ(Contains(states, 501), story);
+    StopTraceStage();
+  }
+}
+
+TEST_F(InkBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
+  auto record = [this] {
+    Start();
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  StopTraceStage();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+  StopTraceStage();
+  Start();
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  int s = FindType(10900);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  PlayerRecord.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
+  EXPECT_EQ(e.Pose, 3);
+  EXPECT_EQ(e.Frame, 0);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The time-stop boss (10700) met through the real main loop: the knife line
+// and dash-in of its entrance, the time stop (world stop, swapped
+// backgrounds, paused rain) and its resumption into a walk, its fight
+// against a player who stands, jumps and fires weapon 0, its ending in death
+// rings or through the visitor scene (10750), its victory pose and a
+// replayed fight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/background_layers.h"
+#include "stage/boss_event.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+void WriteTimeStopTalks() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", "*ズィヒテボス前 あ @c @end\n" + TalkScriptText() +
+                                                 "*ズィヒテ戦闘後 あ @flag 0 1 @stop 50 = 1 い @c @flag 1 1 "
+                                                 "@stop 51 = 1 @end\n");
+}
+
+bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+class TimeStopBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    ThunderOn = 0;
+    WorldStopFlag = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    StopTraceStage();
+  }
+  void Start(bool story = false) {
+    StageDescription stage = FlatStage(20);
+    for (int r = 0; r < 12; r++) {
+      SetCell(stage, r, 0, '#');
+      SetCell(stage, r, 19, '#');
+    }
+    stage.ObjectCells = {{9, 12, 10700}};
+    if (story) SetTraceFixtureWriter(WriteTimeStopTalks);
+    StoryMode = story ? 1 : 0;
+    ASSERT_GT(StartTraceStage(stage, 7), 0);
+    SetTraceFixtureWriter(nullptr);
+    StoryMode = story ? 1 : 0;
+  }
+  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(keys);
+    }
+    return done();
+  }
+  static unsigned FightKeys(int frame) {
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (frame % 97 < 12) keys |= KeyJumpBit;
+    return keys;
+  }
+};
+
+TEST_F(TimeStopBossTest, DashesInBehindItsKnifeLineLandsAndStopsTimeUntil21FramesAfterLanding) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return FindType(10700) >= 0 && EnemyTable[FindType(10700)].State != 0; }, 300));
+  int s = FindType(10700);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.X + e.Width + (int)Camera.X, 0);  // just left of the view
+  std::vector<int> states{e.State};
+  int lines = 0;
+  for (int i = 0; i < 2000 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (e.State != states.back()) states.push_back(e.State);
+    if (e.State == 11) lines = std::max(lines, [] {
+      int n = 0;
+      for (const ShotSlot &shot : EnemyShotTable) n += shot.FreeFlag == 0 && shot.Kind == 708;
+      return n;
+    }());
+  }
+  EXPECT_EQ(states, (std::vector<int>{36, 11, 6, 3, 400, 2}));
+  EXPECT_EQ(lines, 5);
+  EXPECT_EQ(e.Y + e.BoxBottom, 384);
+  EXPECT_EQ(e.X + e.Width + (int)Camera.X, 608);
+  // The player keeps away: the first stand chooses the time stop.
+  ThunderOn = 1;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 4; }, 600));
+  int background = BackgroundLayer[BackgroundFar].Graphic, twin = TimeStopBackdrop;
+  RunTraceFrame(0);
+  EXPECT_EQ(PlayerRecord.FreezeState, 2);
+  EXPECT_EQ(WorldStopFlag, 1);
+  EXPECT_EQ(e.LingerCounter, -1);
+  EXPECT_EQ(e.BossScratchFlag, 1);
+  EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, twin);
+  EXPECT_EQ(TimeStopBackdrop, background);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 300));
+  for (int t = 0; t < 21; t++) {
+    RunTraceFrame(0);
+    EXPECT_EQ(WorldStopFlag, 1) << t;
+  }
+  RunTraceFrame(0);  // timer 21
+  EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_EQ(PlayerRecord.FreezeState, 1);
+  EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, background);
+  EXPECT_EQ(e.BossScratchFlag, 0);
+  EXPECT_EQ(e.LingerCounter, 0);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.StateTimer, 100);
+  ASSERT_TRUE(RunUntil([&] { return e.State != 1; }, 100));
+  EXPECT_EQ(e.State, 5);  // the walk at timer 121
+}
+
+TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 2000));
+  int s = FindType(10700);
+  const EnemySlot &e = EnemyTable[s];
+  int fans = 0;
+  for (int i = 0; i < 4000 && fans < 6; i++) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (e.State == 2 && e.StateTimer == 0) {
+      fans++;
+      int last = 0;
+      for (int t = 0; t < 93; t++) {
+        int timer = e.StateTimer;
+        RunTraceFrame(0);
+        if (timer % 18 == 0 && !e.PinchReached) {
+          EXPECT_FALSE(e.Parent == 700 && last == 700);
+          if (timer > 30) {
+            EXPECT_NE(e.Parent, 700);
+          }
+          EXPECT_GE(e.Parent, 700);
+          EXPECT_LE(e.Parent, 704);
+          last = e.Parent;
+        }
+        if (e.State != 2) break;
+      }
+    } else {
+      RunTraceFrame(i % 200 < 100 ? (unsigned)KeyRightBit : (unsigned)KeyLeftBit);
+    }
+  }
+  EXPECT_GE(fans, 2);
+}
+
+TEST_F(TimeStopBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) {
+  for (bool story : {false, true}) {
+    SCOPED_TRACE(story ? "story" : "plain");
+    Start(story);
+    int s = -1;
+    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+      if (s < 0) s = FindType(10700);
+    }
+    ASSERT_EQ(GamePhase, 50);
+    std::vector<int> states{EnemyTable[s].State};
+    bool visitor = false;
+    for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
+      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
+      if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
+      visitor = visitor || FindType(10750) >= 0;
+    }
+    EXPECT_EQ(CurrentScene, 14);
+    EXPECT_EQ(BossDefeatedFlag[5], 1);
+    EXPECT_TRUE(Contains(states, 2));
+    EXPECT_TRUE(Contains(states, 4));
+    EXPECT_TRUE(Contains(states, 411));
+    EXPECT_EQ(visitor, story);
+    if (story) {
+      for (int st : {412, 413, 414, 415, 416, 417, 305}) EXPECT_TRUE(Contains(states, st)) << st;
+    } else {
+      EXPECT_TRUE(Contains(states, 9));
+    }
+    StopTraceStage();
+  }
+}
+
+TEST_F(TimeStopBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
+  auto record = [this] {
+    Start();
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1600; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  StopTraceStage();
+  WorldStopFlag = 0;
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+  int s = FindType(10700);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  PlayerRecord.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
+  EXPECT_EQ(e.Pose, 0);
+  EXPECT_EQ(e.Frame, 2);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The wind boss (10800) met through the real main loop: it stands 64 pixels
+// above its cell, keeps its stance outside the pinch, answers a hit with its
+// counter leap, fights a player who stands, jumps and fires weapon 0 to the
+// weapon get with talks on and off (it falls first), strikes its victory
+// pose and replays a recorded fight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/shot_slot.h"
+#include "stage/boss_event.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/visual_effects.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+void WriteWindTalks() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt", "*リーベアボス前 あ @c @end\n" + TalkScriptText() + "*リーベア戦闘後 @end\n");
+}
+
+bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+class WindBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    StopFallingParticles();
+    BossParticlesOn = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    StopTraceStage();
+  }
+  // The boss's cell two rows below the floor line's cell row.
+  void Start(bool story = false) {
+    StageDescription stage = FlatStage(20);
+    for (int r = 0; r < 12; r++) {
+      SetCell(stage, r, 0, '#');
+      SetCell(stage, r, 19, '#');
+    }
+    stage.ObjectCells = {{9, 12, 10800}};
+    if (story) SetTraceFixtureWriter(WriteWindTalks);
+    StoryMode = story ? 1 : 0;
+    ASSERT_GT(StartTraceStage(stage, 8), 0);
+    SetTraceFixtureWriter(nullptr);
+    StoryMode = story ? 1 : 0;
+  }
+  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      RunTraceFrame(keys);
+    }
+    return done();
+  }
+  static unsigned FightKeys(int frame) {
+    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (frame % 97 < 12) keys |= KeyJumpBit;
+    return keys;
+  }
+};
+
+TEST_F(WindBossTest, KeepsItsStanceOutsideThePinchAndAnswersAHitWithItsCounterLeap) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return FindType(10800) >= 0 && EnemyTable[FindType(10800)].State != 0; }, 300));
+  int s = FindType(10800);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_NEAR(e.Y, 9 * 32 - 64, 1);  // 64 above its cell (it starts to fall at once)
+  EXPECT_TRUE(e.Parent == 10 || e.Parent == 20 || e.Parent == 30);
+  std::vector<int> states{e.State};
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (e.State != states.back()) states.push_back(e.State);
+  }
+  EXPECT_EQ(states, (std::vector<int>{36, 6, 400, 1}));
+  EXPECT_EQ(e.Y + e.BoxBottom, 384);  // it fell onto the floor
+  // Outside the pinch the stand always ends in the stance: two dust puffs a
+  // frame, each drawing its parameter (3) and then its place (80).
+  ASSERT_TRUE(RunUntil([&] { return e.State == 7; }, 100));
+  RunTraceFrame(0);
+  uint32_t before = RandomDrawCount;
+  RunTraceFrame(0);
+  EXPECT_GE(RandomDrawCount - before, 4u);
+  EXPECT_EQ(e.State, 7);
+  // A shot hits it: the counter leap.
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 1, 0, 1);
+  ASSERT_TRUE(RunUntil([&] { return e.State != 7; }, 5));
+  EXPECT_EQ(e.State, 5);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.StateTimer == 13; }, 20));
+  EXPECT_EQ(e.SpeedY < 0, true);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200));
+}
+
+TEST_F(WindBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
+  for (bool story : {false, true}) {
+    SCOPED_TRACE(story ? "story" : "plain");
+    Start(story);
+    int s = -1;
+    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+      if (s < 0) s = FindType(10800);
+    }
+    ASSERT_EQ(GamePhase, 50);
+    std::vector<int> states{EnemyTable[s].State};
+    for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
+      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
+      if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
+    }
+    EXPECT_EQ(CurrentScene, 14);
+    EXPECT_EQ(BossDefeatedFlag[6], 1);
+    EXPECT_TRUE(Contains(states, 7));
+    EXPECT_TRUE(Contains(states, 4));
+    EXPECT_TRUE(Contains(states, 411));
+    EXPECT_EQ(Contains(states, 501), story);
+    StopTraceStage();
+  }
+}
+
+TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
+  auto record = [this] {
+    Start();
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+    for (TraceFrame &f : trace) {
+      f.RandomDraws -= random;
+      f.RandDraws -= rand;
+    }
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  StopTraceStage();
+  std::vector<TraceFrame> second = record();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+  StopTraceStage();
+  Start();
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  int s = FindType(10800);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  PlayerRecord.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
+  EXPECT_EQ(e.Pose, 3);
+  EXPECT_EQ(e.Frame, 1);
+}
+
+}  // namespace
