@@ -1,5 +1,6 @@
-// Stand-ins for the behaviour families (and the stage gimmicks' two weapon
-// platforms) that are not written yet. Each owns exactly its family's type ids: a slot of such a
+// Stand-ins for the behaviour families that are not written yet: the ice
+// boss, the parts boss and the final bosses. Each owns exactly its family's
+// type ids: a slot of such a
 // type that is still waiting for its set-up (State 0) is freed at once, and
 // a slot that something else has already set up is left alone. A map-placed
 // object of such a type is therefore placed and freed again on every frame
@@ -8,7 +9,6 @@
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
-#include "enemy/gimmick_blocks.h"
 
 // A beaten boss handed back by its ending (DeathMode 2 in GamePhase 20):
 // in the talk state it lands first and then returns to its ending; in any

@@ -221,7 +221,7 @@ TEST_F(BossFightTest, TheTalkWaitsForTheGroundAndTheBossWithWeaponThreeOwnedTalk
   PlayerRecord.Life = 28;
 }
 
-TEST_F(BossFightTest, AHandedOverBossLandsAndReturnsToItsEndingThroughTheStandIn) {
+TEST_F(BossFightTest, AHandedOverBossLandsAndReturnsToItsEnding) {
   StartFlat();
   StoryMode = 1;
   int s = Boss(10500);
