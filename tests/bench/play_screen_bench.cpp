@@ -209,9 +209,19 @@ void StartBenchStage() {
   Seed = 12345;
 }
 
+// The hand-made effects have no behaviour of their own and end at their
+// update: when effectCount is above 0 they are put back, untimed, between
+// the frame's logic and its drawing.
+int EffectCount = 0;
+
 // One play-screen frame as the stage-play scene runs it.
-void RunPlayScreenFrame() {
+void RunPlayScreenFrame(benchmark::State &state) {
   RunStageFrame(0, 0);
+  if (EffectCount > 0) {
+    state.PauseTiming();
+    FillEffects(EffectCount);
+    state.ResumeTiming();
+  }
   BeginFrame();
   DrawBackground(0, 0, 0);
   DrawGameScreen(0, 0);
@@ -249,7 +259,7 @@ void ReportCounts(benchmark::State &state) {
 void BM_PlayScreenScenery(benchmark::State &state) {
   StartBenchStage();
   for (auto _ : state) {
-    RunPlayScreenFrame();
+    RunPlayScreenFrame(state);
     benchmark::DoNotOptimize(BackBufferPixel(320, 240));
   }
   ReportCounts(state);
@@ -263,12 +273,13 @@ void BM_PlayScreenWholeFrame(benchmark::State &state) {
   StartBenchStage();
   FillEnemies(200);
   for (int i = 0; i < 300; i++) FillShot(EnemyShotTable[i], i);
-  FillEffects(500);
+  EffectCount = 500;
   for (auto _ : state) {
-    RunPlayScreenFrame();
+    RunPlayScreenFrame(state);
     benchmark::DoNotOptimize(BackBufferPixel(320, 240));
   }
   ReportCounts(state);
+  EffectCount = 0;
   StopTraceStage();
 }
 BENCHMARK(BM_PlayScreenWholeFrame)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -279,16 +290,17 @@ void BM_PlayScreenFullTables(benchmark::State &state) {
   FillEnemies(200);
   for (int i = 0; i < EnemyShotTableSize; i++) FillShot(EnemyShotTable[i], i);
   for (int i = 0; i < PlayerShotTableSize; i++) FillShot(PlayerShotTable[i], i);
-  FillEffects(EffectTableSize);
   FillHazards(HazardTableSize);
   FillItems(ItemTableSize);
+  EffectCount = EffectTableSize;
   for (auto _ : state) {
-    RunPlayScreenFrame();
-    // The player-shot stand-in ends every shot at its first update: keep them.
+    RunPlayScreenFrame(state);
+    // Hand-made player shots of no weapon's kind end at their first update: keep them.
     for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 0;
     benchmark::DoNotOptimize(BackBufferPixel(320, 240));
   }
   ReportCounts(state);
+  EffectCount = 0;
   StopTraceStage();
 }
 BENCHMARK(BM_PlayScreenFullTables)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
