@@ -37,6 +37,7 @@ class WarpBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
+    BossRushRoom = 0;
     WeaponTable[1].Owned = 0;
     // A game shut down mid-stage never ended its scene: forget the sets.
     for (int &loaded : BossAssetLoaded) loaded = 0;
@@ -318,6 +319,52 @@ TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen
   for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
   EXPECT_EQ(CurrentScene, 6);
   EXPECT_EQ(TalkFlags[0], 2);
+}
+
+// In the boss-rush room the rematch enters from above instead of scrolling
+// in: set 33 pixels below its cell (row 9: y 288 + 33 = 321), it waits above
+// the view, drops to 321, and at the end of its
+// entrance moves its reference height back up by 33 to 288 and fights in
+// pinch from state 1.
+TEST_F(WarpBossTest, RematchEntersTheRushRoomFromAbove) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 40, 10210}};
+  StoryMode = 0;
+  ASSERT_GT(StartTraceStage(stage, 2), 0);
+  BossRushRoom = 1;
+  int s = -1;
+  for (int i = 0; i < 400 && s < 0; i++) {
+    RunTraceFrame(KeyRightBit);
+    s = FindType(10210);
+  }
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
+  ASSERT_EQ(e.State, 800);
+  EXPECT_EQ(e.SpawnScrollY, 321);
+  EXPECT_EQ(e.Y, -(96 + (int)Camera.Y));
+  EXPECT_EQ(e.TintOn, 1);
+  std::vector<int> states{e.State};
+  int landedY = 0, landedFrames = 0;
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (e.State == 802) landedFrames++;
+    if (e.State != states.back()) {
+      states.push_back(e.State);
+      if (e.State == 802) landedY = e.Y;
+    }
+  }
+  EXPECT_EQ(states, (std::vector<int>{800, 801, 802, 1}));
+  EXPECT_EQ(landedY, 321);
+  // Landed with its timer at 0, it counts to 120 and moves on past it: the
+  // landing frame and 120 more.
+  EXPECT_EQ(landedFrames, 121);
+  EXPECT_EQ(e.SpawnScrollY, 288);
+  EXPECT_EQ(e.PinchHitPoints, 28);
+  EXPECT_EQ(e.PinchDisplay, 1);
+  EXPECT_EQ(e.MovesInWorldStop, 0);
+  EXPECT_EQ(e.TintOn, 0);
+  EXPECT_EQ(GamePhase, 50);
 }
 
 }  // namespace
