@@ -367,4 +367,49 @@ TEST_F(WarpBossTest, RematchEntersTheRushRoomFromAbove) {
   EXPECT_EQ(GamePhase, 50);
 }
 
+// A retry after losing a life meets the boss again without its intro talk:
+// the first meeting requests talk 1 and clears the intro flag; the boss
+// spawned again at the respawn fights without a talk.
+TEST_F(WarpBossTest, RetryAfterLosingALifeSkipsTheIntroTalk) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10200}};
+  SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
+  StoryMode = 1;
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = 1;
+  ASSERT_EQ(IntroTalkFlag, 1);
+  bool talked = false;
+  for (int frame = 0; frame < 3000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
+    if (GetPendingTalk() == 1) talked = true;
+  }
+  ASSERT_EQ(GamePhase, 50);
+  EXPECT_TRUE(talked);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  // Lose a life: the boss's victory pose, then the stage restarts.
+  PlayerRecord.Life = 0;
+  bool restarted = false;
+  for (int frame = 0; frame < 3000 && !restarted; frame++) {
+    RunTraceFrame(0);
+    if (GamePhase < 20) restarted = true;
+  }
+  ASSERT_TRUE(restarted);
+  talked = false;
+  std::vector<int> states;
+  for (int frame = 0; frame < 3000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
+    if (GetPendingTalk() != -1) talked = true;
+    int s = FindType(10200);
+    if (s >= 0 && (states.empty() || EnemyTable[s].State != states.back())) states.push_back(EnemyTable[s].State);
+  }
+  EXPECT_EQ(GamePhase, 50);
+  EXPECT_FALSE(talked);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(states[0], 36);
+  EXPECT_EQ(states[1], 17);
+  EXPECT_EQ(states[2], 6);
+}
+
 }  // namespace
