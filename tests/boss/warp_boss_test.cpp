@@ -290,6 +290,33 @@ TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
   EXPECT_NE(centreColour(), BossColour);
 }
 
+// The rematch shares the first meeting's sheet: drawn where its slot says
+// while it stands, and not while it is hidden for a warp.
+TEST_F(WarpBossTest, RematchIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10210}};
+  StoryMode = 0;
+  SetTraceFixtureWriter(WriteBossSheet);
+  ASSERT_GT(StartTraceStage(stage, 2), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 3000));
+  int s = FindType(10210);
+  const EnemySlot &e = EnemyTable[s];
+  auto centreColour = [&] {
+    int x = e.X + e.Width / 2 + (int)Camera.X;
+    int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
+    return BackBufferPixel(x, y);
+  };
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 0);
+  EXPECT_EQ(centreColour(), BossColour);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.Hidden == 1 && e.StateTimer > 2; }, 2000));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 1);
+  EXPECT_NE(centreColour(), BossColour);
+}
+
 // In story mode the first meeting hovers through its intro talk (1) and its
 // leave talk (101), and the stage still ends at the password screen.
 TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen) {
