@@ -112,7 +112,7 @@ void RunBossEntrance(int slot, int, int nextState, int *voice, int voiceLead, in
       e.StateTimer++;
       PlayerRecord.Facing = 1;
       if (e.StateTimer >= 40) {
-        e.State = 801;
+        SetEnemyState(slot, 801);
         e.SpeedY = 2.0;
         PlayBgm(33, -1, -1.0f);
         SetEnemyBlend(slot, 1, 1, 0.5f);
@@ -123,7 +123,7 @@ void RunBossEntrance(int slot, int, int nextState, int *voice, int voiceLead, in
         e.SpeedY = 0;
         e.Y = e.SpawnScrollY;
         SyncEnemyY(slot);
-        e.State = 802;
+        SetEnemyState(slot, 802);
         e.Carried = (uint8_t)carried;
       }
       return;
@@ -143,7 +143,7 @@ void RunBossEntrance(int slot, int, int nextState, int *voice, int voiceLead, in
         e.Flying = (uint8_t)flying;
         GamePhase = 30;
         e.SubCounter = 0;
-        e.State = nextState;
+        SetEnemyState(slot, nextState);
         e.TintOn = 0;
       }
       return;

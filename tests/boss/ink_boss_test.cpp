@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "boss/boss_assets.h"
 #include "boss/stage_bosses.h"
 #include "enemy/enemy_slot.h"
+#include "tools/bmp_writer.h"
 #include "enemy/enemy_table.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
@@ -186,6 +188,37 @@ TEST_F(InkBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 3);
   EXPECT_EQ(e.Frame, 0);
+}
+
+// Under a dark veil (0.8) the walking boss is drawn on timers 0-2 of every 70
+// only: its green shows through the veil then (a fifth of 0xC0 against a
+// fifth of 0x20 red), and the spot is something else while it is hidden.
+void WriteInkSheet() {
+  std::filesystem::create_directories("data/graphic/enemy");
+  WriteBmpFile("data/graphic/enemy/e10900.bmp", MakePicture(480, 864, 0x20C040u));
+}
+
+TEST_F(InkBossTest, IsNotDrawnUnderItsDarkVeil) {
+  SetTraceFixtureWriter(WriteInkSheet);
+  Start();
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(RunUntil([] { return FindType(10900) >= 0 && GamePhase == 50; }, 1500));
+  const EnemySlot &e = EnemyTable[FindType(10900)];
+  Darkness = 0.8f;
+  auto centre = [&] {
+    return BackBufferPixel(e.X + e.Width / 2 + (int)Camera.X, e.Y + 70 + e.DrawOffsetY + Camera.Y);
+  };
+  auto green = [](uint32_t c) { return (int)((c >> 8) & 0xFF) - (int)((c >> 16) & 0xFF); };
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.StateTimer % 70 == 0; }, 300));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 0);
+  uint32_t shown = centre();
+  EXPECT_GT(green(shown), 20);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.StateTimer % 70 == 10; }, 100));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 1);
+  EXPECT_NE(centre(), shown);
+  EXPECT_LT(green(centre()), 20);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class WarpBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
+    BossRushRoom = 0;
     WeaponTable[1].Owned = 0;
     // A game shut down mid-stage never ended its scene: forget the sets.
     for (int &loaded : BossAssetLoaded) loaded = 0;
@@ -289,6 +290,33 @@ TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
   EXPECT_NE(centreColour(), BossColour);
 }
 
+// The rematch shares the first meeting's sheet: drawn where its slot says
+// while it stands, and not while it is hidden for a warp.
+TEST_F(WarpBossTest, RematchIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10210}};
+  StoryMode = 0;
+  SetTraceFixtureWriter(WriteBossSheet);
+  ASSERT_GT(StartTraceStage(stage, 2), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 3000));
+  int s = FindType(10210);
+  const EnemySlot &e = EnemyTable[s];
+  auto centreColour = [&] {
+    int x = e.X + e.Width / 2 + (int)Camera.X;
+    int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
+    return BackBufferPixel(x, y);
+  };
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 0);
+  EXPECT_EQ(centreColour(), BossColour);
+  ASSERT_TRUE(RunUntil([&] { return e.State == 5 && e.Hidden == 1 && e.StateTimer > 2; }, 2000));
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Hidden, 1);
+  EXPECT_NE(centreColour(), BossColour);
+}
+
 // In story mode the first meeting hovers through its intro talk (1) and its
 // leave talk (101), and the stage still ends at the password screen.
 TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen) {
@@ -318,6 +346,97 @@ TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen
   for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
   EXPECT_EQ(CurrentScene, 6);
   EXPECT_EQ(TalkFlags[0], 2);
+}
+
+// In the boss-rush room the rematch enters from above instead of scrolling
+// in: set 33 pixels below its cell (row 9: y 288 + 33 = 321), it waits above
+// the view, drops to 321, and at the end of its
+// entrance moves its reference height back up by 33 to 288 and fights in
+// pinch from state 1.
+TEST_F(WarpBossTest, RematchEntersTheRushRoomFromAbove) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 40, 10210}};
+  StoryMode = 0;
+  ASSERT_GT(StartTraceStage(stage, 2), 0);
+  BossRushRoom = 1;
+  int s = -1;
+  for (int i = 0; i < 400 && s < 0; i++) {
+    RunTraceFrame(KeyRightBit);
+    s = FindType(10210);
+  }
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
+  ASSERT_EQ(e.State, 800);
+  EXPECT_EQ(e.SpawnScrollY, 321);
+  EXPECT_EQ(e.Y, -(96 + (int)Camera.Y));
+  EXPECT_EQ(e.TintOn, 1);
+  std::vector<int> states{e.State};
+  int landedY = 0, landedFrames = 0;
+  for (int i = 0; i < 1500 && GamePhase != 50; i++) {
+    RunTraceFrame(0);
+    if (e.State == 802) landedFrames++;
+    if (e.State != states.back()) {
+      states.push_back(e.State);
+      if (e.State == 802) landedY = e.Y;
+    }
+  }
+  EXPECT_EQ(states, (std::vector<int>{800, 801, 802, 1}));
+  EXPECT_EQ(landedY, 321);
+  // Landed with its timer at 0, it counts to 120 and moves on past it: the
+  // landing frame and 120 more.
+  EXPECT_EQ(landedFrames, 121);
+  EXPECT_EQ(e.SpawnScrollY, 288);
+  EXPECT_EQ(e.PinchHitPoints, 28);
+  EXPECT_EQ(e.PinchDisplay, 1);
+  EXPECT_EQ(e.MovesInWorldStop, 0);
+  EXPECT_EQ(e.TintOn, 0);
+  EXPECT_EQ(GamePhase, 50);
+}
+
+// A retry after losing a life meets the boss again without its intro talk:
+// the first meeting requests talk 1 and clears the intro flag; the boss
+// spawned again at the respawn fights without a talk.
+TEST_F(WarpBossTest, RetryAfterLosingALifeSkipsTheIntroTalk) {
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 12, 10200}};
+  SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
+  StoryMode = 1;
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = 1;
+  ASSERT_EQ(IntroTalkFlag, 1);
+  bool talked = false;
+  for (int frame = 0; frame < 3000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
+    if (GetPendingTalk() == 1) talked = true;
+  }
+  ASSERT_EQ(GamePhase, 50);
+  EXPECT_TRUE(talked);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  // Lose a life: the boss's victory pose, then the stage restarts.
+  PlayerRecord.Life = 0;
+  bool restarted = false;
+  for (int frame = 0; frame < 3000 && !restarted; frame++) {
+    RunTraceFrame(0);
+    if (GamePhase < 20) restarted = true;
+  }
+  ASSERT_TRUE(restarted);
+  talked = false;
+  std::vector<int> states;
+  for (int frame = 0; frame < 3000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
+    if (GetPendingTalk() != -1) talked = true;
+    int s = FindType(10200);
+    if (s >= 0 && (states.empty() || EnemyTable[s].State != states.back())) states.push_back(EnemyTable[s].State);
+  }
+  EXPECT_EQ(GamePhase, 50);
+  EXPECT_FALSE(talked);
+  EXPECT_EQ(IntroTalkFlag, 0);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(states[0], 36);
+  EXPECT_EQ(states[1], 17);
+  EXPECT_EQ(states[2], 6);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -16,6 +17,8 @@
 #include "frame/random.h"
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
+#include "shots/shot_spawn.h"
+#include "tools/bmp_writer.h"
 #include "stage/boss_event.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
@@ -167,6 +170,36 @@ TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 3);
   EXPECT_EQ(e.Frame, 1);
+}
+
+// The storm (shot 800) covers the whole view: with a white veil picture its
+// alpha rises 0.025 a frame to 0.5, so after 30 frames every spot of the view,
+// corners and centre alike, sits halfway between what it was and white.
+void WriteWhiteVeil() {
+  std::filesystem::create_directories("data/graphic/effect");
+  WriteBmpFile("data/graphic/effect/fade.bmp", MakePicture(16, 16, 0xFFFFFFu));
+}
+
+TEST_F(WindBossTest, StormIsDrawnOverTheWholeView) {
+  StageDescription stage = FlatStage(60);
+  SetTraceFixtureWriter(WriteWhiteVeil);
+  ASSERT_GT(StartTraceStage(stage, 8), 0);
+  SetTraceFixtureWriter(nullptr);
+  for (int i = 0; i < 60; i++) RunTraceFrame(0);
+  const int spots[5][2] = {{2, 2}, {637, 2}, {2, 300}, {637, 300}, {320, 100}};
+  uint32_t before[5];
+  for (int k = 0; k < 5; k++) before[k] = BackBufferPixel(spots[k][0], spots[k][1]);
+  int storm = SpawnShot(-1, 800, 0, 0, 1, 5);  // as the wind boss fires it
+  ASSERT_GE(storm, 0);
+  for (int i = 0; i < 30; i++) RunTraceFrame(0);
+  ASSERT_EQ(EnemyShotTable[storm].FreeFlag, 0);
+  for (int k = 0; k < 5; k++) {
+    uint32_t now = BackBufferPixel(spots[k][0], spots[k][1]);
+    for (int shift : {0, 8, 16}) {
+      int was = (int)((before[k] >> shift) & 0xFF), is = (int)((now >> shift) & 0xFF);
+      EXPECT_NEAR(is, was + (255 - was) / 2.0, 1.5) << k << " " << shift;
+    }
+  }
 }
 
 }  // namespace

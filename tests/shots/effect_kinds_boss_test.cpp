@@ -2,6 +2,7 @@
 // enemy slot, the warp column's widths, the shadow's hold, the notes' and
 // pinch flash's lifetimes, the intro stars' wrap.
 #include "enemy/enemy_slot.h"
+#include "frame/random.h"
 #include "shots/effect.h"
 #include "shots/effect_update.h"
 #include "stage/player.h"
@@ -79,6 +80,47 @@ TEST_F(BossEffectKindsTest, WarpColumnWidensPastItsSizeAndStartsAboveTheView) {
     EXPECT_EQ(EffectTable[e].Phase, 5);
     EXPECT_EQ(EffectTable[e].Width, 156);
     EXPECT_LT(RunUntilRemoved(e), 200);
+  }
+}
+
+// A column as wide as its bat's size draws rnd(Width - s) = rnd(0): one draw
+// that gives 0, so the bat sits at X + s / 2. A column spawned alone is a
+// burst of one, so it takes the pale form (sizes times 0.9, the bat's Param
+// negated). The width is held at a size the bat can take: trunc(40 * 0.9) =
+// 36 and trunc(48 * 0.9) = 43. Every frame that spawns a bat draws four
+// numbers (chance, size, x, y); one that does not draws one.
+TEST_F(BossEffectKindsTest, WarpColumnAsWideAsItsBatDrawsOnceForZero) {
+  struct Case {
+    int Kind, Param, Width, BatParam;
+  };
+  for (Case c : {Case{602, 0, 36, -36}, Case{603, 2150, 43, -43}}) {
+    int e = Spawn(c.Kind, 200, 300, c.Param);
+    UpdateEffect(e);  // set-up frame: the picture sets the width
+    for (EffectSlot &bat : EffectTable)
+      if (bat.FreeFlag == 0 && bat.Kind == c.Kind - 2) bat.FreeFlag = 1;
+    int narrow = 0;
+    for (int i = 0; i < 300; i++) {
+      EffectTable[e].Width = c.Width;
+      int left = EffectTable[e].X;
+      uint32_t before = RandomDrawCount;
+      UpdateEffect(e);
+      ASSERT_EQ(EffectTable[e].Phase, 1);
+      int bats = 0;
+      for (int b = 0; b < EffectTableSize; b++) {
+        EffectSlot &bat = EffectTable[b];
+        if (bat.FreeFlag != 0 || bat.Kind != c.Kind - 2 || bat.Phase != 0) continue;
+        bats++;
+        if (bat.Param == c.BatParam) {
+          narrow++;
+          EXPECT_EQ(bat.X, left + c.Width / 2);
+        }
+        bat.FreeFlag = 1;
+      }
+      ASSERT_LE(bats, 1);
+      EXPECT_EQ(RandomDrawCount - before, bats == 1 ? 4u : 1u);
+    }
+    EXPECT_GT(narrow, 0) << c.Kind;
+    EffectTable[e].FreeFlag = 1;
   }
 }
 
