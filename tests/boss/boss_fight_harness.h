@@ -90,6 +90,15 @@ inline std::vector<int> FightToWeaponGet(int s) {
   return FightToWeaponGet(s, [] {});
 }
 
+// Counts a trace's random draws from its first frame's.
+inline void RebaseDrawCounts(std::vector<TraceFrame> &trace) {
+  uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+  for (TraceFrame &f : trace) {
+    f.RandomDraws -= random;
+    f.RandDraws -= rand;
+  }
+}
+
 // Starts the room with `start` and records `frames` frames of the scripted
 // fight (walking right 30 frames in 150), its draw counts taken from the first.
 template <class S> std::vector<TraceFrame> RecordFight(S start, int frames) {
@@ -97,11 +106,7 @@ template <class S> std::vector<TraceFrame> RecordFight(S start, int frames) {
   std::vector<unsigned> keys;
   for (int i = 0; i < frames; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
   std::vector<TraceFrame> trace = RunTrace(keys);
-  uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-  for (TraceFrame &f : trace) {
-    f.RandomDraws -= random;
-    f.RandDraws -= rand;
-  }
+  RebaseDrawCounts(trace);
   return trace;
 }
 

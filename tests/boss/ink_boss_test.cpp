@@ -37,7 +37,6 @@ void WriteInkTalks() {
   WriteFixtureFile("data/scenario/talk.txt", "*シュヴェーアボス前 あ @c @end\n" + TalkScriptText() + "*シュヴェーア戦闘後 @end\n");
 }
 
-
 class InkBossTest : public ::testing::Test {
  protected:
   void TearDown() override {

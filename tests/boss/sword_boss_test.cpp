@@ -42,7 +42,6 @@ void WriteSwordTalks() {
                                                  "@stop 51 = 1 @end\n");
 }
 
-
 class SwordBossTest : public ::testing::Test {
  protected:
   void TearDown() override {

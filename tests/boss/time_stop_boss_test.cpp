@@ -39,7 +39,6 @@ void WriteTimeStopTalks() {
                                                  "@stop 51 = 1 @end\n");
 }
 
-
 class TimeStopBossTest : public ::testing::Test {
  protected:
   void TearDown() override {

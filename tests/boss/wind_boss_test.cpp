@@ -39,7 +39,6 @@ void WriteWindTalks() {
   WriteFixtureFile("data/scenario/talk.txt", "*リーベアボス前 あ @c @end\n" + TalkScriptText() + "*リーベア戦闘後 @end\n");
 }
 
-
 class WindBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
