@@ -26,20 +26,15 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 
 namespace {
+
+using namespace boss_harness;
 
 void WriteInkTalks() {
   WriteTalkFixtures();
   WriteFixtureFile("data/scenario/talk.txt", "*シュヴェーアボス前 あ @c @end\n" + TalkScriptText() + "*シュヴェーア戦闘後 @end\n");
-}
-
-bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
 }
 
 class InkBossTest : public ::testing::Test {
@@ -51,29 +46,7 @@ class InkBossTest : public ::testing::Test {
     StopTraceStage();
   }
   void Start(bool story = false) {
-    StageDescription stage = FlatStage(20);
-    for (int r = 0; r < 12; r++) {
-      SetCell(stage, r, 0, '#');
-      SetCell(stage, r, 19, '#');
-    }
-    stage.ObjectCells = {{9, 12, 10900}};
-    if (story) SetTraceFixtureWriter(WriteInkTalks);
-    StoryMode = story ? 1 : 0;
-    ASSERT_GT(StartTraceStage(stage, 9), 0);
-    SetTraceFixtureWriter(nullptr);
-    StoryMode = story ? 1 : 0;
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(keys);
-    }
-    return done();
-  }
-  static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
-    if (frame % 97 < 12) keys |= KeyJumpBit;
-    return keys;
+    StartBossRoom(10900, 9, story, WriteInkTalks);
   }
 };
 
@@ -136,18 +109,9 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
   for (bool story : {false, true}) {
     SCOPED_TRACE(story ? "story" : "plain");
     Start(story);
-    int s = -1;
-    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
-      if (s < 0) s = FindType(10900);
-    }
+    int s = WaitForBossFight(10900);
     ASSERT_EQ(GamePhase, 50);
-    std::vector<int> states{EnemyTable[s].State};
-    for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
-      if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
-    }
+    std::vector<int> states = FightToWeaponGet(s);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[7], 1);
     EXPECT_TRUE(Contains(states, 2));
@@ -158,26 +122,11 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
 }
 
 TEST_F(InkBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
-  auto record = [this] {
-    Start();
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
-    return trace;
-  };
+  auto record = [this] { return RecordFight([this] { Start(); }, 1500); };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
-                                       << FormatTraceFrame(first[i]) << "\n"
-                                       << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(ExpectSameTrace(first, second));
   StopTraceStage();
   Start();
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));

@@ -26,8 +26,11 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 
 namespace {
+
+using namespace boss_harness;
 
 // The intro talk that only pages, and the after-fight talk that raises flag
 // 0, waits for the visitor's arrival (50), raises flag 1 and waits for the
@@ -37,14 +40,6 @@ void WriteSwordTalks() {
   WriteFixtureFile("data/scenario/talk.txt", "*グローラボス前 あ @c @end\n" + TalkScriptText() +
                                                  "*グローラ戦闘後 あ @flag 0 1 @stop 50 = 1 い @c @flag 1 1 "
                                                  "@stop 51 = 1 @end\n");
-}
-
-bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
 }
 
 class SwordBossTest : public ::testing::Test {
@@ -57,29 +52,7 @@ class SwordBossTest : public ::testing::Test {
     StopTraceStage();
   }
   void Start(bool story = false, int column = 12) {
-    StageDescription stage = FlatStage(column > 19 ? 60 : 20);
-    for (int r = 0; r < 12; r++) {
-      SetCell(stage, r, 0, '#');
-      if (column <= 19) SetCell(stage, r, 19, '#');
-    }
-    stage.ObjectCells = {{9, column, 10600}};
-    if (story) SetTraceFixtureWriter(WriteSwordTalks);
-    StoryMode = story ? 1 : 0;
-    ASSERT_GT(StartTraceStage(stage, 6), 0);
-    SetTraceFixtureWriter(nullptr);
-    StoryMode = story ? 1 : 0;
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(keys);
-    }
-    return done();
-  }
-  static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
-    if (frame % 97 < 12) keys |= KeyJumpBit;
-    return keys;
+    StartBossRoom(10600, 6, story, WriteSwordTalks, column);
   }
 };
 
@@ -122,20 +95,10 @@ TEST_F(SwordBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) 
   for (bool story : {false, true}) {
     SCOPED_TRACE(story ? "story" : "plain");
     Start(story);
-    int s = -1;
-    for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
-      RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
-      if (s < 0) s = FindType(10600);
-    }
+    int s = WaitForBossFight(10600);
     ASSERT_EQ(GamePhase, 50);
-    std::vector<int> states{EnemyTable[s].State};
     bool visitor = false;
-    for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
-      if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
-      visitor = visitor || FindType(10650) >= 0;
-    }
+    std::vector<int> states = FightToWeaponGet(s, [&] { visitor = visitor || FindType(10650) >= 0; });
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[4], 1);
     EXPECT_TRUE(Contains(states, 2));
@@ -153,26 +116,11 @@ TEST_F(SwordBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) 
 }
 
 TEST_F(SwordBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
-  auto record = [this] {
-    Start();
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
-    return trace;
-  };
+  auto record = [this] { return RecordFight([this] { Start(); }, 1500); };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
-                                       << FormatTraceFrame(first[i]) << "\n"
-                                       << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(ExpectSameTrace(first, second));
   int s = FindType(10600);
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];

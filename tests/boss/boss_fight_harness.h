@@ -1,0 +1,122 @@
+// The fight harness the stage-boss tests share: the walled room with the
+// boss in it, the scripted keys of a fight, the fight from the drop to the
+// weapon get (scene 14), and a recorded fight compared with its replay.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "enemy/enemy_test_util.h"
+#include "frame/main_loop.h"
+#include "scene/talk.h"
+#include "stage/later_parts.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "support/headless.h"
+#include "support/trace.h"
+
+namespace boss_harness {
+
+inline bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+inline int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
+  return -1;
+}
+
+template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
+  for (int i = 0; i < limit; i++) {
+    if (done()) return true;
+    RunTraceFrame(keys);
+  }
+  return done();
+}
+
+// Fires three frames in six and jumps for 12 frames in every 97.
+inline unsigned FightKeys(int frame) {
+  unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+  if (frame % 97 < 12) keys |= KeyJumpBit;
+  return keys;
+}
+
+// A 20-cell room walled at both ends with the boss at row 9 of `column`
+// (a column past 19 makes a 60-cell room open on the right); in story mode
+// `talks` writes the talk fixtures.
+inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talks)(), int column = 12) {
+  StageDescription stage = FlatStage(column > 19 ? 60 : 20);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    if (column <= 19) SetCell(stage, r, 19, '#');
+  }
+  stage.ObjectCells = {{9, column, bossType}};
+  if (story) SetTraceFixtureWriter(talks);
+  StoryMode = story ? 1 : 0;
+  ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = story ? 1 : 0;
+}
+
+// Jumps through the drop and the intro until the fight starts (phase 50);
+// returns the boss's slot (-1 if it never appeared).
+inline int WaitForBossFight(int bossType) {
+  int s = -1;
+  for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+    RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+    if (s < 0) s = FindType(bossType);
+  }
+  return s;
+}
+
+// Fights the boss in slot `s` to the weapon get (scene 14), keeping the
+// player alive and only jumping once it is beaten (411 on); returns the
+// states it went through. `eachFrame` runs after every frame.
+template <class F> std::vector<int> FightToWeaponGet(int s, F eachFrame) {
+  std::vector<int> states{EnemyTable[s].State};
+  for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
+    if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
+    eachFrame();
+  }
+  return states;
+}
+inline std::vector<int> FightToWeaponGet(int s) {
+  return FightToWeaponGet(s, [] {});
+}
+
+// Counts a trace's random draws from its first frame's.
+inline void RebaseDrawCounts(std::vector<TraceFrame> &trace) {
+  uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
+  for (TraceFrame &f : trace) {
+    f.RandomDraws -= random;
+    f.RandDraws -= rand;
+  }
+}
+
+// Starts the room with `start` and records `frames` frames of the scripted
+// fight (walking right 30 frames in 150), its draw counts taken from the first.
+template <class S> std::vector<TraceFrame> RecordFight(S start, int frames) {
+  start();
+  std::vector<unsigned> keys;
+  for (int i = 0; i < frames; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
+  std::vector<TraceFrame> trace = RunTrace(keys);
+  RebaseDrawCounts(trace);
+  return trace;
+}
+
+// Use through ASSERT_NO_FATAL_FAILURE.
+inline void ExpectSameTrace(const std::vector<TraceFrame> &first, const std::vector<TraceFrame> &second) {
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); i++)
+    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
+                                       << FormatTraceFrame(first[i]) << "\n"
+                                       << FormatTraceFrame(second[i]);
+}
+
+}  // namespace boss_harness
