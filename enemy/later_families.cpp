@@ -1,10 +1,12 @@
 // Stand-ins for the behaviour families that are not written yet: the ice
-// boss, the parts boss and the final bosses. Each owns exactly its family's
+// boss, the parts boss, and the three blocks of the final bosses' family
+// (the final machine, the last boss, the mirror boss). Each owns exactly its
 // type ids: a slot of such a
 // type that is still waiting for its set-up (State 0) is freed at once, and
 // a slot that something else has already set up is left alone. A map-placed
 // object of such a type is therefore placed and freed again on every frame
 // its cell lies in the placing window. Replace each with its real family.
+#include "boss/final_bosses.h"
 #include "enemy/boss_fight.h"
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
@@ -37,4 +39,6 @@ static int StandIn(int slot) {
 
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
-int UpdateFinalBosses(int slot, int typeId, int, int) { return IsFinalBossType(typeId) ? StandIn(slot) : 0; }
+int UpdateFinalMachine(int slot, int, int, int) { return StandIn(slot); }
+int UpdateLastBoss(int slot, int, int, int) { return StandIn(slot); }
+int UpdateMirrorBoss(int slot, int, int, int) { return StandIn(slot); }

@@ -1,0 +1,11 @@
+// The final bosses' family: the final machine and its parts (12100-12200,
+// boss/final_machine.cpp), the last boss with its wings and circlet
+// (12500-12520, boss/last_boss.cpp) and the mirror boss of the second
+// character with its companion and pick-up (12600-12620, boss/mirror_boss.cpp).
+#pragma once
+
+// Each runs the block of the slot's type and returns 0, or -1 when it
+// removed the slot.
+int UpdateFinalMachine(int slot, int type, int shakeX, int shakeY);
+int UpdateLastBoss(int slot, int type, int shakeX, int shakeY);
+int UpdateMirrorBoss(int slot, int type, int shakeX, int shakeY);
