@@ -217,3 +217,23 @@ void LoadBossAssets(int type, int load) {
     }
   }
 }
+
+int *BossVoiceOfFile(int key, int file) {
+  // The voices loaded beside the runs: ruze_09 again by the last boss, the
+  // double's file 31, and dezev_21 reloaded over dezev_20 by the ice boss's
+  // defeat scene.
+  if ((key == 12100 || key == 12500) && file == 9) return &BossVoicesRuze[8];
+  if (key == 12600 && file == 31) return &BossVoices001[29];
+  if (key == 11300 && file == 21) return &BossVoicesDezev[19];
+  int *voices = nullptr;
+  for (const BossAssetSet &set : AssetSets)
+    if (set.Key == key) voices = set.Voice.Voices;
+  if (voices == nullptr) return nullptr;
+  // Sets sharing one array (the final machine and the last boss) find each
+  // other's files too.
+  for (const BossAssetSet &set : AssetSets) {
+    const VoiceRun &run = set.Voice;
+    if (run.Voices == voices && file >= run.First && file <= run.Last) return &voices[run.Entry + file - run.First];
+  }
+  return nullptr;
+}

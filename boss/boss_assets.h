@@ -13,3 +13,8 @@ extern int BossAssetLoaded[BossAssetKeyCount];
 // CharacterMode 1, 12600 only there. load 1 loads the selected sets that are
 // not loaded; load 0 frees those that are; any other value does nothing.
 void LoadBossAssets(int type, int load);
+
+// The handle variable of the voice whose file carries number `file`
+// ("ruze_12" is 12) in the voice set of boss key `key`; nullptr (plays
+// nothing) for a number the set does not hold.
+int *BossVoiceOfFile(int key, int file);

@@ -204,3 +204,31 @@ TEST_F(BossAssetsTest, FreeingOneKeyFreesSharedPicturesForAll) {
 }
 
 }  // namespace
+
+TEST_F(BossAssetsTest, VoicesAreFoundByTheNumberInTheirFileName) {
+  LoadBossAssets(11300, 1);
+  LoadBossAssets(12100, 1);
+  LoadBossAssets(12500, 1);
+  struct Case {
+    int key, file;
+    const char *path;
+  } cases[] = {
+      {11300, 1, "data/voice/dezev_01.wav"},  {11300, 20, "data/voice/dezev_20.wav"},
+      {12100, 1, "data/voice/ruze_01.wav"},   {12100, 11, "data/voice/ruze_11.wav"},
+      {12500, 12, "data/voice/ruze_12.wav"},  {12500, 46, "data/voice/ruze_46.wav"},
+      {12500, 9, "data/voice/ruze_09.wav"},   {12100, 30, "data/voice/ruze_30.wav"},
+      {12500, 5, "data/voice/ruze_05.wav"},
+  };
+  for (const Case &c : cases) {
+    int *voice = BossVoiceOfFile(c.key, c.file);
+    ASSERT_NE(voice, nullptr) << c.key << " " << c.file;
+    EXPECT_EQ(VoicePathOf(voice), c.path) << c.key << " " << c.file;
+  }
+  // dezev_21 goes over dezev_20 when it is reloaded; file 31 of the double
+  // is its 30th entry.
+  EXPECT_EQ(BossVoiceOfFile(11300, 21), &BossVoicesDezev[19]);
+  EXPECT_EQ(BossVoiceOfFile(12600, 31), &BossVoices001[29]);
+  EXPECT_EQ(BossVoiceOfFile(12600, 13), &BossVoices001[12]);
+  for (Case c : {Case{11300, 0, ""}, Case{11300, 22, ""}, Case{12500, 47, ""}, Case{12600, 30, ""}, Case{4, 1, ""}})
+    EXPECT_EQ(BossVoiceOfFile(c.key, c.file), nullptr) << c.key << " " << c.file;
+}
