@@ -64,7 +64,12 @@ static int *FindNamedVariable(NamedVariable *table, const char *name) {
   return &OverflowVariable;
 }
 
-int *StagePicture(const char *name) { return FindNamedVariable(StagePictures, name); }
+// The last bosses' spark goes into the variable of the stage's own spark, so
+// the sparks of the common shots take the boss's picture once it is loaded.
+int *StagePicture(const char *name) {
+  if (std::strcmp(name, "effect/ruze_erec_spark.bmp") == 0) name = "effect/erec_spark.bmp";
+  return FindNamedVariable(StagePictures, name);
+}
 int *StageSound(const char *name) { return FindNamedVariable(StageSounds, name); }
 
 static void LoadPictureInto(const char *name, int *variable) {

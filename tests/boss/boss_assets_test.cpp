@@ -232,3 +232,17 @@ TEST_F(BossAssetsTest, VoicesAreFoundByTheNumberInTheirFileName) {
   for (Case c : {Case{11300, 0, ""}, Case{11300, 22, ""}, Case{12500, 47, ""}, Case{12600, 30, ""}, Case{4, 1, ""}})
     EXPECT_EQ(BossVoiceOfFile(c.key, c.file), nullptr) << c.key << " " << c.file;
 }
+
+// A registered scene picture's path ("" when the variable holds none).
+static std::string PicturePathOf(const char *name) {
+  const int *variable = StagePicture(name);
+  for (int i = 0; i < RegistrySize; i++)
+    if (GraphicRegistry[i][SceneScope].Variable == variable) return GraphicRegistry[i][SceneScope].Path;
+  return "";
+}
+
+TEST_F(BossAssetsTest, TheLastBossSparkReplacesTheStageSparkInItsVariable) {
+  EXPECT_EQ(StagePicture("effect/ruze_erec_spark.bmp"), StagePicture("effect/erec_spark.bmp"));
+  LoadBossAssets(12500, 1);
+  EXPECT_EQ(PicturePathOf("effect/erec_spark.bmp"), "data/graphic/effect/ruze_erec_spark.bmp");
+}
