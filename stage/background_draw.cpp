@@ -355,34 +355,12 @@ static void DrawLayerPicture(int layer, int role, const PictureJob &job) {
   if (layer <= 1) EndFireLight(layer, role, job.Picture);
 }
 
-// The neighbour screen's picture during a scroll, clipped to the part of the
-// screen it already covers; its left or top edge meets the current screen.
-static void DrawNeighbourPicture(int layer, int bgx, int bgy) {
-  int dir = P.PlayState - 7;  // 0 left, 1 right, 2 up, 3 down
-  if (dir < 0 || dir > 3 || layer == 105) return;
-  const BackgroundLayerRecord &l = BackgroundLayer[layer];
-  int n = l.NeighbourPictures[dir];
-  int graphic = l.NeighbourGraphic;
-  int g = l.NeighbourWidth > 0 ? l.NeighbourWidth : 640;
-  if (n == 924 || n == 925 || n == 926) return;
-  if (n == l.Picture && n >= 800) return;
-  if (n == 0) {
-    if (layer != 0 || l.Picture == 0) return;
-    graphic = AnimatedBackgroundFrame(l.Picture, l.Graphic);
-    g = l.Width > 0 ? l.Width : 640;
-  }
-  int transparent = layer == 0 ? 0 : 1;
-  int r = (layer == 0 && n >= 800 && FarVerticalOffsetOn != 0) ? FarNeighbourVerticalOffset : 0;
+// The neighbour picture of a scroll in direction dir (0 left, 1 right, 2 up,
+// 3 down), g pixels wide, its left or top edge meeting the current screen.
+static void DrawNeighbourSpan(int dir, int bgx, int bgy, int graphic, int g, int r, int transparent) {
   int widen = WaveNeighbour.Enabled ? 2 * (WaveNeighbour.BaseAmplitude + WaveNeighbour.ExtraAmplitude) + 1 : 0;
   int b = bgx % 640;
   int gx = bgx % g;
-  if (layer == 0 && ReflectionWave[1] != 0 && ReflectionWave[0] == 0) {
-    if (dir == 0) SetClipRect(0, 0, b + 1, 480);
-    if (dir == 1) SetClipRect(b + 640, 0, 640, 480);
-    int v0 = FarVerticalOffsetOn != 0 ? FarNeighbourVerticalOffset : 0;
-    DrawWaveGraphic(0, 0, l.NeighbourGraphic, 0, v0, l.NeighbourWidth, 480 + v0, 0, 0, 0, &WaveNeighbour);
-    SetClipRect(0, 0, 640, 480);
-  }
   switch (dir) {
     case 0:
       SetClipRect(0, 0, b + 1, 480);
@@ -396,6 +374,45 @@ static void DrawNeighbourPicture(int layer, int bgx, int bgy) {
     default: DrawWaveGraphic(0, bgy + 512, graphic, 0, r, 640 + widen, -bgy, transparent, 0, 0, &WaveNeighbour); break;
   }
   SetClipRect(0, 0, 640, 480);
+}
+
+static void DrawSpecialNeighbour(int dir, int bgx, int bgy) {
+  DrawNeighbourSpan(dir, bgx, bgy, SpecialBackground, SpecialBackgroundWidth > 0 ? SpecialBackgroundWidth : 640, 0, 1);
+}
+
+// The neighbour screen's picture during a scroll, clipped to the part of the
+// screen it already covers; its left or top edge meets the current screen.
+static void DrawNeighbourPicture(int layer, int bgx, int bgy) {
+  int dir = P.PlayState - 7;  // 0 left, 1 right, 2 up, 3 down
+  if (dir < 0 || dir > 3) return;
+  if (layer == 105) {
+    // The special layer has one picture, 420, shown on the neighbour screen
+    // when that screen has the layer on.
+    if (SpecialLayerOn[1] == 1) DrawSpecialNeighbour(dir, bgx, bgy);
+    return;
+  }
+  const BackgroundLayerRecord &l = BackgroundLayer[layer];
+  int n = l.NeighbourPictures[dir];
+  int graphic = l.NeighbourGraphic;
+  int g = l.NeighbourWidth > 0 ? l.NeighbourWidth : 640;
+  if (n == 924 || n == 925 || n == 926) return;
+  if (n == l.Picture && n >= 800) return;
+  if (n == 0) {
+    if (layer != 0 || l.Picture == 0) return;
+    graphic = AnimatedBackgroundFrame(l.Picture, l.Graphic);
+    g = l.Width > 0 ? l.Width : 640;
+  }
+  int transparent = layer == 0 ? 0 : 1;
+  int r = (layer == 0 && n >= 800 && FarVerticalOffsetOn != 0) ? FarNeighbourVerticalOffset : 0;
+  int b = bgx % 640;
+  if (layer == 0 && ReflectionWave[1] != 0 && ReflectionWave[0] == 0) {
+    if (dir == 0) SetClipRect(0, 0, b + 1, 480);
+    if (dir == 1) SetClipRect(b + 640, 0, 640, 480);
+    int v0 = FarVerticalOffsetOn != 0 ? FarNeighbourVerticalOffset : 0;
+    DrawWaveGraphic(0, 0, l.NeighbourGraphic, 0, v0, l.NeighbourWidth, 480 + v0, 0, 0, 0, &WaveNeighbour);
+    SetClipRect(0, 0, 640, 480);
+  }
+  DrawNeighbourSpan(dir, bgx, bgy, graphic, g, r, transparent);
 }
 
 // The current screen's picture during a scroll, clipped to what it still covers.

@@ -107,6 +107,44 @@ TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
   EXPECT_EQ(BackBufferPixel(0, 300), FarPlainB);
 }
 
+// The special layer's picture comes in with the neighbour screen when that
+// screen has the layer on, and not otherwise.
+TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer) {
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    Start(FlatStage(60));
+    int row = CameraRow(), column = CameraColumn();
+    PutCode(0, row, column, -10);
+    PutCode(0, row, column + 20, -11);
+    LoadBackgroundsForCell(0, 1);
+    SyncAllNeighbourPictures();
+    LoadGraphic("data/graphic/effect/fade.bmp", &SpecialBackground);
+    ASSERT_GE(SpecialBackground, 0);
+    SpecialBackgroundWidth = 640;
+    RunTraceFrame(0);
+    ScrollStartCameraX = (int)Camera.X;
+    ScrollStartCameraY = Camera.Y;
+    ScrollStartPlayerX = (int)PlayerRecord.X;
+    ScrollStartPlayerY = (int)PlayerRecord.Y;
+    PlayerRecord.PlayState = 8;
+    for (int k = 1; k < 20; k++) {
+      SpecialLayerOn[0] = 0;
+      SpecialLayerOn[1] = (uint8_t)on;
+      RunTraceFrame(0);
+    }
+    int bgx = (int)Camera.X - ScrollStartCameraX;
+    int meet = bgx % 640 + 640;
+    ASSERT_GT(meet, 1);
+    ASSERT_LT(meet, 639);
+    EXPECT_EQ(BackBufferPixel(meet - 1, 300), FarPlainA);
+    EXPECT_EQ(BackBufferPixel(meet, 300), on ? FadeColour : FarPlainB);
+    EXPECT_EQ(BackBufferPixel(639, 300), on ? FadeColour : FarPlainB);
+    UnloadGraphic(&SpecialBackground);
+    SpecialLayerOn[1] = 0;
+    StopTraceStage();
+  }
+}
+
 TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
   Start(FlatStage(60));
   for (int i = 5; i <= 7; i++) {
