@@ -1,8 +1,7 @@
 // The boss shot functions and the later effect kinds' dispatch: the stage,
 // fortress and final bosses' shots (boss_shots_*.cpp), the bosses', actors'
 // and intro screens' effects (effect_kinds_boss.cpp) and the final bosses'
-// effects (effect_kinds_final.cpp) are written; what is left of the fortress
-// range stands in: it ends in its first update (FreeFlag 2, -1).
+// effects (effect_kinds_final.cpp) are written.
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -42,12 +41,13 @@ int UpdateLiftBossShots(int shot, int kind, int offsetX, int offsetY, int *resul
 int UpdateGlassBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_glass.cpp
 int UpdateScytheBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_scythe.cpp
 int UpdateFinalBossShots(int shot, int kind, int *result);   // shots/boss_shots_final.cpp
+int UpdateIceAndPartsBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress_ice.cpp
 
 // The fortress bosses' kinds (1000-1500): the wall boss's 1000-1010, the
-// lift boss's 1100-1122, the scythe boss's 1201-1260 and the glass boss's
-// 1400-1401; the final bosses' and the event orb's kinds (2100-2197). The
-// rest of 1000-1500 stands in (all but the silhouette 1099); other kinds
-// fall through with 0.
+// lift boss's 1100-1122, the scythe boss's 1201-1260, the ice boss's
+// 1300-1310, the glass boss's 1400-1401 and the parts boss's 1500; the final
+// bosses' and the event orb's kinds (2100-2197). Other kinds fall through
+// with 0.
 int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
@@ -56,12 +56,10 @@ int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
     if (UpdateLiftBossShots(shot, s.Kind, offsetX, offsetY, &result)) return result;
     if (UpdateGlassBossShots(shot, s.Kind, &result)) return result;
     if (UpdateScytheBossShots(shot, s.Kind, &result)) return result;
+    if (UpdateIceAndPartsBossShots(shot, s.Kind, &result)) return result;
   }
   if (s.Kind >= 2100 && s.Kind <= 2197 && UpdateFinalBossShots(shot, s.Kind, &result)) return result;
-  if (!(s.Kind >= 1000 && s.Kind <= 1500 && s.Kind != 1099)) return 0;
-  if (s.Kind == 1202 || s.Kind == 1203) return 0;  // the edge shooters' shots have no behaviour
-  s.FreeFlag = 2;
-  return -1;
+  return 0;
 }
 
 // ---- effects ----------------------------------------------------------------------
