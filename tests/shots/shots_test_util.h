@@ -33,8 +33,13 @@ inline StageDescription ShotsStage() {
   return s;
 }
 
+// Every table empty; the enemy shots zero-filled as at start-up (a spawn
+// keeps some fields of the slot's last shot, such as its radius).
 inline void ResetShotWorld() {
-  for (ShotSlot &s : EnemyShotTable) s.FreeFlag = 1;
+  for (ShotSlot &s : EnemyShotTable) {
+    s = ShotSlot{};
+    s.FreeFlag = 1;
+  }
   for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
   for (HazardSlot &h : HazardTable) h.FreeFlag = 1;
   for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
