@@ -6,6 +6,7 @@
 // (GamePhase 260). A recorded fight replays to the same per-frame trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "tools/bmp_writer.h"
 
 #include "boss_fight_harness.h"
 
@@ -57,6 +59,13 @@ void WriteMachineFixtures() {
   WriteTalkFixtures();
   WriteFixtureFile("data/scenario/talk.txt",
                    TalkScriptText() + "*イーリス3ボス前 あ @c @end\n*イーリス3戦闘後 い @c @end\n");
+}
+
+// The same with the curtain's picture in one colour.
+const uint32_t CurtainColour = 0x3050f0;
+void WriteMachineFixturesWithCurtain() {
+  WriteMachineFixtures();
+  WriteBmpFile("data/graphic/effect/carten.bmp", MakePicture(640, 400, CurtainColour));
 }
 
 class FinalMachineTest : public ::testing::Test {
@@ -89,6 +98,16 @@ class FinalMachineTest : public ::testing::Test {
                        3000, KeyJumpBit);
     EXPECT_TRUE(ok);
     return FindType(12110);
+  }
+  // Runs to the second stage's fight (GamePhase 50); its slot.
+  int RunToSecondStageFight() {
+    int m = RunToFirstStageFight();
+    if (m < 0) return -1;
+    EnemyTable[m].HitPoints = 0;
+    bool ok = RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
+                       3000, 0);
+    EXPECT_TRUE(ok);
+    return FindType(12120);
   }
   int figure = -1;
 };
@@ -391,6 +410,133 @@ TEST_F(FinalMachineTest, TheEmitterFiresBoltsAndABoltWithoutItsRingEndsUnhurt) {
   }, 1000, 0));
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(EnemyTable[s].HistoryX[0], 1000);
+}
+
+// ---- the second stage's arm and pieces ---------------------------------------------------
+
+TEST_F(FinalMachineTest, TheArmShootsOutOnlyOnADeflectedShotAndComesHome) {
+  Start(0);
+  int m = RunToSecondStageFight();
+  ASSERT_GE(m, 0);
+  int a = FindType(12130);
+  ASSERT_GE(a, 0);
+  const EnemySlot &arm = EnemyTable[a];
+  const EnemySlot &e = EnemyTable[m];
+  EXPECT_EQ(arm.State, 1);
+  EXPECT_EQ(arm.Parent, m);
+  EXPECT_EQ(arm.NoContactDamage, 1);
+  // It keeps to its home at the machine's lower right (it runs before the machine moves).
+  EXPECT_LE(std::abs(arm.X - (e.X + 352 - 128 - 32)), 1);
+  // Riding: one pixel a frame on odd frames, down to view 416, up to view 336.
+  int low = 1000, high = -1000;
+  ASSERT_TRUE(RunUntil([&] {
+    low = std::min(low, ViewY(arm));
+    high = std::max(high, ViewY(arm) + arm.Height);
+    return false;
+  }, 300, 0) == false);
+  EXPECT_EQ(high, 417);
+  EXPECT_EQ(low, 335);
+  // A shot at the arm is deflected: no damage, and it shoots out leftwards.
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, arm.X + 40, arm.Y + 20, 4, 0, 0);
+  ASSERT_TRUE(RunUntil([&] { return arm.State == 2; }, 3, 0));
+  EXPECT_EQ(arm.HitPoints, 1000);
+  EXPECT_EQ(arm.SpeedX, -8);
+  EXPECT_EQ(arm.NoContactDamage, 0);
+  ASSERT_TRUE(RunUntil([&] { return arm.State == 5; }, 200, 0));
+  EXPECT_EQ(arm.PreciseX + Camera.X, 0);  // at the view's left edge exactly
+  EXPECT_EQ(ViewX(arm), 0);
+  EXPECT_EQ(arm.Frame, 2);
+  EXPECT_EQ(arm.Facing, 1);
+  EXPECT_EQ(arm.NoContactDamage, 1);
+  ASSERT_TRUE(RunUntil([&] { return arm.State == 1; }, 400, 0));
+  EXPECT_EQ(arm.HitPoints, 1000);
+  EXPECT_EQ(arm.Frame, 0);
+  EXPECT_EQ(arm.Facing, 0);
+}
+
+TEST_F(FinalMachineTest, ThePiecesRideTheSecondStageAndAnimate) {
+  Start(0);
+  int m = RunToSecondStageFight();
+  ASSERT_GE(m, 0);
+  const EnemySlot &e = EnemyTable[m];
+  struct Expect {
+    int type, dx, dy, layer;
+  };
+  for (Expect x : {Expect{12140, 28, 90, 13}, Expect{12150, 19, 75, 14}, Expect{12160, 182, 0, 12},
+                   Expect{12170, 13, 166, 14}}) {
+    int p = FindType(x.type);
+    ASSERT_GE(p, 0) << x.type;
+    const EnemySlot &piece = EnemyTable[p];
+    EXPECT_EQ(piece.X, e.X + x.dx) << x.type;
+    EXPECT_EQ(piece.Y, e.Y + x.dy) << x.type;
+    EXPECT_EQ(piece.DrawLayer, x.layer) << x.type;
+    EXPECT_EQ(piece.Hidden, e.Hidden) << x.type;
+    EXPECT_EQ(piece.HitFlash, e.HitFlash > 1 ? e.HitFlash : e.HitFlash - 1) << x.type;
+    EXPECT_EQ(piece.NoDespawn, 1);
+    EXPECT_EQ(piece.MovesInWorldStop, 1);
+  }
+  const EnemySlot &grown = EnemyTable[FindType(12150)];
+  EXPECT_EQ(grown.State, 1);  // grown 96 high 50 + 96 frames after its set-up
+  EXPECT_EQ(grown.Height, 96);
+  EXPECT_EQ(grown.ExtraOffsetY, -1);
+  // The light's frame: up by one every third frame from 60 to 80 of 200, down from 138 to 158.
+  const EnemySlot &light = EnemyTable[FindType(12160)];
+  const EnemySlot &face = EnemyTable[FindType(12140)];
+  int checked = 0;
+  ASSERT_FALSE(RunUntil([&] {
+    int t = light.StateTimer % 200;  // counted after the frame's step
+    if (t == 60) EXPECT_EQ(light.Frame, 0);
+    if (t == 100) EXPECT_EQ(light.Frame, 7);
+    if (t == 137) EXPECT_EQ(light.Frame, 7);
+    if (t == 159) EXPECT_EQ(light.Frame, 0);
+    int f = face.StateTimer - 1;  // the timer of the frame's step
+    EXPECT_EQ(face.Frame, f % 150 > 140 ? 1 : 0) << f;
+    checked++;
+    return false;
+  }, 400, 0));
+  EXPECT_EQ(checked, 401);
+}
+
+TEST_F(FinalMachineTest, TheCurtainCoversTheViewUntilItFalls) {
+  ASSERT_NO_FATAL_FAILURE(boss_harness::StartBossRoom(12100, 16, true, WriteMachineFixturesWithCurtain, 12));
+  ASSERT_TRUE(RunUntil([] { return FindType(12200) >= 0 && EnemyTable[FindType(12200)].State == 1; }, 50, 0));
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(320, 100), CurtainColour);
+  EXPECT_EQ(BackBufferPixel(8, 390), CurtainColour);
+  int curtain = FindType(12200);
+  ASSERT_TRUE(RunUntil([&] { return EnemyTable[curtain].State == 5 && EnemyTable[curtain].Height <= 200; }, 3000,
+                       KeyJumpBit));
+  // Coming down in strips from the bottom: the upper part still shows, the lower is gone.
+  RunTraceFrame(0);
+  int h = EnemyTable[curtain].Height;
+  EXPECT_EQ(BackBufferPixel(600, 10), CurtainColour);
+  EXPECT_NE(BackBufferPixel(600, h + 40), CurtainColour);
+  ASSERT_TRUE(RunUntil([&] { return EnemyTable[curtain].TypeId != 12200 || EnemyTable[curtain].FreeFlag != 0; }, 400, 0));
+  RunTraceFrame(0);
+  EXPECT_NE(BackBufferPixel(600, 10), CurtainColour);
+}
+
+TEST_F(FinalMachineTest, RecordedFightReplaysFrameForFrame) {
+  auto record = [this] {
+    Start(0);
+    std::vector<TraceFrame> trace;
+    for (int i = 0; i < 1600; i++) {
+      int m = FindType(12110);
+      if (i == 700 && m >= 0) EnemyTable[m].HitPoints = 2;
+      int s = FindType(12120);
+      if (i == 1200 && s >= 0) EnemyTable[s].HitPoints = 2;
+      if (PlayerRecord.Life < 10) PlayerRecord.Life = 28;
+      trace.push_back(RunTraceFrame(boss_harness::FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u)));
+    }
+    StopTraceStage();
+    boss_harness::RebaseDrawCounts(trace);
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  EXPECT_GT(first.back().RandomDraws, 100u);
 }
 
 // ---- the whole fight to the stage clear, story mode off and on ---------------------------
