@@ -266,7 +266,7 @@ static void FirstStageFights(int slot) {  // state 1
   if (e.StateTimer % 150 == 0) FlipEnemyFacing(slot);
   SetEnemySpeedX(slot, 0.75);
   if (e.StateTimer % 60 == 0) {
-    PlaySoundEffect(StageSound("s003.wav"), -1.0f, -1);
+    PlaySoundEffect(&SoundS003, -1.0f, -1);
     FireEnemyShotDir(slot, 2110, 32, 280, 0);
   }
   if (e.HitFlash >= 1 && e.HitFlash <= 19 && e.StateTimer % 2 == 0) SpawnStone(slot, 200);
@@ -485,7 +485,7 @@ static void SecondStageFights(int slot) {  // state 1
   SetEnemySpeedX(slot, 1);
   e.StateTimer++;
   if (e.StateTimer % 50 == 0) {
-    PlaySoundEffect(StageSound("s003.wav"), -1.0f, -1);
+    PlaySoundEffect(&SoundS003, -1.0f, -1);
     FireEnemyShotDir(slot, 2111, 50, 200, 0);
   }
 }
@@ -499,7 +499,7 @@ static void FigureLeaves(int slot) {
   e.SubCounter++;
   switch (e.State) {
     case 13:
-      if (e.HistoryIndex % 8 == 0) PlaySoundEffect(StageSound("s003.wav"), -1.0f, -1);
+      if (e.HistoryIndex % 8 == 0) PlaySoundEffect(&SoundS003, -1.0f, -1);
       e.HistoryIndex++;
       if (e.HistoryIndex > 39) SetEnemyState(slot, 14);
       break;

@@ -255,10 +255,26 @@ TEST_F(FinalMachineBlockTest, TheFirstStageBreaksOnceIntoTheSecondInAnyStateButZ
     e.State = state;
     e.HitPoints = 0;
     e.Hidden = 0;
+    for (int i = 0; i < EffectTableSize; i++) EffectTable[i].FreeFlag = 1;
+    SeedRandom(500 + state);
+    int stoneDy = GetRandom(150), stoneDx = GetRandom(352 - 40 - 44);
+    for (int i = 1; i < 10; i++) GetRandom(150), GetRandom(268);
+    int smokeDy = GetRandom(220), smokeDx = GetRandom(100), smokeCount = 25 + GetRandom(50);
+    SeedRandom(500 + state);
+    int x0 = e.X, y0 = e.Y;
     uint32_t before = RandomDrawCount;
     Run(m);
     // Ten stones (150, then the box width) and ten smoke bursts (220, 100, 50).
     EXPECT_EQ(RandomDrawCount - before, 50u);
+    EXPECT_EQ(EffectTable[0].Kind, 201);
+    EXPECT_EQ(EffectTable[0].X, x0 + 40 + stoneDx);
+    EXPECT_EQ(EffectTable[0].Y, y0 + 220 + stoneDy);
+    EXPECT_EQ(EffectTable[10].Kind, 1);
+    EXPECT_EQ(EffectTable[10].X, x0 + 50 + smokeDx);
+    EXPECT_EQ(EffectTable[10].Y, y0 + 100 + smokeDy);
+    EXPECT_EQ(EffectTable[10 + smokeCount - 1].Kind, 1);
+    EXPECT_NE(EffectTable[10 + smokeCount].X == x0 + 50 + smokeDx && EffectTable[10 + smokeCount].Y == y0 + 100 + smokeDy,
+              true);
     EXPECT_EQ(e.State, 22);
     EXPECT_EQ(e.Hidden, 1);
     EXPECT_EQ(e.Facing, 0);
