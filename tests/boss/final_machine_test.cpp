@@ -428,6 +428,77 @@ TEST_F(FinalMachineTest, TheEmitterFiresBoltsAndABoltWithoutItsRingEndsUnhurt) {
   EXPECT_EQ(EnemyTable[s].HistoryX[0], 1000);
 }
 
+TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
+  Start(0);
+  int m = RunToFirstStageFight();
+  ASSERT_GE(m, 0);
+  const EnemySlot &e = EnemyTable[m];
+  // The first stage: the fight timer counts first; a flip at each multiple of 150, a flame at each of 60.
+  std::vector<int> flips, flames;
+  int facing = e.Facing, shots = CountShots(2110);
+  for (int i = 0; i < 320; i++) {
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    if (e.Facing != facing) flips.push_back(e.StateTimer);
+    if (CountShots(2110) > shots) flames.push_back(e.StateTimer);
+    facing = e.Facing;
+    shots = CountShots(2110);
+  }
+  EXPECT_EQ(std::vector<int>(flips.begin(), flips.begin() + 2), (std::vector<int>{150, 300}));
+  ASSERT_GE(flames.size(), 4u);
+  for (int t : flames) EXPECT_EQ(t % 60, 0) << t;
+  EXPECT_DOUBLE_EQ(std::abs(e.SpeedX), 0.75);
+
+  // The second stage walks right until it passes view x 336, turns left, then turns every 150 frames.
+  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
+                       3000, 0));
+  const EnemySlot &s = EnemyTable[FindType(12120)];
+  int turnedAt = -1, frame = 0;
+  for (; frame < 400 && turnedAt < 0; frame++) {
+    if (s.HistoryIndex == 0) {
+      EXPECT_EQ(s.Facing, 1);
+      EXPECT_LE(ViewX(s), 337);
+    }
+    RunTraceFrame(0);
+    if (s.HistoryIndex == 1) turnedAt = frame;
+  }
+  ASSERT_GE(turnedAt, 0);
+  EXPECT_EQ(s.Facing, 0);
+  EXPECT_EQ(s.SpeedX, -1);
+  std::vector<int> turns;
+  facing = s.Facing;
+  flames.clear();
+  shots = CountShots(2111);
+  for (int i = 0; i < 310; i++) {
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    if (s.Facing != facing) turns.push_back(s.SubCounter);
+    if (CountShots(2111) > shots) flames.push_back(s.StateTimer);
+    facing = s.Facing;
+    shots = CountShots(2111);
+  }
+  EXPECT_EQ(turns, (std::vector<int>{150, 300}));
+  ASSERT_GE(flames.size(), 4u);
+  for (int t : flames) EXPECT_EQ(t % 50, 0) << t;
+}
+
+TEST_F(FinalMachineBlockTest, TheFamilyRunsOnlyItsOwnTypes) {
+  // A type inside the family's ranges without a block is left alone.
+  for (int type : {12112, 12125, 12180, 12505}) {
+    int s = SpawnEnemy(-1, type, 100, 0, 0, 5);
+    EXPECT_EQ(UpdateFinalBosses(s, 0, 0, 0), 0) << type;
+    EXPECT_EQ(EnemyTable[s].State, 0) << type;
+    EXPECT_EQ(EnemyTable[s].FreeFlag, 0) << type;
+    FreeEnemy(s);
+  }
+  for (int type : {12100, 12200, 12110, 12120, 12130, 12140, 12150, 12160, 12170}) {
+    int s = SpawnEnemy(-1, type, 100, 0, 0, 5);
+    EXPECT_EQ(UpdateFinalBosses(s, 0, 0, 0), 0) << type;
+    EXPECT_NE(EnemyTable[s].State, 0) << type;
+  }
+}
+
 // ---- the second stage's arm and pieces ---------------------------------------------------
 
 TEST_F(FinalMachineTest, TheArmShootsOutOnlyOnADeflectedShotAndComesHome) {
