@@ -9,3 +9,9 @@
 int UpdateFinalMachine(int slot, int type, int shakeX, int shakeY);
 int UpdateLastBoss(int slot, int type, int shakeX, int shakeY);
 int UpdateMirrorBoss(int slot, int type, int shakeX, int shakeY);
+
+// Frames since the player's life ran out, counted by the machine's first
+// (A) and second (B) stage and cleared at their set-up; at 80 the stage
+// taunts.
+extern int FinalDeathFramesA;
+extern int FinalDeathFramesB;
