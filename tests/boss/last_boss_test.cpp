@@ -562,3 +562,57 @@ TEST_F(LastBossFrameTest, TheWingsFollowTheBossFromBlackAndTheCircletDrawsItsSix
 }
 
 }  // namespace
+
+namespace {
+
+// The flowers read the boss's command; one that drifts off the right edge
+// comes back at screen x = its width (64), one off the left edge at 640.
+TEST_F(LastBossFrameTest, AFlowerWrapsToScreenXOfItsWidthAndToTheRightEdge) {
+  int flower = SpawnEffect(46, 1, 0, 0, 100 * boss + 3);
+  ASSERT_GE(flower, 0);
+  ASSERT_LT(flower, EffectTableSize);
+  RunTraceFrame(0);
+  EffectSlot &f = EffectTable[flower];
+  ASSERT_EQ(f.Phase, 1);
+  EXPECT_EQ(f.Param, boss);
+  f.X = 700 - (int)Camera.X;
+  f.PreciseX = f.X;
+  RunTraceFrame(0);
+  EXPECT_EQ(f.X + (int)Camera.X, 64);
+  f.X = -70 - (int)Camera.X;
+  f.PreciseX = f.X;
+  RunTraceFrame(0);
+  EXPECT_EQ(f.X + (int)Camera.X, 640);
+  // The boss's gather command turns it to the boss.
+  EnemyTable[boss].HistoryY[1] = 1;
+  RunTraceFrame(0);
+  EXPECT_EQ(f.Phase, 2);
+}
+
+// The network's spark counts node 3 when it is emitted, before it has gone
+// anywhere; the three waypoints count on arrival.
+TEST_F(LastBossFrameTest, TheNetworkCountsItsFourthNodeByEmission) {
+  EnemySlot &e = EnemyTable[boss];
+  ToSecondForm();
+  int nodes[4];
+  const int at[4][2] = {{40, 60}, {600, 60}, {40, 400}, {600, 400}};
+  for (int k = 0; k < 4; k++) {
+    nodes[k] = SpawnEffect(52, 1, at[k][0] - (int)Camera.X, at[k][1] - Camera.Y, boss);
+    ASSERT_LT(nodes[k], EffectTableSize);
+    e.HistoryX[k] = (int16_t)nodes[k];
+  }
+  SetState(20, 100);
+  UpdateLastBoss(boss, 12500, 0, 0);
+  SetState(305, 0);
+  int net = -1;
+  for (int i = 0; i < EnemyShotTableSize; i++)
+    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == 2170) net = i;
+  ASSERT_GE(net, 0);
+  RunTraceFrame(0);
+  RunTraceFrame(0);
+  const ShotSlot &s = EnemyShotTable[net];
+  EXPECT_EQ(s.HistoryX[13], 1);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(s.HistoryX[10 + k], 0) << k;
+}
+
+}  // namespace
