@@ -561,9 +561,6 @@ TEST_F(LastBossFrameTest, TheWingsFollowTheBossFromBlackAndTheCircletDrawsItsSix
   EXPECT_EQ(c.SpeedY, 0.5);
 }
 
-}  // namespace
-
-namespace {
 
 // The flowers read the boss's command; one that drifts off the right edge
 // comes back at screen x = its width (64), one off the left edge at 640.
@@ -613,6 +610,40 @@ TEST_F(LastBossFrameTest, TheNetworkCountsItsFourthNodeByEmission) {
   const ShotSlot &s = EnemyShotTable[net];
   EXPECT_EQ(s.HistoryX[13], 1);
   for (int k = 0; k < 3; k++) EXPECT_EQ(s.HistoryX[10 + k], 0) << k;
+}
+
+
+// The player's death: the winged form shows itself in its victory pose and
+// plants a node at its box centre; 40 frames on it taunts (one draw).
+TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsAtForty) {
+  EnemySlot &e = EnemyTable[boss];
+  ToSecondForm();
+  e.Hidden = 1;
+  e.BlendParam = 0.5f;
+  e.HistoryIndex = 0;
+  SetState(10, 4);
+  PlayerRecord.Life = 0;
+  FinalDeathFramesC = 0;
+  UpdateLastBoss(boss, 12500, 0, 0);  // the victory state comes first
+  EXPECT_EQ(e.State, 8);
+  EXPECT_EQ(e.Hidden, 0);
+  EXPECT_EQ(e.Pose, 6);
+  EXPECT_EQ(e.Frame, 0);
+  EXPECT_FLOAT_EQ(e.BlendParam, 0.54f);
+  ASSERT_EQ(e.HistoryIndex, 1);
+  int node = e.HistoryX[0];
+  ASSERT_TRUE(node >= 0 && node < EffectTableSize);
+  EXPECT_EQ(EffectTable[node].Kind, 52);
+  EXPECT_EQ(EffectTable[node].X, e.X + 48);
+  EXPECT_EQ(EffectTable[node].Y, e.Y + 32);
+  EXPECT_EQ(FinalDeathFramesC, 1);
+  FinalDeathFramesC = 38;
+  EXPECT_EQ(DrawsOfFrame(3), 0u);
+  EXPECT_EQ(DrawsOfFrame(3), 1u);  // the taunt at 40
+  EXPECT_EQ(FinalDeathFramesC, 40);
+  EXPECT_EQ(e.VoiceMute, 1);
+  EXPECT_EQ(e.HistoryIndex, 1);  // one node per death
+  PlayerRecord.Life = 28;
 }
 
 }  // namespace
