@@ -17,6 +17,7 @@
 #include "enemy/enemy_test_util.h"
 #include "frame/character_mode.h"
 #include "frame/main_loop.h"
+#include "frame/pacing.h"
 #include "frame/random.h"
 #include "platform/system.h"
 #include "scene/talk.h"
@@ -644,6 +645,45 @@ TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsA
   EXPECT_EQ(e.VoiceMute, 1);
   EXPECT_EQ(e.HistoryIndex, 1);  // one node per death
   PlayerRecord.Life = 28;
+}
+
+}  // namespace
+
+namespace {
+
+void WriteSmashPicture() {
+  std::filesystem::create_directories("data/graphic/effect");
+  WriteBmpFile("data/graphic/effect/smash.bmp", MakePicture(1152, 288, 0xE02020u));
+}
+
+// The smash on a final boss (effect 504) is shown one frame in
+// 5 - DrawInterval from its timer 21 on, over the boss's sprite.
+TEST_F(LastBossTest, TheSmashOnTheBossIsShownOneFrameInFiveLessTheDrawInterval) {
+  SetTraceFixtureWriter(WriteSmashPicture);
+  ASSERT_GT(StartTraceStage(FlatStage(40), 17), 0);
+  SetTraceFixtureWriter(nullptr);
+  boss = SpawnEnemy(-1, 12500, 200, 100, 0, 5);
+  ASSERT_GE(boss, 0);
+  UpdateLastBoss(boss, 12500, 0, 0);
+  EnemySlot &e = EnemyTable[boss];
+  e.State = 305;  // parked where it stands
+  e.X = 200;
+  e.Y = 100;
+  e.PreciseX = 200;
+  e.PreciseY = 100;
+  int smash = SpawnEffect(504, 1, 0, 0, boss);
+  ASSERT_LT(smash, EffectTableSize);
+  int period = 5 - DrawInterval;
+  int shown = 0;
+  for (int i = 0; i < 40; i++) {
+    RunTraceFrame(0);
+    int t = EffectTable[smash].Timer - 1;  // the timer this frame was drawn with
+    uint32_t pixel = BackBufferPixel(e.X - 2 + 48 + (int)Camera.X, e.Y + 16 + 48 + Camera.Y) & 0xFFFFFFu;
+    bool visible = t >= 21 && t % period == 0;
+    EXPECT_EQ(pixel == 0xE02020u, visible) << "timer " << t;
+    shown += visible;
+  }
+  EXPECT_GE(shown, 19 / period);
 }
 
 }  // namespace
