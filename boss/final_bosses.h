@@ -15,3 +15,8 @@ int UpdateMirrorBoss(int slot, int type, int shakeX, int shakeY);
 // taunts.
 extern int FinalDeathFramesA;
 extern int FinalDeathFramesB;
+
+// The last boss: frames since the player's life fell to 0 (its taunt at 40).
+// Its pinch (1..14 hit points) raises FinalBackdropFlag for the rest of the
+// stage, which runs the final backdrop sequence.
+extern int FinalDeathFramesC;

@@ -765,6 +765,12 @@ static const SampleAsset AssetTable[] = {
     VOICES(Bosses, "data/voice/ruze_%02d_g.wav", 4, 4),
     VOICES(Bosses, "data/voice/ruze_%02d_g.wav", 12, 14),
 
+    // the last boss: its backdrops, its circlet and the farewell's bell
+    PIC(Bosses, "data/graphic/bg/bg389.bmp", 640, 480),
+    PIC(Bosses, "data/graphic/bg/bg_ruze_1.bmp", 640, 480),
+    PIC(Bosses, "data/graphic/enemy/e12500_circlet.bmp", 32, 32),
+    SOUND(Bosses, "data/sound/bell.wav"),
+
     // ---- the ending: castle, epilogue, staff roll, end result ----
     PIC(Ending, "data/graphic/ed/castle_bg.bmp", 688, 480),
     PIC(Ending, "data/graphic/ed/castle.bmp", 256, 160),
