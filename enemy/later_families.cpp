@@ -41,4 +41,3 @@ int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId)
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalMachine(int slot, int, int, int) { return StandIn(slot); }
 int UpdateLastBoss(int slot, int, int, int) { return StandIn(slot); }
-int UpdateMirrorBoss(int slot, int, int, int) { return StandIn(slot); }
