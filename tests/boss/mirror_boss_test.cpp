@@ -83,6 +83,7 @@ class MirrorBossTest : public ::testing::Test {
     CharacterMode = 0;
     Darkness = 0;
     ScrollFogLevel = 0;
+    BossRushRoom = 0;
     for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
   }
@@ -342,6 +343,81 @@ TEST_F(MirrorBossTest, TheCompanionSparklesWhileShownAndClingsAboveThePlayer) {
   EXPECT_EQ(k.State, 5);
   EXPECT_EQ(k.HistoryX[0], 0);
   P.HurtFlag = 0;
+}
+
+// A companion slot of -1 (the table was full at the set-up) or past the
+// table counts as not hovering: the boss never sends it and walks instead.
+TEST_F(MirrorBossTest, WithoutItsCompanionItNeverSendsIt) {
+  int s = StartFight();
+  ASSERT_GE(s, 0);
+  EnemySlot &e = EnemyTable[s];
+  int companion = e.Parent;
+  EXPECT_EQ(EnemyTable[companion].State, 1);
+  PlacePlayer(e.X + 400, StandingY - 200, MoveModeFalling);
+  for (int parent : {companion, -1, 1000}) {
+    e.Parent = parent;
+    Pose(s, 1, 0);
+    int frames = 0;
+    while (e.State == 1 && frames < 30) {
+      Update(s);
+      frames++;
+    }
+    EXPECT_EQ(e.State, parent == companion ? 4 : 5) << parent;
+    EXPECT_EQ(frames, parent == companion ? 1 : 20) << parent;
+  }
+  // A companion whose boss slot is gone removes itself.
+  EnemyTable[companion].Parent = -1;
+  EXPECT_EQ(UpdateMirrorCompanion(companion), -1);
+  EXPECT_EQ(EnemyTable[companion].FreeFlag, 2);
+}
+
+// The player's life gone: the victory stand, frame 1 after 99 frames.
+TEST_F(MirrorBossTest, StandsInVictoryOverABeatenPlayer) {
+  int s = StartFight();
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  P.Life = 0;
+  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 99; }, 400));
+  EXPECT_EQ(e.Pose, 0);
+  EXPECT_EQ(e.Frame, 0);
+  RunTraceFrame(0);
+  EXPECT_EQ(e.StateTimer, 100);
+  EXPECT_EQ(e.Frame, 1);
+}
+
+// In the boss-rush room it drops in by the common rush entrance while its
+// companion stays hidden, and fades the companion in once the tint is over.
+TEST_F(MirrorBossTest, DropsInByTheRushEntranceWithItsCompanionHidden) {
+  Start();
+  ASSERT_TRUE(RunUntil([] { return FindType(12610) >= 0; }, 50));
+  FreeEnemy(FindType(12610));
+  FreeEnemy(FindType(12600));
+  GamePhase = 0;
+  BossRushRoom = 1;
+  int s = SpawnEnemy(-1, 12600, (int)(-Camera.X) + 300, 8 * 32, 0, 5);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 800);
+  int c = e.Parent;
+  ASSERT_GE(c, 0);
+  const EnemySlot &k = EnemyTable[c];
+  std::vector<int> states{e.State};
+  bool hiddenWhileTinted = true, shownAfter = false;
+  for (int i = 0; i < 600 && GamePhase != 50; i++) {
+    if (P.Life < 20) P.Life = 28;
+    RunTraceFrame(0);
+    if (e.State != states.back()) states.push_back(e.State);
+    if (k.State == 0) continue;
+    if (e.TintOn == 1) hiddenWhileTinted = hiddenWhileTinted && k.Hidden == 1 && k.BlendParam == 0;
+    else shownAfter = shownAfter || (k.Hidden == 0 && k.BlendParam > 0);
+  }
+  BossRushRoom = 0;
+  EXPECT_EQ(states, (std::vector<int>{800, 801, 802, 1}));
+  EXPECT_TRUE(hiddenWhileTinted);
+  EXPECT_TRUE(shownAfter);
+  EXPECT_EQ(k.BlendParam, 1.0f);
+  EXPECT_EQ(GamePhase, 50);
 }
 
 // ---- the first defeat ------------------------------------------------------------------------
