@@ -74,10 +74,12 @@ static bool CompanionHovers(const EnemySlot &e) {
   return Valid(e.Parent) && EnemyTable[e.Parent].State == 1;
 }
 
-static void StandPose(int slot) {
-  EnemySlot &e = EnemyTable[slot];
-  e.SpeedX = 0;
-  SetEnemyPose(slot, 0, e.StateTimer % 110 > 100 ? 1 : 0);
+// Pose 0, blinking (frame 1) while the timer mod 110 is above 100.
+static void StandPose(int slot) { SetEnemyPose(slot, 0, EnemyTable[slot].StateTimer % 110 > 100 ? 1 : 0); }
+
+static void Stand(int slot) {
+  EnemyTable[slot].SpeedX = 0;
+  StandPose(slot);
 }
 
 static void WalkPose(int slot) {
@@ -169,7 +171,7 @@ static void WalkInBehindTheBars(int slot) {  // state 3
     WalkPose(slot);
     SetEnemySpeedX(slot, 3);
   } else {
-    StandPose(slot);
+    Stand(slot);
   }
   if (t >= 60) ShutterLevel = 14 - (t - 59) / 2;
   e.StateTimer++;
@@ -192,7 +194,7 @@ static void IntroPose(int slot) {  // state 400
     WalkPose(slot);
     SetEnemySpeedX(slot, 3);
   } else {
-    StandPose(slot);
+    Stand(slot);
   }
   if (t == 80 - IntroVoiceLead()) MirrorVoice(slot, FileOfEntry(BossVoicePick));
   if (t == 80) {
@@ -430,7 +432,7 @@ static void ChooseWeapon(int slot, int weapon) {
 static void Choose(int slot) {  // state 22
   EnemySlot &e = EnemyTable[slot];
   e.HistoryX[3] = 0;
-  StandPose(slot);
+  Stand(slot);
   FacePlayer(slot);
   int dx = GetPlayerDistanceX(slot);
   if (dx < 50 && RoomTowards(e, e.Facing, 80, 560)) {
@@ -487,21 +489,23 @@ static void WalkWithWeapon(int slot) {  // state 701
     }
     return;
   }
+  bool walks = true;
   if (e.StateTimer == 0) {
     SetEnemySpeedX(slot, 3);
     e.SubCounter = 0;
     if (GetRandom(100) < 40) {
       SetEnemyState(slot, 702);
-      return;
+      walks = false;
     }
   }
-  if (WalkJumpAndLand(slot, 22)) return;
-  e.StateTimer++;
+  if (walks && !WalkJumpAndLand(slot, 22)) {
+    e.StateTimer++;
+    if (e.HistoryX[2] == 3 && e.HistoryX[0] == 1) FireAimedShot(slot);
+  }
+  // Weapon 1's crystal goes out on every frame, the last one included.
   if (e.HistoryX[2] == 1) {
     FireEnemyShot(slot, 2604, 0, 0);
     e.HistoryX[3]++;
-  } else if (e.HistoryX[2] == 3 && e.HistoryX[0] == 1) {
-    FireAimedShot(slot);
   }
 }
 

@@ -551,6 +551,13 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
     for (int i = 0; i < 3; i++) Update(s);
     EXPECT_EQ(e.HistoryX[3], 3) << state;
   }
+  // Also in 701's first frame, whether or not it turns into a slide at once.
+  for (int i = 0; i < 10; i++) {
+    Pose(s, 701, 0);
+    e.HistoryX[3] = 0;
+    Update(s);
+    EXPECT_EQ(e.HistoryX[3], 1);
+  }
 }
 
 // ---- through the fight ------------------------------------------------------------------------
