@@ -19,6 +19,7 @@
 #include "enemy/enemy_table.h"
 #include "frame/character_mode.h"
 #include "frame/main_loop.h"
+#include "frame/pacing.h"
 #include "frame/random.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
@@ -45,6 +46,8 @@ PlayerRecordData &P = PlayerRecord;
 // colourings the boss wears (images 1, 3 and 4).
 const uint32_t SheetColour[5] = {0x2080C0u, 0xC02020u, 0x808080u, 0x20C020u, 0xC0C020u};
 
+const uint32_t AuraColour = 0x40E0E0u;
+
 void WriteMirrorFixtures() {
   WriteTalkFixtures();
   WriteFixtureFile("data/scenario/talk_dudiri.txt", "*グローラボス前 あ @c @end\n*グローラ戦闘後 い @c @end\n");
@@ -54,6 +57,8 @@ void WriteMirrorFixtures() {
     std::snprintf(path, sizeof path, "data/graphic/player/player%02d.bmp", k);
     WriteBmpFile(path, MakePicture(288, 672, SheetColour[k]));
   }
+  std::filesystem::create_directories("data/graphic/effect");
+  WriteBmpFile("data/graphic/effect/smash.bmp", MakePicture(864, 288, AuraColour));
 }
 
 int CountEffects(int kind) {
@@ -192,10 +197,10 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
   auto pixel = [&] { return BackBufferPixel(e.X + e.Width / 2 + (int)Camera.X, e.Y + 70 + Camera.Y) & 0xFFFFFFu; };
-  // In the middle of the view, away from the player.
-  e.X = (int)(-Camera.X) + 100;
+  // In the view, away from the player.
+  e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  PlacePlayer(-Camera.X + 450, StandingY, MoveModeGround);
+  PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   EXPECT_EQ(pixel(), SheetColour[0]);
   const int picture[4] = {0, 1, 3, 4};
@@ -252,6 +257,40 @@ TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) 
     EXPECT_EQ(FindEffect(504)->Param, s);
   }
   EXPECT_TRUE(started && skipped);
+}
+
+// The charge aura (504) on the boss is hidden for its first 21 frames and
+// then shown one frame in 5 - DrawInterval.
+TEST_F(MirrorBossTest, TheChargeAuraShowsOneFrameInFourAfterTwentyOne) {
+  int s = StartFight();
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(DrawInterval, 1);
+  EnemySlot &e = EnemyTable[s];
+  e.X = (int)(-Camera.X) + 20;
+  SyncEnemyPos(s);
+  PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
+  for (int i = 0; i < 40 && e.HistoryY[0] == 0; i++) {
+    ClearEffects();
+    Pose(s, 5, 0);
+    Update(s);
+  }
+  ASSERT_GT(e.HistoryY[0], 0);
+  ASSERT_NE(FindEffect(504), nullptr);
+  Pose(s, 8, 0);  // it stands still, charging
+  e.SpeedX = 0;
+  const EffectSlot &aura = *FindEffect(504);
+  int shown = 0;
+  for (int frame = 0; frame < 48; frame++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(aura.Kind, 504);
+    int t = aura.Timer - 1;  // the timer the frame was drawn with
+    uint32_t c = BackBufferPixel(e.X - 2 + 48 + (int)Camera.X, e.Y + 16 + 48 + Camera.Y) & 0xFFFFFFu;
+    bool expected = t >= 21 && t % 4 == 0;
+    EXPECT_EQ(c == AuraColour, expected) << t;
+    EXPECT_EQ(c == SheetColour[0], !expected) << t;
+    shown += expected;
+  }
+  EXPECT_GE(shown, 6);
 }
 
 // A shot of the rhythm: plain while not charging, none while charging for
@@ -616,11 +655,35 @@ TEST_F(MirrorBossTest, IsBeatenThroughTheKneelAndRefillToItsRingsOrTalk1060) {
   }
 }
 
+// The whole fight, kneel and defeat included, recorded twice from the
+// same start: the same per-frame trace (tables, draws, player).
 TEST_F(MirrorBossTest, ARecordedFightReplaysToTheSameTrace) {
-  auto start = [this] { Start(); };
-  std::vector<TraceFrame> first = RecordFight(start, 1400);
+  auto record = [this](bool &beaten) {
+    Start();
+    std::vector<TraceFrame> trace;
+    bool lowered = false, relowered = false;
+    for (int frame = 0; frame < 2500 && GamePhase != 100; frame++) {
+      int s = FindType(12600);
+      if (s >= 0 && GamePhase == 50 && !lowered) {
+        EnemyTable[s].HitPoints = 2;
+        lowered = true;
+      }
+      if (s >= 0 && EnemyTable[s].State == 22 && !relowered) {
+        EnemyTable[s].HitPoints = 3;
+        relowered = true;
+      }
+      if (P.Life < 20) P.Life = 28;
+      trace.push_back(RunTraceFrame(FightKeys(frame) | (frame % 120 < 40 ? (unsigned)KeyLeftBit : 0u)));
+    }
+    beaten = GamePhase == 100;
+    RebaseDrawCounts(trace);
+    return trace;
+  };
+  bool beaten = false;
+  std::vector<TraceFrame> first = record(beaten);
+  EXPECT_TRUE(beaten);
   StopTraceStage();
-  std::vector<TraceFrame> second = RecordFight(start, 1400);
+  std::vector<TraceFrame> second = record(beaten);
   ASSERT_NO_FATAL_FAILURE(ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 0u);
 }
