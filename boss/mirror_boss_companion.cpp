@@ -183,8 +183,10 @@ int UpdateMirrorCompanion(int slot) {
     if (b.LingerCounter == 9) {
       e.AttackPower = 0;
       SetEnemyState(slot, 9);
+      // "vidir_07" or "vidir_08" of the companion voices the game keeps
+      // loaded for the player.
       int n = GetRandom(2);
-      PlayEnemyVoice(slot, &PlayerVoices[7 + n - 1], -1.0f, -1);
+      PlayEnemyVoice(slot, &FamiliarVoices[7 + n - 1], -1.0f, -1);
     }
   }
   if ((e.State == 1 || e.State == 5 || e.State == 7) && b.LingerCounter == 2) {
