@@ -100,7 +100,7 @@ static void SetUpMirrorBoss(int slot) {
   SyncEnemyPos(slot);
   e.DeathMode = 3;
   if (EventCounter == 0) {
-    P.NoNormalShot = 1;
+    P.ShotHeldInDoor = 1;  // no charge is let go before the fight
     FadeOutSound(-1, 0.02f);
     if (BossRushRoom == 0) e.Facing = 1;
     BossVoicePick = GetRandom(2) * 17 + 12;

@@ -155,7 +155,7 @@ TEST_F(MirrorBossTest, WalksInBehindTheClosingBarsWithItsCompanionAndStartsTheFi
   EXPECT_EQ(e.Parent, c);
   EXPECT_EQ(EnemyTable[c].Parent, s);
   EXPECT_EQ(EnemyTable[c].UpdateGroup, 3);
-  EXPECT_EQ(P.NoNormalShot, 1);
+  EXPECT_EQ(P.ShotHeldInDoor, 1);
 
   Darkness = 0.3f;
   std::vector<int> states{e.State};
@@ -188,6 +188,7 @@ TEST_F(MirrorBossTest, WalksInBehindTheClosingBarsWithItsCompanionAndStartsTheFi
   EXPECT_EQ(e.Carried, 1);
   EXPECT_EQ(e.Flying, 0);
   EXPECT_EQ(e.HitPoints, 28);
+  EXPECT_EQ(P.ShotHeldInDoor, 0);  // the fight lets the shot go
 }
 
 // The boss wears the plain sheet, and each weapon's colouring with a change
