@@ -364,7 +364,7 @@ static void Slide(int slot, int endState) {
   }
   if (t % 2 == 0) SpawnEffect(10, 1, e.X + e.Width / 2, e.Y + 90, e.Facing);
   e.StateTimer++;
-  if (e.StateTimer > 21 || e.SpeedX == 0) {
+  if (e.StateTimer >= 21 || e.SpeedX == 0) {
     SetEnemyState(slot, endState);
     SetEnemyPose(slot, 0, 0);
     e.SpeedX = 0;

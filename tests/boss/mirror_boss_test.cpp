@@ -460,6 +460,35 @@ TEST_F(MirrorBossTest, DropsInByTheRushEntranceWithItsCompanionHidden) {
   EXPECT_EQ(GamePhase, 50);
 }
 
+// The slide: 21 frames at 6 pixels with dust on even frames (at the feet,
+// facing as the boss), then a stand.
+TEST_F(MirrorBossTest, SlidesTwentyOneFramesRaisingDustOnEvenOnes) {
+  int s = StartFight();
+  ASSERT_GE(s, 0);
+  EnemySlot &e = EnemyTable[s];
+  Pose(s, 7, 0);
+  e.Facing = 0;
+  e.HistoryX[0] = 5;
+  ClearEffects();
+  int frames = 0;
+  while (e.State == 7 && frames < 40) {
+    Update(s);
+    frames++;
+    if (frames == 1) {
+      EXPECT_EQ(e.SpeedX, -6);
+      EXPECT_EQ(e.HistoryX[0], 0);
+    }
+  }
+  EXPECT_EQ(frames, 21);
+  EXPECT_EQ(CountEffects(10), 11);
+  const EffectSlot *dust = FindEffect(10);
+  ASSERT_NE(dust, nullptr);
+  EXPECT_EQ(dust->Param, 0);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.SpeedX, 0);
+  EXPECT_EQ(e.Pose, 0);
+}
+
 // ---- the first defeat ------------------------------------------------------------------------
 
 // A blow that would kill it leaves 1 hit point and starts the kneel: the
