@@ -60,5 +60,7 @@ uint8_t TunnelOn = 0;
 int CurtainGap = 0;
 float FadeOverlayAlpha = 0;
 int AmbientLoopSound = -1;
+uint8_t ShutterFlag = 0;
+int ShutterLevel = 0;
 void DrawFallingParticles() {}
 int *PinchVoiceVariable(int, int) { return nullptr; }

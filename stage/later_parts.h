@@ -83,6 +83,10 @@ extern uint8_t TunnelOn;
 extern int CurtainGap;
 extern float FadeOverlayAlpha;
 extern int AmbientLoopSound;  // the ambient loop sound's handle variable
+// The play screen's closing bars (the mirror boss's walk-in): flag 1 shows
+// them, level 0..14 their extent. Reset values 0; nothing draws them yet.
+extern uint8_t ShutterFlag;
+extern int ShutterLevel;
 // The falling particles: nothing drawn yet.
 void DrawFallingParticles();
 // The pinch voice of a boss type (choice 0..2) in its asset set: none yet.

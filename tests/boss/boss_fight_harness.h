@@ -12,7 +12,9 @@
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "enemy/enemy_test_util.h"
+#include "frame/character_mode.h"
 #include "frame/main_loop.h"
+#include "platform/system.h"
 #include "scene/talk.h"
 #include "stage/later_parts.h"
 #include "stage/player.h"
@@ -60,6 +62,35 @@ inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talk
   ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
   SetTraceFixtureWriter(nullptr);
   StoryMode = story ? 1 : 0;
+}
+
+// The room of StartBossRoom played by the second character (CharacterMode
+// 1, switched to after the run reset, before the stage is entered), the
+// boss at map row `row`; `fixtures` (talks and pictures) is written in both
+// modes.
+inline void StartSecondCharacterBossRoom(int bossType, int stageNumber, bool story, void (*fixtures)(),
+                                         int column = 12, int row = 9) {
+  StageDescription stage = FlatStage(column > 19 ? 60 : 20);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    if (column <= 19) SetCell(stage, r, 19, '#');
+  }
+  stage.ObjectCells = {{row, column, bossType}};
+  SetTraceFixtureWriter(fixtures);
+  StoryMode = story ? 1 : 0;
+  ASSERT_EQ(PrepareTraceStage(stage, stageNumber), 0);
+  SetTraceFixtureWriter(nullptr);
+  StoryMode = story ? 1 : 0;
+  SwitchCharacterMode(1, 0);
+  SetScene(SceneStagePlay);
+  SeedRandom(1);
+  RuntimeSrand(1);
+  bool control = false;
+  for (int frames = 1; frames <= 400 && !control; frames++) {
+    RunPasses(1);
+    control = StageRunState == 2 && PlayerRecord.PlayState == 0;
+  }
+  ASSERT_TRUE(control);
 }
 
 // Jumps through the drop and the intro until the fight starts (phase 50);
