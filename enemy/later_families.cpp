@@ -38,7 +38,6 @@ static int StandIn(int slot) {
 }
 
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
-int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalMachine(int slot, int, int, int) { return StandIn(slot); }
 int UpdateLastBoss(int slot, int, int, int) { return StandIn(slot); }
 int UpdateMirrorBoss(int slot, int, int, int) { return StandIn(slot); }
