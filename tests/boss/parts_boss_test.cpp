@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -768,9 +769,12 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
 
 TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
   auto record = [this] {
+    // The table as at program start: a map-placed body keeps a stale Parent
+    // (the placement leaves it) until it spawns its wall.
+    std::memset(EnemyTable, 0, sizeof EnemyTable);
     Start(0);
     std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(boss_harness::FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0u));
+    for (int i = 0; i < 1800; i++) keys.push_back(boss_harness::FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     StopTraceStage();
     boss_harness::RebaseDrawCounts(trace);
