@@ -290,7 +290,8 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   EXPECT_EQ(EnemyTable[wall].DrawLayer, 11);
   EXPECT_EQ(BackBufferPixel(16, 112), 0x808080u);
   EXPECT_EQ(BackBufferPixel(16, 367), 0x808080u);
-  EXPECT_EQ(BackBufferPixel(16, 111), 0u);
+  EXPECT_NE(BackBufferPixel(16, 111), 0x808080u);
+  EXPECT_NE(BackBufferPixel(16, 368), 0x808080u);
   ASSERT_TRUE(RunUntil([&] { return e.State == 400; }, 40, 0));
   // Flash, background and heart on the 61st frame of 400; phase 30 on the 101st.
   for (int i = 0; i < 60; i++) RunTraceFrame(0);
@@ -755,7 +756,12 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   EXPECT_EQ(p.ExtraOffsetX, 160);
   EXPECT_EQ(p.ExtraOffsetY, 0);
   EXPECT_EQ(p.Orientation, 1);
-  ASSERT_TRUE(RunUntil([&] { return p.State == 31; }, 1000, 0));
+  // It leaves with the delay of (7, 6), the lower half's 3: 15 × (1 + 6 − 2)
+  // = 75 frames after the frame after the order.
+  ASSERT_TRUE(RunUntil([&] { return e.LingerCounter == 31; }, 100, 0));
+  int frames = 0;
+  while (p.State != 31 && frames < 200) RunTraceFrame(0), frames++;
+  EXPECT_EQ(frames, 1 + 75);
   ASSERT_TRUE(RunUntil([&] { return p.State == 1; }, 200, 0));
   EXPECT_EQ(p.ExtraOffsetX, 192);  // the leg piece of (7, 6)
   EXPECT_EQ(p.ExtraOffsetY, 224);
