@@ -253,7 +253,9 @@ static void BodyTurnsTheRoom(int slot) {  // state 400
   EnemySlot &e = EnemyTable[slot];
   if (e.StateTimer == 60) {
     ScreenFlashRequest = 1;
-    SwapGraphics(&BackgroundLayer[BackgroundFar].Graphic, &BackgroundLayer[BackgroundFar].NeighbourGraphic);
+    // The pair the room's background event loads: bg934_cruel as the far
+    // picture, bg934 held in the front layer's neighbour.
+    SwapGraphics(&BackgroundLayer[BackgroundFar].Graphic, &BackgroundLayer[BackgroundFront].NeighbourGraphic);
     PlaySoundEffect(StageSound("heart.wav"), -1.0f, -1);
   }
   e.StateTimer++;

@@ -259,10 +259,11 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   EXPECT_EQ(e.HistoryIndex, 1);
   EXPECT_EQ(CameraLock, 1);
   EXPECT_EQ(BossSlotIndex, body);
-  LoadGraphic("data/graphic/bg/bg934.bmp", &BackgroundLayer[BackgroundFar].Graphic);
-  LoadGraphic("data/graphic/bg/bg934_cruel.bmp", &BackgroundLayer[BackgroundFar].NeighbourGraphic);
-  int before = BackgroundLayer[BackgroundFar].Graphic, cruel = BackgroundLayer[BackgroundFar].NeighbourGraphic;
-  ASSERT_NE(before, cruel);
+  // The pair as the room's background event (560) loads it.
+  LoadGraphic("data/graphic/bg/bg934_cruel.bmp", &BackgroundLayer[BackgroundFar].Graphic);
+  LoadGraphic("data/graphic/bg/bg934.bmp", &BackgroundLayer[BackgroundFront].NeighbourGraphic);
+  int before = BackgroundLayer[BackgroundFar].Graphic, plain = BackgroundLayer[BackgroundFront].NeighbourGraphic;
+  ASSERT_NE(before, plain);
   // Walked right without a key until the box is 32 pixels inside.
   ASSERT_TRUE(RunUntil([&] { return e.State == 36; }, 600, 0));
   double boxLeft = PlayerRecord.X + PlayerRecord.BoxLeft + Camera.X;
@@ -297,8 +298,8 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   for (int i = 0; i < 60; i++) RunTraceFrame(0);
   EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, before);
   RunTraceFrame(0);
-  EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, cruel);
-  EXPECT_EQ(BackgroundLayer[BackgroundFar].NeighbourGraphic, before);
+  EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, plain);
+  EXPECT_EQ(BackgroundLayer[BackgroundFront].NeighbourGraphic, before);
   for (int i = 0; i < 39; i++) RunTraceFrame(0);
   EXPECT_EQ(GamePhase, 20);
   RunTraceFrame(0);
