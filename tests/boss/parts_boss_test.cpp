@@ -300,7 +300,10 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   RunTraceFrame(0);
   EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, plain);
   EXPECT_EQ(BackgroundLayer[BackgroundFront].NeighbourGraphic, before);
-  for (int i = 0; i < 39; i++) RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(320, 440), 0xFF0000u);  // this stage's flash in phase 20 is red
+  RunTraceFrame(0);
+  EXPECT_NE(BackBufferPixel(320, 440), 0xFF0000u);  // one frame
+  for (int i = 0; i < 38; i++) RunTraceFrame(0);
   EXPECT_EQ(GamePhase, 20);
   RunTraceFrame(0);
   EXPECT_EQ(GamePhase, 30);
