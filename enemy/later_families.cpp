@@ -38,4 +38,3 @@ static int StandIn(int slot) {
 }
 
 int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
-int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }

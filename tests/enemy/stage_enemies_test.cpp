@@ -265,7 +265,7 @@ TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
     RunTraceFrame(0);
     EXPECT_EQ(FindOfCell(5 * 10000 + 10), -1);
   }
-  const int types[] = {11300, 11500};
+  const int types[] = {11300};
   for (int type : types) {
     int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
     EXPECT_EQ(Update(s), -1) << type;
