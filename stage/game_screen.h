@@ -19,5 +19,8 @@ extern WaveParams ReadyWave;
 int DrawGameScreen(int dx, int dy);
 // The boss pinch: once per fight, when the boss's hit points reach its pinch level.
 void RunBossPinch();
+// The handle variable of pinch voice `choice` of a boss type in its voice
+// set; null when the type has none (or not that many).
+int *PinchVoiceVariable(int typeId, int choice);
 void DrawReadyBanner();
 int IsBlinkFrame();

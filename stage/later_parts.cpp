@@ -63,4 +63,3 @@ int AmbientLoopSound = -1;
 uint8_t ShutterFlag = 0;
 int ShutterLevel = 0;
 void DrawFallingParticles() {}
-int *PinchVoiceVariable(int, int) { return nullptr; }

@@ -89,5 +89,4 @@ extern uint8_t ShutterFlag;
 extern int ShutterLevel;
 // The falling particles: nothing drawn yet.
 void DrawFallingParticles();
-// The pinch voice of a boss type (choice 0..2) in its asset set: none yet.
-int *PinchVoiceVariable(int typeId, int choice);
+

@@ -4,12 +4,14 @@
 // same logic on drawn and skipped frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "frame/config.h"
 #include "frame/draw.h"
 #include "frame/random.h"
 #include "frame/registry.h"
+#include "frame/sound.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play_screen_util.h"
@@ -18,6 +20,7 @@
 #include "stage/map.h"
 #include "stage/player_sprite.h"
 #include "stage/stage_load.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -297,6 +300,23 @@ TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
   EXPECT_NE(GetImageSize(ReadyPicture, &w, &h), 0);  // unloaded
 }
 
+// The pinch voices are the files a boss's other voices leave out: one for
+// the warp boss, two for the stage bosses, three for the last boss.
+TEST(PinchVoiceTest, EachBossSaysTheFilesItsOtherVoicesLeaveOut) {
+  struct Case {
+    int type, choice;
+    int *voice;
+  } cases[] = {
+      {10200, 0, &BossVoices002[4]},   {10300, 0, &BossVoices003[10]},  {10300, 1, &BossVoices003[11]},
+      {10400, 1, &BossVoices004[12]},  {10500, 0, &BossVoices005[9]},   {10600, 1, &BossVoices006[11]},
+      {10700, 0, &BossVoices007[11]},  {10800, 1, &BossVoices008[16]},  {10900, 0, &BossVoices009[10]},
+      {12500, 0, &BossVoicesRuze[26]}, {12500, 2, &BossVoicesRuze[28]}, {12600, 0, &BossVoices001[5]},
+      {10200, 1, nullptr},             {12500, 3, nullptr},             {10300, -1, nullptr},
+      {11200, 0, nullptr},             {11300, 0, nullptr},
+  };
+  for (const Case &c : cases) EXPECT_EQ(PinchVoiceVariable(c.type, c.choice), c.voice) << c.type << " " << c.choice;
+}
+
 TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
   Start();
   BossSlotIndex = 4;
@@ -314,14 +334,24 @@ TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
   boss.PinchHitPoints = 10;
   BossFightFlag = 1;
   BackgroundStretchOn = 0;
+  // Its two pinch voices, 005_10 and 005_11, last 500 ms: the boss's other
+  // voices are held back that long.
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/t_pinch.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f)));
+  LoadVoice("data/sound/t_pinch.wav", &BossVoices005[9]);
+  LoadVoice("data/sound/t_pinch.wav", &BossVoices005[10]);
   uint32_t before = RandomDrawCount;
   DrawGameScreen(0, 0);
+  EXPECT_EQ(VoiceHoldLengthMs, 500u);
+  ReleaseVoice(&BossVoices005[9]);
+  ReleaseVoice(&BossVoices005[10]);
   EXPECT_EQ(BossFightFlag, 0);
   EXPECT_EQ(RandomDrawCount - before, 1u);  // one of two voices
   EXPECT_EQ(BackgroundStretchOn, 1);
   EXPECT_EQ(ShakeFlag, 1);
   EXPECT_EQ(ScreenFlashRequest, 0);  // drawn this frame
   EXPECT_EQ(VoiceHoldSlot, 4);
+  EXPECT_EQ(boss.VoiceMute, 1);
   int found = 0;
   for (const EffectSlot &e : EffectTable) {
     if (e.FreeFlag == 0 && e.Kind == 13) {
