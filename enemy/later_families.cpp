@@ -1,5 +1,5 @@
-// Stand-ins for the behaviour families that are not written yet: the ice
-// boss, the parts boss, and the three blocks of the final bosses' family
+// Stand-ins for the behaviour families that are not written yet: the parts
+// boss, and the three blocks of the final bosses' family
 // (the final machine, the last boss, the mirror boss). Each owns exactly its
 // type ids: a slot of such a
 // type that is still waiting for its set-up (State 0) is freed at once, and
@@ -37,7 +37,6 @@ static int StandIn(int slot) {
   return -1;
 }
 
-int UpdateIceBoss(int slot, int typeId, int, int) { return IsIceBossType(typeId) ? StandIn(slot) : 0; }
 int UpdatePartsBoss(int slot, int typeId, int, int) { return IsPartsBossType(typeId) ? StandIn(slot) : 0; }
 int UpdateFinalMachine(int slot, int, int, int) { return StandIn(slot); }
 int UpdateLastBoss(int slot, int, int, int) { return StandIn(slot); }

@@ -258,14 +258,14 @@ TEST_F(StageEnemyTest, NeverSetUpSlotsBeyondAScrollStopAreDropped) {
 
 TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
   StageDescription stage = FlatStage();
-  stage.ObjectCells = {{5, 10, 11300}};  // type 11300, code 0
+  stage.ObjectCells = {{5, 10, 11500}};  // type 11500, code 0
   Start(stage);
   // A map-placed stand-in object is placed and freed on every frame.
   for (int frame = 0; frame < 3; frame++) {
     RunTraceFrame(0);
     EXPECT_EQ(FindOfCell(5 * 10000 + 10), -1);
   }
-  const int types[] = {11300, 11500, 12600};
+  const int types[] = {11500, 12600};
   for (int type : types) {
     int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
     EXPECT_EQ(Update(s), -1) << type;
