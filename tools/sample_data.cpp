@@ -764,6 +764,12 @@ static const SampleAsset AssetTable[] = {
     VOICES(Bosses, "data/voice/005_%02d_g.wav", 2, 2),
     VOICES(Bosses, "data/voice/ruze_%02d_g.wav", 4, 4),
     VOICES(Bosses, "data/voice/ruze_%02d_g.wav", 12, 14),
+    // the ice boss's defeat scene
+    PIC(Bosses, "data/graphic/bg/bg342_2.bmp", 640, 480),
+    PIC(Bosses, "data/graphic/bg/bg342_freeze.bmp", 640, 480),
+    SHEET(Bosses, "data/graphic/mapchip/mapchip013_freeze.bmp", 640, 512, 32, 32),
+    SHEET(Bosses, "data/graphic/shot/s2150.bmp", 256, 128, 64, 64),
+    VOICES(Bosses, "data/voice/dezev_%02d.wav", 21, 21),
 
     // ---- the ending: castle, epilogue, staff roll, end result ----
     PIC(Ending, "data/graphic/ed/castle_bg.bmp", 688, 480),

@@ -85,7 +85,7 @@ class IceBossTest : public ::testing::Test {
     SetTraceFixtureWriter(WriteIceTalks);
     StoryMode = (uint8_t)story;
     CharacterMode = mode;
-    ASSERT_GT(StartTraceStage(IceHall(), 1), 0);
+    ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
     StoryMode = (uint8_t)story;
     CharacterMode = mode;
     ASSERT_TRUE(boss_harness::RunUntil([] { return FindType(11300) >= 0 && EnemyTable[FindType(11300)].State != 0; },
@@ -313,6 +313,7 @@ struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
   bool Item = false, Familiar = false;
   int LifeAfterOrb = -1;
+  uint32_t BurnFlash = 0, FreezeFlash = 0;  // the screen's colour on the flash frames
 };
 
 void Note(std::vector<int> &v, int x) {
@@ -340,7 +341,11 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys) {
     for (int i = 0; i < PlayerShotTableSize; i++)
       if (PlayerShotTable[i].FreeFlag == 0 && PlayerShotTable[i].Kind == 14 && PlayerShotTable[i].Owner == boss)
         log.Familiar = true;
-    if (GamePhase == 2004 && log.LifeAfterOrb < 0) log.LifeAfterOrb = PlayerRecord.Life;
+    if (GamePhase == 2004 && log.LifeAfterOrb < 0) {
+      log.LifeAfterOrb = PlayerRecord.Life;
+      log.FreezeFlash = BackBufferPixel(320, 240) & 0xFFFFFFu;
+    }
+    if (e.State == 16 && e.StateTimer == 6) log.BurnFlash = BackBufferPixel(320, 240) & 0xFFFFFFu;
   }
   return log;
 }
@@ -359,6 +364,9 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_TRUE(log.Familiar);
   EXPECT_TRUE(log.Item);
   EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
+  // The flashes while the boss burns are white; the freeze's is blue.
+  EXPECT_EQ(log.BurnFlash, 0xFFFFFFu);
+  EXPECT_EQ(log.FreezeFlash, 0x0000FFu);
   EXPECT_EQ(PlayerRecord.Life, 28);  // refilled by the item
   EXPECT_EQ(IceFloorOn, 1);
   EXPECT_EQ(EnemyTable[boss].State, 300);
@@ -517,7 +525,7 @@ void WriteIceSheet() {
 TEST_F(IceBossTest, ItsWarpFramesAreDrawnThirteenPixelsRight) {
   SetTraceFixtureWriter(WriteIceSheet);
   StoryMode = 0;
-  ASSERT_GT(StartTraceStage(IceHall(), 1), 0);
+  ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
   SetTraceFixtureWriter(nullptr);
   ASSERT_TRUE(boss_harness::RunUntil([] { return FindType(11300) >= 0; }, 50));
   EnemySlot &e = EnemyTable[FindType(11300)];
