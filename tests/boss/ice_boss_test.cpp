@@ -320,7 +320,7 @@ void Note(std::vector<int> &v, int x) {
   if (v.empty() || v.back() != x) v.push_back(x);
 }
 
-SceneLog FightToTheStageClear(int boss, unsigned sceneKeys) {
+SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFrame> *trace = nullptr) {
   SceneLog log;
   EnemySlot &e = EnemyTable[boss];
   for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
@@ -330,7 +330,8 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys) {
     if (e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
     unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeys(frame);
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
-    RunTraceFrame(keys);
+    TraceFrame f = RunTraceFrame(keys);
+    if (trace != nullptr) trace->push_back(f);
     Note(log.Phases, GamePhase);
     if (GetPendingTalk() != -1) Note(log.Talks, GetPendingTalk());
     int v = FindType(11390), k = FindType(11391);
@@ -544,6 +545,21 @@ TEST_F(IceBossTest, ItsWarpFramesAreDrawnThirteenPixelsRight) {
   left = e.X + (int)Camera.X;
   EXPECT_EQ(green(BackBufferPixel(left + 6, y)), 0xC0);
   EXPECT_NE(green(BackBufferPixel(left + 96 + 6, y)), 0xC0);
+}
+
+TEST_F(IceBossTest, AFightToTheStageClearReplaysFrameForFrame) {
+  auto record = [this] {
+    Start(0);
+    std::vector<TraceFrame> trace;
+    FightToTheStageClear(boss, 0, &trace);
+    StopTraceStage();
+    boss_harness::RebaseDrawCounts(trace);
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  EXPECT_EQ(first.back().PlayState, 4);
 }
 
 TEST_F(IceBossTest, ARecordedFightReplaysFrameForFrame) {
