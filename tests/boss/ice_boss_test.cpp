@@ -145,16 +145,19 @@ TEST_F(IceBossTest, SetsUpFarOffWithTheHallsCandlesAndDriftsWithTheFarLayer) {
 TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
+  // As if set up with the view 96 pixels further right: the trigger moves with it.
+  e.HistoryX[0] = -96;
+  e.PreciseX -= 96;
   double before = PlayerRecord.X;
   int frames = FramesUntil([&] {
     if (CameraLock == 0) before = PlayerRecord.X;
     return CameraLock == 1;
   }, 1000, KeyRightBit);
   ASSERT_GT(frames, 0);
-  // Measured against the view at the set-up (HistoryX[0] 0): the frame that
-  // takes the player past 1296 starts the scroll.
-  EXPECT_LE(before, 1296);
-  EXPECT_GT(PlayerRecord.X, 1296);
+  // Measured against the view at the set-up (HistoryX[0] -96): the frame
+  // that takes the player past 1296 + 96 starts the scroll.
+  EXPECT_LE(before, 1392);
+  EXPECT_GT(PlayerRecord.X, 1392);
   EXPECT_EQ(AutoScrollSpeedX, 6);
   EXPECT_EQ(PlayerRecord.PlayerHold, 1);
   EXPECT_EQ(PlayerRecord.InputLocked, 1);
@@ -163,8 +166,8 @@ TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {
   EXPECT_DOUBLE_EQ(Camera.X, -1600);  // stopped by the stop in column 69
   EXPECT_EQ(e.UpdateGroup, 5);
   EXPECT_EQ(GamePhase, 10);
-  // The far layer divisor of the fixture is 8: 704 + 1600 - 1600 / 8.
-  EXPECT_EQ(e.X, 2104);
+  // The far layer divisor of the fixture is 8: (608 + 1600) - (-96 + 1600) / 8.
+  EXPECT_EQ(e.X, 2020);
   ASSERT_GT(FramesUntil([&] { return e.State == 3; }, 400), 0);
   EXPECT_EQ(GamePhase, 30);
 }
@@ -311,7 +314,7 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
 // The fight to its defeat with the boss's hit points cut; then the scene.
 struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
-  bool Item = false, Familiar = false;
+  bool Item = false, Familiar = false, TurnedLeft = false;
   int LifeAfterOrb = -1;
   uint32_t BurnFlash = 0, FreezeFlash = 0;  // the screen's colour on the flash frames
 };
@@ -332,6 +335,7 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
     TraceFrame f = RunTraceFrame(keys);
     if (trace != nullptr) trace->push_back(f);
+    if (e.State == 15 && e.StateTimer <= 10 && PlayerRecord.Facing == 0) log.TurnedLeft = true;
     Note(log.Phases, GamePhase);
     if (GetPendingTalk() != -1) Note(log.Talks, GetPendingTalk());
     int v = FindType(11390), k = FindType(11391);
@@ -363,6 +367,7 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_EQ(log.Visitor, (std::vector<int>{6, 36, 5, 310, 7, 19, 2, 1, 9, 305}));
   EXPECT_EQ(log.Keeper, (std::vector<int>{6, 1, 9, 13, 14, 15, 304, 305}));
   EXPECT_TRUE(log.Familiar);
+  EXPECT_TRUE(log.TurnedLeft);
   EXPECT_TRUE(log.Item);
   EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
   // The flashes while the boss burns are white; the freeze's is blue.
@@ -394,6 +399,7 @@ TEST_F(IceBossTest, TheSecondCharacterMeetsTheVisitorAloneAndWithoutTheItem) {
   EXPECT_EQ(PlayerRecord.PlayState, 4);
   EXPECT_EQ(PlayerRecord.ClearCounter, 401);
   EXPECT_FALSE(log.Familiar);
+  EXPECT_FALSE(log.TurnedLeft);
   EXPECT_FALSE(log.Item);
   EXPECT_TRUE(log.Keeper.empty());
   EXPECT_EQ(log.Visitor, (std::vector<int>{6, 36, 5, 310, 7, 22, 13, 14, 305}));
