@@ -314,7 +314,8 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
 // The fight to its defeat with the boss's hit points cut; then the scene.
 struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
-  bool Item = false, Familiar = false, TurnedLeft = false;
+  bool Item = false, Familiar = false, TurnedLeft = false, StrikeMoved = false;
+  int StrikeY = -1;
   int LifeAfterOrb = -1;
   uint32_t BurnFlash = 0, FreezeFlash = 0;  // the screen's colour on the flash frames
 };
@@ -335,6 +336,12 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
     TraceFrame f = RunTraceFrame(keys);
     if (trace != nullptr) trace->push_back(f);
+    for (int i = 0; i < EnemyShotTableSize; i++) {
+      const ShotSlot &q = EnemyShotTable[i];
+      if (q.FreeFlag != 0 || q.Kind != 2164 || q.Phase != 0) continue;
+      if (log.StrikeY < 0) log.StrikeY = q.Y;
+      if (q.Y != log.StrikeY || q.SpeedY != 0) log.StrikeMoved = true;
+    }
     if (e.State == 15 && e.StateTimer <= 10 && PlayerRecord.Facing == 0) log.TurnedLeft = true;
     Note(log.Phases, GamePhase);
     if (GetPendingTalk() != -1) Note(log.Talks, GetPendingTalk());
@@ -368,6 +375,10 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_EQ(log.Keeper, (std::vector<int>{6, 1, 9, 13, 14, 15, 304, 305}));
   EXPECT_TRUE(log.Familiar);
   EXPECT_TRUE(log.TurnedLeft);
+  // The strike waits where it was fired until the burning's timer reaches
+  // 15, whatever gravity flag its slot carried over.
+  EXPECT_GE(log.StrikeY, 0);
+  EXPECT_FALSE(log.StrikeMoved);
   EXPECT_TRUE(log.Item);
   EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
   // The flashes while the boss burns are white; the freeze's is blue.
