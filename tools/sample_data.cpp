@@ -768,7 +768,6 @@ static const SampleAsset AssetTable[] = {
     PIC(Bosses, "data/graphic/bg/bg342_2.bmp", 640, 480),
     PIC(Bosses, "data/graphic/bg/bg342_freeze.bmp", 640, 480),
     SHEET(Bosses, "data/graphic/mapchip/mapchip013_freeze.bmp", 640, 512, 32, 32),
-    SHEET(Bosses, "data/graphic/shot/s2150.bmp", 256, 128, 64, 64),
     VOICES(Bosses, "data/voice/dezev_%02d.wav", 21, 21),
 
     // ---- the ending: castle, epilogue, staff roll, end result ----
