@@ -388,6 +388,13 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_EQ(IceFloorOn, 1);
   EXPECT_EQ(EnemyTable[boss].State, 300);
   EXPECT_TRUE(log.Talks.empty());
+  // The visitor opened the room (view columns 50..69, top row 1): the stop of
+  // row 0 column 69 and column 70 in rows 0 to 12; the keeper set a stop at
+  // row 0, column 70 - 7 of the next view and scrolled back to it.
+  EXPECT_EQ(GetAttributeCell(0, 69), 0);
+  for (int r = 0; r <= 12; r++) EXPECT_EQ(GetAttributeCell(r, 70), 0) << r;
+  EXPECT_EQ(GetAttributeCell(0, 63), -1);
+  EXPECT_DOUBLE_EQ(Camera.X, -2048);
 }
 
 TEST_F(IceBossTest, InStoryModeTheSceneWaitsForItsThreeTalks) {
