@@ -764,6 +764,11 @@ static const SampleAsset AssetTable[] = {
     VOICES(Bosses, "data/voice/005_%02d_g.wav", 2, 2),
     VOICES(Bosses, "data/voice/ruze_%02d_g.wav", 4, 4),
     VOICES(Bosses, "data/voice/ruze_%02d_g.wav", 12, 14),
+    // the ice boss's defeat scene
+    PIC(Bosses, "data/graphic/bg/bg342_2.bmp", 640, 480),
+    PIC(Bosses, "data/graphic/bg/bg342_freeze.bmp", 640, 480),
+    SHEET(Bosses, "data/graphic/mapchip/mapchip013_freeze.bmp", 640, 512, 32, 32),
+    VOICES(Bosses, "data/voice/dezev_%02d.wav", 21, 21),
 
     // the last boss: its backdrops, its circlet and the farewell's bell
     PIC(Bosses, "data/graphic/bg/bg389.bmp", 640, 480),

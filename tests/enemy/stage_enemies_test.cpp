@@ -256,29 +256,8 @@ TEST_F(StageEnemyTest, NeverSetUpSlotsBeyondAScrollStopAreDropped) {
   EXPECT_EQ(EnemyTable[s].State, 1);
 }
 
-TEST_F(StageEnemyTest, StandInFamiliesFreeUnsetSlotsAndLeaveSetUpOnes) {
-  StageDescription stage = FlatStage();
-  stage.ObjectCells = {{5, 10, 11300}};  // type 11300, code 0
-  Start(stage);
-  // A map-placed stand-in object is placed and freed on every frame.
-  for (int frame = 0; frame < 3; frame++) {
-    RunTraceFrame(0);
-    EXPECT_EQ(FindOfCell(5 * 10000 + 10), -1);
-  }
-  const int types[] = {11300};
-  for (int type : types) {
-    int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
-    EXPECT_EQ(Update(s), -1) << type;
-    EXPECT_EQ(EnemyTable[s].FreeFlag, 1) << type;
-    s = SpawnEnemy(-1, type, 300, 100, 0, 5);
-    EnemyTable[s].State = 3;
-    EnemyTable[s].NoDespawn = 1;
-    EXPECT_EQ(Update(s), 0) << type;
-    EXPECT_EQ(EnemyTable[s].FreeFlag, 0) << type;
-    EXPECT_EQ(EnemyTable[s].State, 3) << type;
-    FreeEnemy(s);
-  }
-  // Ids of no family are never set up and stay.
+TEST_F(StageEnemyTest, IdsOfNoFamilyAreNeverSetUpAndStay) {
+  Start(FlatStage());
   for (int type : {150, 60000, 1950, 600000}) {
     int s = SpawnEnemy(-1, type, 300, 100, 0, 5);
     EXPECT_EQ(Update(s), 0) << type;

@@ -1,0 +1,605 @@
+// The ice boss met through the real main loop in a hall of its own: it
+// drifts with the far layer until the player has walked far enough, the
+// view scrolls to its room, it fights in its two forms, and its defeat plays
+// the frozen scene to the stage clear.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss/ice_boss.h"
+#include "boss/stage_bosses.h"
+#include "enemy/enemy_dispatch.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/character_mode.h"
+#include "frame/random.h"
+#include "scene/talk.h"
+#include "shots/effect.h"
+#include "shots/shot_slot.h"
+#include "stage/ambience.h"
+#include "stage/background_layers.h"
+#include "stage/boss_event.h"
+#include "stage/item.h"
+#include "stage/later_parts.h"
+#include "stage/map.h"
+#include "stage/overlays.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+#include "support/trace.h"
+#include "enemy/enemy_test_util.h"
+#include "scene/talk_fixture.h"
+#include "support/headless.h"
+#include "tools/bmp_writer.h"
+
+#include "boss_fight_harness.h"
+
+namespace {
+
+using boss_harness::FindType;
+
+int CountType(int type) {
+  int n = 0;
+  for (int i = 0; i < EnemyTableSize; i++) n += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type;
+  return n;
+}
+
+void WriteIceTalks() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk.txt",
+                   TalkScriptText() + "*ゼッペリン4ボス前 あ @c @end\n*ゼッペリン4戦闘後1 あ @c @end\n"
+                                      "*ゼッペリン4戦闘後2 あ @c @end\n*ゼッペリン4戦闘後3 あ @c @end\n");
+}
+
+// The ice hall: 110 columns, the floor from row 14 (screen y 400 with the
+// view one and a half rows down), the boss at column 2, the room from
+// column 50 with its right wall at column 70 and scroll stops in row 0 at
+// columns 69 and 89.
+StageDescription IceHall() {
+  StageDescription s;
+  const int width = 110;
+  for (int r = 0; r < 14; r++) s.Rows.push_back(std::string(width, '.'));
+  for (int r = 14; r < 18; r++) s.Rows.push_back(std::string(width, '#'));
+  for (int r = 0; r <= 12; r++) SetCell(s, r, 70, '#');
+  SetCell(s, 0, 69, '|');
+  SetCell(s, 0, 89, '|');
+  s.ViewX = 0;
+  s.ViewY = 0;
+  s.ObjectCells = {{11, 2, 11300}};
+  return s;
+}
+
+class IceBossTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    StoryMode = 0;
+    CharacterMode = 0;
+    for (int &loaded : BossAssetLoaded) loaded = 0;
+    SetTraceFixtureWriter(nullptr);
+    StopTraceStage();
+  }
+  void Start(int story, int mode = 0) {
+    SetTraceFixtureWriter(WriteIceTalks);
+    StoryMode = (uint8_t)story;
+    CharacterMode = mode;
+    ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
+    StoryMode = (uint8_t)story;
+    CharacterMode = mode;
+    ASSERT_TRUE(boss_harness::RunUntil([] { return FindType(11300) >= 0 && EnemyTable[FindType(11300)].State != 0; },
+                                       50));
+    boss = FindType(11300);
+  }
+  int boss = -1;
+};
+
+// Walks right through the hall until the fight begins (phase 50).
+bool WalkToTheFight() {
+  return boss_harness::RunUntil([] { return GamePhase == 50; }, 2000, KeyRightBit);
+}
+
+// Runs frames (life kept) until done(); the frames it took.
+template <class F> int FramesUntil(F done, int limit, unsigned keys = 0) {
+  for (int i = 0; i < limit; i++) {
+    if (done()) return i;
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(keys);
+  }
+  return done() ? limit : -1;
+}
+
+TEST_F(IceBossTest, SetsUpFarOffWithTheHallsCandlesAndDriftsWithTheFarLayer) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  EXPECT_EQ(e.State, 36);
+  EXPECT_EQ(e.HitPoints, 28);
+  EXPECT_EQ(e.DrawLayer, 12);
+  EXPECT_EQ(e.UpdateGroup, 3);
+  EXPECT_EQ(e.NoPhysics, 1);
+  EXPECT_EQ(e.NoContactDamage, 1);
+  EXPECT_EQ(e.HistoryX[0], 0);  // the view's x at the set-up
+  EXPECT_DOUBLE_EQ(e.PreciseX, 64 + 640);
+  EXPECT_EQ(e.Y, 11 * 32 + 1 - 16);
+  EXPECT_EQ(StageMusicHold, 1);
+  EXPECT_EQ(BossSlotIndex, boss);
+  // Nine candles of 5060 and their mirror images, four of 5061, one 5062.
+  EXPECT_EQ(CountType(5060), 18);
+  EXPECT_EQ(CountType(5061), 4);
+  EXPECT_EQ(CountType(5062), 1);
+  // The drift: X = (int)((PosX - c) - (HistoryX[0] - c) / divisor), c = (int)CameraX.
+  double savedCamera = Camera.X;
+  float savedParallax = BackgroundLayer[BackgroundFar].Parallax;
+  Camera.X = -321.5;  // c = -321
+  BackgroundLayer[BackgroundFar].Parallax = 4.0f;
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(e.X, 944);  // (int)((704 + 321) - 321 / 4.0f) = (int)944.75
+  BackgroundLayer[BackgroundFar].Parallax = 0;  // a divisor of 0 counts as 1
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(e.X, 704);
+  Camera.X = savedCamera;
+  BackgroundLayer[BackgroundFar].Parallax = savedParallax;
+}
+
+TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  // As if set up with the view 96 pixels further right: the trigger moves with it.
+  e.HistoryX[0] = -96;
+  e.PreciseX -= 96;
+  double before = PlayerRecord.X;
+  int frames = FramesUntil([&] {
+    if (CameraLock == 0) before = PlayerRecord.X;
+    return CameraLock == 1;
+  }, 1000, KeyRightBit);
+  ASSERT_GT(frames, 0);
+  // Measured against the view at the set-up (HistoryX[0] -96): the frame
+  // that takes the player past 1296 + 96 starts the scroll.
+  EXPECT_LE(before, 1392);
+  EXPECT_GT(PlayerRecord.X, 1392);
+  EXPECT_EQ(AutoScrollSpeedX, 6);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 1);
+  EXPECT_EQ(PlayerRecord.InputLocked, 1);
+  EXPECT_EQ(PlayerRecord.Facing, 1);
+  ASSERT_GT(FramesUntil([&] { return e.State == 310; }, 400, KeyRightBit), 0);
+  EXPECT_DOUBLE_EQ(Camera.X, -1600);  // stopped by the stop in column 69
+  EXPECT_EQ(e.UpdateGroup, 5);
+  EXPECT_EQ(GamePhase, 10);
+  // The far layer divisor of the fixture is 8: (608 + 1600) - (-96 + 1600) / 8.
+  EXPECT_EQ(e.X, 2020);
+  ASSERT_GT(FramesUntil([&] { return e.State == 3; }, 400), 0);
+  EXPECT_EQ(GamePhase, 30);
+}
+
+// Frames spent in each state from its first frame to the one that leaves it
+// ("after N frames" leaves on the frame whose timer is N).
+std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int stop) {
+  std::vector<std::pair<int, int>> spans;
+  int state = e.State, frames = 0;
+  for (int i = 0; i < limit && e.State != stop; i++) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    frames++;
+    if (e.State != state) {
+      spans.push_back({state, frames});
+      state = e.State;
+      frames = 0;
+    }
+  }
+  return spans;
+}
+
+TEST_F(IceBossTest, TheFirstFormVanishesAndAppearsOnItsTimers) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(WalkToTheFight());
+  ASSERT_EQ(e.State, 3);
+  std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 1);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0], std::make_pair(3, 32));
+  EXPECT_EQ(spans[1], std::make_pair(5, 101));
+  EXPECT_EQ(spans[2], std::make_pair(11, 81));
+  EXPECT_EQ(e.NoPhysics, 0);
+  EXPECT_EQ(e.Hidden, 0);
+  EXPECT_FLOAT_EQ(e.BlendParam, 1.0f);
+  int screenX = e.X + (int)Camera.X;
+  EXPECT_GE(screenX, 0);
+  EXPECT_LT(screenX, 544);  // GetRandom(640 - 96)
+}
+
+TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(WalkToTheFight());
+  PlacePlayer(1600 + 300, 353, MoveModeGround);
+  ASSERT_GE(FramesUntil([&] { return e.State == 2 && e.StateTimer == 5; }, 3000), 0);
+  e.HitFlash = 31;  // hit more than 30 frames ago by the reading of the block
+  RunTraceFrame(0);
+  ASSERT_EQ(e.State, 30);
+  for (int i = 0; i < 6; i++) RunTraceFrame(0);
+  const float Pi = 3.14159265358979f;
+  const float angles[6] = {0, Pi / 4, 2 * Pi / 3, 3 * Pi / 2, 2 * Pi / 5, 4 * Pi / 5};
+  std::vector<int> bats;
+  for (int k = 0; k < 6; k++) {
+    int b = FindType(11310 + k);
+    ASSERT_GE(b, 0) << k;
+    bats.push_back(b);
+    EXPECT_EQ(EnemyTable[b].Width, 64);
+    EXPECT_FLOAT_EQ(EnemyTable[b].Angle, angles[k]) << k;
+    EXPECT_EQ(EnemyTable[b].MovesInWorldStop, 1);
+    EXPECT_EQ(EnemyTable[b].Parent, boss);
+  }
+  EXPECT_EQ(CountType(11316), 0);
+  ASSERT_GE(FramesUntil([&] { return e.State == 31; }, 60), 0);
+  EXPECT_EQ(e.Hidden, 1);
+  EXPECT_EQ(e.NoContactDamage, 1);
+  EXPECT_DOUBLE_EQ(e.SpeedX, e.Facing == 1 ? 10.0 : -10.0);
+  int facing = e.Facing;
+  ASSERT_GE(FramesUntil([&] { return e.State == 32; }, 200), 0);
+  int past = e.X + 48 - ((int)PlayerRecord.X + 48);
+  EXPECT_GT(facing == 1 ? past : -past, 16);
+  EXPECT_EQ(e.Hidden, 0);
+  EXPECT_EQ(e.NoContactDamage, 0);
+  for (int b : bats) EXPECT_EQ(EnemyTable[b].State, 32);
+  ASSERT_GE(FramesUntil([&] { return e.State == 1; }, 60), 0);
+  // The bats fade from their 22nd frame and free their slots.
+  ASSERT_GE(FramesUntil([&] { return CountType(11310) + CountType(11315) == 0; }, 60), 0);
+  for (int k = 0; k < 6; k++) EXPECT_EQ(CountType(11310 + k), 0);
+}
+
+TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(WalkToTheFight());
+  ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
+  e.HitPoints = 14;
+  ASSERT_GE(FramesUntil([&] { return e.State == 25; }, 100), 0);
+  int y = e.Y;
+  RunTraceFrame(0);
+  EXPECT_EQ(e.ExtraOffsetY, 3 * 96);  // the sinking pictures below the first form's three rows
+  EXPECT_EQ(e.NoPhysics, 1);
+  std::vector<std::pair<int, int>> spans = StateSpans(e, 600, 34);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0], std::make_pair(25, 116 - 1));  // 20 frames, then 96 of one pixel (one run above)
+  EXPECT_EQ(spans[1], std::make_pair(26, 61));
+  EXPECT_EQ(spans[2], std::make_pair(27, 170));  // 30 frames, then 140 of three pixels
+  EXPECT_EQ(e.Width, 420);
+  EXPECT_EQ(e.Height, 420);
+  EXPECT_EQ(e.BoxBottom, 404);
+  EXPECT_EQ(e.Y, y + 96 + 1 - 420);
+  EXPECT_EQ(e.DrawOffsetX, 0);
+  EXPECT_EQ(e.NoPhysics, 0);
+  EXPECT_EQ(e.FlashGraphic, StagePicture("enemy/e11350_d.bmp"));
+  int screenX = e.X + (int)Camera.X;
+  EXPECT_TRUE(screenX == 0 || screenX == 640 - 420) << screenX;
+  // The veil rose 0.02 a frame and gave way to the room's own background.
+  EXPECT_EQ(TunnelOn, 1);
+  EXPECT_FLOAT_EQ(Darkness, 0.0f);
+  ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 100), 0);
+  EXPECT_EQ(e.FrameGraphic, StagePicture("enemy/e11350.bmp"));
+}
+
+TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(WalkToTheFight());
+  ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
+  e.HitPoints = 14;
+  ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 600), 0);
+  std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 24);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0], std::make_pair(22, 30));
+  EXPECT_EQ(spans[1], std::make_pair(28, 81));  // shots at 0, 40 and 80
+  // Up at 40 with -18; the block sees -18 + 0.65 j, at least -0.65 from j = 27.
+  EXPECT_EQ(spans[2], std::make_pair(29, 68));
+  EXPECT_EQ(e.LingerCounter, 0);
+  EXPECT_EQ(e.DrawOffsetY, 40);
+  PlacePlayer(-Camera.X + 300, 353, MoveModeGround);
+  ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 200), 0);
+  EXPECT_EQ(ShakeTimer, 60 - 1);  // counted down by the ambience later in the same frame
+  EXPECT_EQ(PlayerRecord.HoldTimer, 60);
+  EXPECT_EQ(e.DrawOffsetY, 0);
+  // Once more with the player in the air: no stun.
+  ASSERT_GE(FramesUntil([&] { return e.State == 24; }, 400), 0);
+  PlayerRecord.HoldTimer = 0;
+  int frames = FramesUntil([&] {
+    PlacePlayer(-Camera.X + 300, 200, MoveModeFalling);
+    return e.State == 22;
+  }, 200);
+  ASSERT_GE(frames, 0);
+  EXPECT_EQ(PlayerRecord.HoldTimer, 0);
+}
+
+// The fight to its defeat with the boss's hit points cut; then the scene.
+struct SceneLog {
+  std::vector<int> Phases, Visitor, Keeper, Talks;
+  bool Item = false, Familiar = false, TurnedLeft = false, StrikeMoved = false;
+  int StrikeY = -1;
+  int LifeAfterOrb = -1;
+  uint32_t BurnFlash = 0, FreezeFlash = 0;  // the screen's colour on the flash frames
+};
+
+void Note(std::vector<int> &v, int x) {
+  if (v.empty() || v.back() != x) v.push_back(x);
+}
+
+SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFrame> *trace = nullptr) {
+  SceneLog log;
+  EnemySlot &e = EnemyTable[boss];
+  for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
+    bool scene = GamePhase >= 98 || e.State == 13 || (e.State >= 14 && e.State <= 16) || e.State == 300;
+    if (!scene && PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
+    if (e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
+    unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeys(frame);
+    if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
+    TraceFrame f = RunTraceFrame(keys);
+    if (trace != nullptr) trace->push_back(f);
+    for (int i = 0; i < EnemyShotTableSize; i++) {
+      const ShotSlot &q = EnemyShotTable[i];
+      if (q.FreeFlag != 0 || q.Kind != 2164 || q.Phase != 0) continue;
+      if (log.StrikeY < 0) log.StrikeY = q.Y;
+      if (q.Y != log.StrikeY || q.SpeedY != 0) log.StrikeMoved = true;
+    }
+    if (e.State == 15 && e.StateTimer <= 10 && PlayerRecord.Facing == 0) log.TurnedLeft = true;
+    Note(log.Phases, GamePhase);
+    if (GetPendingTalk() != -1) Note(log.Talks, GetPendingTalk());
+    int v = FindType(11390), k = FindType(11391);
+    if (v >= 0) Note(log.Visitor, EnemyTable[v].State);
+    if (k >= 0) Note(log.Keeper, EnemyTable[k].State);
+    for (int i = 0; i < ItemTableSize; i++)
+      if (ItemTable[i].FreeFlag == 0 && ItemTable[i].Kind == 90) log.Item = true;
+    for (int i = 0; i < PlayerShotTableSize; i++)
+      if (PlayerShotTable[i].FreeFlag == 0 && PlayerShotTable[i].Kind == 14 && PlayerShotTable[i].Owner == boss)
+        log.Familiar = true;
+    if (GamePhase == 2004 && log.LifeAfterOrb < 0) {
+      log.LifeAfterOrb = PlayerRecord.Life;
+      log.FreezeFlash = BackBufferPixel(320, 240) & 0xFFFFFFu;
+    }
+    if (e.State == 16 && e.StateTimer == 6) log.BurnFlash = BackBufferPixel(320, 240) & 0xFFFFFFu;
+  }
+  return log;
+}
+
+bool Has(const std::vector<int> &v, int x) { return boss_harness::Contains(v, x); }
+
+TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
+  Start(0);
+  SceneLog log = FightToTheStageClear(boss, 0);
+  EXPECT_EQ(PlayerRecord.PlayState, 4);
+  EXPECT_EQ(PlayerRecord.ClearCounter, 401);
+  EXPECT_EQ(PlayerRecord.BossEventActive, 0);
+  for (int phase : {20, 2008, 2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007}) EXPECT_TRUE(Has(log.Phases, phase)) << phase;
+  EXPECT_EQ(log.Visitor, (std::vector<int>{6, 36, 5, 310, 7, 19, 2, 1, 9, 305}));
+  EXPECT_EQ(log.Keeper, (std::vector<int>{6, 1, 9, 13, 14, 15, 304, 305}));
+  EXPECT_TRUE(log.Familiar);
+  EXPECT_TRUE(log.TurnedLeft);
+  // The strike waits where it was fired until the burning's timer reaches
+  // 15, whatever gravity flag its slot carried over.
+  EXPECT_GE(log.StrikeY, 0);
+  EXPECT_FALSE(log.StrikeMoved);
+  EXPECT_TRUE(log.Item);
+  EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
+  // The flashes while the boss burns are white; the freeze's is blue.
+  EXPECT_EQ(log.BurnFlash, 0xFFFFFFu);
+  EXPECT_EQ(log.FreezeFlash, 0x0000FFu);
+  EXPECT_EQ(PlayerRecord.Life, 28);  // refilled by the item
+  EXPECT_EQ(IceFloorOn, 1);
+  EXPECT_EQ(EnemyTable[boss].State, 300);
+  EXPECT_TRUE(log.Talks.empty());
+  // The visitor opened the room (view columns 50..69, top row 1): the stop of
+  // row 0 column 69 and column 70 in rows 0 to 12; the keeper set a stop at
+  // row 0, column 70 - 7 of the next view and scrolled back to it.
+  EXPECT_EQ(GetAttributeCell(0, 69), 0);
+  for (int r = 0; r <= 12; r++) EXPECT_EQ(GetAttributeCell(r, 70), 0) << r;
+  EXPECT_EQ(GetAttributeCell(0, 63), -1);
+  EXPECT_DOUBLE_EQ(Camera.X, -2048);
+}
+
+TEST_F(IceBossTest, InStoryModeTheSceneWaitsForItsThreeTalks) {
+  Start(1);
+  SceneLog log = FightToTheStageClear(boss, KeyJumpBit);
+  EXPECT_EQ(PlayerRecord.PlayState, 4);
+  EXPECT_EQ(PlayerRecord.ClearCounter, 401);
+  EXPECT_TRUE(Has(log.Talks, 13));
+  EXPECT_TRUE(Has(log.Talks, 1130));
+  EXPECT_TRUE(Has(log.Talks, 1131));
+  EXPECT_TRUE(Has(log.Talks, 1132));
+  EXPECT_EQ(IntroTalkFlag, 0);
+  EXPECT_TRUE(log.Item);
+  EXPECT_EQ(log.Keeper.back(), 305);
+}
+
+TEST_F(IceBossTest, TheSecondCharacterMeetsTheVisitorAloneAndWithoutTheItem) {
+  Start(0, 1);
+  SceneLog log = FightToTheStageClear(boss, 0);
+  EXPECT_EQ(PlayerRecord.PlayState, 4);
+  EXPECT_EQ(PlayerRecord.ClearCounter, 401);
+  EXPECT_FALSE(log.Familiar);
+  EXPECT_FALSE(log.TurnedLeft);
+  EXPECT_FALSE(log.Item);
+  EXPECT_TRUE(log.Keeper.empty());
+  EXPECT_EQ(log.Visitor, (std::vector<int>{6, 36, 5, 310, 7, 22, 13, 14, 305}));
+  EXPECT_TRUE(Has(log.Phases, 2012));  // 2009, turned on by the stage frame
+  EXPECT_TRUE(Has(log.Phases, 2010) || Has(log.Phases, 2011));
+  EXPECT_EQ(IceFloorOn, 0);
+}
+
+// The burning flames: R, o and d drawn once a frame, (GetRandom(9) - 4) / d
+// per flame. From timer 364 R is negative: the range of the draw is below 1
+// (0, one draw) and the flame size 2R is passed as 0.
+TEST_F(IceBossTest, TheBurningFlamesPastTimer364KeepTheDrawsAndPassSizeZero) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  e.State = 16;
+  e.BlendParam = 0.9f;
+  GamePhase = 2002;
+  struct Case {
+    int Timer, SizeParam;
+    int MinO, MaxO;
+  };
+  // t 364: R -1, r 0, o 0 + 1; t 368: R -2, r -1, o 2; t 200: R 40, r 41, o -40..0; t 0: R 40, r 81.
+  const Case cases[] = {{364, 0, 1, 1}, {368, 0, 2, 2}, {200, 80, -40, 0}, {0, 80, -40, 40}, {300, 30, -15, 1}};
+  for (const Case &c : cases) {
+    e.StateTimer = c.Timer;
+    e.BlendParam = 0.9f;
+    for (int i = 0; i < EffectTableSize; i++) EffectTable[i].FreeFlag = 1;
+    uint32_t before = RandomDrawCount;
+    UpdateIceBoss(boss, 11300, 0, 0);
+    EXPECT_EQ(RandomDrawCount - before, 3u) << c.Timer;
+    int flames = 0;
+    for (int i = 0; i < EffectTableSize; i++) {
+      const EffectSlot &f = EffectTable[i];
+      if (f.FreeFlag != 0 || f.Kind != 59) continue;
+      flames++;
+      EXPECT_EQ(f.Param, c.SizeParam) << c.Timer;
+      int o = f.X - (e.X + 48);
+      EXPECT_GE(o, c.MinO) << c.Timer;
+      EXPECT_LE(o, c.MaxO) << c.Timer;
+      int d = (o < 0 ? -o : o) / 2;
+      if (d == 0) d = 1;
+      int jitter = f.Y - (e.Y + e.Height);
+      EXPECT_GE(jitter, -4 / d) << c.Timer;
+      EXPECT_LE(jitter, 4 / d) << c.Timer;
+    }
+    EXPECT_EQ(flames, 2) << c.Timer;
+    EXPECT_EQ(e.StateTimer, c.Timer + 1);
+  }
+}
+
+// With every player-shot slot taken the familiar is not sent; the scene goes on.
+TEST_F(IceBossTest, AFullPlayerShotTableSkipsTheFamiliar) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  e.State = 14;
+  e.StateTimer = 180;
+  for (int i = 0; i < PlayerShotTableSize; i++) {
+    PlayerShotTable[i].FreeFlag = 0;
+    PlayerShotTable[i].Kind = 999;
+  }
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(GamePhase, 2008);
+  EXPECT_EQ(e.StateTimer, 181);
+  for (int i = 0; i < PlayerShotTableSize; i++) EXPECT_EQ(PlayerShotTable[i].Kind, 999);
+  PlayerShotTable[7].FreeFlag = 1;
+  e.StateTimer = 180;
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(PlayerShotTable[7].FreeFlag, 0);
+  EXPECT_EQ(PlayerShotTable[7].Kind, 14);
+  EXPECT_EQ(PlayerShotTable[7].Owner, boss);
+  for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
+}
+
+// With no free item slot at 50 the keeper tries again on each later frame
+// of its state 13, and hands over one item only.
+TEST_F(IceBossTest, TheKeeperRetriesTheItemUntilASlotIsFree) {
+  Start(0);
+  int k = SpawnEnemy(-1, 11391, 0, 0, 0, 4);
+  ASSERT_GE(k, 0);
+  UpdateIceBoss(k, 11391, 0, 0);
+  EnemySlot &e = EnemyTable[k];
+  e.State = 13;
+  e.StateTimer = 50;
+  GamePhase = 2005;
+  for (int i = 0; i < ItemTableSize; i++) ItemTable[i].FreeFlag = 0, ItemTable[i].Kind = 5;
+  for (int frame = 0; frame < 3; frame++) UpdateIceBoss(k, 11391, 0, 0);
+  EXPECT_EQ(e.StateTimer, 53);
+  for (int i = 0; i < ItemTableSize; i++) EXPECT_EQ(ItemTable[i].Kind, 5);
+  ItemTable[40].FreeFlag = 1;
+  ItemTable[40].SpawnCell = 0;
+  ItemTable[41].FreeFlag = 1;
+  ItemTable[41].SpawnCell = 0;
+  UpdateIceBoss(k, 11391, 0, 0);
+  EXPECT_EQ(ItemTable[40].FreeFlag, 0);
+  EXPECT_EQ(ItemTable[40].Kind, 90);
+  EXPECT_EQ(ItemTable[40].X, e.X + 48);
+  EXPECT_EQ(ItemTable[40].Y, e.Y + 72);
+  UpdateIceBoss(k, 11391, 0, 0);
+  EXPECT_EQ(ItemTable[41].FreeFlag, 1);
+  for (int i = 0; i < ItemTableSize; i++) ItemTable[i].FreeFlag = 1;
+}
+
+TEST_F(IceBossTest, EightyFramesAfterThePlayersDeathItTauntsOnce) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  e.State = 8;
+  IceBossDeathFrames = 78;
+  PlayerRecord.Life = 0;
+  uint32_t before = RandomDrawCount;
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 0u);
+  EXPECT_EQ(e.VoiceMute, 0);
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(IceBossDeathFrames, 80);
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  EXPECT_EQ(e.VoiceMute, 1);
+  UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 1u);
+  PlayerRecord.Life = 28;
+}
+
+// In its intro pose (pose 2, frames 2 to 4) the first form is drawn 13
+// pixels further right.
+void WriteIceSheet() {
+  WriteIceTalks();
+  std::filesystem::create_directories("data/graphic/enemy");
+  WriteBmpFile("data/graphic/enemy/e11300.bmp", MakePicture(576, 576, 0x20C040u));
+}
+
+TEST_F(IceBossTest, ItsWarpFramesAreDrawnThirteenPixelsRight) {
+  SetTraceFixtureWriter(WriteIceSheet);
+  StoryMode = 0;
+  ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(boss_harness::RunUntil([] { return FindType(11300) >= 0; }, 50));
+  EnemySlot &e = EnemyTable[FindType(11300)];
+  ASSERT_GT(FramesUntil([&] { return e.State == 6 && e.StateTimer == 20; }, 1000, KeyRightBit), 0);
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Pose, 2);
+  ASSERT_EQ(e.DrawOffsetX, 13);
+  int left = e.X + (int)Camera.X, y = e.Y + Camera.Y + 48;
+  auto green = [](uint32_t c) { return (int)((c >> 8) & 0xFF); };
+  EXPECT_EQ(green(BackBufferPixel(left + 96 + 6, y)), 0xC0);
+  EXPECT_NE(green(BackBufferPixel(left + 6, y)), 0xC0);
+  ASSERT_GT(FramesUntil([&] { return e.State == 6 && e.StateTimer == 50; }, 100), 0);
+  RunTraceFrame(0);
+  ASSERT_EQ(e.Pose, 0);
+  EXPECT_EQ(e.DrawOffsetX, 0);
+  left = e.X + (int)Camera.X;
+  EXPECT_EQ(green(BackBufferPixel(left + 6, y)), 0xC0);
+  EXPECT_NE(green(BackBufferPixel(left + 96 + 6, y)), 0xC0);
+}
+
+TEST_F(IceBossTest, AFightToTheStageClearReplaysFrameForFrame) {
+  auto record = [this] {
+    Start(0);
+    std::vector<TraceFrame> trace;
+    FightToTheStageClear(boss, 0, &trace);
+    StopTraceStage();
+    boss_harness::RebaseDrawCounts(trace);
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  EXPECT_EQ(first.back().PlayState, 4);
+}
+
+TEST_F(IceBossTest, ARecordedFightReplaysFrameForFrame) {
+  auto record = [this] {
+    Start(0);
+    std::vector<unsigned> keys;
+    for (int i = 0; i < 1500; i++) keys.push_back(i < 460 ? (unsigned)KeyRightBit : boss_harness::FightKeys(i));
+    std::vector<TraceFrame> trace = RunTrace(keys);
+    StopTraceStage();
+    boss_harness::RebaseDrawCounts(trace);
+    return trace;
+  };
+  std::vector<TraceFrame> first = record();
+  std::vector<TraceFrame> second = record();
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  EXPECT_GT(first.back().RandomDraws, 20u);
+  EXPECT_EQ(first[470].CameraX, -1600);
+}
+}  // namespace
