@@ -241,7 +241,16 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
   EXPECT_GT(facing == 1 ? past : -past, 16);
   EXPECT_EQ(e.Hidden, 0);
   EXPECT_EQ(e.NoContactDamage, 0);
-  for (int b : bats) EXPECT_EQ(EnemyTable[b].State, 32);
+  // Each bat joins the boss's state 32 once its own 41 frames of rising are
+  // over (the last was spawned five frames after the first), while the boss
+  // is still in it.
+  auto allBatsIn32 = [&] {
+    for (int b : bats)
+      if (EnemyTable[b].State != 32) return false;
+    return true;
+  };
+  ASSERT_GE(FramesUntil(allBatsIn32, 8), 0);
+  EXPECT_EQ(e.State, 32);
   ASSERT_GE(FramesUntil([&] { return e.State == 1; }, 60), 0);
   // The bats fade from their 22nd frame and free their slots.
   ASSERT_GE(FramesUntil([&] { return CountType(11310) + CountType(11315) == 0; }, 60), 0);
