@@ -130,15 +130,24 @@ inline void RebaseDrawCounts(std::vector<TraceFrame> &trace) {
   }
 }
 
-// Starts the room with `start` and records `frames` frames of the scripted
-// fight (walking right 30 frames in 150), its draw counts taken from the first.
-template <class S> std::vector<TraceFrame> RecordFight(S start, int frames) {
+// Starts the room with `start` and records the frames of `keys`, its draw
+// counts taken from the first frame's.
+template <class S> std::vector<TraceFrame> RecordRun(S start, const std::vector<unsigned> &keys) {
   start();
-  std::vector<unsigned> keys;
-  for (int i = 0; i < frames; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
   std::vector<TraceFrame> trace = RunTrace(keys);
   RebaseDrawCounts(trace);
   return trace;
+}
+
+// The keys of `frames` frames of the scripted fight, walking right 30 frames in 150.
+inline std::vector<unsigned> FightKeysWalkingRight(int frames) {
+  std::vector<unsigned> keys;
+  for (int i = 0; i < frames; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u));
+  return keys;
+}
+
+template <class S> std::vector<TraceFrame> RecordFight(S start, int frames) {
+  return RecordRun(start, FightKeysWalkingRight(frames));
 }
 
 // Use through ASSERT_NO_FATAL_FAILURE.
@@ -148,6 +157,17 @@ inline void ExpectSameTrace(const std::vector<TraceFrame> &first, const std::vec
     ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
                                        << FormatTraceFrame(first[i]) << "\n"
                                        << FormatTraceFrame(second[i]);
+}
+
+// Records the run of `keys` twice from the same start, stopping the stage
+// after each, and expects the same trace; the first goes to `first`. Use
+// through ASSERT_NO_FATAL_FAILURE.
+template <class S> void ExpectRunReplays(S start, const std::vector<unsigned> &keys, std::vector<TraceFrame> *first) {
+  *first = RecordRun(start, keys);
+  StopTraceStage();
+  std::vector<TraceFrame> second = RecordRun(start, keys);
+  StopTraceStage();
+  ExpectSameTrace(*first, second);
 }
 
 }  // namespace boss_harness

@@ -226,18 +226,10 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
 }
 
 TEST_F(FortressLiftTest, RecordedFightReplaysFrameForFrame) {
-  auto record = [this] {
-    Start(0);
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1200; i++) keys.push_back(i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    StopTraceStage();
-    boss_harness::RebaseDrawCounts(trace);
-    return trace;
-  };
-  std::vector<TraceFrame> first = record();
-  std::vector<TraceFrame> second = record();
-  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  std::vector<unsigned> keys;
+  for (int i = 0; i < 1200; i++) keys.push_back(i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit));
+  std::vector<TraceFrame> first;
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays([this] { Start(0); }, keys, &first));
   EXPECT_GT(first.back().RandomDraws, 8u);
 }
 

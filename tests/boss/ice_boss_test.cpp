@@ -596,18 +596,10 @@ TEST_F(IceBossTest, AFightToTheStageClearReplaysFrameForFrame) {
 }
 
 TEST_F(IceBossTest, ARecordedFightReplaysFrameForFrame) {
-  auto record = [this] {
-    Start(0);
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(i < 460 ? (unsigned)KeyRightBit : boss_harness::FightKeys(i));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    StopTraceStage();
-    boss_harness::RebaseDrawCounts(trace);
-    return trace;
-  };
-  std::vector<TraceFrame> first = record();
-  std::vector<TraceFrame> second = record();
-  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  std::vector<unsigned> keys;
+  for (int i = 0; i < 1500; i++) keys.push_back(i < 460 ? (unsigned)KeyRightBit : boss_harness::FightKeys(i));
+  std::vector<TraceFrame> first;
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays([this] { Start(0); }, keys, &first));
   EXPECT_GT(first.back().RandomDraws, 20u);
   EXPECT_EQ(first[470].CameraX, -1600);
 }

@@ -334,13 +334,9 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
 }
 
 TEST_F(LastBossTest, RecordedFightReplaysFrameForFrame) {
-  auto record = [this] {
-    return boss_harness::RecordFight([this] { Start(0); }, 1500);
-  };
-  std::vector<TraceFrame> first = record();
-  StopTraceStage();
-  std::vector<TraceFrame> second = record();
-  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  std::vector<TraceFrame> first;
+  ASSERT_NO_FATAL_FAILURE(
+      boss_harness::ExpectRunReplays([this] { Start(0); }, boss_harness::FightKeysWalkingRight(1500), &first));
   EXPECT_GT(first.back().RandomDraws, 20u);
 }
 

@@ -778,21 +778,14 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
 // ---- replay ---------------------------------------------------------------------------------------
 
 TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
-  auto record = [this] {
+  auto start = [this] {
     // The table as at program start: a map-placed body keeps a stale Parent
     // (the placement leaves it) until it spawns its wall.
     std::memset(EnemyTable, 0, sizeof EnemyTable);
     Start(0);
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1800; i++) keys.push_back(boss_harness::FightKeys(i) | (i % 150 < 30 ? KeyRightBit : 0u));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    StopTraceStage();
-    boss_harness::RebaseDrawCounts(trace);
-    return trace;
   };
-  std::vector<TraceFrame> first = record();
-  std::vector<TraceFrame> second = record();
-  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
+  std::vector<TraceFrame> first;
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays(start, boss_harness::FightKeysWalkingRight(1800), &first));
   EXPECT_GT(first.back().RandomDraws, 2u);
 }
 
