@@ -144,7 +144,7 @@ static int *BossHurtVoice(const EnemySlot &e, int *group) {
     case 10800: *group = 8; return &BossVoices008[29];
     case 10900: *group = 9; return &BossVoices009[21];
     case 11200: *group = 12; return &BossVoicesZuva[e.PinchReached ? 24 : 23];
-    case 11300: *group = 13; return e.PinchReached ? &SoundDezevCry : &BossVoicesDezev[19];
+    case 11300: *group = 13; return e.PinchReached ? StageSound("dezev_cry.wav") : &BossVoicesDezev[19];
     case 12500: *group = 20; return &BossVoicesRuze[44 + GetRandom(2)];
     case 12600: *group = 40; return &BossVoices001[GetRandom(5)];
     default: return nullptr;
@@ -158,7 +158,7 @@ static void PlayBossHurtVoice(int slot) {
   if (voice != nullptr) {
     StopVoiceGroup(group);
     e.VoiceMute = 0;
-    if (voice == &SoundDezevCry) PlaySoundEffect(voice, -1.0f, -1);
+    if (voice == StageSound("dezev_cry.wav")) PlaySoundEffect(voice, -1.0f, -1);  // the risen ice boss cries
     else PlayEnemyVoice(slot, voice, -1.0f, -1);
     e.VoiceMute = 1;
     VoiceHoldStartMs = GetTimeMs();

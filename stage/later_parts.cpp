@@ -48,7 +48,6 @@ uint8_t VoiceMuteFlag = 0;
 int VoiceHoldSlot = -1;
 uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
 uint8_t BossHurtVoiceUsed = 0;
-int SoundDezevCry = -1;
 uint8_t CameraChaseFlag = 0;
 uint8_t StageMusicHold = 0;
 

@@ -66,7 +66,6 @@ extern uint8_t VoiceMuteFlag;
 extern int VoiceHoldSlot;
 extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)
 extern uint8_t BossHurtVoiceUsed;  // 1 once a boss's hurt voice played
-extern int SoundDezevCry;          // the ice boss's pinch cry (its asset set)
 // Camera flag of the stage frame that the rematch boss sets on its idle
 // frames (nothing reads it yet), and the hold that keeps the stage music
 // playing over a respawn (set by the rematch boss's set-up).

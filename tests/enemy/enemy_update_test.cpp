@@ -1,10 +1,15 @@
 // The common enemy update: despawn windows, placeholders, the first frame,
 // deaths and their random draws, kills and score, player-shot hits, boss hurt
 // voices and the map movement of carried slots.
+#include <filesystem>
+
 #include "enemy/damage_reactions.h"
 #include "enemy/enemy_library.h"
 
 #include "enemy_test_util.h"
+#include "frame/sound.h"
+#include "stage/stage_load.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -404,6 +409,25 @@ TEST_F(UpdateTest, BossHurtVoicePlaysOncePerLatchAndTheClockReleasesTheMute) {
     EXPECT_EQ(RandomDrawCount - before, 1u) << hit;
     EXPECT_EQ(BossHurtVoiceUsed, 0);
   }
+}
+
+// After its pinch the ice boss cries its stage sound instead of a voice; the
+// cry's length holds its other voices back.
+TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/dezev_cry.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f)));
+  LoadSoundEffect("data/sound/dezev_cry.wav", StageSound("dezev_cry.wav"));
+  int boss = Flyer(300, 100, 50);
+  EnemyTable[boss].TypeId = 11300;
+  EnemyTable[boss].BossFlag = 1;
+  EnemyTable[boss].PinchReached = 1;
+  EnemyTable[boss].State = 999;  // no block of its own: only the common update runs
+  BossHurtVoiceUsed = 0;
+  MakePlayerShot(0, 1, 320, 120, 5, 0, 0);
+  Update(boss);
+  EXPECT_EQ(BossHurtVoiceUsed, 1);
+  EXPECT_EQ(VoiceHoldLengthMs, 500u);
+  ReleaseSoundEffect(StageSound("dezev_cry.wav"));
 }
 
 TEST_F(UpdateTest, ACarriedFallLandsPixelExactlyOnTheFloor) {
