@@ -77,7 +77,7 @@ static void HoldPlayerForLeave(int slot) {
   FacePlayerTowardsEnemy(slot);
   P.PlayerHold = 1;
   StartBlocked = 1;
-  P.NoNormalShot = 1;
+  P.ShotHeldInDoor = 1;
 }
 
 static void BreakOff(int slot) {

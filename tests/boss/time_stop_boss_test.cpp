@@ -78,7 +78,9 @@ TEST_F(TimeStopBossTest, DashesInBehindItsKnifeLineLandsAndStopsTimeUntil21Frame
   ThunderOn = 1;
   ASSERT_TRUE(RunUntil([&] { return e.State == 4; }, 600));
   int background = BackgroundLayer[BackgroundFar].Graphic, twin = TimeStopBackdrop;
-  RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);  // the shot held as time stops keeps the weapon quiet
+  EXPECT_EQ(PlayerRecord.ShotHeldInDoor, 1);
+  EXPECT_EQ(PlayerRecord.InputLocked, 1);
   EXPECT_EQ(PlayerRecord.FreezeState, 2);
   EXPECT_EQ(WorldStopFlag, 1);
   EXPECT_EQ(e.LingerCounter, -1);
@@ -94,12 +96,17 @@ TEST_F(TimeStopBossTest, DashesInBehindItsKnifeLineLandsAndStopsTimeUntil21Frame
   EXPECT_EQ(WorldStopFlag, 0);
   EXPECT_EQ(PlayerRecord.FreezeState, 1);
   EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, background);
+  EXPECT_EQ(PlayerRecord.ShotHeldInDoor, 1);
+  EXPECT_EQ(PlayerRecord.InputLocked, 1);
   EXPECT_EQ(e.BossScratchFlag, 0);
   EXPECT_EQ(e.LingerCounter, 0);
   EXPECT_EQ(e.State, 1);
   EXPECT_EQ(e.StateTimer, 100);
   ASSERT_TRUE(RunUntil([&] { return e.State != 1; }, 100));
   EXPECT_EQ(e.State, 5);  // the walk at timer 121
+  // The thaw released the weapon.
+  EXPECT_EQ(PlayerRecord.ShotHeldInDoor, 0);
+  EXPECT_EQ(PlayerRecord.InputLocked, 0);
 }
 
 TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) {

@@ -114,12 +114,15 @@ TEST_F(WarpBossTest, FirstMeetingRunsItsPhasesBreaksOffAndEndsAtThePasswordScree
   EXPECT_TRUE(e.State == 9 || e.State == 13);
   EXPECT_EQ(e.ReactionsA[0], -1000);
   std::vector<int> leave{e.State};
+  bool quiet = false;  // the weapon held back while the player watches it leave
   bool cleared = RunUntil(
       [&] {
         if (e.State != leave.back()) leave.push_back(e.State);
+        if (e.State == 14) quiet = PlayerRecord.ShotHeldInDoor == 1 && PlayerRecord.PlayerHold == 1;
         return PlayerRecord.PlayState == 4;
       },
       2000);
+  EXPECT_TRUE(quiet);
   ASSERT_TRUE(cleared);
   EXPECT_EQ(leave, (std::vector<int>{9, 13, 14, 15, 16, 22}));
   EXPECT_EQ(TalkFlags[0], 2);
