@@ -203,13 +203,14 @@ static void LeadTheScroll(int slot) {  // 6
   AnimateEnemyLoop(slot, 4, 8, 0);
   if (t > 350) e.SpeedY = 0;
   if (t <= 350 || AutoScrollSpeedX != 0) {
-    BgLayer2Alpha -= 0.005f;
-    if (BgLayer2Alpha < 0) BgLayer2Alpha = 0;
+    // The map chips and the middle picture fade out as the view rises.
+    ChipFade -= 0.005f;
+    if (ChipFade < 0) ChipFade = 0;
     if (AutoScrollSpeedX != 0) GamePhase = 25;
     e.StateTimer++;
     return;
   }
-  BgLayer2Alpha = 0;
+  ChipFade = 0;
   BackgroundLayer[BackgroundMiddle].Picture = 0;
   SetEnemyState(slot, 400);
   e.SubCounter = 0;

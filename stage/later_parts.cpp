@@ -30,7 +30,6 @@ int32_t SpecialLayerOriginX = 0, SpecialLayerOriginY = 0;
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 float BgParallax1 = 9.0f, BgParallax2 = 4.0f;
-float BgLayer2Alpha = 1.0f;
 int32_t AmbientGroup = 0;
 int32_t BatGroup = 0, GhostGroup = 0, SparkGroup = 0;
 uint8_t TorchPropsFlag = 0;

@@ -42,9 +42,6 @@ extern int32_t SpecialLayerOriginX, SpecialLayerOriginY;  // the special layer's
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 extern float BgParallax1, BgParallax2;  // divisors of the far and middle background layers (9, 4)
-// Alpha of the middle background layer (1.0 at stage load; the last boss
-// fades it during its forced scroll; nothing draws with it yet).
-extern float BgLayer2Alpha;
 extern int32_t AmbientGroup;            // snow group of the background events; 0 none
 extern int32_t BatGroup, GhostGroup, SparkGroup;  // 0 none; GhostGroup 9 fades the ghosts
 extern uint8_t TorchPropsFlag;          // 1 once a background event placed its torches

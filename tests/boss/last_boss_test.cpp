@@ -134,7 +134,7 @@ TEST_F(LastBossTest, WithoutTheTalkItLeadsTheScrollAndHandsOverAtFrame60Of401) {
   ASSERT_TRUE(Run([&] { return e.State == 400; }, 1000));
   // The scroll met its stop; the middle layer is gone.
   EXPECT_EQ(AutoScrollSpeedX, 0);
-  EXPECT_EQ(BgLayer2Alpha, 0.0f);
+  EXPECT_EQ(ChipFade, 0.0f);
   EXPECT_EQ(BackgroundLayer[BackgroundMiddle].Picture, 0);
   // 1.5 pixels a frame on the frames 210 to 350: 141 frames, 211.5 pixels.
   EXPECT_EQ(e.Y, -(96 + Camera.Y) + 211);
