@@ -2,7 +2,7 @@
 // by our own code, so that the game can be tried, and every scene tested,
 // without the game's own data.
 //
-// Every asset the game loads is one row of the asset table (sample_data.cpp),
+// Every asset the game loads is one row of the asset table (sample_assets.cpp),
 // grouped by the part of the game that loads it. Adding a part that loads new
 // assets means adding its rows there in the same change:
 //   - a picture: {group, "data/graphic/x/y.bmp", SamplePicture, width, height}
