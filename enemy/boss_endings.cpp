@@ -303,7 +303,9 @@ static void RaiseWhite(float &level, float step) {
 static void ChangeForm(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.TypeId == 11300) {
-    SetupEnemy(slot, e.FrameGraphic, 96, 96, 28, 68, 28, 95, 0, 1, 0, 8, 3, 0, 0, 0, 9, 0, 0, nullptr, 0, 0, 0, 0, -1);
+    // Back to its first form's picture (it fell as the tall figure).
+    SetupEnemy(slot, StagePicture("enemy/e11300.bmp"), 96, 96, 28, 68, 28, 95, 0, 1, 0, 8, 3, 0, 0, 0, 9, 0, 0, nullptr,
+               0, 0, 0, 0, -1);
     SetEnemyPoseOffset(slot, 0, 4, 0, 0);
     e.DrawOffsetY = 0;
     e.Y = 401 - e.Height - Camera.Y;

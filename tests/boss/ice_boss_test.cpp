@@ -327,6 +327,8 @@ struct SceneLog {
   int StrikeY = -1;
   int LifeAfterOrb = -1;
   uint32_t BurnFlash = 0, FreezeFlash = 0;  // the screen's colour on the flash frames
+  bool FirstFormAgain = false;  // state 13 began with the first form's 96×96 picture
+  int SceneViewX = 0, SceneViewY = 0;
 };
 
 void Note(std::vector<int> &v, int x) {
@@ -352,6 +354,11 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
       if (q.Y != log.StrikeY || q.SpeedY != 0) log.StrikeMoved = true;
     }
     if (e.State == 15 && e.StateTimer <= 10 && PlayerRecord.Facing == 0) log.TurnedLeft = true;
+    if (e.State == 13 && log.SceneViewX == 0 && log.SceneViewY == 0) {
+      log.FirstFormAgain = e.FrameGraphic == StagePicture("enemy/e11300.bmp") && e.Width == 96 && e.Height == 96;
+      log.SceneViewX = e.X + (int)Camera.X;
+      log.SceneViewY = e.Y + Camera.Y;
+    }
     Note(log.Phases, GamePhase);
     if (GetPendingTalk() != -1) Note(log.Talks, GetPendingTalk());
     int v = FindType(11390), k = FindType(11391);
@@ -378,6 +385,10 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   SceneLog log = FightToTheStageClear(boss, 0);
   EXPECT_EQ(PlayerRecord.PlayState, 4);
   EXPECT_EQ(PlayerRecord.ClearCounter, 401);
+  // The whiteout put it back as its first form standing at view (512, 305).
+  EXPECT_TRUE(log.FirstFormAgain);
+  EXPECT_EQ(log.SceneViewX, 512);
+  EXPECT_EQ(log.SceneViewY, 305);
   EXPECT_EQ(PlayerRecord.BossEventActive, 0);
   for (int phase : {20, 2008, 2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007}) EXPECT_TRUE(Has(log.Phases, phase)) << phase;
   EXPECT_EQ(log.Visitor, (std::vector<int>{6, 36, 5, 310, 7, 19, 2, 1, 9, 305}));
