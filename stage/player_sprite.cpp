@@ -225,14 +225,15 @@ static void RecordAfterImages(const PlayerCell &c) {
   }
 }
 
-// Rows 7..9 of the main character come from the bomb sheet.
+// Rows 7..9 of the main character come from the bomb sheet; the extra
+// character's one sheet stands in for both, its rows mapped the same way.
 static void DrawPlayerCell(const PlayerCell &c, int x, int y, int mirror, int upsideDown) {
-  int sheet = PlayerScreen;
+  int sheet = CharacterMode == 2 ? GfxPlayerRedided : PlayerScreen;
   int row = c.Row;
   if (CharacterMode == 1) {
     sheet = *StagePicture("player/dudiri.bmp");
   } else if (row >= 7) {
-    sheet = GfxPlayerBomb;
+    if (CharacterMode != 2) sheet = GfxPlayerBomb;
     row -= 7;
   }
   DrawGraphicRect(x, y, sheet, c.Column * 96, row * 96, c.Column * 96 + 96, row * 96 + 96, 1, mirror, upsideDown);
@@ -335,10 +336,11 @@ void DrawWeaponGauge() {
   if (FirstReadyFrame()) return;
   int k = P.WeaponIndex;
   if (k < 0 || k >= WeaponCount || (k == 0 && CharacterMode != 2)) return;
+  int gauge = CharacterMode == 2 ? GfxExtraWeaponGauge : GfxGauge;  // the extra character's own
   int left = k % 6 * 60, top = k / 6 * 180;
-  DrawGraphicRect(6, 24, GfxGauge, left, top, left + 44, top + 180, 1, 0, 0);
+  DrawGraphicRect(6, 24, gauge, left, top, left + 44, top + 180, 1, 0, 0);
   double e = WeaponTable[k].Energy;
-  DrawGraphicRect(20, (int)(150 - 4 * e), GfxGauge, left + 44, top - (int)(4 * e - 113), left + 60, top + 113, 1, 0, 0);
+  DrawGraphicRect(20, (int)(150 - 4 * e), gauge, left + 44, top - (int)(4 * e - 113), left + 60, top + 113, 1, 0, 0);
 }
 
 static const EnemySlot *GaugeBoss() {

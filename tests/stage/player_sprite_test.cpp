@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "frame/character_mode.h"
 #include "frame/draw.h"
+#include "frame/registry.h"
 #include "frame/sound.h"
 #include "tools/sound_fixtures.h"
 #include "play_screen_util.h"
@@ -274,6 +276,37 @@ TEST_F(PlayerSpriteTest, ChargeSoundsAtFifteenAndEveryEighthFrameOfFullCharge) {
   ReleaseSoundEffect(&SoundChargeMax);
   SoundCharge = savedCharge;
   SoundChargeMax = savedMax;
+}
+
+// The extra character draws from its own sheet (its bomb rows 7..9 as rows
+// 0..2 of it) and its own weapon gauge, which weapon 0 shows too.
+TEST_F(PlayerSpriteTest, TheExtraCharacterWearsItsOwnSheetAndWeaponGauge) {
+  const uint32_t sheetColour = 0x3060C0, gaugeColour = 0xC06030;
+  std::filesystem::create_directories("data/graphic/test");
+  WriteBmpFile("data/graphic/test/redided.bmp", PlainPicture(288, 960, sheetColour));
+  WriteBmpFile("data/graphic/test/extra_gauge.bmp", PlainPicture(360, 360, gaugeColour));
+  LoadGraphic("data/graphic/test/redided.bmp", &GfxPlayerRedided);
+  LoadGraphic("data/graphic/test/extra_gauge.bmp", &GfxExtraWeaponGauge);
+  StandStill();
+  CharacterMode = 2;
+  for (int bomb : {0, 1}) {
+    SCOPED_TRACE(bomb);
+    PlayerRecord.WeaponIndex = bomb ? 2 : 0;
+    PlayerRecord.WeaponPoseFlag = bomb;  // the bomb weapon's rows
+    ClearScreen();
+    DrawPlayer(0, 0);
+    int x = (int)(PlayerRecord.X + Camera.X), y = (int)(PlayerRecord.Y + Camera.Y);
+    EXPECT_EQ(BackBufferPixel(x + 50, y), sheetColour);
+  }
+  PlayerRecord.WeaponIndex = 0;
+  ClearScreen();
+  DrawWeaponGauge();
+  EXPECT_EQ(BackBufferPixel(6, 24), gaugeColour);
+  EXPECT_EQ(BackBufferPixel(49, 203), gaugeColour);
+  EXPECT_EQ(BackBufferPixel(50, 24), 0u);  // 44 pixels wide
+  CharacterMode = 0;
+  UnloadGraphic(&GfxPlayerRedided);
+  UnloadGraphic(&GfxExtraWeaponGauge);
 }
 
 TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
