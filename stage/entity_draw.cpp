@@ -418,6 +418,22 @@ static int DrawFullScreenShots(ShotSlot *table, int count, int key, bool playerS
   return drew;
 }
 
+// The falling particles: layer 0's forty at 32×32 and the first 21 of layer
+// 1 at 32×64, each the whole particle picture added at half strength (layer
+// 2 is not drawn).
+static void DrawFallingParticles() {
+  SetBlend(2, 0.5f);
+  for (int j = 0; j < 40; j++) {
+    const ParticleRecord &p = FallingParticles[0][j];
+    DrawGraphicFlipped((int)p.X, (int)p.Y, FallingParticleGraphic, 32, 32, 1, 0, 0);
+  }
+  for (int j = 0; j < 21; j++) {
+    const ParticleRecord &p = FallingParticles[1][j];
+    DrawGraphicFlipped((int)p.X, (int)p.Y, FallingParticleGraphic, 32, 64, 1, 0, 0);
+  }
+  ResetBlend();
+}
+
 int DrawFullScreenLayer(int key, int, int) {
   int result = DrawFullScreenShots(PlayerShotTable, PlayerShotTableSize, key, true);
   result |= DrawFullScreenShots(EnemyShotTable, EnemyShotTableSize, key, false);

@@ -60,4 +60,3 @@ float FadeOverlayAlpha = 0;
 int AmbientLoopSound = -1;
 uint8_t ShutterFlag = 0;
 int ShutterLevel = 0;
-void DrawFallingParticles() {}

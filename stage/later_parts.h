@@ -83,6 +83,4 @@ extern int AmbientLoopSound;  // the ambient loop sound's handle variable
 // them, level 0..14 their extent. Reset values 0; nothing draws them yet.
 extern uint8_t ShutterFlag;
 extern int ShutterLevel;
-// The falling particles: nothing drawn yet.
-void DrawFallingParticles();
 

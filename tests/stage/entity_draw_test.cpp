@@ -2,10 +2,13 @@
 // partial enemy shots, the special player shot, stretched kinds and items.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frame/draw.h"
 #include "frame/registry.h"
 #include "play_screen_util.h"
 #include "stage/entity_draw.h"
+#include "stage/later_parts.h"
 
 namespace {
 
@@ -244,6 +247,47 @@ TEST_F(EntityDrawTest, ItemRowsAre32PixelsApartWhateverTheirHeight) {
   it.Picture = nullptr;
   DrawItems();
   EXPECT_EQ(CountLitPixels(0, 0, 640, 480), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Falling particles: layer 0 at 32×32 and layer 1 at 32×64, added at half
+// strength on key 16 (key 14 for a boss's rain); layer 2 is never drawn.
+TEST_F(EntityDrawTest, FallingParticlesAreAddedAtHalfStrengthOnTheirKey) {
+  std::filesystem::create_directories("data/graphic/test");
+  WriteBmpFile("data/graphic/test/particle.bmp", PlainPicture(16, 16, 0x80C040));
+  LoadGraphic("data/graphic/test/particle.bmp", &FallingParticleGraphic);
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < ParticleLayerSize; j++) FallingParticles[i][j] = {-200, -200, 0, 0};
+  FallingParticles[0][0] = {100.7f, 100.2f, 0, 0};  // truncated to (100, 100)
+  FallingParticles[1][0] = {300, 100, 0, 0};
+  FallingParticles[1][21] = {400, 100, 0, 0};  // past the 21 drawn
+  FallingParticles[2][0] = {500, 100, 0, 0};
+  FallingParticlesOn = 1;
+  for (int boss : {0, 1}) {
+    SCOPED_TRACE(boss);
+    BossParticlesOn = (uint8_t)boss;
+    int key = boss ? 14 : 16;
+    ClearScreen();
+    EXPECT_EQ(DrawFullScreenLayer(boss ? 16 : 14, 0, 0), 0);  // the other key draws nothing
+    EXPECT_EQ(BackBufferPixel(110, 110), 0u);
+    EXPECT_EQ(DrawFullScreenLayer(key, 0, 0), 1);
+    // Half strength is 127 of 255: 0x80 × 127 / 255 = 63, 0xC0 → 95, 0x40 → 31.
+    const uint32_t half = 0x3F5F1F;
+    EXPECT_EQ(BackBufferPixel(100, 100), half);
+    EXPECT_EQ(BackBufferPixel(131, 131), half);
+    EXPECT_EQ(BackBufferPixel(132, 110), 0u);
+    EXPECT_EQ(BackBufferPixel(110, 132), 0u);
+    EXPECT_EQ(BackBufferPixel(331, 163), half);  // 64 high
+    EXPECT_EQ(BackBufferPixel(310, 164), 0u);
+    EXPECT_EQ(BackBufferPixel(410, 110), 0u);
+    EXPECT_EQ(BackBufferPixel(510, 110), 0u);
+  }
+  FallingParticlesOn = 0;
+  BossParticlesOn = 0;
+  UnloadGraphic(&FallingParticleGraphic);
 }
 
 }  // namespace
