@@ -69,7 +69,7 @@ int RunEffectBehaviourA(int effect) {
     case 1100: return RunChargedSlashEffect(effect);
     case 1101: return RunSlashDirtEffect(effect);
     case 1102: return RunSlashWindEffect(effect);
-    default: return IsLaterEffectKindA(kind) ? RunLaterEffectKindA(effect) : 0;
+    default: return IsBossEffectKindA(kind) ? RunBossEffectA(effect) : 0;
   }
 }
 
@@ -82,7 +82,7 @@ static bool IsOwnedByA(int kind) {
     case 109: case 110: case 401: case 501: case 503: case 610: case 1000: case 1001: case 1002:
     case 1090: case 1091: case 1092: case 1093: case 1094: case 1100: case 1101: case 1102:
       return true;
-    default: return IsLaterEffectKindA(kind);
+    default: return IsBossEffectKindA(kind);
   }
 }
 
@@ -95,7 +95,7 @@ int RunEffectBehaviourB(int effect) {
     case 23: return RunClosingRingEffect(effect);
     case 25: return RunSmashEffect(effect);
     default:
-      if (IsLaterEffectKindB(e.Kind)) return RunLaterEffectKindB(effect);
+      if (IsBossEffectKindB(e.Kind)) return RunBossEffectB(effect);
       if (IsOwnedByA(e.Kind)) return 0;
       e.FreeFlag = 2;
       return -1;

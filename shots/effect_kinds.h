@@ -61,10 +61,9 @@ int RunSnowEffect(int effect);            // 107
 int RunBatEffect(int effect);             // 109
 int RunGhostEffect(int effect);           // 110
 
-// Kinds of the bosses, event actors and intro screens whose blocks are not
-// written yet (shots/later_kinds.cpp): A-side and B-side kinds. Each is
-// true for the kinds it holds.
-bool IsLaterEffectKindA(int kind);
-bool IsLaterEffectKindB(int kind);
-int RunLaterEffectKindA(int effect);
-int RunLaterEffectKindB(int effect);
+// Kinds of the bosses, event actors and intro screens (shots/boss_kinds.cpp):
+// A-side and B-side kinds. Each test is true for the kinds it holds.
+bool IsBossEffectKindA(int kind);
+bool IsBossEffectKindB(int kind);
+int RunBossEffectA(int effect);
+int RunBossEffectB(int effect);

@@ -1,7 +1,7 @@
-// The boss shot functions and the later effect kinds' dispatch: the stage,
-// fortress and final bosses' shots (boss_shots_*.cpp), the bosses', actors'
-// and intro screens' effects (effect_kinds_boss.cpp) and the final bosses'
-// effects (effect_kinds_final.cpp) are written.
+// The dispatch of the boss shot kinds to the stage, fortress and final
+// bosses' shots (boss_shots_*.cpp), and of the boss effect kinds to the
+// bosses', actors' and intro screens' effects (effect_kinds_boss.cpp) and
+// the final bosses' effects (effect_kinds_final.cpp).
 #include "shots/effect.h"
 #include "shots/effect_kinds.h"
 #include "shots/shot_slot.h"
@@ -66,7 +66,7 @@ int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
 
 // The A-side kinds of the stage, fortress and ice bosses, event actors and
 // intro screens (81, 82, 106, 310, 402, 403, 620) and of the final bosses (505).
-bool IsLaterEffectKindA(int kind) {
+bool IsBossEffectKindA(int kind) {
   switch (kind) {
     case 81: case 82: case 106: case 310: case 402: case 403: case 505: case 620:
       return true;
@@ -78,7 +78,7 @@ bool IsLaterEffectKindA(int kind) {
 // The B-side kinds: 11, 13, 14, 16, 28, 33, 34, 39, 54-56, 73, 80, 502,
 // 600-603 (bosses, actors, intro screens) and 41-52, 200-202, 300, 301, 500,
 // 504 (final bosses).
-bool IsLaterEffectKindB(int kind) {
+bool IsBossEffectKindB(int kind) {
   if (kind >= 41 && kind <= 52) return true;
   if (kind >= 54 && kind <= 56) return true;
   if (kind >= 200 && kind <= 202) return true;
@@ -92,11 +92,6 @@ bool IsLaterEffectKindB(int kind) {
   }
 }
 
-static int EndStandInEffect(int effect) {
-  EffectTable[effect].FreeFlag = 2;
-  return -1;
-}
-
 int RunBossEffectKind(int effect, int *result);   // shots/effect_kinds_boss.cpp
 int RunFinalEffectKind(int effect, int *result);  // shots/effect_kinds_final.cpp
 
@@ -106,15 +101,11 @@ static bool IsFinalEffectKind(int kind) {
          kind == 500 || kind == 504 || kind == 505;
 }
 
-int RunLaterEffectKindA(int effect) {
+static int RunBossOrFinalEffect(int effect) {
   int result = 0;
-  if (IsFinalEffectKind(EffectTable[effect].Kind) && RunFinalEffectKind(effect, &result)) return result;
-  if (RunBossEffectKind(effect, &result)) return result;
-  return EndStandInEffect(effect);
+  if (IsFinalEffectKind(EffectTable[effect].Kind)) RunFinalEffectKind(effect, &result);
+  else RunBossEffectKind(effect, &result);
+  return result;
 }
-int RunLaterEffectKindB(int effect) {
-  int result = 0;
-  if (IsFinalEffectKind(EffectTable[effect].Kind) && RunFinalEffectKind(effect, &result)) return result;
-  if (RunBossEffectKind(effect, &result)) return result;
-  return EndStandInEffect(effect);
-}
+int RunBossEffectA(int effect) { return RunBossOrFinalEffect(effect); }
+int RunBossEffectB(int effect) { return RunBossOrFinalEffect(effect); }
