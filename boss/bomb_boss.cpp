@@ -15,7 +15,7 @@
 #include "shots/effect_spawn.h"
 #include "stage/ambience.h"
 #include "stage/boss_event.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"

@@ -32,7 +32,7 @@
 #include "stage/ambience.h"
 #include "stage/boss_event.h"
 #include "stage/contact.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 

@@ -18,7 +18,7 @@
 #include "shots/shot_slot.h"
 #include "stage/background_layers.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"

@@ -23,7 +23,7 @@
 #include "shots/shot_library.h"
 #include "stage/boss_event.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

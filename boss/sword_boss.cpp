@@ -24,7 +24,7 @@
 #include "shots/shot_slot.h"
 #include "stage/ambience.h"
 #include "stage/boss_event.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

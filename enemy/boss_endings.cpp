@@ -21,7 +21,7 @@
 #include "stage/ambience.h"
 #include "stage/background_layers.h"
 #include "stage/boss_event.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/movement.h"
 #include "stage/overlays.h"
 #include "stage/player.h"

@@ -9,7 +9,7 @@
 #include "frame/pacing.h"
 #include "frame/sound.h"
 #include "stage/background_layers.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 

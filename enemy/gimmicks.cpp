@@ -12,7 +12,7 @@
 #include "shots/effect.h"
 #include "stage/background_layers.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"

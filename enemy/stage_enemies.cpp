@@ -13,7 +13,7 @@
 #include "frame/sound.h"
 #include "shots/effect_spawn.h"
 #include "stage/contact.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_load.h"

@@ -4,7 +4,7 @@
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "frame/sound.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_load.h"
 

@@ -16,7 +16,7 @@
 #include "frame/sound.h"
 #include "platform/graphics.h"
 #include "scene/talk.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 

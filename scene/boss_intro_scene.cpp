@@ -23,7 +23,7 @@
 #include "shots/shot_slot.h"
 #include "stage/entity_draw.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"

@@ -29,7 +29,7 @@
 #include "shots/shot_update.h"
 #include "stage/background_layers.h"
 #include "stage/entity_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/player_sprite.h"
 #include "stage/run_reset.h"

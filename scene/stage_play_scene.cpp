@@ -8,7 +8,7 @@
 #include "frame/sound.h"
 #include "frame/transition.h"
 #include "platform/system.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

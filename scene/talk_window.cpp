@@ -12,7 +12,7 @@
 #include "frame/registry.h"
 #include "platform/graphics.h"
 #include "scene/talk.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 
 int PortraitRequest[2] = {0, 0};

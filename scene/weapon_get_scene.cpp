@@ -22,7 +22,7 @@
 #include "shots/effect_update.h"
 #include "shots/shot_update.h"
 #include "stage/entity_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player_sprite.h"
 #include "stage/movement.h"
 #include "stage/player.h"

@@ -14,7 +14,7 @@
 #include "shots/shot_library.h"
 #include "shots/shot_slot.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"

@@ -4,7 +4,7 @@
 
 #include "frame/pacing.h"
 #include "shots/shot_slot.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"

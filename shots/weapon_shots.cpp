@@ -19,7 +19,7 @@
 #include "shots/weapon_shots_5_8.h"
 #include "stage/contact.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"

@@ -14,7 +14,7 @@
 #include "shots/weapon_conventions.h"
 #include "stage/background_layers.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 

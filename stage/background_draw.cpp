@@ -11,7 +11,7 @@
 #include "stage/background_layers.h"
 #include "stage/chip_draw.h"
 #include "stage/entity_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

@@ -17,7 +17,7 @@
 #include "platform/graphics.h"
 #include "shots/effect.h"
 #include "stage/background_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

@@ -14,7 +14,7 @@
 #include "stage/player_sprite.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 
 int32_t BossIntroCounter = 0;
 int32_t BossDefeatCounter = 0;

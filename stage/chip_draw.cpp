@@ -9,7 +9,7 @@
 #include "frame/registry.h"
 #include "shots/effect.h"
 #include "stage/background_layers.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

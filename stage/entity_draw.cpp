@@ -11,7 +11,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 

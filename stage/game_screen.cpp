@@ -20,7 +20,7 @@
 #include "stage/background_layers.h"
 #include "stage/chip_draw.h"
 #include "stage/entity_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/player_sprite.h"
 #include "stage/stage_frame.h"

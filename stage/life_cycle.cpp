@@ -22,7 +22,7 @@
 #include "shots/effect_spawn.h"
 #include "stage/contact.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"

@@ -13,7 +13,7 @@
 #include "shots/shot_slot.h"
 #include "stage/contact.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"

@@ -14,7 +14,7 @@
 #include "stage/background_layers.h"
 #include "stage/background_draw.h"
 #include "stage/entity_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/life_cycle.h"
 #include "stage/map.h"
 #include "stage/player.h"

@@ -15,7 +15,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"

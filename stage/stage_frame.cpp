@@ -22,7 +22,7 @@
 #include "stage/contact.h"
 #include "stage/geometry.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"

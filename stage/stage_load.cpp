@@ -18,7 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "scene/talk.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stage files are read as little-endian ints");

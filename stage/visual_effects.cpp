@@ -15,7 +15,7 @@
 #include "stage/boss_event.h"
 #include "stage/game_screen.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/overlays.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

@@ -10,7 +10,7 @@
 #include "enemy/enemy_table.h"
 #include "frame/main_loop.h"
 #include "scene/talk.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "support/headless.h"
 #include "tools/bmp_writer.h"
 

@@ -16,7 +16,7 @@
 #include "frame/main_loop.h"
 #include "platform/system.h"
 #include "scene/talk.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/headless.h"

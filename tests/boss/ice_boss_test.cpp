@@ -23,7 +23,7 @@
 #include "stage/background_layers.h"
 #include "stage/boss_event.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/overlays.h"
 #include "stage/player.h"

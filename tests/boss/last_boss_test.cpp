@@ -27,7 +27,7 @@
 #include "stage/ambience.h"
 #include "stage/background_layers.h"
 #include "stage/boss_event.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"

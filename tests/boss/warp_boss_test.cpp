@@ -16,7 +16,7 @@
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
 #include "stage/boss_event.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"

@@ -20,7 +20,7 @@
 #include "shots/shot_spawn.h"
 #include "tools/bmp_writer.h"
 #include "stage/boss_event.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/visual_effects.h"

@@ -10,7 +10,7 @@
 #include "scene/logo_scene.h"
 #include "scene_test_util.h"
 #include "frame/sound.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "tools/sound_fixtures.h"
 

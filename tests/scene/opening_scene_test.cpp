@@ -14,7 +14,7 @@
 #include "shots/shot_slot.h"
 #include "scene_test_util.h"
 #include "stage/background_layers.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

@@ -7,7 +7,7 @@
 #include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 #include "scene_test_util.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "talk_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "scene/replay_screen.h"
 #include "scene/stage_select_scene.h"
 #include "scene_test_util.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_load.h"
 #include "support/replay_fixtures.h"

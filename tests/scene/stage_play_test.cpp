@@ -10,7 +10,7 @@
 #include "frame/pacing.h"
 #include "shots/shot_slot.h"
 #include "stage/map.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/headless.h"

@@ -7,7 +7,7 @@
 #include "enemy/enemy_slot.h"
 #include "frame/draw.h"
 #include "frame/pacing.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "talk_fixture.h"

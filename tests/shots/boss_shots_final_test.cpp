@@ -13,7 +13,7 @@
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/stage_frame.h"
 #include "shots_test_util.h"
 

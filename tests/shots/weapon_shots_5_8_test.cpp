@@ -14,7 +14,7 @@
 #include "shots/shot_slot.h"
 #include "shots/shot_test_util.h"
 #include "stage/geometry.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"

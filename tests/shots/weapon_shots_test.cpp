@@ -16,7 +16,7 @@
 #include "shots/shot_slot.h"
 #include "shots/weapon_shots.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"

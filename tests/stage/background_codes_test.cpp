@@ -6,7 +6,7 @@
 #include "shots/effect.h"
 #include "stage/background_draw.h"
 #include "stage/background_layers.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage_test_util.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "frame/registry.h"
 #include "play_screen_util.h"
 #include "stage/entity_draw.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "shots/effect.h"
 #include "shots/effect_spawn.h"
 #include "shots/shot_slot.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/life_cycle.h"
 #include "stage/map.h"
 #include "stage/player.h"

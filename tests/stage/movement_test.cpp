@@ -8,7 +8,7 @@
 #include "frame/character_mode.h"
 #include "frame/input.h"
 #include "shots/effect.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

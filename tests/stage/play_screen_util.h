@@ -16,7 +16,7 @@
 #include "stage/background_layers.h"
 #include "stage/game_screen.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/headless.h"

@@ -13,7 +13,7 @@
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
-#include "stage/later_parts.h"
+#include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"

@@ -1,17 +1,7 @@
-// Stand-ins for the parts of the game that are not written yet, all in one
-// place: enemies, enemy shots, hazards, effects, the behaviours of the
-// familiar's and the other characters' shots, backgrounds, bosses and their events, the
-// play-screen drawing, the stage ambience and visual effects, and the
-// character switch. Two placeholders live beside the real code of their own
-// subsystem instead: the talk script engine and window (scene/talk.cpp, next
-// to the real talk requests) and the scenes other than stage play
-// (scene/scenes.cpp, next to the dispatch table). The stage frame and the stage-play scene
-// call them at their places in the frame; each does nothing, or the least
-// that keeps play going (freeing what it must free), and the logic that the
-// drawing and ambience functions carry for every frame (the player's pose and
-// landing counters, the screen-shake countdown, the stage-run fades) is
-// already here. Everything in this file is replaced by its real code later,
-// one function at a time: delete the stand-in here when you write the real one.
+// Globals of stage play that several subsystems share (background and
+// ambience values, the voice hold, the play screen's overlays), with their
+// reset values in stage_globals.cpp; and one include that brings in the
+// stage-play parts the frame, enemy, shot and boss code call.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +10,7 @@
 #include "stage/background_layers.h"
 #include "stage/game_screen.h"
 
-// ---- built parts that other code still reaches through this header ---------
+// ---- stage-play parts reached through this header ----------------------------
 #include "enemy/boss_endings.h"   // RunBossEnding
 #include "enemy/boss_fight.h"     // IsBossPresent, DeleteOtherEnemies and the rest of the fight control
 #include "stage/ambience.h"       // UpdateStageAmbience and the shake
@@ -49,7 +39,7 @@ extern uint8_t TorchPropsFlag;          // 1 once a background event placed its 
 // ---- play-screen drawing and stage ambience ----------------------------------
 // (DrawBackground: stage/background_draw.h; DrawGameScreen: stage/game_screen.h)
 
-// ---- other subsystems -------------------------------------------------------
+// ---- voices, the ready banner and the camera ---------------------------------
 // Boss asset sets: boss/boss_assets.h.
 // State that the stage-run resets put back, owned by the ready banner's
 // drawing, the boss event, the visual effects and the voices.

@@ -1,32 +1,10 @@
-// Stand-ins for the parts of stage play that are not written yet (see the
-// header). Each is the least that keeps a stage playable: what must be freed
-// is freed, and the per-frame logic of the drawing and ambience functions
-// runs now.
-#include "stage/later_parts.h"
-
-#include "boss/boss_assets.h"
-#include "enemy/enemy_slot.h"
-#include "frame/character_mode.h"
-
-#include "frame/input.h"
-#include "frame/transition.h"
-#include "shots/effect.h"
-#include "shots/shot_spawn.h"
-#include "shots/shot_slot.h"
-#include "stage/item.h"
-#include "stage/player.h"
-#include "stage/run_reset.h"
-#include "stage/stage_frame.h"
-#include "stage/stage_load.h"
-
-static PlayerRecordData &P = PlayerRecord;
-
+// The shared stage-play globals and their start values.
+#include "stage/stage_globals.h"
 
 // ---- background layers -------------------------------------------------------
 uint8_t ThunderOn = 0;
 int32_t ThunderTimer = 0;
 int32_t SpecialLayerOriginX = 0, SpecialLayerOriginY = 0;
-
 
 // ---- backgrounds and ambience read by the effects -----------------------------
 float BgParallax1 = 9.0f, BgParallax2 = 4.0f;
@@ -34,12 +12,7 @@ int32_t AmbientGroup = 0;
 int32_t BatGroup = 0, GhostGroup = 0, SparkGroup = 0;
 uint8_t TorchPropsFlag = 0;
 
-// ---- play-screen drawing and stage ambience ----------------------------------
-
-// ---- effect spawn patterns, enemy shots, entity drawers ----------------------
-
-
-// ---- other subsystems -------------------------------------------------------
+// ---- voices, the ready banner and the camera ---------------------------------
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
