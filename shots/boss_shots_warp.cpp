@@ -1,7 +1,7 @@
 // The warp boss's shots (kinds 200-283) in the stage bosses' shot function:
 // its slash and flash (200, 210), the wakes of its dash (220-240), and the
 // rematch's laser (250), crystals (260-268), boss copies (270-276) and
-// icicles (280-283). The stage bosses' other kinds keep their stand-in.
+// icicles (280-283).
 #include "enemy/enemy_slot.h"
 #include "frame/registry.h"
 #include "frame/random.h"

@@ -232,7 +232,7 @@ TEST_F(BossFightTest, AHandedOverBossLandsAndReturnsToItsEnding) {
   EXPECT_EQ(EnemyTable[s].DeathMode, 2);
   EXPECT_EQ(GamePhase, 20);
   EXPECT_EQ(BossDefeatedFlag[3], 1);
-  // Standing on the floor, the stand-in gives it back (phase 99, DeathMode
+  // Standing on the floor, its talk state gives it back (phase 99, DeathMode
   // 0); the common update then counts the dead boss as beaten again (98),
   // the boss event moves on to 99 and the ending's talk step follows.
   RunTraceFrame(0);

@@ -1,6 +1,6 @@
 // Shared set-up of the enemy tests: a flat stage running through the real
-// main loop, slots set up by hand under type ids no behaviour owns (so the
-// stand-in families leave them alone), and player shots written straight
+// main loop, slots set up by hand under type ids no behaviour owns (so no
+// family touches them), and player shots written straight
 // into the player-shot table before a frame.
 #pragma once
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ inline int MakeStandingSlot(int x, int hp = 5) {
 }
 
 // A player shot written into slot index: a 16x16 cell with the full box. Its
-// update group is 0, which no pass runs, so the stand-in shot update (which
+// update group is 0, which no pass runs, so the player-shot update (which
 // runs before the enemies) leaves it live for the enemies of the next frame.
 inline ShotSlot &MakePlayerShot(int index, int kind, int x, int y, int damage, double speedX, int direction) {
   ShotSlot &s = PlayerShotTable[index];

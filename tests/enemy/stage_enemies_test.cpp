@@ -1,5 +1,5 @@
 // The stage enemies 200 to 290 met in play, the dispatcher's holds and drops,
-// and the stand-in families.
+// and the type ids no family owns.
 #include <cmath>
 
 #include "enemy/enemy_dispatch.h"

@@ -33,7 +33,7 @@
 enum : int { BossFloorY = 384 };
 
 // A 64 x 64 boss of the type standing on the floor at x, set up by hand
-// (State 1, so the stand-in behaviour leaves it alone) with 20 hit points.
+// (State 1, past its own set-up) with 20 hit points.
 inline int MakeBoss(int type, int x) {
   int s = SpawnEnemy(-1, type, x, BossFloorY - 64 - 1, 0, 5);
   if (s < 0) return s;

@@ -55,7 +55,7 @@ class LifeCycleTest : public ::testing::Test {
 };
 
 // Effects of a kind placed so far (the effect slots keep their kind after
-// the stand-in effect update frees them).
+// the effect update frees them).
 std::vector<int> EffectParams(int kind) {
   std::vector<int> params;
   for (const EffectSlot &e : EffectTable) {
