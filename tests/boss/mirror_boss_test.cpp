@@ -221,6 +221,17 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
     RunTraceFrame(0);
     EXPECT_EQ(pixel(), SheetColour[picture[weapon]]) << weapon;
   }
+  // A colouring whose image is missing leaves the picture as it is.
+  MemoryFile saved = PlayerImages[3];
+  PlayerImages[3].Bytes = nullptr;
+  e.HistoryX[2] = 2;
+  e.HistoryX[1] = 1;
+  Pose(s, 8, 0);
+  Update(s);
+  e.State = 8;
+  RunTraceFrame(0);
+  PlayerImages[3] = saved;
+  EXPECT_EQ(pixel(), SheetColour[0]);
 }
 
 // ---- the first phase's draws ----------------------------------------------------------------
