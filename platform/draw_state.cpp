@@ -143,6 +143,26 @@ static int BlendRowWide(uint32_t *dst, const uint32_t *src, int step, int n, uin
   const __m128i pv = _mm_set1_epi16((short)p);
   const __m128i full = _mm_set1_epi16(255);
   int i = 0;
+  if (Mode == 0 && !Tinted) {
+    // A plain copy: the colour bits of the source, keeping the destination
+    // under see-through pixels.
+    for (; i + 4 <= n; i += 4) {
+      __m128i s = step == 1 ? _mm_loadu_si128((const __m128i *)(src + i))
+                            : _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(src - i - 3)), 0x1B);
+      s = _mm_and_si128(s, rgbMask);
+      if (Transparent) {
+        __m128i keep = _mm_cmpeq_epi32(s, zero);
+        int bits = _mm_movemask_epi8(keep);
+        if (bits == 0xFFFF) continue;
+        if (bits != 0) {
+          __m128i d = _mm_loadu_si128((const __m128i *)(dst + i));
+          s = _mm_or_si128(_mm_and_si128(keep, d), s);
+        }
+      }
+      _mm_storeu_si128((__m128i *)(dst + i), s);
+    }
+    return i;
+  }
   for (; i + 4 <= n; i += 4) {
     __m128i s;
     if (step == 1) {
@@ -198,11 +218,39 @@ static int BlendRowWide(uint32_t *dst, const uint32_t *src, int step, int n, uin
 }
 #endif
 
+// A forward copy of the colour bits, eight pixels at a time (AVX2 where the
+// processor has it); with transparency the destination stays under black
+// source pixels. Returns how many pixels it did.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define HVT_COPY_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define HVT_COPY_CLONES
+#endif
+typedef uint32_t PixelsOf8 __attribute__((vector_size(32)));
+
+HVT_COPY_CLONES static int CopyRowKeyed(uint32_t *dst, const uint32_t *src, int n, bool transparent) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    PixelsOf8 s;
+    std::memcpy(&s, src + i, sizeof s);
+    s &= 0xFFFFFFu;
+    if (transparent) {
+      PixelsOf8 d;
+      std::memcpy(&d, dst + i, sizeof d);
+      s |= d & (PixelsOf8)(s == 0);
+    }
+    std::memcpy(dst + i, &s, sizeof s);
+  }
+  return i;
+}
+
 template <int Mode, bool Transparent, bool Tinted>
 static void BlendRowAny(uint32_t *dst, const uint32_t *src, int step, int n, uint32_t p) {
   int done = 0;
+  if (Mode == 0 && !Tinted && step == 1) done = CopyRowKeyed(dst, src, n, Transparent);
 #if defined(__SSE2__)
-  if (step == 1 || step == -1) done = BlendRowWide<Mode, Transparent, Tinted>(dst, src, step, n, p);
+  if (step == 1 || step == -1)
+    done += BlendRowWide<Mode, Transparent, Tinted>(dst + done, src + (ptrdiff_t)done * step, step, n - done, p);
 #endif
   BlendRow<Mode, Transparent, Tinted>(dst + done, src + (ptrdiff_t)done * step, step, n - done, p);
 }

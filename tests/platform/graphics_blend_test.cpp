@@ -1,5 +1,7 @@
 // Blend modes, tint and the transparent colour, checked pixel by pixel
 // against values worked out by hand.
+#include <algorithm>
+
 #include "graphics_test_env.h"
 
 namespace {
@@ -77,28 +79,33 @@ TEST_F(GraphicsTest, TransparentFlagSkipsOnlyPureBlack) {
 TEST_F(GraphicsTest, BlendedRowsOfManyPixelsMatchTheSinglePixelRule) {
   // A wide sprite, plain and mirrored, through each mode, transparent and
   // tinted, against single-pixel draws: the row loops agree with each other.
-  std::vector<uint32_t> src(67);
-  for (int i = 0; i < 67; ++i) src[i] = (i % 5 == 0) ? 0 : Rgb(i * 3, 255 - i * 3, (i * 37) & 255);
-  int image = MakeImage(67, 1, src);
+  // The second sprite has a see-through run of 20 pixels, so that whole
+  // groups of four and of eight pixels are skipped.
   int one = CreateOffscreenImage(1, 1, 0);
   made_.push_back(one);
-  for (int mode : {0, 1, 2, 3, 9}) {
-    for (int param : {77, 255}) {
-      for (int flags = 0; flags < 8; ++flags) {
-        bool transparent = flags & 1, mirror = flags & 2, tinted = flags & 4;
-        SetTintColor(255, 255, 255);
-        SetBlendState(0, 255);
-        for (int x = 0; x < 67; ++x) SetPixel(x, 0, Rgb(x * 3, 128, 255 - x)), SetPixel(x, 1, Rgb(x * 3, 128, 255 - x));
-        SetBlendState(mode, param);
-        if (tinted) SetTintColor(200, 255, 90);
-        DrawImagePart(0, 0, 0, 0, 67, 1, image, transparent, mirror);
-        for (int x = 0; x < 67; ++x) {
-          GetImagePixels(one, nullptr, nullptr)[0] = src[mirror ? 66 - x : x];
-          DrawImage(x, 1, one, transparent);
+  for (int run : {0, 1}) {
+    std::vector<uint32_t> src(67);
+    for (int i = 0; i < 67; ++i) src[i] = (i % 5 == 0) ? 0 : Rgb(i * 3, 255 - i * 3, (i * 37) & 255);
+    if (run) std::fill(src.begin() + 16, src.begin() + 36, 0u);
+    int image = MakeImage(67, 1, src);
+    for (int mode : {0, 1, 2, 3, 9}) {
+      for (int param : {77, 255}) {
+        for (int flags = 0; flags < 8; ++flags) {
+          bool transparent = flags & 1, mirror = flags & 2, tinted = flags & 4;
+          SetTintColor(255, 255, 255);
+          SetBlendState(0, 255);
+          for (int x = 0; x < 67; ++x) SetPixel(x, 0, Rgb(x * 3, 128, 255 - x)), SetPixel(x, 1, Rgb(x * 3, 128, 255 - x));
+          SetBlendState(mode, param);
+          if (tinted) SetTintColor(200, 255, 90);
+          DrawImagePart(0, 0, 0, 0, 67, 1, image, transparent, mirror);
+          for (int x = 0; x < 67; ++x) {
+            GetImagePixels(one, nullptr, nullptr)[0] = src[mirror ? 66 - x : x];
+            DrawImage(x, 1, one, transparent);
+          }
+          for (int x = 0; x < 67; ++x)
+            ASSERT_EQ(Pixel(x, 0), Pixel(x, 1)) << "mode " << mode << " param " << param << " flags " << flags
+                                                << " x " << x << " run " << run;
         }
-        for (int x = 0; x < 67; ++x)
-          ASSERT_EQ(Pixel(x, 0), Pixel(x, 1)) << "mode " << mode << " param " << param << " flags " << flags
-                                              << " x " << x;
       }
     }
   }
