@@ -220,13 +220,6 @@ static void BombBossVictory(int slot) {  // state 8
   }
 }
 
-static void BombBossRushEntrance(int slot) {  // states 800-802
-  EnemySlot &e = EnemyTable[slot];
-  BossTimerHeld = true;
-  int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount003 ? &BossVoices003[BossVoicePick] : nullptr;
-  RunBossEntrance(slot, e.State, 2, voice, 80, 120, 0, 1);
-}
-
 void UpdateBombBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
@@ -257,7 +250,7 @@ void UpdateBombBoss(int slot) {
     case 4: BombBossPinchAttack(slot); return;
     case 5: BombBossCharge(slot); return;
     case 8: BombBossVictory(slot); return;
-    case 800: case 801: case 802: BombBossRushEntrance(slot); return;
+    case 800: case 801: case 802: RunStageBossRushEntrance(slot, BossVoices003, VoiceCount003, 2, 80, 0); return;
     default: return;
   }
 }

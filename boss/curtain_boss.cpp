@@ -301,12 +301,9 @@ static void CurtainBossStates(int slot) {
         e.DeathMode = 0;
       }
       return;
-    case 800: case 801: case 802: {
-      BossTimerHeld = true;
-      int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount005 ? &BossVoices005[BossVoicePick] : nullptr;
-      RunBossEntrance(slot, e.State, 5, voice, LeadOf(RushLead, 3), 120, 0, 1);
+    case 800: case 801: case 802:
+      RunStageBossRushEntrance(slot, BossVoices005, VoiceCount005, 5, LeadOf(RushLead, 3), 0);
       return;
-    }
     default: return;
   }
 }

@@ -197,12 +197,9 @@ static void DashBossStates(int slot) {
     case 2: DashBossVolleys(slot); return;
     case 5: DashBossDash(slot); return;
     case 8: DashBossVictory(slot); return;
-    case 800: case 801: case 802: {
-      BossTimerHeld = true;
-      int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount004 ? &BossVoices004[BossVoicePick] : nullptr;
-      RunBossEntrance(slot, e.State, 2, voice, 120, 120, 1, 1);
+    case 800: case 801: case 802:
+      RunStageBossRushEntrance(slot, BossVoices004, VoiceCount004, 2, 120, 1);
       return;
-    }
     default: return;
   }
 }

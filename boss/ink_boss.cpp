@@ -226,12 +226,9 @@ void UpdateInkBoss(int slot) {
         e.DeathMode = 0;
       }
       return;
-    case 800: case 801: case 802: {
-      BossTimerHeld = true;
-      int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount009 ? &BossVoices009[BossVoicePick] : nullptr;
-      RunBossEntrance(slot, e.State, 5, voice, 80, 120, 0, 1);
+    case 800: case 801: case 802:
+      RunStageBossRushEntrance(slot, BossVoices009, VoiceCount009, 5, 80, 0);
       return;
-    }
     default: return;
   }
 }

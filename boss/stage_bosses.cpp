@@ -3,6 +3,7 @@
 // ends a stage without a boss.
 #include "boss/stage_bosses.h"
 
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -24,6 +25,12 @@ void PlayBossVoice(int slot, int *set, int count, int entry) {
 void PlayBossVoiceOf(int slot, int *set, int count, int first, int n) {
   int entry = first + GetRandom(n);
   PlayBossVoice(slot, set, count, entry);
+}
+
+void RunStageBossRushEntrance(int slot, int *set, int count, int nextState, int voiceLead, int flying) {
+  BossTimerHeld = true;
+  int *voice = BossVoicePick >= 0 && BossVoicePick < count ? &set[BossVoicePick] : nullptr;
+  RunBossEntrance(slot, EnemyTable[slot].State, nextState, voice, voiceLead, 120, flying, 1);
 }
 
 int BossBoxCentreX(int slot) {

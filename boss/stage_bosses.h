@@ -17,6 +17,9 @@ extern bool BossTimerHeld;
 void PlayBossVoice(int slot, int *set, int count, int entry);
 // One of entries first..first+n-1: one GetRandom(n) draw, then the voice.
 void PlayBossVoiceOf(int slot, int *set, int count, int first, int n);
+// The rush room's entrance (states 800-802): the entrance holds the timer;
+// the intro voice is entry BossVoicePick of the boss's set of count voices.
+void RunStageBossRushEntrance(int slot, int *set, int count, int nextState, int voiceLead, int flying);
 // The centre of the slot's hit box (world pixels).
 int BossBoxCentreX(int slot);
 int BossBoxCentreY(int slot);

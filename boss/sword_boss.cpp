@@ -500,12 +500,9 @@ static void SwordBossStates(int slot) {
     case 412: case 413: case 414: case 415: case 416: case 417:
       RunVisitorScene(slot, StoryFlag() ? 2060 : 1060, 10650);
       return;
-    case 800: case 801: case 802: {
-      BossTimerHeld = true;
-      int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount006 ? &BossVoices006[BossVoicePick] : nullptr;
-      RunBossEntrance(slot, e.State, 1, voice, LeadOf(RushLead, 2), 120, 0, 1);
+    case 800: case 801: case 802:
+      RunStageBossRushEntrance(slot, BossVoices006, VoiceCount006, 1, LeadOf(RushLead, 2), 0);
       return;
-    }
     default: return;
   }
 }

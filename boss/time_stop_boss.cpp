@@ -348,12 +348,9 @@ static void TimeStopStates(int slot) {
     case 413: case 414: case 415: case 416: case 417:
       RunVisitorScene(slot, StoryFlag() ? 2070 : 1070, 10750);
       return;
-    case 800: case 801: case 802: {
-      BossTimerHeld = true;
-      int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount007 ? &BossVoices007[BossVoicePick] : nullptr;
-      RunBossEntrance(slot, e.State, 2, voice, LeadOf(RushLead, 2), 120, 0, 1);
+    case 800: case 801: case 802:
+      RunStageBossRushEntrance(slot, BossVoices007, VoiceCount007, 2, LeadOf(RushLead, 2), 0);
       return;
-    }
     default: return;
   }
 }

@@ -693,15 +693,13 @@ static void RematchVictory(int slot) {  // state 8
 
 static void RematchRushEntrance(int slot) {  // states 800-802
   EnemySlot &e = EnemyTable[slot];
-  BossTimerHeld = true;
   if (e.State == 802 && e.StateTimer == 20) {
     e.PinchDisplay = 1;
     e.PinchHitPoints = 28;
     e.MovesInWorldStop = 0;
     e.SpawnScrollY -= 33;
   }
-  int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount002 ? &BossVoices002[BossVoicePick] : nullptr;
-  RunBossEntrance(slot, e.State, 1, voice, 80, 120, 1, 1);
+  RunStageBossRushEntrance(slot, BossVoices002, VoiceCount002, 1, 80, 1);
 }
 
 // ---- the after-fight scene (story mode, outside the rush room) -----------------

@@ -241,12 +241,9 @@ void UpdateWindBoss(int slot) {
         e.DeathMode = 0;
       }
       return;
-    case 800: case 801: case 802: {
-      BossTimerHeld = true;
-      int *voice = BossVoicePick >= 0 && BossVoicePick < VoiceCount008 ? &BossVoices008[BossVoicePick] : nullptr;
-      RunBossEntrance(slot, e.State, 1, voice, LeadOf(RushLead), 120, 0, 1);
+    case 800: case 801: case 802:
+      RunStageBossRushEntrance(slot, BossVoices008, VoiceCount008, 1, LeadOf(RushLead), 0);
       return;
-    }
     default: return;
   }
 }

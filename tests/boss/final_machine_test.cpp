@@ -573,10 +573,18 @@ TEST_F(FinalMachineTest, ThePiecesRideTheSecondStageAndAnimate) {
   int checked = 0;
   ASSERT_FALSE(RunUntil([&] {
     int t = light.StateTimer % 200;  // counted after the frame's step
-    if (t == 60) EXPECT_EQ(light.Frame, 0);
-    if (t == 100) EXPECT_EQ(light.Frame, 7);
-    if (t == 137) EXPECT_EQ(light.Frame, 7);
-    if (t == 159) EXPECT_EQ(light.Frame, 0);
+    if (t == 60) {
+      EXPECT_EQ(light.Frame, 0);
+    }
+    if (t == 100) {
+      EXPECT_EQ(light.Frame, 7);
+    }
+    if (t == 137) {
+      EXPECT_EQ(light.Frame, 7);
+    }
+    if (t == 159) {
+      EXPECT_EQ(light.Frame, 0);
+    }
     int f = face.StateTimer - 1;  // the timer of the frame's step
     EXPECT_EQ(face.Frame, f % 150 > 140 ? 1 : 0) << f;
     checked++;

@@ -238,7 +238,9 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
   EXPECT_EQ(CountEnemies(12510), 1);
   // Three silent, hidden appearances plant the node chain.
   ASSERT_TRUE(Run([&] {
-    if (e.HistoryY[0] == 1) EXPECT_EQ(e.Hidden, 1);
+    if (e.HistoryY[0] == 1) {
+      EXPECT_EQ(e.Hidden, 1);
+    }
     return e.HistoryY[0] == 0;
   }, 400));
   EXPECT_EQ(e.HistoryIndex, 3);
