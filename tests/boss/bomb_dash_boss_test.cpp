@@ -25,8 +25,14 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 
 namespace {
+
+using boss_harness::FightKeys;
+using boss_harness::FightToScene;
+using boss_harness::FindType;
+using boss_harness::RunUntil;
 
 // The talk fixtures plus the two bosses' after-fight talks; the dash boss's
 // intro talk comes first so that it is found before the fixture's one that
@@ -60,35 +66,6 @@ class BombDashBossTest : public ::testing::Test {
     ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
     SetTraceFixtureWriter(nullptr);
     StoryMode = story ? 1 : 0;
-  }
-  static int FindType(int type) {
-    for (int i = 0; i < EnemyTableSize; i++)
-      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-    return -1;
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(keys);
-    }
-    return done();
-  }
-  // Stand and fire, with a jump now and then; talks are paged on.
-  static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
-    if (frame % 97 < 12) keys |= KeyJumpBit;
-    return keys;
-  }
-  // Fights until the scene changes to `scene` (the player's life refilled);
-  // the boss's states in order.
-  std::vector<int> FightToScene(int slot, int scene, int limit) {
-    std::vector<int> states{EnemyTable[slot].State};
-    for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(FightKeys(frame));
-      if (EnemyTable[slot].State != states.back()) states.push_back(EnemyTable[slot].State);
-    }
-    return states;
   }
 };
 

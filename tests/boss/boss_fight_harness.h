@@ -40,6 +40,17 @@ template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
   return done();
 }
 
+// The same with the player's life held at full, so a long run never ends
+// in the player's defeat.
+template <class F> bool RunUntilAlive(F done, int limit, unsigned keys = 0) {
+  for (int i = 0; i < limit; i++) {
+    if (done()) return true;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(keys);
+  }
+  return done();
+}
+
 // Fires three frames in six and jumps for 12 frames in every 97.
 inline unsigned FightKeys(int frame) {
   unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
@@ -102,6 +113,19 @@ inline int WaitForBossFight(int bossType) {
     if (s < 0) s = FindType(bossType);
   }
   return s;
+}
+
+// Fights the boss in slot `slot` with the fight keys until the scene changes
+// to `scene` (at most `limit` frames), keeping the player alive; returns the
+// states it went through.
+inline std::vector<int> FightToScene(int slot, int scene, int limit) {
+  std::vector<int> states{EnemyTable[slot].State};
+  for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(FightKeys(frame));
+    if (EnemyTable[slot].State != states.back()) states.push_back(EnemyTable[slot].State);
+  }
+  return states;
 }
 
 // Fights the boss in slot `s` to the weapon get (scene 14), keeping the

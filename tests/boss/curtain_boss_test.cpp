@@ -24,8 +24,14 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 
 namespace {
+
+using boss_harness::FightKeys;
+using boss_harness::FightToScene;
+using boss_harness::FindType;
+using boss_harness::RunUntil;
 
 void WriteTalkFixturesWithAfterTalk() {
   WriteTalkFixtures();
@@ -59,32 +65,7 @@ class CurtainBossTest : public ::testing::Test {
     StoryMode = story ? 1 : 0;
     CurtainGap = 5;
   }
-  static int FindBoss() {
-    for (int i = 0; i < EnemyTableSize; i++)
-      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 10500) return i;
-    return -1;
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(keys);
-    }
-    return done();
-  }
-  static unsigned FightKeys(int frame) {
-    unsigned keys = frame % 6 < 3 ? (unsigned)KeyShotBit : 0u;
-    if (frame % 97 < 12) keys |= KeyJumpBit;
-    return keys;
-  }
-  std::vector<int> FightToScene(int slot, int scene, int limit) {
-    std::vector<int> states{EnemyTable[slot].State};
-    for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-      RunTraceFrame(FightKeys(frame));
-      if (EnemyTable[slot].State != states.back()) states.push_back(EnemyTable[slot].State);
-    }
-    return states;
-  }
+  static int FindBoss() { return FindType(10500); }
 };
 
 TEST_F(CurtainBossTest, TheCurtainOpensFromTimer31AndTheBossSinksOntoTheFloor) {

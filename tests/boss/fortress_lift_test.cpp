@@ -27,11 +27,9 @@
 
 namespace {
 
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
+using boss_harness::FindType;
+using boss_harness::RunUntil;
+
 
 int FindShot(int kind) {
   for (int i = 0; i < EnemyShotTableSize; i++)
@@ -74,13 +72,6 @@ class FortressLiftTest : public ::testing::Test {
     StoryMode = (uint8_t)story;
     ASSERT_TRUE(RunUntil([] { return FindType(11100) >= 0 && EnemyTable[FindType(11100)].State != 0; }, 50, 0));
     boss = FindType(11100);
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(keys);
-    }
-    return done();
   }
   int boss = -1;
 };

@@ -25,9 +25,13 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 #include "tools/bmp_writer.h"
 
 namespace {
+
+using boss_harness::FindType;
+using boss_harness::RunUntil;
 
 const uint32_t WallRed = 0xFF0000u, CoverBlue = 0x0000FFu;
 
@@ -50,11 +54,6 @@ StageDescription WallStrip() {
   return stage;
 }
 
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
 
 int FindShot(int kind) {
   for (int i = 0; i < EnemyShotTableSize; i++)
@@ -77,14 +76,6 @@ class FortressWallTest : public ::testing::Test {
     StoryMode = (uint8_t)story;
     ASSERT_TRUE(RunUntil([] { return FindType(11000) >= 0 && EnemyTable[FindType(11000)].State != 0; }, 50, 0));
     wall = FindType(11000);
-  }
-  // Frames with keys until the condition holds; false after limit frames.
-  template <class F> bool RunUntil(F done, int limit, unsigned keys) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(keys);
-    }
-    return done();
   }
   int wall = -1;
 };

@@ -22,8 +22,11 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 
 namespace {
+
+using boss_harness::FindType;
 
 const uint32_t GlassGreen = 0x00FF00u;
 
@@ -34,11 +37,6 @@ void WriteGlassFixtures() {
   WriteSolidPicture("data/graphic/bg/bg428.bmp", 700, 480, 0x202020u);
 }
 
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
 
 int CountShots(int kind) {
   int n = 0;

@@ -43,6 +43,8 @@
 
 namespace {
 
+using boss_harness::RunUntilAlive;
+
 using boss_harness::FindType;
 
 // ---- the figure as this test reads it --------------------------------------------------
@@ -183,21 +185,13 @@ class PartsBossTest : public ::testing::Test {
     ASSERT_GT(StartTraceStage(PartsRoom(), 15), 0);
     StoryMode = (uint8_t)story;
     PlacePlayer(playerX - Camera.X, 384 - 96 - Camera.Y + 32 - 32, MoveModeGround);
-    ASSERT_TRUE(RunUntil([] { return FindType(11500) >= 0 && EnemyTable[FindType(11500)].State != 0; }, 50, 0));
+    ASSERT_TRUE(RunUntilAlive([] { return FindType(11500) >= 0 && EnemyTable[FindType(11500)].State != 0; }, 50, 0));
     body = FindType(11500);
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      PlayerRecord.Life = 28;
-      RunTraceFrame(keys);
-    }
-    return done();
   }
   // Runs to the first frame of the fight phase (the parts spawned).
   void RunToFight() {
-    ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 3000, 0));
-    ASSERT_TRUE(RunUntil([this] { return EnemyTable[body].State == 1; }, 5, 0));
+    ASSERT_TRUE(RunUntilAlive([] { return GamePhase == 50; }, 3000, 0));
+    ASSERT_TRUE(RunUntilAlive([this] { return EnemyTable[body].State == 1; }, 5, 0));
   }
   int body = -1;
 };
@@ -265,7 +259,7 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   int before = BackgroundLayer[BackgroundFar].Graphic, plain = BackgroundLayer[BackgroundFront].NeighbourGraphic;
   ASSERT_NE(before, plain);
   // Walked right without a key until the box is 32 pixels inside.
-  ASSERT_TRUE(RunUntil([&] { return e.State == 36; }, 600, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 36; }, 600, 0));
   double boxLeft = PlayerRecord.X + PlayerRecord.BoxLeft + Camera.X;
   EXPECT_GE(boxLeft, 32);
   EXPECT_LT(boxLeft, 32 + PlayerRecord.WalkSpeed + 1);
@@ -285,7 +279,7 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   // 2 + 18 on each even timer: 20 after its first frame of growth, shut at 256.
   RunTraceFrame(0);
   EXPECT_EQ(EnemyTable[wall].Height, 20);
-  ASSERT_TRUE(RunUntil([&] { return EnemyTable[wall].State == 1; }, 40, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return EnemyTable[wall].State == 1; }, 40, 0));
   EXPECT_EQ(EnemyTable[wall].Height, 256);
   // Drawn on layer 11 at the room's left edge, 256 high from view y 112.
   EXPECT_EQ(EnemyTable[wall].DrawLayer, 11);
@@ -293,7 +287,7 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   EXPECT_EQ(BackBufferPixel(16, 367), 0x808080u);
   EXPECT_NE(BackBufferPixel(16, 111), 0x808080u);
   EXPECT_NE(BackBufferPixel(16, 368), 0x808080u);
-  ASSERT_TRUE(RunUntil([&] { return e.State == 400; }, 40, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 400; }, 40, 0));
   // Flash, background and heart on the 61st frame of 400; phase 30 on the 101st.
   for (int i = 0; i < 60; i++) RunTraceFrame(0);
   EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, before);
@@ -310,7 +304,7 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   EXPECT_EQ(e.State, 3);
   // Held through the hand-over; the parts appear on the first fight frame.
   EXPECT_TRUE(LiveParts().empty());
-  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 2000, 0));
+  ASSERT_TRUE(RunUntilAlive([] { return GamePhase == 50; }, 2000, 0));
   RunTraceFrame(0);
   std::vector<int> parts = LiveParts();
   ASSERT_EQ(parts.size(), 42u);
@@ -408,7 +402,7 @@ TEST_F(PartsBossTest, TheRebuildLeavesEvery15FramesAndTheEyeFiresOnItsTenthFrame
   EXPECT_EQ(e.ReactionsA[104], 1000);
   EXPECT_EQ(e.ReactionsA[109], -1000);
   // 15 frames opening, then the shot on the 10th frame of state 2.
-  ASSERT_TRUE(RunUntil([&] { return e.State == 2; }, 20, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2; }, 20, 0));
   // (The shot may end in its own first frame: look for its kind in any slot.)
   for (int i = 0; i < EnemyShotTableSize; i++)
     if (EnemyShotTable[i].FreeFlag != 0) EnemyShotTable[i].Kind = 0;
@@ -598,9 +592,9 @@ class PartsBossDefeat : public PartsBossTest, public ::testing::WithParamInterfa
 
 TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   Start(GetParam());
-  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 4000, 0));
+  ASSERT_TRUE(RunUntilAlive([] { return GamePhase == 50; }, 4000, 0));
   EnemySlot &e = EnemyTable[body];
-  ASSERT_TRUE(RunUntil([&] { return e.State == 2; }, 1500, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2; }, 1500, 0));
   e.HitPoints = 1;
   // A shot into the open eye.
   for (int i = 0; i < 20 && e.HitPoints > 0; i++) {
@@ -614,7 +608,7 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   ASSERT_EQ(parts.size(), 42u);
   int first = FindType(11510 + 30), last = FindType(11510 + 32);  // upper 1, lower 21
   // 60 frames later the collapse order; every resting part starts to wait.
-  ASSERT_TRUE(RunUntil([&] { return e.LingerCounter == 9; }, 80, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.LingerCounter == 9; }, 80, 0));
   RunTraceFrame(0);
   int waiting = 0;
   for (int s : parts) waiting += EnemyTable[s].State == 9 || EnemyTable[s].State == 13;
@@ -709,7 +703,7 @@ TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
   std::vector<std::pair<int, int>> seen;  // (facing, orientation)
   for (int cycle = 0; cycle < 4; cycle++) {
     // Assembled: every part landed, the eye not yet open.
-    ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42; },
+    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42; },
                          1500, 0))
         << cycle;
     const EnemySlot &p0 = EnemyTable[parts[0]];
@@ -732,9 +726,9 @@ TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
     for (const std::string &n : notes) ADD_FAILURE() << "cycle " << cycle << ": " << n;
     // Into the pinch before the second closing: gravity turns over and the
     // next two figures are built upside down.
-    ASSERT_TRUE(RunUntil([&] { return e.State == 10; }, 200, 0));
+    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 10; }, 200, 0));
     if (cycle == 1) e.HitPoints = 14;
-    ASSERT_TRUE(RunUntil([&] { return e.State == 33; }, 40, 0));
+    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
     if (cycle >= 1 && PlayerRecord.UpsideDown == 0) TogglePlayerUpsideDown();
     PlayerRecord.Life = 28;
   }
@@ -749,9 +743,9 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   Start(0);
   ASSERT_NO_FATAL_FAILURE(RunToFight());
   EnemySlot &e = EnemyTable[body];
-  ASSERT_TRUE(RunUntil([&] { return e.State == 10; }, 1500, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 10; }, 1500, 0));
   e.HitPoints = 14;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 33; }, 40, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
   ASSERT_EQ(PlayerRecord.UpsideDown, 1);
   int part = FindType(11510 + 5);  // cell (0, 5): shows (7, 6) upside down
   ASSERT_GE(part, 0);
@@ -762,11 +756,11 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   EXPECT_EQ(p.Orientation, 1);
   // It leaves with the delay of (7, 6), the lower half's 3: 15 × (1 + 6 − 2)
   // = 75 frames after the frame after the order.
-  ASSERT_TRUE(RunUntil([&] { return e.LingerCounter == 31; }, 100, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.LingerCounter == 31; }, 100, 0));
   int frames = 0;
   while (p.State != 31 && frames < 200) RunTraceFrame(0), frames++;
   EXPECT_EQ(frames, 1 + 75);
-  ASSERT_TRUE(RunUntil([&] { return p.State == 1; }, 200, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return p.State == 1; }, 200, 0));
   EXPECT_EQ(p.ExtraOffsetX, 192);  // the leg piece of (7, 6)
   EXPECT_EQ(p.ExtraOffsetY, 224);
   EXPECT_EQ(p.Orientation, 2);

@@ -26,11 +26,9 @@
 
 namespace {
 
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
+using boss_harness::FindType;
+using boss_harness::RunUntilAlive;
+
 
 int CountShots(int kind) {
   int n = 0;
@@ -58,16 +56,8 @@ class ScytheBossTest : public ::testing::Test {
     stage.ObjectCells = {{6, 12, 11200}};
     ASSERT_GT(StartTraceStage(stage, 1), 0);
     StoryMode = (uint8_t)story;
-    ASSERT_TRUE(RunUntil([] { return FindType(11200) >= 0 && EnemyTable[FindType(11200)].State != 0; }, 50, 0));
+    ASSERT_TRUE(RunUntilAlive([] { return FindType(11200) >= 0 && EnemyTable[FindType(11200)].State != 0; }, 50, 0));
     boss = FindType(11200);
-  }
-  template <class F> bool RunUntil(F done, int limit, unsigned keys) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      PlayerRecord.Life = 28;
-      RunTraceFrame(keys);
-    }
-    return done();
   }
   int boss = -1;
 };
@@ -84,7 +74,7 @@ TEST_F(ScytheBossTest, ComesHomeWaitsForTheGaugeAndSwings) {
   EXPECT_EQ(e.Y, e.SpawnScrollY + 32);
   EXPECT_EQ(GamePhase, 10);
   std::vector<int> states{e.State};
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(RunUntilAlive([&] {
     if (e.State != states.back()) states.push_back(e.State);
     return e.State == 1;
   }, 3000, 0));
@@ -102,20 +92,20 @@ TEST_F(ScytheBossTest, ComesHomeWaitsForTheGaugeAndSwings) {
 TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswered) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
-  ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 3000, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
   e.HitPoints = 14;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 23; }, 5, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 23; }, 5, 0));
   EXPECT_EQ(e.NoContactDamage, 1);
   int companion = FindType(11220);
   // The player far left: the figure's centre is clamped to view x 200.
   PlacePlayer(-(int)Camera.X + 10, StandingY, MoveModeGround);
-  ASSERT_TRUE(RunUntil([&] { return e.State == 24; }, 400, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 24; }, 400, 0));
   EXPECT_EQ(e.Width, 256);
   EXPECT_EQ(e.Height, 352);
   EXPECT_EQ(e.X + e.Width / 2 + (int)Camera.X, 200);
   EXPECT_EQ(e.HitPoints, 14);
   if (companion >= 0) EXPECT_NE(EnemyTable[companion].TypeId == 11220 && EnemyTable[companion].State == 1, true);
-  ASSERT_TRUE(RunUntil([&] { return e.State == 22; }, 400, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 400, 0));
   // A shot press answers with a counter swing, its spinning swing and sweep.
   RunTraceFrame(KeyShotBit);
   RunTraceFrame(0);
@@ -129,14 +119,14 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   ASSERT_EQ(IntroTalkFlag, 1);
   EnemySlot &e = EnemyTable[boss];
   bool talked = false;
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(RunUntilAlive([&] {
     if (GetPendingTalk() == 12) talked = true;
     return e.State == 1;
   }, 4000, KeyJumpBit));
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
   e.HitPoints = 14;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 22; }, 800, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);

@@ -23,9 +23,13 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "boss_fight_harness.h"
 #include "tools/bmp_writer.h"
 
 namespace {
+
+using boss_harness::FindType;
+using boss_harness::RunUntil;
 
 // The talk fixtures plus the after-fight talks of both meetings (101, 1020).
 void WriteTalkFixturesWithLeaveTalk() {
@@ -50,19 +54,7 @@ class WarpBossTest : public ::testing::Test {
     StoryMode = 0;
     ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
   }
-  static int FindType(int type) {
-    for (int i = 0; i < EnemyTableSize; i++)
-      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-    return -1;
-  }
   // Runs frames (no keys) until the condition holds; false after limit frames.
-  template <class F> bool RunUntil(F done, int limit) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      RunTraceFrame(0);
-    }
-    return done();
-  }
 };
 
 TEST_F(WarpBossTest, EndTriggerClearsTheStageOnceThePlayerStands) {

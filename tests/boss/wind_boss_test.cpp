@@ -104,12 +104,8 @@ TEST_F(WindBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
 }
 
 TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
-  auto record = [this] { return RecordFight([this] { Start(); }, 1500); };
-  std::vector<TraceFrame> first = record();
-  StopTraceStage();
-  std::vector<TraceFrame> second = record();
-  ASSERT_NO_FATAL_FAILURE(ExpectSameTrace(first, second));
-  StopTraceStage();
+  std::vector<TraceFrame> first;
+  ASSERT_NO_FATAL_FAILURE(ExpectRunReplays([this] { Start(); }, FightKeysWalkingRight(1500), &first));
   Start();
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
   int s = FindType(10800);
