@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "boss/boss_assets.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "enemy/enemy_test_util.h"
@@ -49,6 +50,24 @@ template <class F> bool RunUntilAlive(F done, int limit, unsigned keys = 0) {
     RunTraceFrame(keys);
   }
   return done();
+}
+
+// The live slots of a type.
+inline int CountType(int type) {
+  int n = 0;
+  for (const EnemySlot &e : EnemyTable) n += e.FreeFlag == 0 && e.TypeId == type;
+  return n;
+}
+
+// A boss room's end: story mode and the character back to their defaults,
+// the boss asset flags cleared (the stage stop frees the pictures), no
+// fixture writer, the stage stopped.
+inline void EndBossRoom() {
+  StoryMode = 0;
+  CharacterMode = 0;
+  for (int &loaded : BossAssetLoaded) loaded = 0;
+  SetTraceFixtureWriter(nullptr);
+  StopTraceStage();
 }
 
 // Fires three frames in six and jumps for 12 frames in every 97.

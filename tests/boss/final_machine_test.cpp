@@ -37,17 +37,12 @@
 
 namespace {
 
+using boss_harness::CountType;
 using boss_harness::FindType;
 
 int CountShots(int kind) {
   int n = 0;
   for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
-  return n;
-}
-
-int CountTypes(int type) {
-  int n = 0;
-  for (int i = 0; i < EnemyTableSize; i++) n += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type;
   return n;
 }
 
@@ -71,12 +66,9 @@ void WriteMachineFixturesWithCurtain() {
 class FinalMachineTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    StoryMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
     WhiteFlashC = 0;
     Darkness = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
+    boss_harness::EndBossRoom();
   }
   // The figure in a walled one-view room of stage 16.
   void Start(int story) {
@@ -246,7 +238,7 @@ TEST_F(FinalMachineBlockTest, TheFirstStageBreaksOnceIntoTheSecondInAnyStateButZ
   e.State = 8;
   e.HitPoints = 0;
   Run(m);
-  EXPECT_EQ(CountTypes(12120), 0);
+  EXPECT_EQ(CountType(12120), 0);
   EXPECT_EQ(e.State, 8);
   for (int state : {6, 1}) {
     SCOPED_TRACE(state);
@@ -289,7 +281,7 @@ TEST_F(FinalMachineBlockTest, TheFirstStageBreaksOnceIntoTheSecondInAnyStateButZ
     before = RandomDrawCount;
     for (int i = 0; i < 5; i++) Run(m);
     EXPECT_EQ(RandomDrawCount - before, 0u);
-    EXPECT_EQ(CountTypes(12120), 1);
+    EXPECT_EQ(CountType(12120), 1);
   }
 }
 
@@ -680,7 +672,7 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   ASSERT_GE(arm, 0);
   EXPECT_EQ(EnemyTable[arm].SolidBlock, 1);
   EXPECT_EQ(EnemyTable[arm].HitPoints, 1000);
-  for (int type : {12140, 12150, 12160, 12170}) EXPECT_EQ(CountTypes(type), 1) << type;
+  for (int type : {12140, 12150, 12160, 12170}) EXPECT_EQ(CountType(type), 1) << type;
   // The emitter turned second-stage: 160 wide.
   EXPECT_EQ(EnemyTable[emitter].HitPoints, 2);
   EXPECT_EQ(EnemyTable[emitter].Width, 160);
@@ -715,10 +707,10 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   EXPECT_EQ(talk1160, story == 1);
   std::vector<int> tail(states.end() - 4, states.end());
   EXPECT_EQ(tail, (std::vector<int>{14, 15, 16, 305}));
-  EXPECT_EQ(CountTypes(12111), 0);
-  EXPECT_EQ(CountTypes(12130), 0);
-  for (int type : {12140, 12150, 12160, 12170}) EXPECT_EQ(CountTypes(type), 0) << type;
-  EXPECT_EQ(CountTypes(12120), 1);
+  EXPECT_EQ(CountType(12111), 0);
+  EXPECT_EQ(CountType(12130), 0);
+  for (int type : {12140, 12150, 12160, 12170}) EXPECT_EQ(CountType(type), 0) << type;
+  EXPECT_EQ(CountType(12120), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoryOffAndOn, FinalMachineFightTest, ::testing::Values(0, 1));

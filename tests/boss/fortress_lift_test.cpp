@@ -59,12 +59,7 @@ void WriteLiftFixtures() {
 
 class FortressLiftTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story) {
     SetTraceFixtureWriter(WriteLiftFixtures);
     StoryMode = (uint8_t)story;

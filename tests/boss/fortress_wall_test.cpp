@@ -63,12 +63,7 @@ int FindShot(int kind) {
 
 class FortressWallTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story) {
     SetTraceFixtureWriter(WriteWallFixtures);
     StoryMode = (uint8_t)story;

@@ -56,12 +56,7 @@ const int Height[6][10] = {{111, 104, 46, 46, 46, 46, 46, 46, 104, 108}, {113, 1
 
 class GlassWindowTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story) {
     SetTraceFixtureWriter(WriteGlassFixtures);
     StoryMode = (uint8_t)story;

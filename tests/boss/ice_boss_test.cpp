@@ -39,13 +39,8 @@
 
 namespace {
 
+using boss_harness::CountType;
 using boss_harness::FindType;
-
-int CountType(int type) {
-  int n = 0;
-  for (int i = 0; i < EnemyTableSize; i++) n += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type;
-  return n;
-}
 
 void WriteIceTalks() {
   WriteTalkFixtures();
@@ -74,13 +69,7 @@ StageDescription IceHall() {
 
 class IceBossTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    CharacterMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story, int mode = 0) {
     SetTraceFixtureWriter(WriteIceTalks);
     StoryMode = (uint8_t)story;

@@ -62,21 +62,9 @@ StageDescription LastBossStage() {
   return stage;
 }
 
-int CountEnemies(int type) {
-  int n = 0;
-  for (const EnemySlot &e : EnemyTable) n += e.FreeFlag == 0 && e.TypeId == type;
-  return n;
-}
-
 class LastBossTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    CharacterMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story) {
     SetTraceFixtureWriter(WriteLastBossFixtures);
     StoryMode = (uint8_t)story;
@@ -235,7 +223,7 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
   EXPECT_EQ(e.BoxBottom, 64);
   EXPECT_EQ(e.DrawOffsetY, -32);
   EXPECT_EQ(e.HistoryY[0], 1);
-  EXPECT_EQ(CountEnemies(12510), 1);
+  EXPECT_EQ(boss_harness::CountType(12510), 1);
   // Three silent, hidden appearances plant the node chain.
   ASSERT_TRUE(Run([&] {
     if (e.HistoryY[0] == 1) {
@@ -291,7 +279,7 @@ TEST_F(LastBossTest, BeatenItRisesKneelsSaysFarewellAndWhitensIntoScene20) {
   ASSERT_TRUE(Run([&] { return e.State == 15; }, 600));
   EXPECT_EQ(e.Frame, 2);
   ASSERT_TRUE(Run([&] { return e.State == 15 && e.StateTimer == 161; }, 300));
-  EXPECT_EQ(CountEnemies(12520), 1);
+  EXPECT_EQ(boss_harness::CountType(12520), 1);
   EXPECT_EQ(e.HistoryY[1], 3);
   ASSERT_TRUE(Run([&] { return e.State == 15 && e.StateTimer == 390; }, 300));
   EXPECT_EQ(WhiteFlashC, 0.0f);

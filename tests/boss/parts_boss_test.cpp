@@ -171,12 +171,7 @@ int ScreenY(int worldY) { return worldY + Camera.Y; }
 
 class PartsBossTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   // The room, with the player standing at view x `playerX` (its box left
   // edge 34 pixels further right).
   void Start(int story, double playerX = 200) {

@@ -43,12 +43,7 @@ void WriteScytheFixtures() {
 
 class ScytheBossTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StoryMode = 0;
-    for (int &loaded : BossAssetLoaded) loaded = 0;
-    SetTraceFixtureWriter(nullptr);
-    StopTraceStage();
-  }
+  void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story) {
     SetTraceFixtureWriter(WriteScytheFixtures);
     StoryMode = (uint8_t)story;
