@@ -222,7 +222,7 @@ static int Orb(int shot) {
       PlayerRecord.HurtFlag = 1;
       PlayerRecord.Life = 1;
       PlayerRecord.LowLifeVoiceDone = 1;
-      VoiceMuteFlag = 0;
+      PlayerRecord.BossVoiceHold = 0;  // the defeat's voice hold is lifted
       s.FreeFlag = 2;
     }
     if (GamePhase == 2004) {

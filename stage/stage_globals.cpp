@@ -16,7 +16,6 @@ uint8_t TorchPropsFlag = 0;
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
 uint8_t ScreenFlashRequest = 0;
-uint8_t VoiceMuteFlag = 0;
 int VoiceHoldSlot = -1;
 uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
 uint8_t BossHurtVoiceUsed = 0;

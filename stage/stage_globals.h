@@ -48,8 +48,6 @@ extern uint8_t ReadyLongSlide;
 // (the ready banner's picture: stage/game_screen.h; the wave event lock:
 // stage/background_layers.h)
 extern uint8_t ScreenFlashRequest;
-// While non-zero the voices play nothing (the event orb clears it).
-extern uint8_t VoiceMuteFlag;
 extern int VoiceHoldSlot;
 extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)
 extern uint8_t BossHurtVoiceUsed;  // 1 once a boss's hurt voice played

@@ -50,7 +50,7 @@ class FinalBossShotsTest : public ::testing::Test {
     PlayerRecord.Life = 28;
     PlayerRecord.HurtFlag = 0;
     PlayerRecord.LowLifeVoiceDone = 0;
-    VoiceMuteFlag = 0;
+    PlayerRecord.BossVoiceHold = 0;
     ScreenFlashRequest = 0;
   }
   int Fire(int kind, int x, int y, int direction) { return SpawnShot(boss, kind, x, y, direction, 5); }
@@ -184,7 +184,7 @@ TEST_F(FinalBossShotsTest, OrbLeavesExactlyOneLifeClearsTheMuteAndFreezesOrBreak
     PlayerRecord.Life = life;
     PlayerRecord.HurtFlag = 0;
     PlayerRecord.LowLifeVoiceDone = 0;
-    VoiceMuteFlag = 1;
+    PlayerRecord.BossVoiceHold = 1;
     ScreenFlashRequest = 0;
     Camera.X = -680;  // the player in the view
     int s = Fire(2159, (int)p.X + 48, (int)p.Y + 72, 0);
@@ -193,7 +193,7 @@ TEST_F(FinalBossShotsTest, OrbLeavesExactlyOneLifeClearsTheMuteAndFreezesOrBreak
     EXPECT_EQ(p.Life, 1) << life;
     EXPECT_EQ(p.HurtFlag, 1);
     EXPECT_EQ(p.LowLifeVoiceDone, 1);
-    EXPECT_EQ(VoiceMuteFlag, 0);
+    EXPECT_EQ(p.BossVoiceHold, 0);
     EXPECT_EQ(ScreenFlashRequest, 1);
     EXPECT_EQ(EnemyShotTable[s].FreeFlag, 2);
   }
