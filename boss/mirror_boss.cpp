@@ -1,6 +1,6 @@
 // The mirror boss (12600): with the second character the normal character
-// itself is met as the boss of the last stage. It walks in behind the
-// closing bars, walks, jumps, slides, charges and shoots like the player and
+// itself is met as the boss of the last stage. It walks in through the
+// room's door, walks, jumps, slides, charges and shoots like the player and
 // sends its companion (12610, boss/mirror_boss_companion.cpp) at him.
 // Brought down to 1 hit point it kneels, drops a pick-up (12620), refills and
 // fights on with three weapons, recoloured for each. Its second defeat is the
@@ -32,6 +32,7 @@
 #include "stage/ambience.h"
 #include "stage/boss_event.h"
 #include "stage/contact.h"
+#include "stage/life_cycle.h"
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
@@ -163,9 +164,11 @@ static void WalkInBehindTheBars(int slot) {  // state 3
   int t = e.StateTimer;
   if (t == 1 || t == 61) PlaySoundEffect(&SoundShutter, -1.0f, -1);
   if (t == 50) P.Facing = 0;
+  // The bars are the room's doors: while DoorCounter is set they open and
+  // shut by DoorStep with the boss in the room, wherever the player stands.
   if (t < 28) {
-    ShutterFlag = 1;
-    ShutterLevel = t / 2 + 1;
+    DoorCounter = 1;
+    DoorStep = t / 2 + 1;
   }
   if (t >= 28 && t <= 59) {
     WalkPose(slot);
@@ -173,10 +176,10 @@ static void WalkInBehindTheBars(int slot) {  // state 3
   } else {
     Stand(slot);
   }
-  if (t >= 60) ShutterLevel = 14 - (t - 59) / 2;
+  if (t >= 60) DoorStep = 14 - (t - 59) / 2;
   e.StateTimer++;
   if (e.StateTimer < 88) return;
-  ShutterFlag = 0;
+  DoorCounter = 0;
   SetEnemyState(slot, 400);
   if (StoryMode == 1 && IntroTalkFlag == 1 && BossRushRoom == 0) {
     RequestTalk(6);

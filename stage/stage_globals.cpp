@@ -30,5 +30,3 @@ uint8_t TunnelOn = 0;
 int CurtainGap = 0;
 float FadeOverlayAlpha = 0;
 int AmbientLoopSound = -1;
-uint8_t ShutterFlag = 0;
-int ShutterLevel = 0;

@@ -67,8 +67,4 @@ extern uint8_t TunnelOn;
 extern int CurtainGap;
 extern float FadeOverlayAlpha;
 extern int AmbientLoopSound;  // the ambient loop sound's handle variable
-// The play screen's closing bars (the mirror boss's walk-in): flag 1 shows
-// them, level 0..14 their extent. Reset values 0; nothing draws them yet.
-extern uint8_t ShutterFlag;
-extern int ShutterLevel;
 

@@ -97,15 +97,17 @@ inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talk
 // The room of StartBossRoom played by the second character (CharacterMode
 // 1, switched to after the run reset, before the stage is entered), the
 // boss at map row `row`; `fixtures` (talks and pictures) is written in both
-// modes.
+// modes; `edit`, when given, changes the room before it is written.
 inline void StartSecondCharacterBossRoom(int bossType, int stageNumber, bool story, void (*fixtures)(),
-                                         int column = 12, int row = 9) {
+                                         int column = 12, int row = 9,
+                                         void (*edit)(StageDescription &) = nullptr) {
   StageDescription stage = FlatStage(column > 19 ? 60 : 20);
   for (int r = 0; r < 12; r++) {
     SetCell(stage, r, 0, '#');
     if (column <= 19) SetCell(stage, r, 19, '#');
   }
   stage.ObjectCells = {{row, column, bossType}};
+  if (edit != nullptr) edit(stage);
   SetTraceFixtureWriter(fixtures);
   StoryMode = story ? 1 : 0;
   ASSERT_EQ(PrepareTraceStage(stage, stageNumber), 0);

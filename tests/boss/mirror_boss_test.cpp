@@ -1,5 +1,5 @@
 // The mirror boss (12600) met by the second character through the real main
-// loop: its walk-in behind the closing bars, its first phase with the
+// loop: its walk-in through the room's door, its first phase with the
 // companion (12610), the kneel at 1 hit point with the pick-up (12620) and
 // the refill, the three weapons of its second phase with their pictures,
 // and its defeat to talk 1060 or its death rings. Its random draws are
@@ -26,6 +26,7 @@
 #include "shots/shot_slot.h"
 #include "stage/ambience.h"
 #include "stage/boss_event.h"
+#include "stage/life_cycle.h"
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
@@ -139,7 +140,7 @@ TEST_F(MirrorBossTest, OnlyTheSecondCharacterMeetsIt) {
   CharacterMode = 0;
 }
 
-TEST_F(MirrorBossTest, WalksInBehindTheClosingBarsWithItsCompanionAndStartsTheFight) {
+TEST_F(MirrorBossTest, WalksInThroughTheDoorWithItsCompanionAndStartsTheFight) {
   Start();
   ASSERT_TRUE(RunUntil([] { return FindType(12600) >= 0; }, 50));
   int s = FindType(12600);
@@ -165,19 +166,19 @@ TEST_F(MirrorBossTest, WalksInBehindTheClosingBarsWithItsCompanionAndStartsTheFi
     RunTraceFrame(0);
     if (e.State != states.back()) states.push_back(e.State);
     if (t < 0) continue;
-    // The bars close over 28 frames, stay shut while it walks 32 frames
-    // of 3 pixels, and open again.
+    // The doors open over 28 frames, stay open while it walks 32 frames
+    // of 3 pixels, and shut again.
     int level = t < 28 ? t / 2 + 1 : t < 60 ? 14 : 14 - (t - 59) / 2;
     if (e.State == 3) {
-      EXPECT_EQ(ShutterFlag, 1) << t;
-      EXPECT_EQ(ShutterLevel, level) << t;
+      EXPECT_EQ(DoorCounter, 1) << t;
+      EXPECT_EQ(DoorStep, level) << t;
       EXPECT_EQ(e.X, startX + 3 * std::max(0, std::min(t, 59) - 27)) << t;
       EXPECT_EQ(Darkness, 0.0f);
       EXPECT_EQ(ScrollFogLevel, 0.0f);
     } else {
       EXPECT_EQ(t, 87);
-      EXPECT_EQ(ShutterFlag, 0);
-      EXPECT_EQ(ShutterLevel, 0);
+      EXPECT_EQ(DoorCounter, 0);
+      EXPECT_EQ(DoorStep, 0);
       EXPECT_EQ(P.Facing, 0);
     }
   }
@@ -189,6 +190,50 @@ TEST_F(MirrorBossTest, WalksInBehindTheClosingBarsWithItsCompanionAndStartsTheFi
   EXPECT_EQ(e.Flying, 0);
   EXPECT_EQ(e.HitPoints, 28);
   EXPECT_EQ(P.ShotHeldInDoor, 0);  // the fight lets the shot go
+}
+
+const uint32_t DoorColour = 0xA0A0F0u;
+
+void WriteMirrorFixturesWithDoor() {
+  WriteMirrorFixtures();
+  std::filesystem::create_directories("data/graphic/mapchip");
+  WriteBmpFile("data/graphic/mapchip/shutter.bmp", MakePicture(32, 128, DoorColour));
+}
+
+// A door far right of the player, its top at row 4.
+void PutFarDoor(StageDescription &stage) { SetCell(stage, 4, 16, 'd'); }
+
+int DoorPixelsInColumn(int x, int y) {
+  int n = 0;
+  for (int j = y; j < y + 160; j++) n += (BackBufferPixel(x, j) & 0xFFFFFFu) == DoorColour;
+  return n;
+}
+
+// The bars of its walk-in are the room's doors: any door in the room, near
+// the player or not, is drawn 127 - 9 x step pixels tall while the boss
+// walks in (0 at step 14, open), and whole (128) before and after.
+TEST_F(MirrorBossTest, TheRoomsDoorsOpenForItsWalkInAndShutBehindIt) {
+  StartSecondCharacterBossRoom(12600, 6, false, WriteMirrorFixturesWithDoor, 12, 8, PutFarDoor);
+  ASSERT_TRUE(RunUntil([] { return FindType(12600) >= 0; }, 50));
+  const EnemySlot &e = EnemyTable[FindType(12600)];
+  auto column = [] { return 16 * 32 + (int)Camera.X + 10; };
+  auto top = [] { return 4 * 32 + Camera.Y; };
+  ASSERT_GT(std::abs(16 * 32 - P.X), P.Width);  // not near the player
+  RunTraceFrame(0);
+  EXPECT_EQ(DoorPixelsInColumn(column(), top()), 128);
+  // The state-3 timer of the update, and the door's height drawn after it.
+  const std::pair<int, int> seen[] = {{0, 118}, {5, 100}, {12, 64}, {26, 0}, {27, 0}, {45, 0},
+                                      {60, 0},  {61, 10}, {70, 46}, {86, 118}, {87, 128}};
+  std::vector<std::pair<int, int>> drawn;
+  for (int i = 0; i < 1500 && e.State != 400; i++) {
+    int t = e.State == 3 ? e.StateTimer : -1;
+    RunTraceFrame(0);
+    if (t >= 0) drawn.push_back({t, DoorPixelsInColumn(column(), top())});
+  }
+  ASSERT_EQ(drawn.size(), 88u);
+  for (const auto &[t, h] : seen) EXPECT_EQ(drawn[t], std::make_pair(t, h));
+  RunTraceFrame(0);
+  EXPECT_EQ(DoorPixelsInColumn(column(), top()), 128);
 }
 
 // The boss wears the plain sheet, and each weapon's colouring with a change
