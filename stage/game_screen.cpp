@@ -46,12 +46,12 @@ struct PinchVoiceRule {
 
 // Each stage boss's pinch voices are the files its other voices skip: 002_05
 // for the warp boss, 003_11 and 003_12 for the bomb boss, and so on; the last
-// boss says one of ruze_27 to ruze_29, the double 001_06. The scythe boss's
-// pinch voices are not known: it stays silent (its muting still runs).
+// boss says one of ruze_27 to ruze_29, the double 001_06, and the scythe
+// boss zuva_10 or zuva_11 (its defeat says 08 and 09).
 static const PinchVoiceRule PinchVoices[] = {
     {10200, 2, 1, BossVoices002, 4},   {10300, 3, 2, BossVoices003, 10},  {10400, 4, 2, BossVoices004, 11},
     {10500, 5, 2, BossVoices005, 9},   {10600, 6, 2, BossVoices006, 10},  {10700, 7, 2, BossVoices007, 11},
-    {10800, 8, 2, BossVoices008, 15},  {10900, 9, 2, BossVoices009, 10},  {11200, 12, 2, nullptr, 0},
+    {10800, 8, 2, BossVoices008, 15},  {10900, 9, 2, BossVoices009, 10},  {11200, 12, 2, BossVoicesZuva, 9},
     {12500, 20, 3, BossVoicesRuze, 26}, {12600, 40, 1, BossVoices001, 5},
 };
 

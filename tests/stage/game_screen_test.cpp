@@ -301,7 +301,8 @@ TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
 }
 
 // The pinch voices are the files a boss's other voices leave out: one for
-// the warp boss, two for the stage bosses, three for the last boss.
+// the warp boss, two for the stage bosses and the scythe boss, three for
+// the last boss.
 TEST(PinchVoiceTest, EachBossSaysTheFilesItsOtherVoicesLeaveOut) {
   struct Case {
     int type, choice;
@@ -311,8 +312,9 @@ TEST(PinchVoiceTest, EachBossSaysTheFilesItsOtherVoicesLeaveOut) {
       {10400, 1, &BossVoices004[12]},  {10500, 0, &BossVoices005[9]},   {10600, 1, &BossVoices006[11]},
       {10700, 0, &BossVoices007[11]},  {10800, 1, &BossVoices008[16]},  {10900, 0, &BossVoices009[10]},
       {12500, 0, &BossVoicesRuze[26]}, {12500, 2, &BossVoicesRuze[28]}, {12600, 0, &BossVoices001[5]},
+      {11200, 0, &BossVoicesZuva[9]},  {11200, 1, &BossVoicesZuva[10]}, {11200, 2, nullptr},
       {10200, 1, nullptr},             {12500, 3, nullptr},             {10300, -1, nullptr},
-      {11200, 0, nullptr},             {11300, 0, nullptr},
+      {11300, 0, nullptr},
   };
   for (const Case &c : cases) EXPECT_EQ(PinchVoiceVariable(c.type, c.choice), c.voice) << c.type << " " << c.choice;
 }
