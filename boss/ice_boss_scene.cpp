@@ -453,23 +453,6 @@ static void KeeperTurnsBack(int slot) {  // state 9
   RequestTalk(1132);
 }
 
-// The first free item slot that the map did not place becomes the item of
-// kind 90 at the keeper's centre; 0 while every such slot is taken.
-static int HandOverTheItem(const EnemySlot &e) {
-  for (int i = 0; i < ItemTableSize; i++) {
-    ItemSlot &item = ItemTable[i];
-    if (item.FreeFlag != 1 || item.SpawnCell != 0) continue;
-    item.Kind = 90;
-    item.X = e.X + e.Width / 2;
-    item.Y = e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
-    item.Active = 1;
-    item.Lifetime = 0;
-    item.FreeFlag = 0;
-    return 1;
-  }
-  return 0;
-}
-
 // HistoryX[0] is 1 once the item has been handed over: with no free item
 // slot at 50 the hand-over is tried again on each later frame of the state.
 static void KeeperTalks(int slot) {  // state 13
@@ -479,7 +462,7 @@ static void KeeperTalks(int slot) {  // state 13
     TalkFlags[50] = 1;
     HoldForTalkFlag(0);
   }
-  if (t >= 50 && e.HistoryX[0] == 0 && HandOverTheItem(e)) e.HistoryX[0] = 1;
+  if (t >= 50 && e.HistoryX[0] == 0 && PlaceItemAtSlot(slot, 90)) e.HistoryX[0] = 1;
   if (t == 99) {
     TalkFlags[51] = 1;
     HoldForTalkFlag(1);

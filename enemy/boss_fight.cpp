@@ -167,26 +167,12 @@ void StepBossWarpOut(int slot, int pose, int frame) {
   if (e.Y + e.Height + Camera.Y < 0) FinishBossFight(slot);
 }
 
-static void DropRushRoomLife(const EnemySlot &e) {
-  for (int i = 0; i < ItemTableSize; i++) {
-    ItemSlot &item = ItemTable[i];
-    if (item.FreeFlag != 1 || item.SpawnCell != 0) continue;
-    item.Kind = 110;
-    item.X = e.X + e.Width / 2;
-    item.Y = e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
-    item.Active = 1;
-    item.Lifetime = 0;
-    item.FreeFlag = 0;
-    return;
-  }
-}
-
 void FinishBossFight(int slot) {
   if (!ValidSlot(slot)) return;
   EnemySlot &e = EnemyTable[slot];
   e.Hidden = 1;
   GamePhase = 100;
-  if (BossRushRoom == 1) DropRushRoomLife(e);
+  if (BossRushRoom == 1) PlaceItemAtSlot(slot, 110);  // a life refill in the rush room
 }
 
 static void ClearBossGlobals() {

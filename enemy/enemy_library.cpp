@@ -399,7 +399,12 @@ void DropItem(int slot) {
   } else if (ScoreActive && e.DropPercent > 0) {
     if (GetRandom(100) < 80) kind = 170;
   }
-  if (kind == 0) return;
+  if (kind != 0) PlaceItemAtSlot(slot, kind);
+}
+
+int PlaceItemAtSlot(int slot, int kind) {
+  if (!IsValidSlot(slot)) return 0;
+  const EnemySlot &e = EnemyTable[slot];
   for (int i = 0; i < ItemTableSize; i++) {
     ItemSlot &item = ItemTable[i];
     if (item.FreeFlag != 1 || item.SpawnCell != 0) continue;
@@ -409,6 +414,7 @@ void DropItem(int slot) {
     item.Active = 1;
     item.Lifetime = 0;
     item.FreeFlag = 0;
-    return;
+    return 1;
   }
+  return 0;
 }

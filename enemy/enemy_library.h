@@ -65,3 +65,6 @@ int FireEnemyShotCircle(int slot, int kind, int dx, int dy, float angle, float r
 
 // ---- the drop of a defeated slot ---------------------------------------------
 void DropItem(int slot);
+// The first free item slot that the map did not place becomes an item of
+// `kind` at the slot's box centre: 1, or 0 while every such slot is taken.
+int PlaceItemAtSlot(int slot, int kind);
