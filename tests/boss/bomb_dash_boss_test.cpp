@@ -145,20 +145,12 @@ TEST_F(BombDashBossTest, BombBossFightReplaysFrameForFrame) {
     for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i) | (i % 200 < 60 ? (unsigned)KeyRightBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
     StopTraceStage();
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
+    boss_harness::RebaseDrawCounts(trace);
     return trace;
   };
   std::vector<TraceFrame> first = record();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
-                                       << FormatTraceFrame(first[i]) << "\n"
-                                       << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 100u);
 }
 
@@ -312,21 +304,13 @@ TEST_F(BombDashBossTest, DashBossFightReplaysAndStrikesItsVictoryPose) {
     std::vector<unsigned> keys;
     for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i));
     std::vector<TraceFrame> trace = RunTrace(keys);
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
+    boss_harness::RebaseDrawCounts(trace);
     return trace;
   };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
-                                       << FormatTraceFrame(first[i]) << "\n"
-                                       << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 10u);
   // The player falls: the victory pose.
   int s = FindType(10400);

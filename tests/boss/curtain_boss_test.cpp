@@ -170,21 +170,13 @@ TEST_F(CurtainBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
     std::vector<unsigned> keys;
     for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyLeftBit : 0u));
     std::vector<TraceFrame> trace = RunTrace(keys);
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
+    boss_harness::RebaseDrawCounts(trace);
     return trace;
   };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n"
-                                       << FormatTraceFrame(first[i]) << "\n"
-                                       << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   int s = FindBoss();
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];

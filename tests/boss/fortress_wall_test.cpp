@@ -241,18 +241,12 @@ TEST_F(FortressWallTest, RecordedFightReplaysFrameForFrame) {
     for (int i = 0; i < 900; i++) keys.push_back(i < 450 ? KeyRightBit : (i % 30 < 5 ? KeyShotBit : (i % 90 < 40 ? KeyRightBit : KeyLeftBit)));
     std::vector<TraceFrame> trace = RunTrace(keys);
     StopTraceStage();
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
+    boss_harness::RebaseDrawCounts(trace);
     return trace;
   };
   std::vector<TraceFrame> first = record();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().LiveEnemies, 1);
 }
 

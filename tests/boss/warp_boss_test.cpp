@@ -199,18 +199,12 @@ TEST_F(WarpBossTest, RematchFightReplaysFrameForFrame) {
     std::vector<TraceFrame> trace = RunTrace(keys);
     StopTraceStage();
     // The draw counters run on across runs: compare the draws of this run.
-    uint32_t random = trace[0].RandomDraws, rand = trace[0].RandDraws;
-    for (TraceFrame &f : trace) {
-      f.RandomDraws -= random;
-      f.RandDraws -= rand;
-    }
+    boss_harness::RebaseDrawCounts(trace);
     return trace;
   };
   std::vector<TraceFrame> first = record();
   std::vector<TraceFrame> second = record();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); i++)
-    ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
+  ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 10u);
 }
 
