@@ -60,7 +60,7 @@ TEST_F(ArchiveOpenTest, EveryVersionOpensAndFindsItsRecords) {
     ArchiveFileRecord file;
     ASSERT_EQ(FindArchiveFileRecord("GRAPHIC\\X.BMP", &Record, &file), 0);
     EXPECT_EQ(file.Size, 3000u);
-    if (version < 2) EXPECT_EQ(file.CompressedSize, ArchiveStoredMark);
+    if (version < 2) { EXPECT_EQ(file.CompressedSize, ArchiveStoredMark); }
     else EXPECT_NE(file.CompressedSize, ArchiveStoredMark);
     EXPECT_TRUE(Finds("GRAPHIC\\EFFECT\\FADE.BMP"));
     EXPECT_TRUE(Finds("TOP.TXT"));

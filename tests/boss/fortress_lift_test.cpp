@@ -109,7 +109,7 @@ TEST_F(FortressLiftTest, DropsInWithoutTheTalkAndItsBatterySlidesIn) {
   for (int a : LiveShots(1121)) {
     const ShotSlot &s = EnemyShotTable[a];
     int viewX = s.X + (int)Camera.X;
-    if (s.Direction == 0) EXPECT_EQ(viewX, 672 - 96) << a;
+    if (s.Direction == 0) { EXPECT_EQ(viewX, 672 - 96) << a; }
     else EXPECT_EQ(viewX, -32) << a;
   }
   // The pillar has fallen onto the floor (its box bottom at view y 400).

@@ -154,7 +154,7 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
     ASSERT_TRUE(RunUntil([&] { return e.State != 3; }, 3000, 0)) << k;
     // The wake comes 61 frames after the controller's pause began (timer
     // 0..59 counted, the wake at 60).
-    if (pauseStart >= 0) EXPECT_EQ(frames - pauseStart, 61) << k;
+    if (pauseStart >= 0) { EXPECT_EQ(frames - pauseStart, 61) << k; }
     EXPECT_EQ(c.HistoryIndex, k + 1);
     if (k < 6) {
       EXPECT_EQ(e.State, 18);

@@ -100,7 +100,7 @@ TEST_F(InkBossTest, DropsTakesItsTokenHidesUnderTheVeilAndRainsDropsAroundThePla
   const int offsets[3] = {-128, 0, 128};
   for (int k = 0; k < 3; k++) {
     const ShotSlot &d = EnemyShotTable[drops[k]];
-    if (d.Phase == 0) EXPECT_EQ(d.X, centre + offsets[k]) << k;
+    if (d.Phase == 0) { EXPECT_EQ(d.X, centre + offsets[k]) << k; }
     else EXPECT_EQ(d.X + 16, centre + offsets[k]) << k;
   }
 }

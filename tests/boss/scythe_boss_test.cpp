@@ -99,7 +99,7 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   EXPECT_EQ(e.Height, 352);
   EXPECT_EQ(e.X + e.Width / 2 + (int)Camera.X, 200);
   EXPECT_EQ(e.HitPoints, 14);
-  if (companion >= 0) EXPECT_NE(EnemyTable[companion].TypeId == 11220 && EnemyTable[companion].State == 1, true);
+  if (companion >= 0) { EXPECT_NE(EnemyTable[companion].TypeId == 11220 && EnemyTable[companion].State == 1, true); }
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 400, 0));
   // A shot press answers with a counter swing, its spinning swing and sweep.
   RunTraceFrame(KeyShotBit);
@@ -128,7 +128,7 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   bool phase260 = false, afterTalk = false;
   for (int frame = 0; frame < 3000 && PlayerRecord.PlayState != 4; frame++) {
     PlayerRecord.Life = 28;
-    RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+    RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
     if (GamePhase == 260) phase260 = true;
     if (GetPendingTalk() == 1120) afterTalk = true;
   }

@@ -132,7 +132,7 @@ TEST_F(WarpBossTest, FirstMeetingDashAnswersOnlyAFreshShotPress) {
   RunTraceFrame(KeyShotBit);
   int before = e.State;
   RunTraceFrame(KeyShotBit);
-  if (before == 7) EXPECT_EQ(e.State, 7);
+  if (before == 7) { EXPECT_EQ(e.State, 7); }
   ASSERT_TRUE(RunUntil([&] { return e.State == 7 && e.StateTimer < 40; }, 1500));
   RunTraceFrame(0);
   RunTraceFrame(KeyShotBit);
@@ -143,7 +143,7 @@ TEST_F(WarpBossTest, FirstMeetingDashAnswersOnlyAFreshShotPress) {
   for (const ShotSlot &shot : EnemyShotTable)
     if (shot.FreeFlag == 0 && (shot.Kind == 220 || shot.Kind == 230 || shot.Kind == 240)) wakes++;
   EXPECT_EQ(wakes, 3);
-  if (e.State == 4) EXPECT_EQ(e.ReactionsA[0], 1000);  // every shot deflected during the dash
+  if (e.State == 4) { EXPECT_EQ(e.ReactionsA[0], 1000); }  // every shot deflected during the dash
 }
 
 TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
@@ -332,7 +332,7 @@ TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen
   EXPECT_EQ(states[2], 6);
   EXPECT_EQ(states[3], 10);
   EnemyTable[s].HitPoints = 3;
-  for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? KeyJumpBit : 0);
+  for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
   EXPECT_EQ(CurrentScene, 6);
   EXPECT_EQ(TalkFlags[0], 2);
 }

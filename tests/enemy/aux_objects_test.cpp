@@ -155,7 +155,7 @@ TEST_F(AuxObjectsTest, EdgeShootersDrawOnlyEveryTwentiethFrame) {
     uint32_t draws = RandomDrawCount;
     UpdateAuxObjects(s, 2050, 0, 0);
     uint32_t n = RandomDrawCount - draws;
-    if (t % 20 == 0) EXPECT_TRUE(n == 1 || n == 3) << t;
+    if (t % 20 == 0) { EXPECT_TRUE(n == 1 || n == 3) << t; }
     else EXPECT_EQ(n, 0u) << t;
   }
 }
@@ -207,7 +207,7 @@ TEST_F(AuxObjectsTest, TheEntranceRobotFadesAndShrinksAboutItsCentreWhenItsBossI
   while (EnemyTable[s].FreeFlag == 0 && updates < 40) {
     UpdateAuxObjects(s, 6200, 0, 0);
     updates++;
-    if (EnemyTable[s].FreeFlag == 0) EXPECT_EQ(EnemyTable[s].X + EnemyTable[s].Width / 2, 348);
+    if (EnemyTable[s].FreeFlag == 0) { EXPECT_EQ(EnemyTable[s].X + EnemyTable[s].Width / 2, 348); }
   }
   EXPECT_EQ(updates, 20);
 }

@@ -189,7 +189,7 @@ TEST_F(BossFightTest, OutsideStoryModeATalkingBossExplodesFiftyOneFramesAfterIts
   EXPECT_EQ(frames, 52);  // the pose on frame 1, the end 51 frames later
   EXPECT_EQ(BossDefeatedFlag[2], 1);
   for (int i = 0; i < 8; i++)
-    if (i != 2) EXPECT_EQ(BossDefeatedFlag[i], 0);
+    if (i != 2) { EXPECT_EQ(BossDefeatedFlag[i], 0); }
 }
 
 TEST_F(BossFightTest, TheTalkWaitsForTheGroundAndTheBossWithWeaponThreeOwnedTalksOtherwise) {

@@ -157,7 +157,7 @@ TEST_F(UpdateTest, DropItemDrawsOncePlusOnePerKindStep) {
     DropItem(s);
     uint32_t used = RandomDrawCount - before;
     if (ItemTable[0].FreeFlag == 0 && ItemTable[0].Kind == 170) kinds170++;
-    if (ItemTable[0].FreeFlag == 1 || ItemTable[0].Kind == 170) EXPECT_EQ(used, 2u) << seed;
+    if (ItemTable[0].FreeFlag == 1 || ItemTable[0].Kind == 170) { EXPECT_EQ(used, 2u) << seed; }
   }
   EXPECT_GT(kinds170, 20);
   // Slots holding a map item's spawn record are not used.

@@ -58,7 +58,7 @@ TEST_F(GimmickTest, TheFamilyRunsTheBlockOfEachIdAndLeavesOthersAlone) {
     EXPECT_EQ(EnemyTable[s].State, c.State) << c.Type;
     EXPECT_EQ(EnemyTable[s].Width, c.Width) << c.Type;
     EXPECT_EQ(EnemyTable[s].CrushesPlayer, c.Crushes) << c.Type;
-    if (c.Result == -1) EXPECT_EQ(EnemyTable[s].HitPoints, 0);
+    if (c.Result == -1) { EXPECT_EQ(EnemyTable[s].HitPoints, 0); }
     FreeEnemy(s);
   }
   CharacterMode = 0;
@@ -140,7 +140,7 @@ TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFu
     Family(s);
     EXPECT_EQ(CountLadderCells(10), 8);
     for (int k = 0; k < 8; k++) {
-      if (full) EXPECT_EQ(EnemyTable[s].HistoryX[k], 1000);
+      if (full) { EXPECT_EQ(EnemyTable[s].HistoryX[k], 1000); }
       else ASSERT_EQ(EffectTable[EnemyTable[s].HistoryX[k]].Kind, 101);
     }
     Family(s);
@@ -156,7 +156,7 @@ TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFu
     for (int frame = 1; frame <= 64; frame++) {
       Family(s);
       EXPECT_EQ(CountLadderCells(10), 8 - frame / 8) << frame;
-      if (frame % 8 == 0) EXPECT_EQ(GetAttributeCell(9 - (frame / 8 - 1), 10), 0) << frame;  // from the bottom
+      if (frame % 8 == 0) { EXPECT_EQ(GetAttributeCell(9 - (frame / 8 - 1), 10), 0) << frame; }  // from the bottom
       if (!full && frame % 8 == 0) {
         EXPECT_EQ(EffectTable[EnemyTable[s].HistoryX[8 - frame / 8]].Phase, 2);
       }
@@ -238,7 +238,7 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
     int t = EnemyTable[s].StateTimer + 1;
     Family(s);
     uint32_t draws = RandomDrawCount - before;
-    if (t % 2 == 1) EXPECT_EQ(draws, 0u) << t;
+    if (t % 2 == 1) { EXPECT_EQ(draws, 0u) << t; }
     else EXPECT_EQ(draws, EnemyTable[s].State == 1 ? 2u : 1u) << t;  // x only for 710
   }
   EXPECT_EQ(EnemyTable[s].Hidden, 0);

@@ -58,7 +58,7 @@ TEST_F(LaserCapsuleTest, AHorizontalLaserCountsDownThenLeavesASegmentEveryFourFr
       EXPECT_EQ(SegmentXs(90000), expected) << t;
       EXPECT_EQ(EnemyTable[s].X, x + 8) << t;
     }
-    if (!stage2) EXPECT_EQ(expected.front(), 288 + 32);  // timer 4: four moves
+    if (!stage2) { EXPECT_EQ(expected.front(), 288 + 32); }  // timer 4: four moves
     for (size_t i = 1; i < expected.size(); i++) EXPECT_EQ(expected[i] - expected[i - 1], 32);
     StopTraceStage();
   }
@@ -98,7 +98,7 @@ TEST_F(LaserCapsuleTest, AFreezeSendsLasersAwayButNotOneAtItsFirstCountdownFrame
     EXPECT_EQ(EnemyTable[s].State, c.After) << c.State << " " << c.Timer;
     EventCounter = 0;
     Family(s);
-    if (c.After == 9) EXPECT_EQ(EnemyTable[s].FreeFlag, 2);
+    if (c.After == 9) { EXPECT_EQ(EnemyTable[s].FreeFlag, 2); }
     FreeEnemy(s);
   }
   // The two heads flicker between layers 15 and 16 in opposite phase.

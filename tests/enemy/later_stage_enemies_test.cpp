@@ -24,8 +24,8 @@ TEST_F(LaterStageEnemyTest, TheSwooperFlapsInBurstsThatSlowByAHundredthAFrame) {
   EXPECT_EQ(EnemyTable[s].State, 2);
   while (EnemyTable[s].SubCounter < 14) {
     Family(s);
-    if (EnemyTable[s].SubCounter == 5) EXPECT_EQ(EnemyTable[s].Frame, 1);
-    if (EnemyTable[s].SubCounter == 13) EXPECT_EQ(EnemyTable[s].Frame, 2);
+    if (EnemyTable[s].SubCounter == 5) { EXPECT_EQ(EnemyTable[s].Frame, 1); }
+    if (EnemyTable[s].SubCounter == 13) { EXPECT_EQ(EnemyTable[s].Frame, 2); }
   }
   // s 13 -> 14 was the first burst: f 1.0, then 0.99, ... (single precision).
   float f = 1.0f;

@@ -263,12 +263,12 @@ TEST_F(MidBossTest, ABodyWithoutAHandOnAFullTableStillDecidesWithOneDrawEach) {
     } else {
       EXPECT_EQ(draws, 0u);
     }
-    if (state == 4) EXPECT_EQ(EnemyTable[s].State, 1);  // a missing hand counts as home
+    if (state == 4) { EXPECT_EQ(EnemyTable[s].State, 1); }  // a missing hand counts as home
   }
   EXPECT_GT(decisions, 10);
   EXPECT_GT(toHand, 0);
   for (int i = 0; i < EnemyTableSize; i++) {
-    if (i != s) ASSERT_EQ(EnemyTable[i].Parent, 1234) << i;
+    if (i != s) { ASSERT_EQ(EnemyTable[i].Parent, 1234) << i; }
     ASSERT_EQ(EnemyTable[i].LingerCounter, 0) << i;
   }
 }

@@ -230,7 +230,7 @@ TEST_F(MovingPlatformTest, TimedBlocksShowAndHideByTheirDigits) {
     frames = 0;
     while (EnemyTable[s].State == 2) {
       Family(s);
-      if (frames == 0) EXPECT_EQ(EnemyTable[s].Hidden, 1);
+      if (frames == 0) { EXPECT_EQ(EnemyTable[s].Hidden, 1); }
       frames++;
     }
     EXPECT_EQ(frames, 62);

@@ -14,6 +14,7 @@ class PlatformTest : public EnemyTest {
   // A flying solid block, box = whole sprite, moving by its own speed.
   int Block(int x, int y, int w, int h, double speedX, double speedY) {
     int s = MakeSlot(PlainType, x, y, w, h, 0, w, 0, h, 5, 0, 1);
+    if (s < 0) return s;
     EnemyTable[s].SolidBlock = 1;
     EnemyTable[s].UpdateGroup = 7;
     EnemyTable[s].SpeedX = speedX;
@@ -35,7 +36,7 @@ TEST_F(PlatformTest, APlayerFollowsABlockGoingDownPixelExactlyAndDiesOverAPit) {
   EnemyTable[b].SpeedY = 3;
   for (int frame = 1; frame <= 60 && PlayerRecord.Life > 0; frame++) {
     RunTraceFrame(0);
-    if (PlayerRecord.Life > 0) ASSERT_EQ(PlayerRecord.Y, EnemyTable[b].Y - 95) << frame;
+    if (PlayerRecord.Life > 0) { ASSERT_EQ(PlayerRecord.Y, EnemyTable[b].Y - 95) << frame; }
   }
   EXPECT_EQ(PlayerRecord.Life, 0);
   // The pit met the player's box as the block brought it down to row 12.
@@ -48,6 +49,7 @@ TEST_F(PlatformTest, ACrushingBlockKillsOnlyAPlayerOnScreen) {
     StartFlat();
     Camera.Y = onScreen ? -16 : -160;
     int b = Block(250, 150, 200, 64, 0.5, -0.5);
+    ASSERT_GE(b, 0);
     EnemyTable[b].CrushesPlayer = 1;
     PlacePlayer(300, 100, MoveModeGround);
     PlayerRecord.Life = 28;

@@ -75,7 +75,7 @@ TEST_F(StageEnemyTest, TheGhostHomesAlongWholeRadians) {
       ASSERT_EQ(EnemyTable[s].FreeFlag, 0);
       int x = EnemyTable[s].X;
       RunTraceFrame(0);
-      if (EnemyTable[s].State != 2) EXPECT_EQ(EnemyTable[s].X, x);  // appearing: no move
+      if (EnemyTable[s].State != 2) { EXPECT_EQ(EnemyTable[s].X, x); }  // appearing: no move
     }
     EXPECT_EQ(EnemyTable[s].SpeedX, 0.7 * std::cos((double)c.Radians)) << c.OffsetX;
     EXPECT_EQ(EnemyTable[s].SpeedY, 0.7 * std::sin((double)c.Radians)) << c.OffsetX;
@@ -247,7 +247,7 @@ TEST_F(StageEnemyTest, NeverSetUpSlotsBeyondAScrollStopAreDropped) {
     int s = SpawnEnemy(-1, 2800, c.X, 100, 0, c.Group);
     EXPECT_EQ(Update(s), c.Dropped ? -1 : 0) << c.Name;
     EXPECT_EQ(EnemyTable[s].State, c.Dropped ? 0 : 1) << c.Name;
-    if (c.Dropped) EXPECT_EQ(EnemyTable[s].HitPoints, 0) << c.Name;
+    if (c.Dropped) { EXPECT_EQ(EnemyTable[s].HitPoints, 0) << c.Name; }
     FreeEnemy(s);
   }
   SetAttributeCell(0, 28, 0);

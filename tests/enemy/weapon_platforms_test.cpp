@@ -52,7 +52,7 @@ TEST_F(WeaponPlatformTest, TheWingRisesHalfAPixelAFrameBlinksInItsLast50FramesAn
   for (int t = 2; t <= 200; t++) {
     RunTraceFrame(0);
     ASSERT_EQ(EnemyTable[e].StateTimer, t);
-    if (t < 151) ASSERT_EQ(EnemyTable[e].Hidden, 0) << t;
+    if (t < 151) { ASSERT_EQ(EnemyTable[e].Hidden, 0) << t; }
     hiddenFrames += EnemyTable[e].Hidden;
   }
   EXPECT_EQ(EnemyTable[e].Y, 300 - 100);

@@ -127,7 +127,7 @@ TEST_F(BossIntroTest, EachBossFallsLandsExactlyPosesAndHandsOverToItsStage) {
         EXPECT_TRUE(note);
       }
     }
-    if (c.Stage == 3) EXPECT_GE(e.StateTimer, 100);
+    if (c.Stage == 3) { EXPECT_GE(e.StateTimer, 100); }
     RunHeld({}, 291 - pass);
     EXPECT_EQ(CurrentScene, SceneBossIntro);
     EXPECT_EQ(IntroCounter, 291);

@@ -119,7 +119,7 @@ TEST_F(CastleMapTest, StageTenThundersThenDrawsItsFirstSegmentAndStartsTheStage)
     frames++;
     if (BackBufferPixel(320, 200) == ThunderColour) thunderShown.push_back(counter);
     if (MapPathIndex != index) stepCounters.push_back(counter);
-    if (counter < 0) ASSERT_NE(BackBufferPixel(320, 200), MapColour) << counter;
+    if (counter < 0) { ASSERT_NE(BackBufferPixel(320, 200), MapColour) << counter; }
     if (counter >= 400 && counter < 552 && BackBufferPixel(320, 200) != MapColour &&
         BackBufferPixel(320, 200) != Map2Colour) {
       flashes.push_back(counter);
@@ -202,7 +202,7 @@ TEST_F(CastleMapTest, TheMapCutsceneFliesTheVesselAndLeadsToStageFourteen) {
     frames++;
     if (CurrentScene != SceneMapCutscene) break;
     if (EnemyTable[vessel].State != states.back()) states.push_back(EnemyTable[vessel].State);
-    if (state == 4 && EnemyTable[vessel].State == 9) EXPECT_EQ(timer, 131);
+    if (state == 4 && EnemyTable[vessel].State == 9) { EXPECT_EQ(timer, 131); }
     if (state == 4) scale = EnemyTable[vessel].BlendParam;
     if (state == 5) {
       int s = BackgroundScroll % 640;

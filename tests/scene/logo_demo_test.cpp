@@ -98,7 +98,7 @@ TEST_F(LogoTest, StartOrPauseOnAnyPassButTheEntryGoesToTheTitle) {
     }
     RunHeld({c.Key}, 2);  // held, no longer pressed
     EXPECT_EQ(CurrentScene, c.Scene);
-    if (c.Scene == SceneTitle) EXPECT_EQ(LogoTimer, 1);
+    if (c.Scene == SceneTitle) { EXPECT_EQ(LogoTimer, 1); }
   }
 }
 

@@ -246,7 +246,7 @@ TEST_F(MenuScenesTest, WeaponGetOfStageFiveShowsWeaponFourThenTen) {
     int frame = GetFrame - 1;     // the frame this pass ran
     if (frame >= 0 && frame < 1100) typedAt[frame] = GetTypedCount;
     bool aimed = frame == 180 || frame == 200 || frame == 220 || frame == 240;  // weapon 4 aims its shots
-    if (!aimed) EXPECT_EQ(FrameButtons[ButtonLeft], ButtonStateHeld) << frame;
+    if (!aimed) { EXPECT_EQ(FrameButtons[ButtonLeft], ButtonStateHeld) << frame; }
     EXPECT_EQ(FrameButtons[ButtonRight], ButtonStateUp);
     // A shot fired this pass has had its first update (Timer 1). Weapon 4's
     // shots hold the shooting pose through DashCounter, which no stage frame

@@ -90,7 +90,7 @@ TEST_F(OpeningTest, TheStripSplitsWherePositionDividedByFactorFallsInItsWidth) {
     DrawScrollingStrip(strip, c.Offset, 0, c.Factor, 640, 0, c.Dx, 0);
     EXPECT_EQ(BackBufferPixel(c.ScreenX, 240), Stripe(0)) << c.Offset << " " << c.Factor;
     EXPECT_EQ(BackBufferPixel(c.Dx, 240), Stripe(c.AtZero / 8)) << c.Offset << " " << c.Factor;
-    if (c.ScreenX > c.Dx) EXPECT_EQ(BackBufferPixel(c.ScreenX - 1, 240), Stripe(79)) << c.Offset;
+    if (c.ScreenX > c.Dx) { EXPECT_EQ(BackBufferPixel(c.ScreenX - 1, 240), Stripe(79)) << c.Offset; }
   }
   // Width 0 draws nothing (and divides by nothing).
   ClearScreen();

@@ -118,7 +118,7 @@ TEST_F(StageSelectTest, WithAllEightBeatenItFlashesWhiteIgnoresInputAndOpensOnly
       EXPECT_EQ(SelectCursor, 4) << frame;
       EXPECT_EQ(CurrentScene, SceneStageSelect) << frame;
     }
-    if (frame <= 21) EXPECT_EQ(SelectPortraitX, 212) << frame;
+    if (frame <= 21) { EXPECT_EQ(SelectPortraitX, 212) << frame; }
   }
   EXPECT_EQ(ScenePicturePath(&SelectPortraits[0]), "data/graphic/select/chara010.bmp");
   EXPECT_EQ(ScenePicturePath(&SelectPortraits[1]), "");

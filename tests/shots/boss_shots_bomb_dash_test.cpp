@@ -115,7 +115,7 @@ TEST_F(BombDashShotsTest, ABlastHurtsOnTimers2To14AndEndsAt25) {
     Update(s);
     EXPECT_EQ(b.Damage, t >= 2 && t <= 14 ? 4 : 0) << "t " << t;
     EXPECT_EQ(b.FreeFlag, 0) << "t " << t;
-    if (t == 5) EXPECT_FLOAT_EQ(b.Alpha, 1.0f);
+    if (t == 5) { EXPECT_FLOAT_EQ(b.Alpha, 1.0f); }
   }
   Update(s);  // timer 25: the opacity falls below 0
   EXPECT_EQ(b.FreeFlag, 2);

@@ -46,7 +46,7 @@ TEST_F(WindShotsTest, TheStormCoversTheViewHurtsThroughTimer60AndEndsAt140) {
     if (w.FreeFlag != 0) break;
     EXPECT_EQ(w.Damage, t <= 60 ? 6 : 0) << t;
     EXPECT_EQ(w.X, 100);
-    if (t >= 20 && t <= 120) EXPECT_FLOAT_EQ(w.Alpha, 0.5f) << t;
+    if (t >= 20 && t <= 120) { EXPECT_FLOAT_EQ(w.Alpha, 0.5f) << t; }
   }
   EXPECT_EQ(t, 140);
   EXPECT_EQ(FallingParticlesOn, 0);

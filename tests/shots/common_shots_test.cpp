@@ -181,7 +181,7 @@ TEST_F(CommonShotsTest, TheRollingBombsContactCodeFollowsTheRunVersion) {
     for (int t = 0; t <= 40 && EnemyShotTable[s].FreeFlag == 0; t++) Update(s);
     EXPECT_EQ(EnemyShotTable[s].FreeFlag == 2, c.Bursts) << c.Version << " " << c.Attribute;
     EXPECT_EQ(CountLiveShots(20), c.Bursts ? 1 : 0);
-    if (c.Bursts) EXPECT_GE(EnemyShotTable[s].X, 252);  // wholly over the pit
+    if (c.Bursts) { EXPECT_GE(EnemyShotTable[s].X, 252); }  // wholly over the pit
   }
   SetAttributeCell(12, 8, 1);
   SetAttributeCell(12, 9, 1);

@@ -292,7 +292,7 @@ TEST_F(FinalEffectKindsTest, BeamsTiltTowardTheirShotsAimFlickerAndEndAfterTwent
       int t = updates;  // the Timer before this update
       UpdateEffect(e);
       updates++;
-      if (updates == 1) EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, c.Jitter + 1e-5) << c.Kind << " " << c.ShotKind;
+      if (updates == 1) { EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, c.Jitter + 1e-5) << c.Kind << " " << c.ShotKind; }
       bool bright = (t / 2) % 3 < 1;
       ASSERT_EQ(EffectTable[e].BlendMode, bright ? 2 : 1) << t;
       ASSERT_FLOAT_EQ(EffectTable[e].Alpha, bright ? 1.0f : 0.5f);

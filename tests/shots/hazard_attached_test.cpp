@@ -114,7 +114,7 @@ TEST_F(AttachedShotsTest, WingsFollowTheirCompanionAndGoWithIt) {
   UpdateShot(square, 132, 0, 0);
   EXPECT_EQ(CountLiveEffects(30), 1);
   for (const EffectSlot &e : EffectTable)
-    if (e.FreeFlag == 0 && e.Kind == 30) EXPECT_EQ(e.Param, square);
+    if (e.FreeFlag == 0 && e.Kind == 30) { EXPECT_EQ(e.Param, square); }
   EnemyTable[owner].FreeFlag = 2;
   EXPECT_EQ(RunShotBehaviour(wing, 130, 0, 0), -1);
   EXPECT_EQ(EnemyShotTable[wing].FreeFlag, 2);

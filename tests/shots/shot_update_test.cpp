@@ -47,7 +47,7 @@ TEST_F(ShotUpdateTest, EventCountersOneAnd49RemoveUnprotectedShotsPastTheirSetUp
     EnemyShotTable[s].Timer = 5;
     Update(s);
     EXPECT_EQ(EnemyShotTable[s].FreeFlag, c.Removed ? 2 : 0) << c.Counter << " " << c.Phase;
-    if (c.Removed) EXPECT_EQ(EnemyShotTable[s].Timer, 0);
+    if (c.Removed) { EXPECT_EQ(EnemyShotTable[s].Timer, 0); }
   }
 }
 

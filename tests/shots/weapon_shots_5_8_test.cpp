@@ -242,8 +242,8 @@ TEST_F(WeaponsFiveToEightTest, TheStormStrikesOnlyFromTimer24To31AndFadesFrom81)
   for (int t = 1; t <= 120 && T[0].FreeFlag == 0; t++) {
     UpdatePlayerShot(0, 7, 0, 0);
     EXPECT_EQ(T[0].Damage, t >= 24 && t <= 31 ? 12 : 0) << t;
-    if (t == 50) EXPECT_FLOAT_EQ(T[0].Alpha, 0.5f);
-    if (T[0].FreeFlag == 2) EXPECT_GT(t, 80 + 19) << t;  // 0.5 down by 0.025 a frame
+    if (t == 50) { EXPECT_FLOAT_EQ(T[0].Alpha, 0.5f); }
+    if (T[0].FreeFlag == 2) { EXPECT_GT(t, 80 + 19) << t; }  // 0.5 down by 0.025 a frame
   }
   EXPECT_EQ(T[0].FreeFlag, 2);
   // During a boss's falling particles the storm gives its cost back.
@@ -291,7 +291,7 @@ TEST_F(WeaponsFiveToEightTest, TwelveOrbsCircleThePlayerAndTheRingFallsWhenOneIs
   Frame();
   EXPECT_EQ(T[0].FreeFlag, 2);
   for (int i = 1; i <= 12; i++)
-    if (i != 4) EXPECT_EQ(T[i].FreeFlag, 2) << i;
+    if (i != 4) { EXPECT_EQ(T[i].FreeFlag, 2) << i; }
 }
 
 TEST_F(WeaponsFiveToEightTest, TheChargedRingReplacesTheStandingOneAndGrowsUntilPast640) {

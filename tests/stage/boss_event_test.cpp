@@ -106,7 +106,7 @@ TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
       if (SoundStarted(PlayerVoices[29])) voiceFrames.push_back(frame);
     }
     // Tick 10 comes on frame 3 * 9 = 27.
-    if (stage == 2) EXPECT_EQ(voiceFrames, (std::vector<int>{27}));
+    if (stage == 2) { EXPECT_EQ(voiceFrames, (std::vector<int>{27})); }
     else EXPECT_TRUE(voiceFrames.empty());
     ReleaseVoice(&PlayerVoices[29]);
     ResetBossGlobals();

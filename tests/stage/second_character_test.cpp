@@ -69,7 +69,7 @@ TEST_F(SecondCharacterTest, ThreePressesTenFramesApartMakeTheComboAndHitOncePerG
   int hp = EnemyTable[e].HitPoints;
   for (int press = 0; press < 3; press++) {
     for (int f = 0; f < 10; f++) {
-      RunTraceFrame(f == 0 ? KeyShotBit : 0);
+      RunTraceFrame(f == 0 ? (unsigned)KeyShotBit : 0u);
       if (f == 0) kinds.push_back(P.LastAttackKind);
       if (EnemyTable[e].HitPoints < hp) hits++;
       hp = EnemyTable[e].HitPoints;
@@ -263,8 +263,8 @@ TEST_F(SecondCharacterShotTest, SwingsStrikeAtTheirFrameFollowThePlayerAndEnd) {
     for (; t < 20 && T[0].FreeFlag == 0; t++) {
       P.X += 3;  // the box moves with the player
       Update(0);
-      if (t < c.HitAt) EXPECT_EQ(T[0].Damage, 0) << c.Kind << " " << t;
-      if (t == c.HitAt) EXPECT_EQ(T[0].Damage, c.Damage) << c.Kind;
+      if (t < c.HitAt) { EXPECT_EQ(T[0].Damage, 0) << c.Kind << " " << t; }
+      if (t == c.HitAt) { EXPECT_EQ(T[0].Damage, c.Damage) << c.Kind; }
     }
     EXPECT_EQ(t - 1, c.EndAt) << c.Kind;
     PlacePlayer(200, StandingY, MoveModeGround);

@@ -126,9 +126,19 @@ static void CaptureEnemyDigest(TraceFrame &f) {
 
 TraceFrame CaptureTraceFrame() {
   const PlayerRecordData &p = PlayerRecord;
-  TraceFrame f{CurrentScene, p.PlayState, p.MoveMode,  p.X,           p.Y,
-               p.SpeedX,     p.SpeedY,    Camera.X,    Camera.Y,      StageRunState,
-               RandomDrawCount, RuntimeRandDrawCount, 0, 0, 0, 0, 0, 0};
+  TraceFrame f{};
+  f.Scene = CurrentScene;
+  f.PlayState = p.PlayState;
+  f.MoveMode = p.MoveMode;
+  f.X = p.X;
+  f.Y = p.Y;
+  f.SpeedX = p.SpeedX;
+  f.SpeedY = p.SpeedY;
+  f.CameraX = Camera.X;
+  f.CameraY = Camera.Y;
+  f.StageRunState = StageRunState;
+  f.RandomDraws = RandomDrawCount;
+  f.RandDraws = RuntimeRandDrawCount;
   CaptureTableDigests(f);
   CaptureEnemyDigest(f);
   f.Life = p.Life;
