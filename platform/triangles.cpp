@@ -137,14 +137,15 @@ static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint
 }
 
 // Eight pixels at a time, in the compiler's portable vector types. With GCC
-// on x86-64 the row functions are built twice, for AVX2 and for the basic
-// instruction set, and the loader picks one at start; elsewhere (and in
-// sanitizer builds, whose start-up must not run the picker) the vectors are
+// on x86-64 the row functions are built twice, for AVX2 (whose texel fetches
+// use the gather instructions) and for the basic instruction set, and the
+// first draw picks one; elsewhere (and in sanitizer builds) the vectors are
 // split into halves.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define HVT_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#define HVT_AVX2_ROWS 1
+#include <immintrin.h>
 #else
-#define HVT_ROW_CLONES
+#define HVT_AVX2_ROWS 0
 #endif
 #define HVT_INLINE inline __attribute__((always_inline))
 #if defined(__GNUC__)
@@ -157,6 +158,7 @@ typedef int32_t VInt __attribute__((vector_size(4 * Lanes)));
 typedef float VFloat __attribute__((vector_size(4 * Lanes)));
 typedef uint16_t VU16 __attribute__((vector_size(4 * Lanes)));   // two 16-bit lanes a pixel
 typedef int16_t VI16 __attribute__((vector_size(4 * Lanes)));
+typedef int64_t VLong __attribute__((vector_size(4 * Lanes)));
 
 static HVT_INLINE VInt Select(VInt mask, VInt a, VInt b) { return (mask & a) | (~mask & b); }
 static HVT_INLINE VFloat SelectF(VInt mask, VFloat a, VFloat b) { return (VFloat)Select(mask, (VInt)a, (VInt)b); }
@@ -190,6 +192,45 @@ static HVT_INLINE VInt GatherTexels(const uint32_t *tex, VInt offsets) {
   VInt t;
   for (int i = 0; i < Lanes; ++i) t[i] = (int32_t)tex[(uint32_t)offsets[i]];
   return t & 0xFFFFFF;
+}
+
+// The texels at offs and offs + 1 of eight lanes, as left and right: each
+// pair is one 64-bit load.
+static HVT_INLINE void GatherPairs(const uint32_t *tex, VInt offs, VInt *left, VInt *right) {
+  VLong lo, hi;
+  for (int i = 0; i < Lanes / 2; ++i) {
+    std::memcpy(&lo[i], tex + (uint32_t)offs[i], 8);
+    std::memcpy(&hi[i], tex + (uint32_t)offs[i + Lanes / 2], 8);
+  }
+  const VInt even = {0, 2, 4, 6, 8, 10, 12, 14};
+  *left = __builtin_shuffle((VInt)lo, (VInt)hi, even) & 0xFFFFFF;
+  *right = __builtin_shuffle((VInt)lo, (VInt)hi, even + 1) & 0xFFFFFF;
+}
+
+#if HVT_AVX2_ROWS
+// The same with two gathers of four pairs: lanes 0, 1, 4, 5 and 2, 3, 6, 7,
+// so that one shuffle within each half puts the lanes back in order. Only
+// the AVX2 row functions inline it.
+__attribute__((target("avx2"))) static inline void GatherPairsAvx2(const uint32_t *tex, VInt offs, VInt *left,
+                                                                   VInt *right) {
+  const __m128i lo = _mm256_castsi256_si128((__m256i)offs), hi = _mm256_extracti128_si256((__m256i)offs, 1);
+  const long long *base = (const long long *)tex;
+  const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm_unpacklo_epi64(lo, hi), 4));
+  const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm_unpackhi_epi64(lo, hi), 4));
+  *left = (VInt)_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)) & 0xFFFFFF;
+  *right = (VInt)_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)) & 0xFFFFFF;
+}
+#endif
+
+template <bool Avx2>
+static HVT_INLINE void FetchPairs(const uint32_t *tex, VInt offs, VInt *left, VInt *right) {
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) {
+    GatherPairsAvx2(tex, offs, left, right);
+    return;
+  }
+#endif
+  GatherPairs(tex, offs, left, right);
 }
 
 // The two rows of a bilinear sample, weighted across: c0 (256 - ax) + c1 ax
@@ -256,15 +297,31 @@ static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const
 
 // Eight bilinear samples at the 16.16 positions fx, fy, each the same as
 // SampleBilinear over the whole picture.
-template <bool Clear>
-static HVT_INLINE VInt SampleBilinear8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy) {
-  const VInt px = LoadV(fx), py = LoadV(fy);
-  const VInt ix = px >> 16, iy = py >> 16;
+// The four taps of eight bilinear samples at the 16.16 positions fx, fy,
+// clamped into the picture as SampleBilinear clamps them.
+template <bool Avx2>
+static HVT_INLINE void FetchTaps8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy, VInt taps[4]) {
+  const VInt ix = LoadV(fx) >> 16, iy = LoadV(fy) >> 16;
   const VInt rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
-  const VInt colA = ClampV(ix, 0, sh.W - 1), colB = ClampV(ix + 1, 0, sh.W - 1);
-  const VInt t0 = GatherTexels(sh.Texels, rowA + colA), t1 = GatherTexels(sh.Texels, rowA + colB);
-  const VInt t2 = GatherTexels(sh.Texels, rowB + colA), t3 = GatherTexels(sh.Texels, rowB + colB);
-  const VInt ax = (px >> 8) & 0xFF, ay = (py >> 8) & 0xFF;
+  if (sh.W >= 2) {   // each pair of taps side by side in one load
+    const VInt col = ClampV(ix, 0, sh.W - 2);
+    const VInt pastRight = ix > sh.W - 2, pastLeft = ix < 0;
+    VInt left, right;
+    FetchPairs<Avx2>(sh.Texels, rowA + col, &left, &right);
+    taps[0] = Select(pastRight, right, left), taps[1] = Select(pastLeft, left, right);
+    FetchPairs<Avx2>(sh.Texels, rowB + col, &left, &right);
+    taps[2] = Select(pastRight, right, left), taps[3] = Select(pastLeft, left, right);
+  } else {
+    taps[0] = taps[1] = GatherTexels(sh.Texels, rowA);
+    taps[2] = taps[3] = GatherTexels(sh.Texels, rowB);
+  }
+}
+
+// Eight bilinear samples from their taps, each the same as SampleBilinear
+// over the whole picture.
+template <bool Clear>
+static HVT_INLINE VInt MixSamples8(const int32_t *fx, const int32_t *fy, VInt t0, VInt t1, VInt t2, VInt t3) {
+  const VInt ax = (LoadV(fx) >> 8) & 0xFF, ay = (LoadV(fy) >> 8) & 0xFF;
   const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
   const VInt mixed = MixTaps(rows, ay);
   if (!Clear) return mixed;
@@ -352,17 +409,25 @@ static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, 
 // The n pixels of a row from x: positions, samples and blends, RowChunk
 // pixels at a time. Positions and samples are worked out for whole groups
 // of eight, so the buffers have room past the run.
-template <bool Bilinear, bool Clear>
+template <bool Bilinear, bool Clear, bool Avx2>
 static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
                                     double vw, double dInvW, double dUW, double dVW) {
   alignas(32) int32_t fx[RowChunk + Lanes], fy[RowChunk + Lanes];
   alignas(32) uint32_t src[RowChunk + Lanes];
+  alignas(32) uint32_t taps[4][RowChunk + Lanes];
   for (int done = 0; done < n; done += RowChunk) {
     int count = n - done < RowChunk ? n - done : (int)RowChunk;
     TexturePositions<Bilinear>(sh, invW + done * dInvW, uw + done * dUW, vw + done * dVW, dInvW, dUW, dVW, count, fx,
                                fy);
-    if (Bilinear) {
-      for (int k = 0; k < count; k += Lanes) StoreV(src + k, SampleBilinear8<Clear>(sh, fx + k, fy + k));
+    if (Bilinear) {   // the taps first, then the filter: two short loops keep more loads in flight
+      for (int k = 0; k < count; k += Lanes) {
+        VInt t[4];
+        FetchTaps8<Avx2>(sh, fx + k, fy + k, t);
+        for (int i = 0; i < 4; ++i) StoreV(taps[i] + k, t[i]);
+      }
+      for (int k = 0; k < count; k += Lanes)
+        StoreV(src + k, MixSamples8<Clear>(fx + k, fy + k, LoadV(taps[0] + k), LoadV(taps[1] + k), LoadV(taps[2] + k),
+                                           LoadV(taps[3] + k)));
     } else {
       for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
     }
@@ -370,19 +435,41 @@ static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, in
   }
 }
 
-#define HVT_ROW_FUNCTION(name, bilinear, clear)                                                                  \
-  HVT_ROW_CLONES static void name(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, \
-                                  double vw, double dInvW, double dUW, double dVW) {                            \
-    ShadeRowBody<bilinear, clear>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                                \
+typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, int, double, double, double, double,
+                                     double, double);
+
+#if HVT_AVX2_ROWS
+#define HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)                                                            \
+  __attribute__((target("avx2"), flatten)) static void name##Avx2(                                               \
+      const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, double vw, double dInvW,   \
+      double dUW, double dVW) {                                                                                 \
+    ShadeRowBody<bilinear, clear, true>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                          \
   }
+#else
+#define HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)
+#endif
+#define HVT_ROW_FUNCTION(name, bilinear, clear)                                                                  \
+  static void name(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, double vw,    \
+                   double dInvW, double dUW, double dVW) {                                                      \
+    ShadeRowBody<bilinear, clear, false>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                         \
+  }                                                                                                             \
+  HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)
 HVT_ROW_FUNCTION(ShadeRowNearest, false, false)
 HVT_ROW_FUNCTION(ShadeRowNearestClear, false, true)
 HVT_ROW_FUNCTION(ShadeRowBilinear, true, false)
 HVT_ROW_FUNCTION(ShadeRowBilinearClear, true, true)
 #undef HVT_ROW_FUNCTION
+#undef HVT_AVX2_ROW_FUNCTION
 
-typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, int, double, double, double, double,
-                                     double, double);
+static OneColourRowFunction PickRowFunction(bool bilinear, bool clear) {
+#if HVT_AVX2_ROWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    return bilinear ? (clear ? ShadeRowBilinearClearAvx2 : ShadeRowBilinearAvx2)
+                    : (clear ? ShadeRowNearestClearAvx2 : ShadeRowNearestAvx2);
+#endif
+  return bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear) : (clear ? ShadeRowNearestClear : ShadeRowNearest);
+}
 
 // ---- triangles with differing vertex colours ---------------------------------
 
@@ -498,8 +585,7 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
     sh.Tinted = sh.TintR < 255 || sh.TintG < 255 || sh.TintB < 255;
     sh.P = mode == 0 ? 255 : param * (uint32_t)a.A / 255;
     if (sh.P == 0) return;
-    shadeRow = BlendNow.Bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear)
-                                 : (clear ? ShadeRowNearestClear : ShadeRowNearest);
+    shadeRow = PickRowFunction(BlendNow.Bilinear, clear);
   }
   const double invArea = 1.0 / area;
   // Edge functions and the perspective terms 1/w, u/w, v/w change by fixed
