@@ -382,21 +382,45 @@ static HVT_INLINE VInt Tint8(VInt s, const TriangleShading &sh) {
   return r << 16 | g << 8 | b;
 }
 
-// Blends n samples onto dst; with Clear, black samples leave dst as it is.
-// Copies and alpha blends go eight at a time, the other modes one by one.
+#if HVT_AVX2_ROWS
+// The lanes of mask only, the others neither read nor written: the end of a
+// run in one go. Only the AVX2 row functions inline these.
+__attribute__((target("avx2"))) static inline VInt LoadLanes(const uint32_t *p, VInt mask) {
+  return (VInt)_mm256_maskload_epi32((const int *)p, (__m256i)mask);
+}
+__attribute__((target("avx2"))) static inline void StoreLanes(uint32_t *p, VInt mask, VInt v) {
+  _mm256_maskstore_epi32((int *)p, (__m256i)mask, (__m256i)v);
+}
+#endif
+
+// A copy or an alpha blend of eight samples s onto d; with Clear, black
+// samples leave d as it is.
 template <bool Clear>
+static HVT_INLINE VInt Blend8(const TriangleShading &sh, VInt s, VInt d) {
+  const int32_t p = (int32_t)sh.P;
+  VInt tinted = sh.Tinted ? Tint8(s, sh) : s;
+  VInt out = p >= 255 ? tinted : AlphaBlend8(tinted, d, p);
+  return Clear ? Select(s == VInt{}, d, out) : out;
+}
+
+// Blends n samples onto dst; with Clear, black samples leave dst as it is.
+// Copies and alpha blends go eight at a time (with AVX2 the last few too),
+// the other modes one by one.
+template <bool Clear, bool Avx2>
 static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *dst, int n) {
   int k = 0;
   const bool wide = sh.Mode == 0 || sh.Mode == 1;
-  const int32_t p = (int32_t)sh.P;
-  const VInt zero = {};
-  for (; wide && k + Lanes <= n; k += Lanes) {
-    VInt s = LoadV(src + k), d = LoadV(dst + k);
-    VInt tinted = sh.Tinted ? Tint8(s, sh) : s;
-    VInt out = p >= 255 ? tinted : AlphaBlend8(tinted, d, p);
-    if (Clear) out = Select(s == zero, d, out);
-    StoreV(dst + k, out);
+  for (; wide && k + Lanes <= n; k += Lanes) StoreV(dst + k, Blend8<Clear>(sh, LoadV(src + k), LoadV(dst + k)));
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) {
+    if (wide && k < n) {
+      const VInt lane = {0, 1, 2, 3, 4, 5, 6, 7};
+      const VInt mask = lane < n - k;
+      StoreLanes(dst + k, mask, Blend8<Clear>(sh, LoadV(src + k), LoadLanes(dst + k, mask)));
+      return;
+    }
   }
+#endif
   for (; k < n; ++k) {
     uint32_t s = src[k];
     uint32_t tinted = sh.Tinted ? TintPixel(s, sh.TintR, sh.TintG, sh.TintB) : s;
@@ -431,7 +455,7 @@ static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, in
     } else {
       for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
     }
-    BlendRun<Clear>(sh, src, row + x + done, count);
+    BlendRun<Clear, Avx2>(sh, src, row + x + done, count);
   }
 }
 
