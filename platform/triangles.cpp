@@ -185,6 +185,7 @@ static HVT_INLINE bool AnyLaneSet(VInt v) {
   for (uint64_t w : words) any |= w;
   return any != 0;
 }
+static HVT_INLINE bool AllLanesSet(VInt v) { return !AnyLaneSet(~v); }
 // x / 255 truncated, for x from 0 to 65025.
 static HVT_INLINE VInt Div255V(VInt x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -302,6 +303,12 @@ static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const
 template <bool Avx2>
 static HVT_INLINE void FetchTaps8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy, VInt taps[4]) {
   const VInt ix = LoadV(fx) >> 16, iy = LoadV(fy) >> 16;
+  if (AllLanesSet((ix >= 0) & (ix < sh.W - 1) & (iy >= 0) & (iy < sh.H - 1))) {   // no tap to clamp
+    const VInt offs = iy * sh.W + ix;
+    FetchPairs<Avx2>(sh.Texels, offs, &taps[0], &taps[1]);
+    FetchPairs<Avx2>(sh.Texels, offs + sh.W, &taps[2], &taps[3]);
+    return;
+  }
   const VInt rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
   if (sh.W >= 2) {   // each pair of taps side by side in one load
     const VInt col = ClampV(ix, 0, sh.W - 2);
