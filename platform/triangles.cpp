@@ -324,17 +324,47 @@ static HVT_INLINE void FetchTaps8(const TriangleShading &sh, const int32_t *fx, 
   }
 }
 
+#if HVT_AVX2_ROWS
+// a + (b - a) f / 256 rounded to the nearest (halves up) in each 16-bit lane,
+// for a, b from 0 to 255 and f128 = 128 f: the rounding multiply gives
+// ((b - a) 128 f + 2^14) >> 15, the same as (a (256 - f) + b f + 128) >> 8.
+// Only the AVX2 row functions inline it.
+__attribute__((target("avx2"))) static inline VU16 LerpAvx2(VU16 a, VU16 b, VU16 f128) {
+  return a + (VU16)_mm256_mulhrs_epi16((__m256i)(b - a), (__m256i)f128);
+}
+
+static HVT_INLINE VU16 LerpTapsAvx2(VU16 c0, VU16 c1, VU16 c2, VU16 c3, VU16 fx, VU16 fy) {
+  return LerpAvx2(LerpAvx2(c0, c1, fx), LerpAvx2(c2, c3, fx), fy);
+}
+#endif
+
+// The plain mix of the four taps, as MixTaps over WeighTapRows computes it.
+template <bool Avx2>
+static HVT_INLINE VInt MixFourTaps(VInt t0, VInt t1, VInt t2, VInt t3, VInt ax, VInt ay) {
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) {
+    const VU16 fx = (VU16)((ax | ax << 16) << 7), fy = (VU16)((ay | ay << 16) << 7);
+    const VU16 redBlue = LerpTapsAvx2((VU16)(t0 & 0xFF00FF), (VU16)(t1 & 0xFF00FF), (VU16)(t2 & 0xFF00FF),
+                                      (VU16)(t3 & 0xFF00FF), fx, fy);
+    const VU16 green = LerpTapsAvx2((VU16)((t0 >> 8) & 0xFF), (VU16)((t1 >> 8) & 0xFF), (VU16)((t2 >> 8) & 0xFF),
+                                    (VU16)((t3 >> 8) & 0xFF), fx, fy);
+    return (VInt)redBlue | (VInt)green << 8;
+  }
+#endif
+  return MixTaps(WeighTapRows(t0, t1, t2, t3, ax), ay);
+}
+
 // Eight bilinear samples from their taps, each the same as SampleBilinear
 // over the whole picture.
-template <bool Clear>
+template <bool Clear, bool Avx2>
 static HVT_INLINE VInt MixSamples8(const int32_t *fx, const int32_t *fy, VInt t0, VInt t1, VInt t2, VInt t3) {
   const VInt ax = (LoadV(fx) >> 8) & 0xFF, ay = (LoadV(fy) >> 8) & 0xFF;
-  const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
-  const VInt mixed = MixTaps(rows, ay);
+  const VInt mixed = MixFourTaps<Avx2>(t0, t1, t2, t3, ax, ay);
   if (!Clear) return mixed;
   const VInt zero = {};
   const VInt anyBlack = (t0 == zero) | (t1 == zero) | (t2 == zero) | (t3 == zero);
   if (!AnyLaneSet(anyBlack)) return mixed;
+  const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
   return Select(anyBlack, AverageKeptTaps(t0, t1, t2, t3, rows, ax, ay), mixed);
 }
 
@@ -457,7 +487,7 @@ static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, in
         for (int i = 0; i < 4; ++i) StoreV(taps[i] + k, t[i]);
       }
       for (int k = 0; k < count; k += Lanes)
-        StoreV(src + k, MixSamples8<Clear>(fx + k, fy + k, LoadV(taps[0] + k), LoadV(taps[1] + k), LoadV(taps[2] + k),
+        StoreV(src + k, MixSamples8<Clear, Avx2>(fx + k, fy + k, LoadV(taps[0] + k), LoadV(taps[1] + k), LoadV(taps[2] + k),
                                            LoadV(taps[3] + k)));
     } else {
       for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
