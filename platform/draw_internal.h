@@ -117,6 +117,10 @@ inline uint32_t BlendPixel(uint32_t s, uint32_t d, int mode, uint32_t p) {
   }
 }
 
+// For tests: one-colour triangles drawn with the rows built for the basic
+// instruction set even where the processor has AVX2.
+void UseBasicTriangleRows(bool basic);
+
 // Blends n source pixels (read with the given step, which may be -1 for a
 // mirrored row or 0 for one colour) onto dst under the current blend state and
 // tint; with transparent set, black source pixels are skipped.

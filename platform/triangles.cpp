@@ -522,10 +522,14 @@ HVT_ROW_FUNCTION(ShadeRowBilinearClear, true, true)
 #undef HVT_ROW_FUNCTION
 #undef HVT_AVX2_ROW_FUNCTION
 
+static bool BasicTriangleRows = false;
+
+void UseBasicTriangleRows(bool basic) { BasicTriangleRows = basic; }
+
 static OneColourRowFunction PickRowFunction(bool bilinear, bool clear) {
 #if HVT_AVX2_ROWS
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
+  if (avx2 && !BasicTriangleRows)
     return bilinear ? (clear ? ShadeRowBilinearClearAvx2 : ShadeRowBilinearAvx2)
                     : (clear ? ShadeRowNearestClearAvx2 : ShadeRowNearestAvx2);
 #endif

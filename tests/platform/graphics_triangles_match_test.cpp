@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "graphics_test_env.h"
+#include "platform/draw_internal.h"
 
 namespace {
 
@@ -347,7 +348,15 @@ QuadCase MakeCase(Random &rnd, int pictures) {
   return q;
 }
 
-TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) {
+// Basic rows for as long as it lives.
+struct BasicRows {
+  explicit BasicRows(bool basic) { UseBasicTriangleRows(basic); }
+  ~BasicRows() { UseBasicTriangleRows(false); }
+};
+
+// Draws the random cases with the rows the processor gets, or with the
+// basic ones, and compares each screen with the model's.
+void MatchRandomQuads(std::vector<int> &made, bool basic) {
   Random rnd{20240611u};
   const int sizes[][3] = {{1, 1, 0},   {2, 2, 2},   {1, 7, 1},    {7, 1, 2},     {3, 5, 1},     {16, 16, 1},
                           {33, 17, 2}, {64, 64, 3}, {256, 256, 1}, {100, 300, 2}, {48, 40, 0},  {2, 9, 3},     {40, 30, 4}};
@@ -356,12 +365,17 @@ TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) {
   std::vector<std::vector<uint32_t>> texels;
   for (const auto &s : sizes) {
     texels.push_back(MakeTexels(rnd, s[0], s[1], s[2]));
-    handles.push_back(MakeImage(s[0], s[1], texels.back()));
+    int image = CreateOffscreenImage(s[0], s[1], 0);
+    ASSERT_NE(image, -1);
+    std::copy(texels.back().begin(), texels.back().end(), GetImagePixels(image, nullptr, nullptr));
+    made.push_back(image);
+    handles.push_back(image);
   }
   // A busy background, a few of its pixels black.
   uint32_t *screen = GetBackBufferPixels();
   for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) screen[i] = rnd.Below(8) == 0 ? 0 : rnd.Colour();
   std::vector<uint32_t> model(screen, screen + SCREEN_WIDTH * SCREEN_HEIGHT);
+  const BasicRows rows(basic);
   long shaded = 0;
   int drawingCases = 0;
   for (int index = 0; index < 4000; ++index) {
@@ -380,8 +394,8 @@ TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) {
     drawingCases += shaded > before;
     for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
       if (screen[i] != model[i])
-        FAIL() << Describe(q, index) << ": pixel " << i % SCREEN_WIDTH << "," << i / SCREEN_WIDTH << " is " << std::hex
-               << screen[i] << ", the model has " << model[i];
+        FAIL() << (basic ? "basic rows, " : "") << Describe(q, index) << ": pixel " << i % SCREEN_WIDTH << ","
+               << i / SCREEN_WIDTH << " is " << std::hex << screen[i] << ", the model has " << model[i];
     // Every few cases the screen starts over, so that later draws land on fresh pixels.
     if (index % 50 == 49)
       for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) screen[i] = model[i] = rnd.Below(8) == 0 ? 0 : rnd.Colour();
@@ -391,5 +405,9 @@ TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) {
   EXPECT_GT(drawingCases, 1500);
   EXPECT_GT(shaded, 1000000);
 }
+
+TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) { MatchRandomQuads(made_, false); }
+
+TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModelWithBasicRows) { MatchRandomQuads(made_, true); }
 
 }  // namespace
