@@ -169,8 +169,9 @@ static HVT_INLINE VInt ClampV(VInt v, int lo, int hi) {
 }
 // Also takes a position that is not a number (past the run's end) to lo.
 static HVT_INLINE VFloat ClampF(VFloat v, float lo, float hi) {
-  VFloat l = VFloat{} + lo, h = VFloat{} + hi;
-  return SelectF(h < v, h, SelectF(v >= l, v, l));
+  const VFloat l = VFloat{} + lo, h = VFloat{} + hi;
+  const VFloat atLeast = v > l ? v : l;   // maxps: a number that is not one gives l
+  return atLeast < h ? atLeast : h;       // minps
 }
 static HVT_INLINE VInt LoadV(const void *p) {
   VInt v;
@@ -185,7 +186,19 @@ static HVT_INLINE bool AnyLaneSet(VInt v) {
   for (uint64_t w : words) any |= w;
   return any != 0;
 }
-static HVT_INLINE bool AllLanesSet(VInt v) { return !AnyLaneSet(~v); }
+#if HVT_AVX2_ROWS
+// One test instruction; only the AVX2 row functions inline it.
+__attribute__((target("avx2"))) static inline bool AnyLaneSetAvx2(VInt v) {
+  return !_mm256_testz_si256((__m256i)v, (__m256i)v);
+}
+#endif
+template <bool Avx2>
+static HVT_INLINE bool AnyLane(VInt v) {
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) return AnyLaneSetAvx2(v);
+#endif
+  return AnyLaneSet(v);
+}
 // x / 255 truncated, for x from 0 to 65025.
 static HVT_INLINE VInt Div255V(VInt x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -303,7 +316,7 @@ static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const
 template <bool Avx2>
 static HVT_INLINE void FetchTaps8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy, VInt taps[4]) {
   const VInt ix = LoadV(fx) >> 16, iy = LoadV(fy) >> 16;
-  if (AllLanesSet((ix >= 0) & (ix < sh.W - 1) & (iy >= 0) & (iy < sh.H - 1))) {   // no tap to clamp
+  if (!AnyLane<Avx2>((ix < 0) | (ix >= sh.W - 1) | (iy < 0) | (iy >= sh.H - 1))) {   // no tap to clamp
     const VInt offs = iy * sh.W + ix;
     FetchPairs<Avx2>(sh.Texels, offs, &taps[0], &taps[1]);
     FetchPairs<Avx2>(sh.Texels, offs + sh.W, &taps[2], &taps[3]);
@@ -363,7 +376,7 @@ static HVT_INLINE VInt MixSamples8(const int32_t *fx, const int32_t *fy, VInt t0
   if (!Clear) return mixed;
   const VInt zero = {};
   const VInt anyBlack = (t0 == zero) | (t1 == zero) | (t2 == zero) | (t3 == zero);
-  if (!AnyLaneSet(anyBlack)) return mixed;
+  if (!AnyLane<Avx2>(anyBlack)) return mixed;
   const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
   return Select(anyBlack, AverageKeptTaps(t0, t1, t2, t3, rows, ax, ay), mixed);
 }
