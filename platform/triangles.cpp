@@ -594,7 +594,7 @@ static void DrawBlendedColourRow(const DrawTarget &t, const Picture &pic, const 
 // e0 + k de only grows or only shrinks. Narrows [*first, *end) (columns
 // counted from the row's first) to where the edge keeps the pixel; a centre
 // exactly on the edge counts only for the edge's owner.
-static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end) {
+static void NarrowRunToEdge(double e0, double de, double invDe, bool own, int *first, int *end) {
   auto keeps = [&](int k) {
     double e = e0 + (double)k * de;
     return e > 0 || (e == 0 && own);
@@ -604,8 +604,8 @@ static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end
     return;
   }
   const int n = *end;
-  // Estimate the crossing, then step to the exact column.
-  double cross = -e0 / de;
+  // Estimate the crossing (any estimate will do), then step to the exact column.
+  double cross = -e0 * invDe;
   int k = !(cross > 0) ? 0 : (cross >= n ? n : (int)cross);
   if (de > 0) {   // kept from the crossing on
     while (k > 0 && keeps(k - 1)) --k;
@@ -619,12 +619,12 @@ static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end
 }
 
 // The covered run of the n columns from x0; false when the row has none.
-static bool FindCoveredRun(int x0, int x1, double ea, double eb, double ec, double dEa, double dEb, double dEc,
+static bool FindCoveredRun(int x0, int x1, double ea, double eb, double ec, const double dE[3], const double invDE[3],
                            bool ownA, bool ownB, bool ownC, int *first, int *end) {
   int lo = 0, hi = x1 - x0;
-  NarrowRunToEdge(ea, dEa, ownA, &lo, &hi);
-  NarrowRunToEdge(eb, dEb, ownB, &lo, &hi);
-  NarrowRunToEdge(ec, dEc, ownC, &lo, &hi);
+  NarrowRunToEdge(ea, dE[0], invDE[0], ownA, &lo, &hi);
+  NarrowRunToEdge(eb, dE[1], invDE[1], ownB, &lo, &hi);
+  NarrowRunToEdge(ec, dE[2], invDE[2], ownC, &lo, &hi);
   if (hi <= lo) return false;
   *first = x0 + lo;
   *end = x0 + hi;
@@ -671,6 +671,7 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
   const double dEa = -(c.Y - b.Y), dEb = -(a.Y - c.Y), dEc = -(b.Y - a.Y);
   auto plane = [&](double fa, double fb, double fc) { return (dEa * fa + dEb * fb + dEc * fc) * invArea; };
   const double dInvW = plane(a.InvW, b.InvW, c.InvW), dUW = plane(a.UW, b.UW, c.UW), dVW = plane(a.VW, b.VW, c.VW);
+  const double dE[3] = {dEa, dEb, dEc}, invDE[3] = {1.0 / dEa, 1.0 / dEb, 1.0 / dEc};
   for (int y = y0; y < y1; ++y) {
     double py = y + 0.5;
     int x0 = bx0, x1 = bx1;
@@ -690,7 +691,7 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
       continue;
     }
     int first = 0, end = 0;
-    if (!FindCoveredRun(x0, x1, ea, eb, ec, dEa, dEb, dEc, ownA, ownB, ownC, &first, &end)) continue;
+    if (!FindCoveredRun(x0, x1, ea, eb, ec, dE, invDE, ownA, ownB, ownC, &first, &end)) continue;
     int skipped = first - x0;
     shadeRow(sh, row, first, end - first, invW + skipped * dInvW, uw + skipped * dUW, vw + skipped * dVW, dInvW, dUW,
              dVW);
