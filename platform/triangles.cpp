@@ -484,8 +484,10 @@ static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, 
 // pixels at a time. Positions and samples are worked out for whole groups
 // of eight, so the buffers have room past the run.
 template <bool Bilinear, bool Clear, bool Avx2>
-static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
-                                    double vw, double dInvW, double dUW, double dVW) {
+static HVT_INLINE void ShadeRowBody(const TriangleShading &shading, uint32_t *row, int x, int n, double invW,
+                                    double uw, double vw, double dInvW, double dUW, double dVW) {
+  // A copy the row's stores cannot reach, so that its fields stay in registers.
+  const TriangleShading sh = shading;
   alignas(32) int32_t fx[RowChunk + Lanes], fy[RowChunk + Lanes];
   alignas(32) uint32_t src[RowChunk + Lanes];
   alignas(32) uint32_t taps[4][RowChunk + Lanes];
