@@ -117,9 +117,9 @@ inline uint32_t BlendPixel(uint32_t s, uint32_t d, int mode, uint32_t p) {
   }
 }
 
-// For tests: one-colour triangles drawn with the rows built for the basic
-// instruction set even where the processor has AVX2.
-void UseBasicTriangleRows(bool basic);
+// For tests: the instruction sets the rows of one-colour triangles may use,
+// 2 every one the processor has, 1 up to AVX2, 0 the basic set only.
+void LimitTriangleRows(int level);
 
 // Blends n source pixels (read with the given step, which may be -1 for a
 // mirrored row or 0 for one colour) onto dst under the current blend state and

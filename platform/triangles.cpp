@@ -137,10 +137,10 @@ static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint
 }
 
 // Eight pixels at a time, in the compiler's portable vector types. With GCC
-// on x86-64 the row functions are built twice, for AVX2 (whose texel fetches
-// use the gather instructions) and for the basic instruction set, and the
-// first draw picks one; elsewhere (and in sanitizer builds) the vectors are
-// split into halves.
+// on x86-64 the row functions are built for AVX-512, for AVX2 (both fetch
+// texels with the gather instructions) and for the basic instruction set,
+// and the first draw picks one; elsewhere (and in sanitizer builds) the
+// vectors are split into halves.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define HVT_AVX2_ROWS 1
 #include <immintrin.h>
@@ -515,10 +515,19 @@ typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, i
                                      double, double);
 
 #if HVT_AVX2_ROWS
+// The AVX2 rows are built a second time for AVX-512 (its compares and
+// selects work on mask registers). That instruction set brings fused
+// multiply-adds, which would round the texture positions differently: the
+// compiler may not fuse anything there.
 #define HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)                                                            \
   __attribute__((target("avx2"), flatten)) static void name##Avx2(                                               \
       const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, double vw, double dInvW,   \
       double dUW, double dVW) {                                                                                 \
+    ShadeRowBody<bilinear, clear, true>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                          \
+  }                                                                                                             \
+  __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"), optimize("fp-contract=off"), flatten))      \
+  static void name##Avx512(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,       \
+                           double vw, double dInvW, double dUW, double dVW) {                                   \
     ShadeRowBody<bilinear, clear, true>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                          \
   }
 #else
@@ -537,14 +546,19 @@ HVT_ROW_FUNCTION(ShadeRowBilinearClear, true, true)
 #undef HVT_ROW_FUNCTION
 #undef HVT_AVX2_ROW_FUNCTION
 
-static bool BasicTriangleRows = false;
+static int TriangleRowLimit = 2;
 
-void UseBasicTriangleRows(bool basic) { BasicTriangleRows = basic; }
+void LimitTriangleRows(int level) { TriangleRowLimit = level; }
 
 static OneColourRowFunction PickRowFunction(bool bilinear, bool clear) {
 #if HVT_AVX2_ROWS
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && !BasicTriangleRows)
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  if (avx512 && TriangleRowLimit >= 2)
+    return bilinear ? (clear ? ShadeRowBilinearClearAvx512 : ShadeRowBilinearAvx512)
+                    : (clear ? ShadeRowNearestClearAvx512 : ShadeRowNearestAvx512);
+  if (avx2 && TriangleRowLimit >= 1)
     return bilinear ? (clear ? ShadeRowBilinearClearAvx2 : ShadeRowBilinearAvx2)
                     : (clear ? ShadeRowNearestClearAvx2 : ShadeRowNearestAvx2);
 #endif

@@ -348,15 +348,16 @@ QuadCase MakeCase(Random &rnd, int pictures) {
   return q;
 }
 
-// Basic rows for as long as it lives.
-struct BasicRows {
-  explicit BasicRows(bool basic) { UseBasicTriangleRows(basic); }
-  ~BasicRows() { UseBasicTriangleRows(false); }
+// Rows limited to the given instruction sets for as long as it lives.
+struct RowLimit {
+  explicit RowLimit(int level) { LimitTriangleRows(level); }
+  ~RowLimit() { LimitTriangleRows(2); }
 };
 
-// Draws the random cases with the rows the processor gets, or with the
-// basic ones, and compares each screen with the model's.
-void MatchRandomQuads(std::vector<int> &made, bool basic) {
+// Draws the random cases with the rows the processor gets (level 2), with
+// at most the AVX2 ones (1) or with the basic ones (0), and compares each
+// screen with the model's.
+void MatchRandomQuads(std::vector<int> &made, int level) {
   Random rnd{20240611u};
   const int sizes[][3] = {{1, 1, 0},   {2, 2, 2},   {1, 7, 1},    {7, 1, 2},     {3, 5, 1},     {16, 16, 1},
                           {33, 17, 2}, {64, 64, 3}, {256, 256, 1}, {100, 300, 2}, {48, 40, 0},  {2, 9, 3},     {40, 30, 4}};
@@ -375,7 +376,7 @@ void MatchRandomQuads(std::vector<int> &made, bool basic) {
   uint32_t *screen = GetBackBufferPixels();
   for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) screen[i] = rnd.Below(8) == 0 ? 0 : rnd.Colour();
   std::vector<uint32_t> model(screen, screen + SCREEN_WIDTH * SCREEN_HEIGHT);
-  const BasicRows rows(basic);
+  const RowLimit limit(level);
   long shaded = 0;
   int drawingCases = 0;
   for (int index = 0; index < 4000; ++index) {
@@ -394,7 +395,7 @@ void MatchRandomQuads(std::vector<int> &made, bool basic) {
     drawingCases += shaded > before;
     for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
       if (screen[i] != model[i])
-        FAIL() << (basic ? "basic rows, " : "") << Describe(q, index) << ": pixel " << i % SCREEN_WIDTH << ","
+        FAIL() << "rows up to level " << level << ", " << Describe(q, index) << ": pixel " << i % SCREEN_WIDTH << ","
                << i / SCREEN_WIDTH << " is " << std::hex << screen[i] << ", the model has " << model[i];
     // Every few cases the screen starts over, so that later draws land on fresh pixels.
     if (index % 50 == 49)
@@ -406,8 +407,10 @@ void MatchRandomQuads(std::vector<int> &made, bool basic) {
   EXPECT_GT(shaded, 1000000);
 }
 
-TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) { MatchRandomQuads(made_, false); }
+TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModel) { MatchRandomQuads(made_, 2); }
 
-TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModelWithBasicRows) { MatchRandomQuads(made_, true); }
+TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModelWithAvx2Rows) { MatchRandomQuads(made_, 1); }
+
+TEST_F(GraphicsTest, RandomQuadsMatchTheOnePixelModelWithBasicRows) { MatchRandomQuads(made_, 0); }
 
 }  // namespace
