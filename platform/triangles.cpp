@@ -158,7 +158,6 @@ typedef int32_t VInt __attribute__((vector_size(4 * Lanes)));
 typedef float VFloat __attribute__((vector_size(4 * Lanes)));
 typedef uint16_t VU16 __attribute__((vector_size(4 * Lanes)));   // two 16-bit lanes a pixel
 typedef int16_t VI16 __attribute__((vector_size(4 * Lanes)));
-typedef int64_t VLong __attribute__((vector_size(4 * Lanes)));
 
 static HVT_INLINE VInt Select(VInt mask, VInt a, VInt b) { return (mask & a) | (~mask & b); }
 static HVT_INLINE VFloat SelectF(VInt mask, VFloat a, VFloat b) { return (VFloat)Select(mask, (VInt)a, (VInt)b); }
@@ -208,23 +207,21 @@ static HVT_INLINE VInt GatherTexels(const uint32_t *tex, VInt offsets) {
   return t & 0xFFFFFF;
 }
 
-// The texels at offs and offs + 1 of eight lanes, as left and right: each
-// pair is one 64-bit load.
+// The texels at offs and offs + 1 of eight lanes, as left and right.
 static HVT_INLINE void GatherPairs(const uint32_t *tex, VInt offs, VInt *left, VInt *right) {
-  VLong lo, hi;
-  for (int i = 0; i < Lanes / 2; ++i) {
-    std::memcpy(&lo[i], tex + (uint32_t)offs[i], 8);
-    std::memcpy(&hi[i], tex + (uint32_t)offs[i + Lanes / 2], 8);
+  VInt l, r;
+  for (int i = 0; i < Lanes; ++i) {
+    const uint32_t *pair = tex + (uint32_t)offs[i];
+    l[i] = (int32_t)pair[0], r[i] = (int32_t)pair[1];
   }
-  const VInt even = {0, 2, 4, 6, 8, 10, 12, 14};
-  *left = __builtin_shuffle((VInt)lo, (VInt)hi, even) & 0xFFFFFF;
-  *right = __builtin_shuffle((VInt)lo, (VInt)hi, even + 1) & 0xFFFFFF;
+  *left = l & 0xFFFFFF;
+  *right = r & 0xFFFFFF;
 }
 
 #if HVT_AVX2_ROWS
-// The same with two gathers of four pairs: lanes 0, 1, 4, 5 and 2, 3, 6, 7,
-// so that one shuffle within each half puts the lanes back in order. Only
-// the AVX2 row functions inline it.
+// The same with two gathers of four pairs of texels, each pair one 64-bit
+// element: lanes 0, 1, 4, 5 and 2, 3, 6, 7, so that one shuffle within each
+// half puts the lanes back in order. Only the AVX2 row functions inline it.
 __attribute__((target("avx2"))) static inline void GatherPairsAvx2(const uint32_t *tex, VInt offs, VInt *left,
                                                                    VInt *right) {
   const __m128i lo = _mm256_castsi256_si128((__m256i)offs), hi = _mm256_extracti128_si256((__m256i)offs, 1);
