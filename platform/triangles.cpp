@@ -169,7 +169,7 @@ static HVT_INLINE VInt ClampV(VInt v, int lo, int hi) {
 // Also takes a position that is not a number (past the run's end) to lo.
 static HVT_INLINE VFloat ClampF(VFloat v, float lo, float hi) {
   const VFloat l = VFloat{} + lo, h = VFloat{} + hi;
-  const VFloat atLeast = v > l ? v : l;   // maxps: a number that is not one gives l
+  const VFloat atLeast = v > l ? v : l;   // maxps: not a number gives l
   return atLeast < h ? atLeast : h;       // minps
 }
 static HVT_INLINE VInt LoadV(const void *p) {
@@ -306,8 +306,6 @@ static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const
   return Select(total < 32768.0f, zero, kept);
 }
 
-// Eight bilinear samples at the 16.16 positions fx, fy, each the same as
-// SampleBilinear over the whole picture.
 // The four taps of eight bilinear samples at the 16.16 positions fx, fy,
 // clamped into the picture as SampleBilinear clamps them.
 template <bool Avx2>
@@ -498,9 +496,10 @@ static HVT_INLINE void ShadeRowBody(const TriangleShading &shading, uint32_t *ro
         FetchTaps8<Avx2>(sh, fx + k, fy + k, t);
         for (int i = 0; i < 4; ++i) StoreV(taps[i] + k, t[i]);
       }
-      for (int k = 0; k < count; k += Lanes)
-        StoreV(src + k, MixSamples8<Clear, Avx2>(fx + k, fy + k, LoadV(taps[0] + k), LoadV(taps[1] + k), LoadV(taps[2] + k),
-                                           LoadV(taps[3] + k)));
+      for (int k = 0; k < count; k += Lanes) {
+        const VInt t0 = LoadV(taps[0] + k), t1 = LoadV(taps[1] + k), t2 = LoadV(taps[2] + k), t3 = LoadV(taps[3] + k);
+        StoreV(src + k, MixSamples8<Clear, Avx2>(fx + k, fy + k, t0, t1, t2, t3));
+      }
     } else {
       for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
     }
@@ -559,7 +558,8 @@ static OneColourRowFunction PickRowFunction(bool bilinear, bool clear) {
     return bilinear ? (clear ? ShadeRowBilinearClearAvx2 : ShadeRowBilinearAvx2)
                     : (clear ? ShadeRowNearestClearAvx2 : ShadeRowNearestAvx2);
 #endif
-  return bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear) : (clear ? ShadeRowNearestClear : ShadeRowNearest);
+  return bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear)
+                  : (clear ? ShadeRowNearestClear : ShadeRowNearest);
 }
 
 // ---- triangles with differing vertex colours ---------------------------------

@@ -313,7 +313,8 @@ QuadCase MakeCase(Random &rnd, int pictures) {
   if (rnd.Below(4) == 0)   // texture positions past the picture's edges
     for (int i = 0; i < 4; ++i) u[i] = (float)rnd.Between(-0.5, 1.5), v[i] = (float)rnd.Between(-0.5, 1.5);
   unsigned char r = 255, g = 255, b = 255, a = 255;
-  if (rnd.Below(3) == 0) r = (unsigned char)rnd.Below(256), g = (unsigned char)rnd.Below(256), b = (unsigned char)rnd.Below(256);
+  if (rnd.Below(3) == 0)
+    r = (unsigned char)rnd.Below(256), g = (unsigned char)rnd.Below(256), b = (unsigned char)rnd.Below(256);
   if (rnd.Below(2) == 0) a = (unsigned char)rnd.Below(256);
   PolygonVertex corners[4];
   for (int i = 0; i < 4; ++i) {
@@ -359,8 +360,10 @@ struct RowLimit {
 // screen with the model's.
 void MatchRandomQuads(std::vector<int> &made, int level) {
   Random rnd{20240611u};
-  const int sizes[][3] = {{1, 1, 0},   {2, 2, 2},   {1, 7, 1},    {7, 1, 2},     {3, 5, 1},     {16, 16, 1},
-                          {33, 17, 2}, {64, 64, 3}, {256, 256, 1}, {100, 300, 2}, {48, 40, 0},  {2, 9, 3},     {40, 30, 4}};
+  // Width, height and the kind of see-through texels.
+  const int sizes[][3] = {{1, 1, 0},     {2, 2, 2},     {1, 7, 1},   {7, 1, 2},  {3, 5, 1},
+                          {16, 16, 1},   {33, 17, 2},   {64, 64, 3}, {256, 256, 1},
+                          {100, 300, 2}, {48, 40, 0},   {2, 9, 3},   {40, 30, 4}};
   const int pictures = (int)(sizeof sizes / sizeof sizes[0]);
   std::vector<int> handles;
   std::vector<std::vector<uint32_t>> texels;
@@ -399,7 +402,8 @@ void MatchRandomQuads(std::vector<int> &made, int level) {
                << i / SCREEN_WIDTH << " is " << std::hex << screen[i] << ", the model has " << model[i];
     // Every few cases the screen starts over, so that later draws land on fresh pixels.
     if (index % 50 == 49)
-      for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) screen[i] = model[i] = rnd.Below(8) == 0 ? 0 : rnd.Colour();
+      for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
+        screen[i] = model[i] = rnd.Below(8) == 0 ? 0 : rnd.Colour();
   }
   // Most cases put pixels on the screen (the rest lie off it, behind the eye
   // or under a zero alpha).
