@@ -117,6 +117,10 @@ inline uint32_t BlendPixel(uint32_t s, uint32_t d, int mode, uint32_t p) {
   }
 }
 
+// For tests: the instruction sets the rows of one-colour triangles may use,
+// 2 every one the processor has, 1 up to AVX2, 0 the basic set only.
+void LimitTriangleRows(int level);
+
 // Blends n source pixels (read with the given step, which may be -1 for a
 // mirrored row or 0 for one colour) onto dst under the current blend state and
 // tint; with transparent set, black source pixels are skipped.

@@ -137,14 +137,15 @@ static inline uint32_t BlendPixelNoBranch(uint32_t s, uint32_t d, int mode, uint
 }
 
 // Eight pixels at a time, in the compiler's portable vector types. With GCC
-// on x86-64 the row functions are built twice, for AVX2 and for the basic
-// instruction set, and the loader picks one at start; elsewhere (and in
-// sanitizer builds, whose start-up must not run the picker) the vectors are
-// split into halves.
+// on x86-64 the row functions are built for AVX-512, for AVX2 (both fetch
+// texels with the gather instructions) and for the basic instruction set,
+// and the first draw picks one; elsewhere (and in sanitizer builds) the
+// vectors are split into halves.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define HVT_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#define HVT_AVX2_ROWS 1
+#include <immintrin.h>
 #else
-#define HVT_ROW_CLONES
+#define HVT_AVX2_ROWS 0
 #endif
 #define HVT_INLINE inline __attribute__((always_inline))
 #if defined(__GNUC__)
@@ -167,8 +168,9 @@ static HVT_INLINE VInt ClampV(VInt v, int lo, int hi) {
 }
 // Also takes a position that is not a number (past the run's end) to lo.
 static HVT_INLINE VFloat ClampF(VFloat v, float lo, float hi) {
-  VFloat l = VFloat{} + lo, h = VFloat{} + hi;
-  return SelectF(h < v, h, SelectF(v >= l, v, l));
+  const VFloat l = VFloat{} + lo, h = VFloat{} + hi;
+  const VFloat atLeast = v > l ? v : l;   // maxps: not a number gives l
+  return atLeast < h ? atLeast : h;       // minps
 }
 static HVT_INLINE VInt LoadV(const void *p) {
   VInt v;
@@ -183,6 +185,19 @@ static HVT_INLINE bool AnyLaneSet(VInt v) {
   for (uint64_t w : words) any |= w;
   return any != 0;
 }
+#if HVT_AVX2_ROWS
+// One test instruction; only the AVX2 row functions inline it.
+__attribute__((target("avx2"))) static inline bool AnyLaneSetAvx2(VInt v) {
+  return !_mm256_testz_si256((__m256i)v, (__m256i)v);
+}
+#endif
+template <bool Avx2>
+static HVT_INLINE bool AnyLane(VInt v) {
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) return AnyLaneSetAvx2(v);
+#endif
+  return AnyLaneSet(v);
+}
 // x / 255 truncated, for x from 0 to 65025.
 static HVT_INLINE VInt Div255V(VInt x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -190,6 +205,43 @@ static HVT_INLINE VInt GatherTexels(const uint32_t *tex, VInt offsets) {
   VInt t;
   for (int i = 0; i < Lanes; ++i) t[i] = (int32_t)tex[(uint32_t)offsets[i]];
   return t & 0xFFFFFF;
+}
+
+// The texels at offs and offs + 1 of eight lanes, as left and right.
+static HVT_INLINE void GatherPairs(const uint32_t *tex, VInt offs, VInt *left, VInt *right) {
+  VInt l, r;
+  for (int i = 0; i < Lanes; ++i) {
+    const uint32_t *pair = tex + (uint32_t)offs[i];
+    l[i] = (int32_t)pair[0], r[i] = (int32_t)pair[1];
+  }
+  *left = l & 0xFFFFFF;
+  *right = r & 0xFFFFFF;
+}
+
+#if HVT_AVX2_ROWS
+// The same with two gathers of four pairs of texels, each pair one 64-bit
+// element: lanes 0, 1, 4, 5 and 2, 3, 6, 7, so that one shuffle within each
+// half puts the lanes back in order. Only the AVX2 row functions inline it.
+__attribute__((target("avx2"))) static inline void GatherPairsAvx2(const uint32_t *tex, VInt offs, VInt *left,
+                                                                   VInt *right) {
+  const __m128i lo = _mm256_castsi256_si128((__m256i)offs), hi = _mm256_extracti128_si256((__m256i)offs, 1);
+  const long long *base = (const long long *)tex;
+  const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm_unpacklo_epi64(lo, hi), 4));
+  const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm_unpackhi_epi64(lo, hi), 4));
+  *left = (VInt)_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)) & 0xFFFFFF;
+  *right = (VInt)_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)) & 0xFFFFFF;
+}
+#endif
+
+template <bool Avx2>
+static HVT_INLINE void FetchPairs(const uint32_t *tex, VInt offs, VInt *left, VInt *right) {
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) {
+    GatherPairsAvx2(tex, offs, left, right);
+    return;
+  }
+#endif
+  GatherPairs(tex, offs, left, right);
 }
 
 // The two rows of a bilinear sample, weighted across: c0 (256 - ax) + c1 ax
@@ -254,23 +306,73 @@ static HVT_INLINE VInt AverageKeptTaps(VInt t0, VInt t1, VInt t2, VInt t3, const
   return Select(total < 32768.0f, zero, kept);
 }
 
-// Eight bilinear samples at the 16.16 positions fx, fy, each the same as
-// SampleBilinear over the whole picture.
-template <bool Clear>
-static HVT_INLINE VInt SampleBilinear8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy) {
-  const VInt px = LoadV(fx), py = LoadV(fy);
-  const VInt ix = px >> 16, iy = py >> 16;
+// The four taps of eight bilinear samples at the 16.16 positions fx, fy,
+// clamped into the picture as SampleBilinear clamps them.
+template <bool Avx2>
+static HVT_INLINE void FetchTaps8(const TriangleShading &sh, const int32_t *fx, const int32_t *fy, VInt taps[4]) {
+  const VInt ix = LoadV(fx) >> 16, iy = LoadV(fy) >> 16;
+  if (!AnyLane<Avx2>((ix < 0) | (ix >= sh.W - 1) | (iy < 0) | (iy >= sh.H - 1))) {   // no tap to clamp
+    const VInt offs = iy * sh.W + ix;
+    FetchPairs<Avx2>(sh.Texels, offs, &taps[0], &taps[1]);
+    FetchPairs<Avx2>(sh.Texels, offs + sh.W, &taps[2], &taps[3]);
+    return;
+  }
   const VInt rowA = ClampV(iy, 0, sh.H - 1) * sh.W, rowB = ClampV(iy + 1, 0, sh.H - 1) * sh.W;
-  const VInt colA = ClampV(ix, 0, sh.W - 1), colB = ClampV(ix + 1, 0, sh.W - 1);
-  const VInt t0 = GatherTexels(sh.Texels, rowA + colA), t1 = GatherTexels(sh.Texels, rowA + colB);
-  const VInt t2 = GatherTexels(sh.Texels, rowB + colA), t3 = GatherTexels(sh.Texels, rowB + colB);
-  const VInt ax = (px >> 8) & 0xFF, ay = (py >> 8) & 0xFF;
-  const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
-  const VInt mixed = MixTaps(rows, ay);
+  if (sh.W >= 2) {   // each pair of taps side by side in one load
+    const VInt col = ClampV(ix, 0, sh.W - 2);
+    const VInt pastRight = ix > sh.W - 2, pastLeft = ix < 0;
+    VInt left, right;
+    FetchPairs<Avx2>(sh.Texels, rowA + col, &left, &right);
+    taps[0] = Select(pastRight, right, left), taps[1] = Select(pastLeft, left, right);
+    FetchPairs<Avx2>(sh.Texels, rowB + col, &left, &right);
+    taps[2] = Select(pastRight, right, left), taps[3] = Select(pastLeft, left, right);
+  } else {
+    taps[0] = taps[1] = GatherTexels(sh.Texels, rowA);
+    taps[2] = taps[3] = GatherTexels(sh.Texels, rowB);
+  }
+}
+
+#if HVT_AVX2_ROWS
+// a + (b - a) f / 256 rounded to the nearest (halves up) in each 16-bit lane,
+// for a, b from 0 to 255 and f128 = 128 f: the rounding multiply gives
+// ((b - a) 128 f + 2^14) >> 15, the same as (a (256 - f) + b f + 128) >> 8.
+// Only the AVX2 row functions inline it.
+__attribute__((target("avx2"))) static inline VU16 LerpAvx2(VU16 a, VU16 b, VU16 f128) {
+  return a + (VU16)_mm256_mulhrs_epi16((__m256i)(b - a), (__m256i)f128);
+}
+
+static HVT_INLINE VU16 LerpTapsAvx2(VU16 c0, VU16 c1, VU16 c2, VU16 c3, VU16 fx, VU16 fy) {
+  return LerpAvx2(LerpAvx2(c0, c1, fx), LerpAvx2(c2, c3, fx), fy);
+}
+#endif
+
+// The plain mix of the four taps, as MixTaps over WeighTapRows computes it.
+template <bool Avx2>
+static HVT_INLINE VInt MixFourTaps(VInt t0, VInt t1, VInt t2, VInt t3, VInt ax, VInt ay) {
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) {
+    const VU16 fx = (VU16)((ax | ax << 16) << 7), fy = (VU16)((ay | ay << 16) << 7);
+    const VU16 redBlue = LerpTapsAvx2((VU16)(t0 & 0xFF00FF), (VU16)(t1 & 0xFF00FF), (VU16)(t2 & 0xFF00FF),
+                                      (VU16)(t3 & 0xFF00FF), fx, fy);
+    const VU16 green = LerpTapsAvx2((VU16)((t0 >> 8) & 0xFF), (VU16)((t1 >> 8) & 0xFF), (VU16)((t2 >> 8) & 0xFF),
+                                    (VU16)((t3 >> 8) & 0xFF), fx, fy);
+    return (VInt)redBlue | (VInt)green << 8;
+  }
+#endif
+  return MixTaps(WeighTapRows(t0, t1, t2, t3, ax), ay);
+}
+
+// Eight bilinear samples from their taps, each the same as SampleBilinear
+// over the whole picture.
+template <bool Clear, bool Avx2>
+static HVT_INLINE VInt MixSamples8(const int32_t *fx, const int32_t *fy, VInt t0, VInt t1, VInt t2, VInt t3) {
+  const VInt ax = (LoadV(fx) >> 8) & 0xFF, ay = (LoadV(fy) >> 8) & 0xFF;
+  const VInt mixed = MixFourTaps<Avx2>(t0, t1, t2, t3, ax, ay);
   if (!Clear) return mixed;
   const VInt zero = {};
   const VInt anyBlack = (t0 == zero) | (t1 == zero) | (t2 == zero) | (t3 == zero);
-  if (!AnyLaneSet(anyBlack)) return mixed;
+  if (!AnyLane<Avx2>(anyBlack)) return mixed;
+  const TapRows rows = WeighTapRows(t0, t1, t2, t3, ax);
   return Select(anyBlack, AverageKeptTaps(t0, t1, t2, t3, rows, ax, ay), mixed);
 }
 
@@ -325,21 +427,45 @@ static HVT_INLINE VInt Tint8(VInt s, const TriangleShading &sh) {
   return r << 16 | g << 8 | b;
 }
 
-// Blends n samples onto dst; with Clear, black samples leave dst as it is.
-// Copies and alpha blends go eight at a time, the other modes one by one.
+#if HVT_AVX2_ROWS
+// The lanes of mask only, the others neither read nor written: the end of a
+// run in one go. Only the AVX2 row functions inline these.
+__attribute__((target("avx2"))) static inline VInt LoadLanes(const uint32_t *p, VInt mask) {
+  return (VInt)_mm256_maskload_epi32((const int *)p, (__m256i)mask);
+}
+__attribute__((target("avx2"))) static inline void StoreLanes(uint32_t *p, VInt mask, VInt v) {
+  _mm256_maskstore_epi32((int *)p, (__m256i)mask, (__m256i)v);
+}
+#endif
+
+// A copy or an alpha blend of eight samples s onto d; with Clear, black
+// samples leave d as it is.
 template <bool Clear>
+static HVT_INLINE VInt Blend8(const TriangleShading &sh, VInt s, VInt d) {
+  const int32_t p = (int32_t)sh.P;
+  VInt tinted = sh.Tinted ? Tint8(s, sh) : s;
+  VInt out = p >= 255 ? tinted : AlphaBlend8(tinted, d, p);
+  return Clear ? Select(s == VInt{}, d, out) : out;
+}
+
+// Blends n samples onto dst; with Clear, black samples leave dst as it is.
+// Copies and alpha blends go eight at a time (with AVX2 the last few too),
+// the other modes one by one.
+template <bool Clear, bool Avx2>
 static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, uint32_t *dst, int n) {
   int k = 0;
   const bool wide = sh.Mode == 0 || sh.Mode == 1;
-  const int32_t p = (int32_t)sh.P;
-  const VInt zero = {};
-  for (; wide && k + Lanes <= n; k += Lanes) {
-    VInt s = LoadV(src + k), d = LoadV(dst + k);
-    VInt tinted = sh.Tinted ? Tint8(s, sh) : s;
-    VInt out = p >= 255 ? tinted : AlphaBlend8(tinted, d, p);
-    if (Clear) out = Select(s == zero, d, out);
-    StoreV(dst + k, out);
+  for (; wide && k + Lanes <= n; k += Lanes) StoreV(dst + k, Blend8<Clear>(sh, LoadV(src + k), LoadV(dst + k)));
+#if HVT_AVX2_ROWS
+  if constexpr (Avx2) {
+    if (wide && k < n) {
+      const VInt lane = {0, 1, 2, 3, 4, 5, 6, 7};
+      const VInt mask = lane < n - k;
+      StoreLanes(dst + k, mask, Blend8<Clear>(sh, LoadV(src + k), LoadLanes(dst + k, mask)));
+      return;
+    }
   }
+#endif
   for (; k < n; ++k) {
     uint32_t s = src[k];
     uint32_t tinted = sh.Tinted ? TintPixel(s, sh.TintR, sh.TintG, sh.TintB) : s;
@@ -352,37 +478,89 @@ static HVT_INLINE void BlendRun(const TriangleShading &sh, const uint32_t *src, 
 // The n pixels of a row from x: positions, samples and blends, RowChunk
 // pixels at a time. Positions and samples are worked out for whole groups
 // of eight, so the buffers have room past the run.
-template <bool Bilinear, bool Clear>
-static HVT_INLINE void ShadeRowBody(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,
-                                    double vw, double dInvW, double dUW, double dVW) {
+template <bool Bilinear, bool Clear, bool Avx2>
+static HVT_INLINE void ShadeRowBody(const TriangleShading &shading, uint32_t *row, int x, int n, double invW,
+                                    double uw, double vw, double dInvW, double dUW, double dVW) {
+  // A copy the row's stores cannot reach, so that its fields stay in registers.
+  const TriangleShading sh = shading;
   alignas(32) int32_t fx[RowChunk + Lanes], fy[RowChunk + Lanes];
   alignas(32) uint32_t src[RowChunk + Lanes];
+  alignas(32) uint32_t taps[4][RowChunk + Lanes];
   for (int done = 0; done < n; done += RowChunk) {
     int count = n - done < RowChunk ? n - done : (int)RowChunk;
     TexturePositions<Bilinear>(sh, invW + done * dInvW, uw + done * dUW, vw + done * dVW, dInvW, dUW, dVW, count, fx,
                                fy);
-    if (Bilinear) {
-      for (int k = 0; k < count; k += Lanes) StoreV(src + k, SampleBilinear8<Clear>(sh, fx + k, fy + k));
+    if (Bilinear) {   // the taps first, then the filter: two short loops keep more loads in flight
+      for (int k = 0; k < count; k += Lanes) {
+        VInt t[4];
+        FetchTaps8<Avx2>(sh, fx + k, fy + k, t);
+        for (int i = 0; i < 4; ++i) StoreV(taps[i] + k, t[i]);
+      }
+      for (int k = 0; k < count; k += Lanes) {
+        const VInt t0 = LoadV(taps[0] + k), t1 = LoadV(taps[1] + k), t2 = LoadV(taps[2] + k), t3 = LoadV(taps[3] + k);
+        StoreV(src + k, MixSamples8<Clear, Avx2>(fx + k, fy + k, t0, t1, t2, t3));
+      }
     } else {
       for (int k = 0; k < count; ++k) src[k] = sh.Texels[(size_t)fy[k] * sh.W + fx[k]] & 0xFFFFFFu;
     }
-    BlendRun<Clear>(sh, src, row + x + done, count);
+    BlendRun<Clear, Avx2>(sh, src, row + x + done, count);
   }
 }
 
-#define HVT_ROW_FUNCTION(name, bilinear, clear)                                                                  \
-  HVT_ROW_CLONES static void name(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, \
-                                  double vw, double dInvW, double dUW, double dVW) {                            \
-    ShadeRowBody<bilinear, clear>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                                \
+typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, int, double, double, double, double,
+                                     double, double);
+
+#if HVT_AVX2_ROWS
+// The AVX2 rows are built a second time for AVX-512 (its compares and
+// selects work on mask registers). That instruction set brings fused
+// multiply-adds, which would round the texture positions differently: the
+// compiler may not fuse anything there.
+#define HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)                                                            \
+  __attribute__((target("avx2"), flatten)) static void name##Avx2(                                               \
+      const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, double vw, double dInvW,   \
+      double dUW, double dVW) {                                                                                 \
+    ShadeRowBody<bilinear, clear, true>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                          \
+  }                                                                                                             \
+  __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"), optimize("fp-contract=off"), flatten))      \
+  static void name##Avx512(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw,       \
+                           double vw, double dInvW, double dUW, double dVW) {                                   \
+    ShadeRowBody<bilinear, clear, true>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                          \
   }
+#else
+#define HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)
+#endif
+#define HVT_ROW_FUNCTION(name, bilinear, clear)                                                                  \
+  static void name(const TriangleShading &sh, uint32_t *row, int x, int n, double invW, double uw, double vw,    \
+                   double dInvW, double dUW, double dVW) {                                                      \
+    ShadeRowBody<bilinear, clear, false>(sh, row, x, n, invW, uw, vw, dInvW, dUW, dVW);                         \
+  }                                                                                                             \
+  HVT_AVX2_ROW_FUNCTION(name, bilinear, clear)
 HVT_ROW_FUNCTION(ShadeRowNearest, false, false)
 HVT_ROW_FUNCTION(ShadeRowNearestClear, false, true)
 HVT_ROW_FUNCTION(ShadeRowBilinear, true, false)
 HVT_ROW_FUNCTION(ShadeRowBilinearClear, true, true)
 #undef HVT_ROW_FUNCTION
+#undef HVT_AVX2_ROW_FUNCTION
 
-typedef void (*OneColourRowFunction)(const TriangleShading &, uint32_t *, int, int, double, double, double, double,
-                                     double, double);
+static int TriangleRowLimit = 2;
+
+void LimitTriangleRows(int level) { TriangleRowLimit = level; }
+
+static OneColourRowFunction PickRowFunction(bool bilinear, bool clear) {
+#if HVT_AVX2_ROWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  if (avx512 && TriangleRowLimit >= 2)
+    return bilinear ? (clear ? ShadeRowBilinearClearAvx512 : ShadeRowBilinearAvx512)
+                    : (clear ? ShadeRowNearestClearAvx512 : ShadeRowNearestAvx512);
+  if (avx2 && TriangleRowLimit >= 1)
+    return bilinear ? (clear ? ShadeRowBilinearClearAvx2 : ShadeRowBilinearAvx2)
+                    : (clear ? ShadeRowNearestClearAvx2 : ShadeRowNearestAvx2);
+#endif
+  return bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear)
+                  : (clear ? ShadeRowNearestClear : ShadeRowNearest);
+}
 
 // ---- triangles with differing vertex colours ---------------------------------
 
@@ -429,7 +607,7 @@ static void DrawBlendedColourRow(const DrawTarget &t, const Picture &pic, const 
 // e0 + k de only grows or only shrinks. Narrows [*first, *end) (columns
 // counted from the row's first) to where the edge keeps the pixel; a centre
 // exactly on the edge counts only for the edge's owner.
-static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end) {
+static void NarrowRunToEdge(double e0, double de, double invDe, bool own, int *first, int *end) {
   auto keeps = [&](int k) {
     double e = e0 + (double)k * de;
     return e > 0 || (e == 0 && own);
@@ -439,8 +617,8 @@ static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end
     return;
   }
   const int n = *end;
-  // Estimate the crossing, then step to the exact column.
-  double cross = -e0 / de;
+  // Estimate the crossing (any estimate will do), then step to the exact column.
+  double cross = -e0 * invDe;
   int k = !(cross > 0) ? 0 : (cross >= n ? n : (int)cross);
   if (de > 0) {   // kept from the crossing on
     while (k > 0 && keeps(k - 1)) --k;
@@ -454,12 +632,12 @@ static void NarrowRunToEdge(double e0, double de, bool own, int *first, int *end
 }
 
 // The covered run of the n columns from x0; false when the row has none.
-static bool FindCoveredRun(int x0, int x1, double ea, double eb, double ec, double dEa, double dEb, double dEc,
+static bool FindCoveredRun(int x0, int x1, double ea, double eb, double ec, const double dE[3], const double invDE[3],
                            bool ownA, bool ownB, bool ownC, int *first, int *end) {
   int lo = 0, hi = x1 - x0;
-  NarrowRunToEdge(ea, dEa, ownA, &lo, &hi);
-  NarrowRunToEdge(eb, dEb, ownB, &lo, &hi);
-  NarrowRunToEdge(ec, dEc, ownC, &lo, &hi);
+  NarrowRunToEdge(ea, dE[0], invDE[0], ownA, &lo, &hi);
+  NarrowRunToEdge(eb, dE[1], invDE[1], ownB, &lo, &hi);
+  NarrowRunToEdge(ec, dE[2], invDE[2], ownC, &lo, &hi);
   if (hi <= lo) return false;
   *first = x0 + lo;
   *end = x0 + hi;
@@ -498,8 +676,7 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
     sh.Tinted = sh.TintR < 255 || sh.TintG < 255 || sh.TintB < 255;
     sh.P = mode == 0 ? 255 : param * (uint32_t)a.A / 255;
     if (sh.P == 0) return;
-    shadeRow = BlendNow.Bilinear ? (clear ? ShadeRowBilinearClear : ShadeRowBilinear)
-                                 : (clear ? ShadeRowNearestClear : ShadeRowNearest);
+    shadeRow = PickRowFunction(BlendNow.Bilinear, clear);
   }
   const double invArea = 1.0 / area;
   // Edge functions and the perspective terms 1/w, u/w, v/w change by fixed
@@ -507,6 +684,7 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
   const double dEa = -(c.Y - b.Y), dEb = -(a.Y - c.Y), dEc = -(b.Y - a.Y);
   auto plane = [&](double fa, double fb, double fc) { return (dEa * fa + dEb * fb + dEc * fc) * invArea; };
   const double dInvW = plane(a.InvW, b.InvW, c.InvW), dUW = plane(a.UW, b.UW, c.UW), dVW = plane(a.VW, b.VW, c.VW);
+  const double dE[3] = {dEa, dEb, dEc}, invDE[3] = {1.0 / dEa, 1.0 / dEb, 1.0 / dEc};
   for (int y = y0; y < y1; ++y) {
     double py = y + 0.5;
     int x0 = bx0, x1 = bx1;
@@ -526,7 +704,7 @@ static void DrawTriangle(const DrawTarget &t, const Picture &pic, ScreenVertex a
       continue;
     }
     int first = 0, end = 0;
-    if (!FindCoveredRun(x0, x1, ea, eb, ec, dEa, dEb, dEc, ownA, ownB, ownC, &first, &end)) continue;
+    if (!FindCoveredRun(x0, x1, ea, eb, ec, dE, invDE, ownA, ownB, ownC, &first, &end)) continue;
     int skipped = first - x0;
     shadeRow(sh, row, first, end - first, invW + skipped * dInvW, uw + skipped * dUW, vw + skipped * dVW, dInvW, dUW,
              dVW);
