@@ -24,6 +24,31 @@ int DrawImage(int x, int y, int image, int transparent) {
   return DrawImagePart(x, y, 0, 0, pic->Width, pic->Height, image, transparent, 0);
 }
 
+// A see-through part drawn run by run: the gaps between runs are skipped,
+// opaque runs blended without the see-through test. Columns i in [i0, i1)
+// and rows j in [j0, j1) of the part are drawn, as in DrawImagePart.
+static void DrawPartByRuns(const DrawTarget &t, const Picture &pic, int x, int y, int sx, int sy, int w, int i0,
+                           int i1, int j0, int j1, bool mirror, RowBlender keyed) {
+  RowBlender opaque = PickRowBlender(false);
+  // Source columns [c0, c1) of the drawn columns.
+  int c0 = mirror ? sx + w - i1 : sx + i0, c1 = mirror ? sx + w - i0 : sx + i1;
+  for (int j = j0; j < j1; ++j) {
+    const uint32_t *srow = pic.Pixels.data() + (size_t)(sy + j) * pic.Width;
+    uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x;
+    const PixelRun *end = pic.Runs.data() + pic.RunRows[sy + j + 1];
+    const PixelRun *run = std::partition_point(pic.Runs.data() + pic.RunRows[sy + j], end,
+                                               [c0](const PixelRun &r) { return r.End <= c0; });
+    for (; run != end && run->Start < c1; ++run) {
+      int a = std::max<int>(run->Start, c0), b = std::min<int>(run->End, c1);
+      if (b <= a) continue;
+      const RowBlender &blend = run->Opaque ? opaque : keyed;
+      // Source column c lands on column c - sx, or sx + w - 1 - c mirrored.
+      if (mirror) blend(drow + (sx + w - b), srow + b - 1, -1, b - a);
+      else blend(drow + (a - sx), srow + a, 1, b - a);
+    }
+  }
+}
+
 int DrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int transparent, int mirror) {
   Picture *pic = FindPicture(image);
   if (!pic) return -1;
@@ -46,11 +71,26 @@ int DrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int tra
   if (i1 <= i0 || j1 <= j0) return 0;
   int n = i1 - i0;
   bool clear = transparent != 0;
+  if (!clear) {
+    for (int j = j0; j < j1; ++j) {
+      const uint32_t *srow = pic->Pixels.data() + (size_t)(sy + j) * pic->Width;
+      uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x + i0;
+      if (mirror) BlendSpan(drow, srow + (sx + w - 1 - i0), -1, n, false);
+      else BlendSpan(drow, srow + sx + i0, 1, n, false);
+    }
+    return 0;
+  }
+  RowBlender blend = PickRowBlender(true);
+  if (!blend.Fn) return 0;
+  if (HasPixelRuns(pic)) {
+    DrawPartByRuns(t, *pic, x, y, sx, sy, w, i0, i1, j0, j1, mirror != 0, blend);
+    return 0;
+  }
   for (int j = j0; j < j1; ++j) {
     const uint32_t *srow = pic->Pixels.data() + (size_t)(sy + j) * pic->Width;
     uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x + i0;
-    if (mirror) BlendSpan(drow, srow + (sx + w - 1 - i0), -1, n, clear);
-    else BlendSpan(drow, srow + sx + i0, 1, n, clear);
+    if (mirror) blend(drow, srow + (sx + w - 1 - i0), -1, n);
+    else blend(drow, srow + sx + i0, 1, n);
   }
   return 0;
 }
@@ -106,6 +146,7 @@ static int MixBilinearRow4(const uint32_t *rowA, const uint32_t *rowB, int sw, u
   }
   return k;
 }
+
 #else
 static int MixBilinearRow4(const uint32_t *, const uint32_t *, int, uint32_t, int first, int, uint32_t *) {
   return first;

@@ -30,6 +30,7 @@ bool GetDrawTarget(DrawTarget *out) {
       ClipX1 = 0, ClipY1 = 0, ClipX2 = SCREEN_WIDTH, ClipY2 = SCREEN_HEIGHT;
       return GetDrawTarget(out);
     }
+    BarPixelRuns(pic);   // it is about to be drawn into
     out->Pixels = pic->Pixels.data();
     out->Width = pic->Width;
     out->Height = pic->Height;
@@ -256,44 +257,36 @@ static void BlendRowAny(uint32_t *dst, const uint32_t *src, int step, int n, uin
 }
 
 template <int Mode>
-static void BlendRowFor(uint32_t *dst, const uint32_t *src, int step, int n, bool transparent, uint32_t p) {
-  if (transparent) {
-    if (BlendNow.Tinted) BlendRowAny<Mode, true, true>(dst, src, step, n, p);
-    else BlendRowAny<Mode, true, false>(dst, src, step, n, p);
-  } else {
-    if (BlendNow.Tinted) BlendRowAny<Mode, false, true>(dst, src, step, n, p);
-    else BlendRowAny<Mode, false, false>(dst, src, step, n, p);
+static RowBlendFn RowBlendFor(bool transparent) {
+  if (transparent) return BlendNow.Tinted ? BlendRowAny<Mode, true, true> : BlendRowAny<Mode, true, false>;
+  return BlendNow.Tinted ? BlendRowAny<Mode, false, true> : BlendRowAny<Mode, false, false>;
+}
+
+// The mode the row loops run: alpha at full strength is a copy, and modes
+// with no loop of their own copy.
+static int RowMode() {
+  int mode = BlendNow.Mode;
+  if (mode == 1 && BlendNow.Param == 255) return 0;
+  return mode == 1 || mode == 2 || mode == 3 || mode == 9 ? mode : 0;
+}
+
+RowBlender PickRowBlender(bool transparent) {
+  uint32_t p = (uint32_t)BlendNow.Param;
+  switch (RowMode()) {
+    case 1: return {p == 0 ? nullptr : RowBlendFor<1>(transparent), p};
+    case 2: return {p == 0 ? nullptr : RowBlendFor<2>(transparent), p};
+    case 3: return {p == 0 ? nullptr : RowBlendFor<3>(transparent), p};
+    case 9: return {p == 0 ? nullptr : RowBlendFor<9>(transparent), p};
+    default: return {RowBlendFor<0>(transparent), p};
   }
 }
 
 void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool transparent) {
   if (n <= 0) return;
-  int mode = BlendNow.Mode;
-  uint32_t p = (uint32_t)BlendNow.Param;
-  if (mode == 1 && p == 255) mode = 0;
-  switch (mode) {
-    case 1:
-      if (p == 0) return;
-      BlendRowFor<1>(dst, src, srcStep, n, transparent, p);
-      return;
-    case 2:
-      if (p == 0) return;
-      BlendRowFor<2>(dst, src, srcStep, n, transparent, p);
-      return;
-    case 3:
-      if (p == 0) return;
-      BlendRowFor<3>(dst, src, srcStep, n, transparent, p);
-      return;
-    case 9:
-      if (p == 0) return;
-      BlendRowFor<9>(dst, src, srcStep, n, transparent, p);
-      return;
-    default:
-      if (!transparent && !BlendNow.Tinted && srcStep == 1) {
-        std::memcpy(dst, src, sizeof(uint32_t) * (size_t)n);
-        return;
-      }
-      BlendRowFor<0>(dst, src, srcStep, n, transparent, p);
-      return;
+  if (!transparent && !BlendNow.Tinted && srcStep == 1 && RowMode() == 0) {
+    std::memcpy(dst, src, sizeof(uint32_t) * (size_t)n);
+    return;
   }
+  RowBlender blend = PickRowBlender(transparent);
+  if (blend.Fn) blend(dst, src, srcStep, n);
 }
