@@ -147,9 +147,69 @@ static int MixBilinearRow4(const uint32_t *rowA, const uint32_t *rowB, int sw, u
   return k;
 }
 
+// 16-bit lanes: (p * (256 - w) + q * w + 128) >> 8, as MixBilinearTaps.
+static inline __m128i MixLanes(__m128i p, __m128i q, __m128i w) {
+  const __m128i round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(full, w)), _mm_mullo_epi16(q, w));
+  return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+}
+// The weights of two samples, each over the four channel lanes of its pixel.
+static inline __m128i PairWeights(uint32_t a, uint32_t b) {
+  return _mm_unpacklo_epi64(_mm_set1_epi16((short)a), _mm_set1_epi16((short)b));
+}
+
+void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
+                     const int32_t *fy, bool transparent, uint32_t *out) {
+  // Samples whose four taps lie inside the rectangle are mixed together;
+  // the others, and with transparency those touching a black tap but not
+  // made of black taps only, are sampled one by one.
+  alignas(16) uint32_t t0[4], t1[4], t2[4], t3[4];
+  uint32_t ax[4], ay[4];
+  int edge = 0;
+  for (int j = 0; j < 4; ++j) {
+    int ix = fx[j] >> 16, iy = fy[j] >> 16;
+    ax[j] = ((uint32_t)fx[j] >> 8) & 0xFF, ay[j] = ((uint32_t)fy[j] >> 8) & 0xFF;
+    if ((unsigned)ix >= (unsigned)(w - 1) || (unsigned)iy >= (unsigned)(h - 1)) {
+      edge |= 1 << j;
+      t0[j] = t1[j] = t2[j] = t3[j] = 1;
+      continue;
+    }
+    const uint32_t *a = pixels + (size_t)(y0 + iy) * pitch + x0 + ix;
+    t0[j] = a[0], t1[j] = a[1], t2[j] = a[pitch], t3[j] = a[pitch + 1];
+  }
+  const __m128i zero = _mm_setzero_si128(), colourMask = _mm_set1_epi32(0x00FFFFFF);
+  __m128i a0 = _mm_and_si128(_mm_load_si128((const __m128i *)t0), colourMask);
+  __m128i a1 = _mm_and_si128(_mm_load_si128((const __m128i *)t1), colourMask);
+  __m128i b0 = _mm_and_si128(_mm_load_si128((const __m128i *)t2), colourMask);
+  __m128i b1 = _mm_and_si128(_mm_load_si128((const __m128i *)t3), colourMask);
+  int slow = edge, black = 0;
+  if (transparent) {
+    __m128i z0 = _mm_cmpeq_epi32(a0, zero), z1 = _mm_cmpeq_epi32(a1, zero);
+    __m128i z2 = _mm_cmpeq_epi32(b0, zero), z3 = _mm_cmpeq_epi32(b1, zero);
+    int any = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(z0, z1), _mm_or_si128(z2, z3))));
+    black = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_and_si128(z0, z1), _mm_and_si128(z2, z3))));
+    slow |= any & ~black;
+  }
+  __m128i wxLo = PairWeights(ax[0], ax[1]), wxHi = PairWeights(ax[2], ax[3]);
+  __m128i wyLo = PairWeights(ay[0], ay[1]), wyHi = PairWeights(ay[2], ay[3]);
+  __m128i topLo = MixLanes(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero), wxLo);
+  __m128i topHi = MixLanes(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero), wxHi);
+  __m128i botLo = MixLanes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), wxLo);
+  __m128i botHi = MixLanes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), wxHi);
+  __m128i mixed = _mm_packus_epi16(MixLanes(topLo, botLo, wyLo), MixLanes(topHi, botHi, wyHi));
+  _mm_storeu_si128((__m128i *)out, _mm_and_si128(mixed, colourMask));
+  for (int j = 0; j < 4; ++j) {
+    if (black & ~edge & (1 << j)) out[j] = 0;
+    else if (slow & (1 << j)) out[j] = SampleBilinear(pixels, pitch, x0, y0, w, h, fx[j], fy[j], transparent);
+  }
+}
 #else
 static int MixBilinearRow4(const uint32_t *, const uint32_t *, int, uint32_t, int first, int, uint32_t *) {
   return first;
+}
+void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
+                     const int32_t *fy, bool transparent, uint32_t *out) {
+  for (int j = 0; j < 4; ++j) out[j] = SampleBilinear(pixels, pitch, x0, y0, w, h, fx[j], fy[j], transparent);
 }
 #endif
 
@@ -169,8 +229,10 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
   bool flipX = x2 < x1, flipY = y2 < y1;
   int left = std::min(x1, x2), top = std::min(y1, y2);
   int dw = std::abs(x2 - x1), dh = std::abs(y2 - y1);
-  if (dw == w && dh == h && !flipY && !BlendNow.Bilinear)
-    return DrawImagePart(left, top, sx, sy, w, h, image, transparent, flipX ? 1 : 0);
+  // At one to one every bilinear sample falls on a whole source pixel and
+  // is that pixel, transparent or not: the nearest pixel is the same draw.
+  bool oneToOne = dw == w && dh == h;
+  if (oneToOne && !flipY) return DrawImagePart(left, top, sx, sy, w, h, image, transparent, flipX ? 1 : 0);
   // The part of the source rectangle inside the picture bounds every read.
   int ux0 = std::max(sx, 0), ux1 = std::min(sx + w, pic->Width);
   int uy0 = std::max(sy, 0), uy1 = std::min(sy + h, pic->Height);
@@ -195,7 +257,7 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
   if (last < first) return 0;
   bool wholeColumns = true;
   for (int k = first; k <= last; ++k) wholeColumns = wholeColumns && ((ColumnFixed[k] >> 8) & 0xFF) == 0;
-  bool bilinear = BlendNow.Bilinear;
+  bool bilinear = BlendNow.Bilinear && !oneToOne;
   bool clear = transparent != 0;
   uint32_t *buf = TakeRowBuffer(n);
   const uint32_t *base = pic->Pixels.data();
@@ -233,7 +295,11 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
           }
         }
       } else {
-        for (int k = first; k <= last; ++k)
+        const int32_t fys[4] = {fy, fy, fy, fy};
+        int k = first;
+        for (; k + 3 <= last; k += 4)
+          SampleBilinear4(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed.data() + k, fys, clear, buf + (k - first));
+        for (; k <= last; ++k)
           buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, clear);
       }
     } else {

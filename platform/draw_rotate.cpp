@@ -91,7 +91,13 @@ int DrawImagePartRotoZoom(int cx, int cy, int sx, int sy, int w, int h, double s
     if (bilinear) {
       int bx = sx + ux0, by = sy + uy0;
       int32_t shiftU = (ux0 << 16) + 32768, shiftV = (uy0 << 16) + 32768;
-      for (int k = 0; k < n; ++k, u += du, v += dv)
+      int k = 0;
+      for (; k + 4 <= n; k += 4) {
+        int32_t fu[4], fv[4];
+        for (int j = 0; j < 4; ++j, u += du, v += dv) fu[j] = (int32_t)u - shiftU, fv[j] = (int32_t)v - shiftV;
+        SampleBilinear4(base, pic->Width, bx, by, ux1 - ux0, uy1 - uy0, fu, fv, clear, buf + k);
+      }
+      for (; k < n; ++k, u += du, v += dv)
         buf[k] = SampleBilinear(base, pic->Width, bx, by, ux1 - ux0, uy1 - uy0, (int32_t)u - shiftU,
                                 (int32_t)v - shiftV, clear);
     } else {
