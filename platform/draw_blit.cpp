@@ -163,7 +163,10 @@ void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, i
   // Samples whose four taps lie inside the rectangle are mixed together;
   // the others, and with transparency those touching a black tap but not
   // made of black taps only, are sampled one by one.
-  alignas(16) uint32_t t0[4], t1[4], t2[4], t3[4];
+  // The two taps of each row of a sample are one 64-bit read straight into
+  // a vector register (edge samples read a stand-in pair).
+  static const uint32_t standIn[2] = {1, 1};
+  const uint32_t *top[4], *bottom[4];
   uint32_t ax[4], ay[4];
   int edge = 0;
   for (int j = 0; j < 4; ++j) {
@@ -171,17 +174,23 @@ void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, i
     ax[j] = ((uint32_t)fx[j] >> 8) & 0xFF, ay[j] = ((uint32_t)fy[j] >> 8) & 0xFF;
     if ((unsigned)ix >= (unsigned)(w - 1) || (unsigned)iy >= (unsigned)(h - 1)) {
       edge |= 1 << j;
-      t0[j] = t1[j] = t2[j] = t3[j] = 1;
+      top[j] = bottom[j] = standIn;
       continue;
     }
-    const uint32_t *a = pixels + (size_t)(y0 + iy) * pitch + x0 + ix;
-    t0[j] = a[0], t1[j] = a[1], t2[j] = a[pitch], t3[j] = a[pitch + 1];
+    top[j] = pixels + (size_t)(y0 + iy) * pitch + x0 + ix;
+    bottom[j] = top[j] + pitch;
   }
+  auto pairs = [](const uint32_t *p, const uint32_t *q) {
+    return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)p), _mm_loadl_epi64((const __m128i *)q)));
+  };
   const __m128i zero = _mm_setzero_si128(), colourMask = _mm_set1_epi32(0x00FFFFFF);
-  __m128i a0 = _mm_and_si128(_mm_load_si128((const __m128i *)t0), colourMask);
-  __m128i a1 = _mm_and_si128(_mm_load_si128((const __m128i *)t1), colourMask);
-  __m128i b0 = _mm_and_si128(_mm_load_si128((const __m128i *)t2), colourMask);
-  __m128i b1 = _mm_and_si128(_mm_load_si128((const __m128i *)t3), colourMask);
+  __m128 top01 = pairs(top[0], top[1]), top23 = pairs(top[2], top[3]);
+  __m128 bottom01 = pairs(bottom[0], bottom[1]), bottom23 = pairs(bottom[2], bottom[3]);
+  // Left taps of the four samples, then right taps, per row.
+  __m128i a0 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0))), colourMask);
+  __m128i a1 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1))), colourMask);
+  __m128i b0 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(2, 0, 2, 0))), colourMask);
+  __m128i b1 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(3, 1, 3, 1))), colourMask);
   int slow = edge, black = 0;
   if (transparent) {
     __m128i z0 = _mm_cmpeq_epi32(a0, zero), z1 = _mm_cmpeq_epi32(a1, zero);
