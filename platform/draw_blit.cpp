@@ -12,6 +12,7 @@
 static std::vector<uint32_t> RowBuffer;
 static std::vector<int> ColumnMap;
 static std::vector<int32_t> ColumnFixed;
+static std::vector<int32_t> RowFixed;   // the row's 16.16 position, once per column
 
 static uint32_t *TakeRowBuffer(int n) {
   if ((int)RowBuffer.size() < n) RowBuffer.resize((size_t)n);
@@ -147,78 +148,9 @@ static int MixBilinearRow4(const uint32_t *rowA, const uint32_t *rowB, int sw, u
   return k;
 }
 
-// 16-bit lanes: (p * (256 - w) + q * w + 128) >> 8, as MixBilinearTaps.
-static inline __m128i MixLanes(__m128i p, __m128i q, __m128i w) {
-  const __m128i round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
-  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(full, w)), _mm_mullo_epi16(q, w));
-  return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
-}
-// The weights of two samples, each over the four channel lanes of its pixel.
-static inline __m128i PairWeights(uint32_t a, uint32_t b) {
-  return _mm_unpacklo_epi64(_mm_set1_epi16((short)a), _mm_set1_epi16((short)b));
-}
-
-void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
-                     const int32_t *fy, bool transparent, uint32_t *out) {
-  // Samples whose four taps lie inside the rectangle are mixed together;
-  // the others, and with transparency those touching a black tap but not
-  // made of black taps only, are sampled one by one.
-  // The two taps of each row of a sample are one 64-bit read straight into
-  // a vector register (edge samples read a stand-in pair).
-  static const uint32_t standIn[2] = {1, 1};
-  const uint32_t *top[4], *bottom[4];
-  uint32_t ax[4], ay[4];
-  int edge = 0;
-  for (int j = 0; j < 4; ++j) {
-    int ix = fx[j] >> 16, iy = fy[j] >> 16;
-    ax[j] = ((uint32_t)fx[j] >> 8) & 0xFF, ay[j] = ((uint32_t)fy[j] >> 8) & 0xFF;
-    if ((unsigned)ix >= (unsigned)(w - 1) || (unsigned)iy >= (unsigned)(h - 1)) {
-      edge |= 1 << j;
-      top[j] = bottom[j] = standIn;
-      continue;
-    }
-    top[j] = pixels + (size_t)(y0 + iy) * pitch + x0 + ix;
-    bottom[j] = top[j] + pitch;
-  }
-  auto pairs = [](const uint32_t *p, const uint32_t *q) {
-    return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)p), _mm_loadl_epi64((const __m128i *)q)));
-  };
-  const __m128i zero = _mm_setzero_si128(), colourMask = _mm_set1_epi32(0x00FFFFFF);
-  __m128 top01 = pairs(top[0], top[1]), top23 = pairs(top[2], top[3]);
-  __m128 bottom01 = pairs(bottom[0], bottom[1]), bottom23 = pairs(bottom[2], bottom[3]);
-  // Left taps of the four samples, then right taps, per row.
-  __m128i a0 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0))), colourMask);
-  __m128i a1 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1))), colourMask);
-  __m128i b0 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(2, 0, 2, 0))), colourMask);
-  __m128i b1 = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, _MM_SHUFFLE(3, 1, 3, 1))), colourMask);
-  int slow = edge, black = 0;
-  if (transparent) {
-    __m128i z0 = _mm_cmpeq_epi32(a0, zero), z1 = _mm_cmpeq_epi32(a1, zero);
-    __m128i z2 = _mm_cmpeq_epi32(b0, zero), z3 = _mm_cmpeq_epi32(b1, zero);
-    int any = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(z0, z1), _mm_or_si128(z2, z3))));
-    black = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_and_si128(z0, z1), _mm_and_si128(z2, z3))));
-    slow |= any & ~black;
-  }
-  __m128i wxLo = PairWeights(ax[0], ax[1]), wxHi = PairWeights(ax[2], ax[3]);
-  __m128i wyLo = PairWeights(ay[0], ay[1]), wyHi = PairWeights(ay[2], ay[3]);
-  __m128i topLo = MixLanes(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero), wxLo);
-  __m128i topHi = MixLanes(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero), wxHi);
-  __m128i botLo = MixLanes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), wxLo);
-  __m128i botHi = MixLanes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), wxHi);
-  __m128i mixed = _mm_packus_epi16(MixLanes(topLo, botLo, wyLo), MixLanes(topHi, botHi, wyHi));
-  _mm_storeu_si128((__m128i *)out, _mm_and_si128(mixed, colourMask));
-  for (int j = 0; j < 4; ++j) {
-    if (black & ~edge & (1 << j)) out[j] = 0;
-    else if (slow & (1 << j)) out[j] = SampleBilinear(pixels, pitch, x0, y0, w, h, fx[j], fy[j], transparent);
-  }
-}
 #else
 static int MixBilinearRow4(const uint32_t *, const uint32_t *, int, uint32_t, int first, int, uint32_t *) {
   return first;
-}
-void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
-                     const int32_t *fy, bool transparent, uint32_t *out) {
-  for (int j = 0; j < 4; ++j) out[j] = SampleBilinear(pixels, pitch, x0, y0, w, h, fx[j], fy[j], transparent);
 }
 #endif
 
@@ -304,12 +236,9 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
           }
         }
       } else {
-        const int32_t fys[4] = {fy, fy, fy, fy};
-        int k = first;
-        for (; k + 3 <= last; k += 4)
-          SampleBilinear4(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed.data() + k, fys, clear, buf + (k - first));
-        for (; k <= last; ++k)
-          buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, clear);
+        RowFixed.assign((size_t)count, fy);
+        SampleBilinearRow(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed.data() + first, RowFixed.data(), count,
+                          clear, buf);
       }
     } else {
       const uint32_t *srow = base + (size_t)row * pic->Width;

@@ -206,7 +206,9 @@ RowBlender PickRowBlender(bool transparent);
                (uint32_t)((float)b * scale + 0.5f);
   return c == 0 ? 0x000001 : c;   // a dark but kept pixel stays visible
 }
-// Four samples as SampleBilinear gives them, at (fx[j], fy[j]) for j 0..3,
-// the usual ones mixed four at a time.
+// Samples as SampleBilinear gives them, at (fx[k], fy[k]) into out[k]: the
+// usual ones mixed four (SampleBilinear4) or eight at a time.
 void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
                      const int32_t *fy, bool transparent, uint32_t *out);
+void SampleBilinearRow(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
+                       const int32_t *fy, int n, bool transparent, uint32_t *out);

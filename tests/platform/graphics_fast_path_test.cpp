@@ -1,8 +1,8 @@
 // The quick paths of the picture draws against plain pixel-by-pixel
 // references, over many random cases from a fixed seed: see-through runs of
-// loaded pictures, four bilinear samples at a time, stretched draws (one to
-// one included) and rotated draws, under every blend mode, parameters, tints,
-// clips and positions hanging off the screen.
+// loaded pictures, bilinear samples four and eight at a time, stretched
+// draws (one to one included) and rotated draws, under every blend mode,
+// parameters, tints, clips and positions hanging off the screen.
 #include <algorithm>
 #include <cmath>
 
@@ -215,6 +215,31 @@ TEST_F(FastPathTest, SeeThroughRunsFollowChangedPixels) {
     EraseRenderTarget();
     DrawImage(10, 20, made, 1);
     EXPECT_EQ(FirstDifference(fast, Screen()), -1) << "target " << target;
+  }
+}
+
+// Rows of samples (eight at a time where the processor can, then four, then
+// one) give what single samples give, over the same cases.
+TEST_F(FastPathTest, RowsOfBilinearSamplesMatchOneAtATime) {
+  for (int pictureCase = 0; pictureCase < 40; ++pictureCase) {
+    BmpPicture p = SeeThroughPicture(Between(1, 40), Between(1, 30));
+    int x0 = Next(p.Width), y0 = Next(p.Height);
+    int w = Between(1, p.Width - x0), h = Between(1, p.Height - y0);
+    for (int rowCase = 0; rowCase < 100; ++rowCase) {
+      int n = Between(1, 40);
+      std::vector<int32_t> fx(n), fy(n);
+      int32_t u = Between(-3 * 65536, (w + 2) * 65536), v = Between(-3 * 65536, (h + 2) * 65536);
+      int32_t du = Between(-40000, 40000), dv = Next(2) ? 0 : Between(-40000, 40000);
+      for (int k = 0; k < n; ++k) fx[k] = u + k * du, fy[k] = v + k * dv;
+      if (Next(4) == 0) fx[Next(n)] = Between(-3 * 65536, (w + 2) * 65536);
+      for (int transparent = 0; transparent < 2; ++transparent) {
+        std::vector<uint32_t> out(n);
+        SampleBilinearRow(p.Pixels.data(), p.Width, x0, y0, w, h, fx.data(), fy.data(), n, transparent, out.data());
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(out[k], SampleBilinear(p.Pixels.data(), p.Width, x0, y0, w, h, fx[k], fy[k], transparent))
+              << "picture " << pictureCase << " row " << rowCase << " sample " << k;
+      }
+    }
   }
 }
 
