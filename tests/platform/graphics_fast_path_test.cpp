@@ -190,6 +190,27 @@ TEST_F(FastPathTest, SeeThroughRunsDrawLikeThePixelByPixelDraw) {
   }
 }
 
+// Rows blended many pixels at a time (eight where the processor can, then
+// four, then one) against one-pixel draws on a copy of the same row, under
+// random states.
+TEST_F(FastPathTest, BlendedRowsMatchOnePixelDraws) {
+  for (int rowCase = 0; rowCase < 600; ++rowCase) {
+    int n = Between(1, 100);
+    BmpPicture p = SeeThroughPicture(n, 1);
+    int made = MakeImage(n, 1, p.Pixels);
+    RandomState();
+    SetClipRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    bool transparent = Next(3) != 0, mirror = Next(2);
+    int x = Between(0, SCREEN_WIDTH - n), y = Next(SCREEN_HEIGHT - 1);
+    uint32_t *b = GetBackBufferPixels();
+    std::copy(b + y * SCREEN_WIDTH, b + (y + 1) * SCREEN_WIDTH, b + (y + 1) * SCREEN_WIDTH);
+    DrawImagePart(x, y, 0, 0, n, 1, made, transparent, mirror);
+    for (int i = 0; i < n; ++i) PutOne(x + i, y + 1, p.Pixels[mirror ? n - 1 - i : i], transparent);
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(Pixel(x + i, y), Pixel(x + i, y + 1)) << "row " << rowCase << " pixel " << i << " of " << n;
+  }
+}
+
 // Pixels that change after a draw are seen by the next draw: replaced from
 // memory, or drawn into while the picture is the render target.
 TEST_F(FastPathTest, SeeThroughRunsFollowChangedPixels) {
