@@ -83,7 +83,9 @@ int DrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int tra
   }
   RowBlender blend = PickRowBlender(true);
   if (!blend.Fn) return 0;
-  if (HasPixelRuns(pic)) {
+  // Runs pay for themselves on wide parts; narrow ones (chips, sprite
+  // cells) test their few pixels faster than they find their runs.
+  if (n >= 64 && HasPixelRuns(pic)) {
     DrawPartByRuns(t, *pic, x, y, sx, sy, w, i0, i1, j0, j1, mirror != 0, blend);
     return 0;
   }
