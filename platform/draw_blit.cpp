@@ -12,6 +12,7 @@
 static std::vector<uint32_t> RowBuffer;
 static std::vector<int> ColumnMap;
 static std::vector<int32_t> ColumnFixed;
+static std::vector<int32_t> RowFixed;   // the row's 16.16 position, once per column
 
 static uint32_t *TakeRowBuffer(int n) {
   if ((int)RowBuffer.size() < n) RowBuffer.resize((size_t)n);
@@ -22,6 +23,31 @@ int DrawImage(int x, int y, int image, int transparent) {
   Picture *pic = FindPicture(image);
   if (!pic) return -1;
   return DrawImagePart(x, y, 0, 0, pic->Width, pic->Height, image, transparent, 0);
+}
+
+// A see-through part drawn run by run: the gaps between runs are skipped,
+// opaque runs blended without the see-through test. Columns i in [i0, i1)
+// and rows j in [j0, j1) of the part are drawn, as in DrawImagePart.
+static void DrawPartByRuns(const DrawTarget &t, const Picture &pic, int x, int y, int sx, int sy, int w, int i0,
+                           int i1, int j0, int j1, bool mirror, RowBlender keyed) {
+  RowBlender opaque = PickRowBlender(false);
+  // Source columns [c0, c1) of the drawn columns.
+  int c0 = mirror ? sx + w - i1 : sx + i0, c1 = mirror ? sx + w - i0 : sx + i1;
+  for (int j = j0; j < j1; ++j) {
+    const uint32_t *srow = pic.Pixels.data() + (size_t)(sy + j) * pic.Width;
+    uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x;
+    const PixelRun *end = pic.Runs.data() + pic.RunRows[sy + j + 1];
+    const PixelRun *run = std::partition_point(pic.Runs.data() + pic.RunRows[sy + j], end,
+                                               [c0](const PixelRun &r) { return r.End <= c0; });
+    for (; run != end && run->Start < c1; ++run) {
+      int a = std::max<int>(run->Start, c0), b = std::min<int>(run->End, c1);
+      if (b <= a) continue;
+      const RowBlender &blend = run->Opaque ? opaque : keyed;
+      // Source column c lands on column c - sx, or sx + w - 1 - c mirrored.
+      if (mirror) blend(drow + (sx + w - b), srow + b - 1, -1, b - a);
+      else blend(drow + (a - sx), srow + a, 1, b - a);
+    }
+  }
 }
 
 int DrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int transparent, int mirror) {
@@ -46,11 +72,28 @@ int DrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int tra
   if (i1 <= i0 || j1 <= j0) return 0;
   int n = i1 - i0;
   bool clear = transparent != 0;
+  if (!clear) {
+    for (int j = j0; j < j1; ++j) {
+      const uint32_t *srow = pic->Pixels.data() + (size_t)(sy + j) * pic->Width;
+      uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x + i0;
+      if (mirror) BlendSpan(drow, srow + (sx + w - 1 - i0), -1, n, false);
+      else BlendSpan(drow, srow + sx + i0, 1, n, false);
+    }
+    return 0;
+  }
+  RowBlender blend = PickRowBlender(true);
+  if (!blend.Fn) return 0;
+  // Runs pay for themselves on wide parts; narrow ones (chips, sprite
+  // cells) test their few pixels faster than they find their runs.
+  if (n >= 64 && HasPixelRuns(pic)) {
+    DrawPartByRuns(t, *pic, x, y, sx, sy, w, i0, i1, j0, j1, mirror != 0, blend);
+    return 0;
+  }
   for (int j = j0; j < j1; ++j) {
     const uint32_t *srow = pic->Pixels.data() + (size_t)(sy + j) * pic->Width;
     uint32_t *drow = t.Pixels + (size_t)(y + j) * t.Pitch + x + i0;
-    if (mirror) BlendSpan(drow, srow + (sx + w - 1 - i0), -1, n, clear);
-    else BlendSpan(drow, srow + sx + i0, 1, n, clear);
+    if (mirror) blend(drow, srow + (sx + w - 1 - i0), -1, n);
+    else blend(drow, srow + sx + i0, 1, n);
   }
   return 0;
 }
@@ -106,6 +149,7 @@ static int MixBilinearRow4(const uint32_t *rowA, const uint32_t *rowB, int sw, u
   }
   return k;
 }
+
 #else
 static int MixBilinearRow4(const uint32_t *, const uint32_t *, int, uint32_t, int first, int, uint32_t *) {
   return first;
@@ -128,8 +172,10 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
   bool flipX = x2 < x1, flipY = y2 < y1;
   int left = std::min(x1, x2), top = std::min(y1, y2);
   int dw = std::abs(x2 - x1), dh = std::abs(y2 - y1);
-  if (dw == w && dh == h && !flipY && !BlendNow.Bilinear)
-    return DrawImagePart(left, top, sx, sy, w, h, image, transparent, flipX ? 1 : 0);
+  // At one to one every bilinear sample falls on a whole source pixel and
+  // is that pixel, transparent or not: the nearest pixel is the same draw.
+  bool oneToOne = dw == w && dh == h;
+  if (oneToOne && !flipY) return DrawImagePart(left, top, sx, sy, w, h, image, transparent, flipX ? 1 : 0);
   // The part of the source rectangle inside the picture bounds every read.
   int ux0 = std::max(sx, 0), ux1 = std::min(sx + w, pic->Width);
   int uy0 = std::max(sy, 0), uy1 = std::min(sy + h, pic->Height);
@@ -154,7 +200,7 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
   if (last < first) return 0;
   bool wholeColumns = true;
   for (int k = first; k <= last; ++k) wholeColumns = wholeColumns && ((ColumnFixed[k] >> 8) & 0xFF) == 0;
-  bool bilinear = BlendNow.Bilinear;
+  bool bilinear = BlendNow.Bilinear && !oneToOne;
   bool clear = transparent != 0;
   uint32_t *buf = TakeRowBuffer(n);
   const uint32_t *base = pic->Pixels.data();
@@ -192,8 +238,9 @@ int DrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w
           }
         }
       } else {
-        for (int k = first; k <= last; ++k)
-          buf[k - first] = SampleBilinear(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed[k], fy, clear);
+        RowFixed.assign((size_t)count, fy);
+        SampleBilinearRow(base, pic->Width, ux0, uy0, sw, sh, ColumnFixed.data() + first, RowFixed.data(), count,
+                          clear, buf);
       }
     } else {
       const uint32_t *srow = base + (size_t)row * pic->Width;

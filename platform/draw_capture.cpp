@@ -24,6 +24,7 @@ int CaptureScreenRectToImage(int x1, int y1, int x2, int y2, int image, int /*fl
   DrawTarget t;
   GetDrawTarget(&t);
   if (t.Pixels == pic->Pixels.data()) return -1;   // a picture cannot capture itself
+  BarPixelRuns(pic);
   int cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
   if (!ClipToTarget(t, &cx1, &cy1, &cx2, &cy2)) return 0;
   for (int y = cy1; y < cy2; ++y)

@@ -8,6 +8,15 @@
 #include <vector>
 
 // ---- pictures -------------------------------------------------------------
+// A stretch of one picture row [Start, End) that a see-through draw has to
+// look at: see-through gaps of SEE_THROUGH_GAP pixels or more lie between
+// runs; Opaque runs hold no see-through pixel at all.
+struct PixelRun {
+  uint16_t Start, End;
+  bool Opaque;
+};
+enum { SEE_THROUGH_GAP = 8 };
+
 struct Picture {
   int Width = 0;
   int Height = 0;
@@ -15,6 +24,12 @@ struct Picture {
   bool InUse = false;
   bool FromFile = false;          // reloaded by ReloadAllFileImages
   std::string Path;
+  // The runs of every row, made on the first see-through draw: row r owns
+  // Runs[RunRows[r]] up to Runs[RunRows[r + 1]]. A picture that is drawn
+  // into or whose pixels were handed out never gets them (RunsBarred).
+  std::vector<uint32_t> RunRows;
+  std::vector<PixelRun> Runs;
+  bool RunsBarred = false;
 };
 
 enum { PICTURE_HANDLE_BASE = 0x10000000, MAX_PICTURE_SIDE = 16384 };
@@ -25,6 +40,13 @@ inline bool IsPictureSizeAllowed(int64_t width, int64_t height) {
 }
 
 Picture *FindPicture(int handle);   // nullptr for -1, a stale or a foreign handle
+
+// Makes the see-through runs of a picture on first use; false while the
+// picture is barred from having them. DropPixelRuns forgets them after the
+// pixels change; BarPixelRuns also stops them being made again.
+bool HasPixelRuns(Picture *pic);
+void DropPixelRuns(Picture *pic);
+void BarPixelRuns(Picture *pic);
 
 // Decodes a BMP, PNG or JPEG file held in memory (told apart by its first
 // bytes) into 0x00RRGGBB pixels. Pixels of a PNG with alpha are composed
@@ -125,6 +147,15 @@ void LimitTriangleRows(int level);
 // mirrored row or 0 for one colour) onto dst under the current blend state and
 // tint; with transparent set, black source pixels are skipped.
 void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool transparent);
+// The row loop BlendSpan picks for the current blend state and tint, picked
+// once for a whole draw. Fn is nullptr when the state draws nothing.
+typedef void (*RowBlendFn)(uint32_t *dst, const uint32_t *src, int step, int n, uint32_t p);
+struct RowBlender {
+  RowBlendFn Fn;
+  uint32_t Param;
+  void operator()(uint32_t *dst, const uint32_t *src, int step, int n) const { Fn(dst, src, step, n, Param); }
+};
+RowBlender PickRowBlender(bool transparent);
 // Four opaque taps mixed across (by ax) and then down (by ay), 8-bit weights,
 // two channels at a time.
 [[gnu::always_inline]] inline uint32_t MixBilinearTaps(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3,
@@ -179,3 +210,9 @@ void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool tran
                (uint32_t)((float)b * scale + 0.5f);
   return c == 0 ? 0x000001 : c;   // a dark but kept pixel stays visible
 }
+// Samples as SampleBilinear gives them, at (fx[k], fy[k]) into out[k]: the
+// usual ones mixed four (SampleBilinear4) or eight at a time.
+void SampleBilinear4(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
+                     const int32_t *fy, bool transparent, uint32_t *out);
+void SampleBilinearRow(const uint32_t *pixels, int pitch, int x0, int y0, int w, int h, const int32_t *fx,
+                       const int32_t *fy, int n, bool transparent, uint32_t *out);

@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 
 static std::vector<uint32_t> RotateRow;
+static std::vector<int32_t> RotateU, RotateV;   // 16.16 source positions of a row's samples
 
 static int64_t FloorDiv(int64_t n, int64_t d) {
   int64_t q = n / d;
@@ -74,7 +75,10 @@ int DrawImagePartRotoZoom(int cx, int cy, int sx, int sy, int w, int h, double s
 
   bool bilinear = BlendNow.Bilinear;
   bool clear = transparent != 0;
-  if ((int)RotateRow.size() < t.Width) RotateRow.resize((size_t)t.Width);
+  if ((int)RotateRow.size() < t.Width) {
+    RotateRow.resize((size_t)t.Width);
+    RotateU.resize((size_t)t.Width), RotateV.resize((size_t)t.Width);
+  }
   const uint32_t *base = pic->Pixels.data();
   for (int y = y0; y < y1; ++y) {
     double dy = y + 0.5 - cy;
@@ -91,9 +95,9 @@ int DrawImagePartRotoZoom(int cx, int cy, int sx, int sy, int w, int h, double s
     if (bilinear) {
       int bx = sx + ux0, by = sy + uy0;
       int32_t shiftU = (ux0 << 16) + 32768, shiftV = (uy0 << 16) + 32768;
-      for (int k = 0; k < n; ++k, u += du, v += dv)
-        buf[k] = SampleBilinear(base, pic->Width, bx, by, ux1 - ux0, uy1 - uy0, (int32_t)u - shiftU,
-                                (int32_t)v - shiftV, clear);
+      int32_t *fu = RotateU.data(), *fv = RotateV.data();
+      for (int k = 0; k < n; ++k, u += du, v += dv) fu[k] = (int32_t)u - shiftU, fv[k] = (int32_t)v - shiftV;
+      SampleBilinearRow(base, pic->Width, bx, by, ux1 - ux0, uy1 - uy0, fu, fv, n, clear, buf);
     } else {
       const int pitch = pic->Width;
       for (int k = 0; k < n; ++k, u += du, v += dv)

@@ -4,6 +4,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/draw_internal.h"
 #include "platform/graphics.h"
@@ -30,6 +33,7 @@ bool GetDrawTarget(DrawTarget *out) {
       ClipX1 = 0, ClipY1 = 0, ClipX2 = SCREEN_WIDTH, ClipY2 = SCREEN_HEIGHT;
       return GetDrawTarget(out);
     }
+    BarPixelRuns(pic);   // it is about to be drawn into
     out->Pixels = pic->Pixels.data();
     out->Width = pic->Width;
     out->Height = pic->Height;
@@ -218,6 +222,78 @@ static int BlendRowWide(uint32_t *dst, const uint32_t *src, int step, int n, uin
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HVT_AVX2_ROWS 1
+// The blending loop of BlendRowWide eight pixels at a time, for processors
+// with AVX2: the same lane arithmetic, each 128-bit half as one SSE2 step.
+__attribute__((target("avx2"))) static inline __m256i Div255x16(__m256i x) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+// x * f / 255 in 16-bit lanes.
+__attribute__((target("avx2"))) static inline __m256i ScaleLanes16(__m256i x, __m256i f) {
+  return Div255x16(_mm256_mullo_epi16(x, f));
+}
+
+template <int Mode, bool Transparent, bool Tinted>
+__attribute__((target("avx2"))) static int BlendRowWide8(uint32_t *dst, const uint32_t *src, int step, int n,
+                                                         uint32_t p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  const short tr = (short)BlendNow.TintR, tg = (short)BlendNow.TintG, tb = (short)BlendNow.TintB;
+  const __m256i tint = _mm256_set_epi16(0, tr, tg, tb, 0, tr, tg, tb, 0, tr, tg, tb, 0, tr, tg, tb);
+  const __m256i pv = _mm256_set1_epi16((short)p);
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i reverse = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = step == 1 ? _mm256_loadu_si256((const __m256i *)(src + i))
+                          : _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(src - i - 7)), reverse);
+    s = _mm256_and_si256(s, rgbMask);
+    __m256i keep = zero;   // lanes of transparent source pixels
+    if (Transparent) {
+      keep = _mm256_cmpeq_epi32(s, zero);
+      if (_mm256_movemask_epi8(keep) == -1) continue;
+    }
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    if (Tinted) sLo = ScaleLanes16(sLo, tint), sHi = ScaleLanes16(sHi, tint);
+    __m256i d = _mm256_loadu_si256((const __m256i *)(dst + i));
+    __m256i out;
+    if (Mode == 0) {
+      out = _mm256_packus_epi16(sLo, sHi);
+    } else {
+      __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+      if (Mode == 9) {   // source times the inverted destination
+        sLo = ScaleLanes16(sLo, _mm256_sub_epi16(full, dLo));
+        sHi = ScaleLanes16(sHi, _mm256_sub_epi16(full, dHi));
+      }
+      if (Mode == 1 || Mode == 9) {
+        __m256i s8 = _mm256_packus_epi16(sLo, sHi);
+        __m256i up = _mm256_subs_epu8(s8, d), down = _mm256_subs_epu8(d, s8);
+        __m256i upScaled = _mm256_packus_epi16(ScaleLanes16(_mm256_unpacklo_epi8(up, zero), pv),
+                                               ScaleLanes16(_mm256_unpackhi_epi8(up, zero), pv));
+        __m256i downScaled = _mm256_packus_epi16(ScaleLanes16(_mm256_unpacklo_epi8(down, zero), pv),
+                                                 ScaleLanes16(_mm256_unpackhi_epi8(down, zero), pv));
+        out = _mm256_sub_epi8(_mm256_add_epi8(d, upScaled), downScaled);
+      } else {
+        if (p != 255) sLo = ScaleLanes16(sLo, pv), sHi = ScaleLanes16(sHi, pv);
+        __m256i scaled = _mm256_packus_epi16(sLo, sHi);
+        out = Mode == 2 ? _mm256_adds_epu8(d, scaled) : _mm256_subs_epu8(d, scaled);
+      }
+    }
+    out = _mm256_and_si256(out, rgbMask);
+    if (Transparent) out = _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, out));
+    _mm256_storeu_si256((__m256i *)(dst + i), out);
+  }
+  return i;
+}
+
+static bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // A forward copy of the colour bits, eight pixels at a time (AVX2 where the
 // processor has it); with transparency the destination stays under black
 // source pixels. Returns how many pixels it did.
@@ -248,6 +324,10 @@ template <int Mode, bool Transparent, bool Tinted>
 static void BlendRowAny(uint32_t *dst, const uint32_t *src, int step, int n, uint32_t p) {
   int done = 0;
   if (Mode == 0 && !Tinted && step == 1) done = CopyRowKeyed(dst, src, n, Transparent);
+#if defined(HVT_AVX2_ROWS)
+  if ((Mode != 0 || Tinted) && (step == 1 || step == -1) && n >= 8 && HasAvx2())
+    done = BlendRowWide8<Mode, Transparent, Tinted>(dst, src, step, n, p);
+#endif
 #if defined(__SSE2__)
   if (step == 1 || step == -1)
     done += BlendRowWide<Mode, Transparent, Tinted>(dst + done, src + (ptrdiff_t)done * step, step, n - done, p);
@@ -256,44 +336,36 @@ static void BlendRowAny(uint32_t *dst, const uint32_t *src, int step, int n, uin
 }
 
 template <int Mode>
-static void BlendRowFor(uint32_t *dst, const uint32_t *src, int step, int n, bool transparent, uint32_t p) {
-  if (transparent) {
-    if (BlendNow.Tinted) BlendRowAny<Mode, true, true>(dst, src, step, n, p);
-    else BlendRowAny<Mode, true, false>(dst, src, step, n, p);
-  } else {
-    if (BlendNow.Tinted) BlendRowAny<Mode, false, true>(dst, src, step, n, p);
-    else BlendRowAny<Mode, false, false>(dst, src, step, n, p);
+static RowBlendFn RowBlendFor(bool transparent) {
+  if (transparent) return BlendNow.Tinted ? BlendRowAny<Mode, true, true> : BlendRowAny<Mode, true, false>;
+  return BlendNow.Tinted ? BlendRowAny<Mode, false, true> : BlendRowAny<Mode, false, false>;
+}
+
+// The mode the row loops run: alpha at full strength is a copy, and modes
+// with no loop of their own copy.
+static int RowMode() {
+  int mode = BlendNow.Mode;
+  if (mode == 1 && BlendNow.Param == 255) return 0;
+  return mode == 1 || mode == 2 || mode == 3 || mode == 9 ? mode : 0;
+}
+
+RowBlender PickRowBlender(bool transparent) {
+  uint32_t p = (uint32_t)BlendNow.Param;
+  switch (RowMode()) {
+    case 1: return {p == 0 ? nullptr : RowBlendFor<1>(transparent), p};
+    case 2: return {p == 0 ? nullptr : RowBlendFor<2>(transparent), p};
+    case 3: return {p == 0 ? nullptr : RowBlendFor<3>(transparent), p};
+    case 9: return {p == 0 ? nullptr : RowBlendFor<9>(transparent), p};
+    default: return {RowBlendFor<0>(transparent), p};
   }
 }
 
 void BlendSpan(uint32_t *dst, const uint32_t *src, int srcStep, int n, bool transparent) {
   if (n <= 0) return;
-  int mode = BlendNow.Mode;
-  uint32_t p = (uint32_t)BlendNow.Param;
-  if (mode == 1 && p == 255) mode = 0;
-  switch (mode) {
-    case 1:
-      if (p == 0) return;
-      BlendRowFor<1>(dst, src, srcStep, n, transparent, p);
-      return;
-    case 2:
-      if (p == 0) return;
-      BlendRowFor<2>(dst, src, srcStep, n, transparent, p);
-      return;
-    case 3:
-      if (p == 0) return;
-      BlendRowFor<3>(dst, src, srcStep, n, transparent, p);
-      return;
-    case 9:
-      if (p == 0) return;
-      BlendRowFor<9>(dst, src, srcStep, n, transparent, p);
-      return;
-    default:
-      if (!transparent && !BlendNow.Tinted && srcStep == 1) {
-        std::memcpy(dst, src, sizeof(uint32_t) * (size_t)n);
-        return;
-      }
-      BlendRowFor<0>(dst, src, srcStep, n, transparent, p);
-      return;
+  if (!transparent && !BlendNow.Tinted && srcStep == 1 && RowMode() == 0) {
+    std::memcpy(dst, src, sizeof(uint32_t) * (size_t)n);
+    return;
   }
+  RowBlender blend = PickRowBlender(transparent);
+  if (blend.Fn) blend(dst, src, srcStep, n);
 }

@@ -32,6 +32,8 @@ static int AllocatePicture(int width, int height) {
   pic.InUse = true;
   pic.FromFile = false;
   pic.Path.clear();
+  DropPixelRuns(&pic);
+  pic.RunsBarred = false;
   return PICTURE_HANDLE_BASE + (int)index;
 }
 
@@ -90,7 +92,12 @@ int LoadImageFromMemory(const void *bytes, int size) {
   return AdoptPixels(width, height, pixels);
 }
 
-int CreateOffscreenImage(int width, int height, int /*alphaFlag*/) { return AllocatePicture(width, height); }
+// Off-screen pictures are made to be drawn into: they never get see-through runs.
+int CreateOffscreenImage(int width, int height, int /*alphaFlag*/) {
+  int handle = AllocatePicture(width, height);
+  if (handle != -1) BarPixelRuns(FindPicture(handle));
+  return handle;
+}
 
 int DeleteImage(int image, int /*flags*/) {
   Picture *pic = FindPicture(image);
@@ -99,6 +106,7 @@ int DeleteImage(int image, int /*flags*/) {
   pic->FromFile = false;
   pic->Path.clear();
   std::vector<uint32_t>().swap(pic->Pixels);
+  DropPixelRuns(pic);
   if (GetRenderTarget() == image) SelectRenderTarget(BACK_BUFFER);
   return 0;
 }
@@ -124,6 +132,7 @@ uint32_t *GetImagePixels(int image, int *width, int *height) {
   if (!pic) return nullptr;
   if (width) *width = pic->Width;
   if (height) *height = pic->Height;
+  BarPixelRuns(pic);   // the caller may change the pixels at any time
   return pic->Pixels.data();
 }
 
@@ -144,6 +153,7 @@ int ReplaceImageFromMemory(const void *bytes, int size, int image, const void * 
   std::vector<uint32_t> pixels;
   if (!DecodePictureFile((const uint8_t *)bytes, (size_t)size, &width, &height, &pixels)) return -1;
   CopyOverlap(pic, width, height, pixels);
+  DropPixelRuns(pic);
   return 0;
 }
 
@@ -160,6 +170,7 @@ int ReloadAllFileImages() {
     slot->Width = width;
     slot->Height = height;
     slot->Pixels.swap(pixels);
+    DropPixelRuns(slot.get());
   }
   return failures ? -1 : 0;
 }
