@@ -254,22 +254,30 @@ void WriteBossSheet() {
   WriteBmpFile("data/graphic/enemy/e10200.bmp", MakePicture(480, 864, BossColour));
 }
 
-// The boss is drawn where its slot says, and not while it travels hidden.
-TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
+// Starts a room with the boss `type` on stage `stageNumber` (story mode off)
+// and runs to its fight.
+void StartSheetRoom(int type, int stageNumber, int limit) {
   StageDescription stage = FlatStage(60);
-  stage.ObjectCells = {{9, 12, 10200}};
+  stage.ObjectCells = {{9, 12, type}};
   StoryMode = 0;
   SetTraceFixtureWriter(WriteBossSheet);
-  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
   SetTraceFixtureWriter(nullptr);
-  ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0 && GamePhase == 50; }, 1500));
-  int s = FindType(10200);
-  const EnemySlot &e = EnemyTable[s];
-  auto centreColour = [&] {
-    int x = e.X + e.Width / 2 + (int)Camera.X;
-    int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
-    return BackBufferPixel(x, y);
-  };
+  ASSERT_TRUE(RunUntil([type] { return FindType(type) >= 0 && GamePhase == 50; }, limit));
+}
+
+// The colour at the middle of the boss's body on the screen.
+uint32_t CentreColour(const EnemySlot &e) {
+  int x = e.X + e.Width / 2 + (int)Camera.X;
+  int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
+  return BackBufferPixel(x, y);
+}
+
+// The boss is drawn where its slot says, and not while it travels hidden.
+TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
+  ASSERT_NO_FATAL_FAILURE(StartSheetRoom(10200, 1, 1500));
+  const EnemySlot &e = EnemyTable[FindType(10200)];
+  auto centreColour = [&] { return CentreColour(e); };
   ASSERT_TRUE(RunUntil([&] { return e.State == 2 && e.Hidden == 0; }, 2000));
   RunTraceFrame(0);
   EXPECT_EQ(centreColour(), BossColour);
@@ -282,20 +290,9 @@ TEST_F(WarpBossTest, FirstMeetingIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
 // The rematch shares the first meeting's sheet: drawn where its slot says
 // while it stands, and not while it is hidden for a warp.
 TEST_F(WarpBossTest, RematchIsDrawnWhereItsSlotSaysAndNotWhileHidden) {
-  StageDescription stage = FlatStage(60);
-  stage.ObjectCells = {{9, 12, 10210}};
-  StoryMode = 0;
-  SetTraceFixtureWriter(WriteBossSheet);
-  ASSERT_GT(StartTraceStage(stage, 2), 0);
-  SetTraceFixtureWriter(nullptr);
-  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 3000));
-  int s = FindType(10210);
-  const EnemySlot &e = EnemyTable[s];
-  auto centreColour = [&] {
-    int x = e.X + e.Width / 2 + (int)Camera.X;
-    int y = e.Y + 70 + e.DrawOffsetY + Camera.Y;
-    return BackBufferPixel(x, y);
-  };
+  ASSERT_NO_FATAL_FAILURE(StartSheetRoom(10210, 2, 3000));
+  const EnemySlot &e = EnemyTable[FindType(10210)];
+  auto centreColour = [&] { return CentreColour(e); };
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
   RunTraceFrame(0);
   ASSERT_EQ(e.Hidden, 0);
