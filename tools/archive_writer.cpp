@@ -245,12 +245,14 @@ std::vector<uint8_t> BuildPlainArchiveImage(const std::vector<ArchiveWriterEntry
   }
   names.resize(std::max<size_t>(names.size(), 4), 0);
 
-  std::vector<uint8_t> image(24, 0);
-  image.insert(image.end(), data.begin(), data.end());
-  uint32_t tableOffset = static_cast<uint32_t>(image.size());
-  image.insert(image.end(), names.begin(), names.end());
-  image.insert(image.end(), files.begin(), files.end());
-  image.insert(image.end(), dirs.begin(), dirs.end());
+  // A 24-byte header, the data, then the three tables.
+  std::vector<uint8_t> image(24 + data.size() + names.size() + files.size() + dirs.size(), 0);
+  size_t at = 24;
+  for (const std::vector<uint8_t> *part : {&data, &names, &files, &dirs}) {
+    std::copy(part->begin(), part->end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    at += part->size();
+  }
+  uint32_t tableOffset = static_cast<uint32_t>(24 + data.size());
   PutU16(image, 0, 0x5844);
   PutU16(image, 2, static_cast<uint32_t>(options.Version));
   PutU32(image, 4, static_cast<uint32_t>(names.size() + files.size() + dirs.size()));
