@@ -39,6 +39,13 @@ void WriteTimeStopTalks() {
                                                  "@stop 51 = 1 @end\n");
 }
 
+// The same for the second character, whose talks are read from her own
+// script.
+void WriteSecondCharacterTimeStopTalks() {
+  WriteTalkFixtures();
+  WriteFixtureFile("data/scenario/talk_dudiri.txt", "*ズィヒテボス前 あ @c @end\n*ズィヒテ戦闘後 い @c @end\n");
+}
+
 class TimeStopBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -179,6 +186,97 @@ TEST_F(TimeStopBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 2);
+}
+
+// Beaten by the second character with talks on, the boss has no visitor: it
+// lands its defeat in 411 (pose 3, frame 0, beaten flag 6 set), and once the
+// player stands it faces her, she faces it, talk 1070 is asked for, she is
+// held and it waits in 600. On the frame the talk is over it warps out in
+// 601 from timer 0: pose 5 frame 2 on its first frame, frame 1 on its third
+// (timer 2), frame 0 on its seventh (timer 6), and from the eleventh (timer
+// 10) it rises 16 pixels a frame; the frame that takes its bottom above the
+// view finishes the fight (hidden, GamePhase 100). With talks on the phase
+// then skips to the 210s and counts on to 260, where the stage is cleared
+// (PlayState 4) with the player on the ground, and the clear of stage 7
+// hands over to the weapon get (scene 14).
+TEST_F(TimeStopBossTest, TheSecondCharacterBeatsItToATalkAndAWarpOutWithoutItsVisitor) {
+  StartSecondCharacterBossRoom(10700, 7, true, WriteSecondCharacterTimeStopTalks);
+  ASSERT_EQ(CharacterMode, 1);
+  int s = WaitForBossFight(10700);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(GamePhase, 50);
+  const EnemySlot &e = EnemyTable[s];
+  EnemyTable[s].HitPoints = 2;
+  std::vector<int> states{e.State};
+  bool visitor = false;
+  auto step = [&](unsigned keys) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(keys);
+    if (e.State != states.back()) states.push_back(e.State);
+    visitor = visitor || FindType(10750) >= 0;
+  };
+  for (int frame = 0; frame < 3000 && e.State != 411; frame++) step(FightKeys(frame));
+  ASSERT_EQ(e.State, 411);
+  EXPECT_EQ(e.Pose, 3);
+  EXPECT_EQ(e.Frame, 0);
+  EXPECT_EQ(BossDefeatedFlag[5], 1);
+  // 411 until she stands, then 600 with the talk asked for.
+  for (int frame = 0; frame < 600 && e.State == 411; frame++) step(0);
+  ASSERT_EQ(e.State, 600);
+  EXPECT_EQ(PlayerRecord.MoveMode, MoveModeGround);
+  EXPECT_EQ(GetPendingTalk(), 1070);
+  EXPECT_EQ(PlayerRecord.PlayerHold, 1);
+  bool bossRight = e.X + e.Width / 2 > PlayerRecord.X + PlayerRecord.Width / 2;
+  EXPECT_EQ(PlayerRecord.Facing, bossRight ? 1 : 0);
+  EXPECT_EQ(e.Facing, bossRight ? 0 : 1);
+  // The talk is read on; the boss waits in 600 until it is over.
+  for (int frame = 0; frame < 3000 && GetPendingTalk() != -1; frame++) {
+    ASSERT_EQ(e.State, 600);
+    step(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+    if (GetPendingTalk() != -1) {
+      ASSERT_EQ(e.State, 600);
+      ASSERT_EQ(PlayerRecord.PlayerHold, 1);
+    }
+  }
+  ASSERT_EQ(GetPendingTalk(), -1);
+  ASSERT_EQ(e.State, 601);
+  EXPECT_EQ(e.StateTimer, 0);
+  EXPECT_EQ(GamePhase, 99);
+  int y = e.Y, cameraY = (int)Camera.Y;
+  int w = 0;
+  while (GamePhase == 99 && w < 200) {
+    step(0);
+    w++;
+    ASSERT_EQ(e.State, 601);
+    ASSERT_EQ(e.StateTimer, w);
+    if (w == 1) { EXPECT_EQ(e.Pose, 5); }
+    int frame = w < 3 ? 2 : (w < 7 ? 1 : 0);
+    ASSERT_EQ(e.Frame, frame) << w;
+    int expectedY = w < 11 ? y : y - 16 * (w - 10);
+    ASSERT_EQ(e.Y, expectedY) << w;
+    if (expectedY + 96 + cameraY >= 0) { ASSERT_EQ(GamePhase, 99) << w; }
+  }
+  // Finished on the first frame that took its bottom above the view.
+  EXPECT_LT(e.Y + 96 + cameraY, 0);
+  EXPECT_GE(e.Y + 16 + 96 + cameraY, 0);
+  EXPECT_EQ(GamePhase, 100);
+  EXPECT_EQ(e.Hidden, 1);
+  std::vector<int> phases;
+  for (int frame = 0; frame < 200 && PlayerRecord.PlayState != 4; frame++) {
+    step(0);
+    phases.push_back(GamePhase);
+  }
+  ASSERT_EQ(PlayerRecord.PlayState, 4);
+  ASSERT_FALSE(phases.empty());
+  EXPECT_GE(phases.front(), 210);
+  for (size_t i = 1; i < phases.size(); i++)
+    EXPECT_EQ(phases[i], std::min(phases[i - 1] + 1, 260)) << i;
+  EXPECT_EQ(phases.back(), 260);
+  for (int frame = 0; frame < 3000 && CurrentScene != 14; frame++) step(0);
+  EXPECT_EQ(CurrentScene, 14);
+  EXPECT_FALSE(visitor);
+  for (int st : {9, 412, 413, 414, 415, 416, 417, 501}) EXPECT_FALSE(Contains(states, st)) << st;
+  EndBossRoom();
 }
 
 }  // namespace
