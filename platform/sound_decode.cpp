@@ -125,12 +125,19 @@ static void PutLe32(uint8_t *at, uint32_t value) {
 
 // SDL's loader allocates the size a chunk claims before it reads it, so a
 // small damaged file could ask for gigabytes. A copy of the file with every
-// size cut to the bytes that are really there reads the same samples.
+// size cut to the bytes that are really there reads the same samples. SDL
+// also reads a file whose RIFF header is missing (it starts at "WAVE").
 static std::vector<uint8_t> ClampWavChunkSizes(const std::vector<uint8_t> &bytes) {
   std::vector<uint8_t> copy = bytes;
-  if (copy.size() < 12 || std::memcmp(copy.data(), "RIFF", 4) != 0) return copy;
-  if (GetLe32(&copy[4]) > copy.size() - 8) PutLe32(&copy[4], uint32_t(copy.size() - 8));
-  size_t at = 12;
+  size_t at;
+  if (copy.size() >= 12 && std::memcmp(copy.data(), "RIFF", 4) == 0) {
+    if (GetLe32(&copy[4]) > copy.size() - 8) PutLe32(&copy[4], uint32_t(copy.size() - 8));
+    at = 12;
+  } else if (copy.size() >= 4 && std::memcmp(copy.data(), "WAVE", 4) == 0) {
+    at = 4;
+  } else {
+    return copy;
+  }
   while (at + 8 <= copy.size()) {
     uint32_t size = GetLe32(&copy[at + 4]);
     size_t room = copy.size() - at - 8;

@@ -45,15 +45,18 @@ TEST(SoundDecodeLimits, OversizedChunkClaimsAreCutToTheFile) {
   struct Case {
     const char *What;
     uint32_t RiffSize, DataSize;
-  } cases[] = {{"data chunk claims 2.7 GB", 100, 0xA2B20040u},
-               {"RIFF size claims 4 GB", 0xFFFFFFF0u, 64},
-               {"both", 0xFFFFFFF0u, 0x7FFFFFF0u}};
+    bool NoRiffHeader;  // the file starts at "WAVE", which SDL reads too
+  } cases[] = {{"data chunk claims 2.7 GB", 100, 0xA2B20040u, false},
+               {"RIFF size claims 4 GB", 0xFFFFFFF0u, 64, false},
+               {"both", 0xFFFFFFF0u, 0x7FFFFFF0u, false},
+               {"no RIFF header, data chunk claims 3.8 GB", 100, 0xE6E60040u, true}};
   SDL_GetMemoryFunctions(&RealMalloc, &RealCalloc, &RealRealloc, &RealFree);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
     std::vector<uint8_t> damaged = wav;
     PutLe32(damaged, 4, c.RiffSize);
     PutLe32(damaged, 40, c.DataSize);
+    if (c.NoRiffHeader) damaged.erase(damaged.begin(), damaged.begin() + 8);
     WriteTestFile("damaged.wav", std::string(damaged.begin(), damaged.end()));
     LargestRequest = 0;
     SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, RealFree);
