@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/angle.h"
 #include "frame/character_mode.h"
 #include "frame/draw.h"
 #include "frame/input.h"
@@ -46,7 +47,6 @@ TitlePetal TitlePetals[TitlePetalCount] = {};
 int TitleLogoUnder = -1, TitleLogoAdd = -1, TitleLogo = -1, TitleMenuSheet = -1, TitleModeSheet = -1;
 int TitleFlowers[TitleFlowerCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-static const float TwoPi = 6.2831855f;
 static const float Pi = 3.1415927f;
 
 static const char *const MainHelpTexts[6] = {
@@ -324,8 +324,7 @@ static void StepPetals() {
       TitlePetal &p = TitlePetals[d * TitlePetalsPerFlower + k];
       DrawGraphicRectRotated(p.X + 32, p.Y + 32, p.Angle, TitleFlowers[d], 0, 0, 64, 64, 1, 0);
       p.Angle += p.Spin * Pi / 2000;
-      if (p.Angle > TwoPi) p.Angle -= TwoPi;
-      if (p.Angle < 0) p.Angle += TwoPi;
+      WrapAngleOnce(p.Angle);
       p.Y -= p.RiseSpeed;
       if (p.Y < -64) {
         p.Y = 480;

@@ -6,6 +6,7 @@
 // converging ring (2190-2197). Effect and shot indices read from a boss or
 // a controller are used only inside their tables.
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/sound.h"
@@ -19,7 +20,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-static const float TwoPi = 6.283185307179586f;
 static const double Pi = 3.141592653589793;
 
 static int EndShot(ShotSlot &s) {
@@ -27,14 +27,9 @@ static int EndShot(ShotSlot &s) {
   return -1;
 }
 
-static void WrapAngle(float &a) {
-  if (a > TwoPi) a -= TwoPi;
-  else if (a < 0) a += TwoPi;
-}
-
 static void TurnByDirection(ShotSlot &s) {
   s.Angle += s.Direction == 0 ? 0.02f : -0.02f;
-  WrapAngle(s.Angle);
+  WrapAngleOnce(s.Angle);
 }
 
 static bool ValidEffect(int effect) { return effect >= 0 && effect < EffectTableSize; }

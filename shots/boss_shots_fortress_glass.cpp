@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "shots/shot_library.h"
@@ -14,7 +15,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-static const double TwoPi = 6.283185307179586;
 
 // The eight glass pictures and their flash pictures, looked up once a frame.
 static int *GlassPictures[8][2];
@@ -39,14 +39,9 @@ static void ShowGlass(ShotSlot &s, int flash) {
   s.SpriteTable = GlassPicture(s.Variant, flash);
 }
 
-static void WrapAngle(float &a) {
-  if (a > TwoPi) a -= (float)TwoPi;
-  else if (a < 0) a += (float)TwoPi;
-}
-
 static void Turn(ShotSlot &s) {
   s.Angle += (float)(s.Direction == 1 ? s.HomingSpeed : -s.HomingSpeed);
-  WrapAngle(s.Angle);
+  WrapAngleOnce(s.Angle);
 }
 
 static int OwnerCentreX(const EnemySlot &o) { return o.X + o.Width / 2; }
@@ -168,7 +163,7 @@ static void Circle(int shot, const EnemySlot &o) {  // phase 5
 
 static void Tumble(ShotSlot &s) {
   s.TiltA += s.ColourG;
-  WrapAngle(s.TiltA);
+  WrapAngleOnce(s.TiltA);
   float &flip = s.HistoryReadIndex == 0 ? s.TiltB : s.TiltC;
   flip += s.ColourR;
   if (flip > 1) flip -= 2;

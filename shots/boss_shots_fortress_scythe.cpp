@@ -5,6 +5,7 @@
 // (1245), the copies of the spinning small form (1250) and the pieces of the
 // defeat (1246, 1260).
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/sound.h"
@@ -19,7 +20,6 @@
 #include "stage/stage_load.h"
 
 static const double Pi = 3.141592653589793;
-static const float TwoPi = 6.283185307179586f;
 
 static PlayerRecordData &P = PlayerRecord;
 
@@ -28,14 +28,9 @@ static int EndShot(ShotSlot &s) {
   return -1;
 }
 
-static void WrapAngle(float &a) {
-  if (a > TwoPi) a -= TwoPi;
-  else if (a < 0) a += TwoPi;
-}
-
 static void TurnBy(ShotSlot &s, float step) {
   s.Angle += s.Direction == 1 ? step : -step;
-  WrapAngle(s.Angle);
+  WrapAngleOnce(s.Angle);
 }
 
 static void Fall(ShotSlot &s) {
@@ -71,7 +66,7 @@ static int ThrownScythe(int shot) {
   }
   if (s.Timer % 10 == 0) PlaySoundAtEnemyShot(StageSound("scythe_swing_light.wav"), shot, -1.0f, -1);
   s.Angle += 0.5f;
-  WrapAngle(s.Angle);
+  WrapAngleOnce(s.Angle);
   if (IsShotOffScreen(shot)) return EndShot(s);
   return 0;
 }
@@ -196,14 +191,14 @@ static int SpinningSwing(int shot) {
   if (s.Phase == 0) {
     InitShot(shot, 1, 0, 0, 300, 300, 32, 268, 32, 268, 4, StagePicture("enemy/e11220.bmp"), 0, 1);
     SetShotBlendAngle(shot, 3, 1, 1.0f, 0);
-    if (s.Direction == 0) s.Angle = TwoPi - TwoPi / 30;
+    if (s.Direction == 0) s.Angle = (float)(TwoPi - TwoPi / 30);
     s.Piercing = 1;
     SetShotPhase(shot, 1);
   } else {
     if (s.Direction == 1) {
       s.Angle += TwoPi / 15;
       if (s.Angle > TwoPi) {
-        s.Angle = TwoPi;
+        s.Angle = (float)TwoPi;
         s.FreeFlag = 2;
       }
     } else {

@@ -3,6 +3,7 @@
 // boss or close in on it (901, 902), the rising ink shot (910) and the drop
 // rain (911).
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/registry.h"
 #include "shots/shot_kinds_common.h"
 #include "shots/shot_library.h"
@@ -10,7 +11,6 @@
 #include "stage/geometry.h"
 #include "stage/stage_load.h"
 
-static const float TwoPi = 6.283185307179586f;
 static const double Pi = 3.141592653589793;
 
 static int EndShot(ShotSlot &s) {
@@ -52,8 +52,7 @@ static int Ring(int shot, int kind) {
   s.CellWidth = boss->X - s.Width / 2 + 48;
   s.CellHeight = boss->Y - s.Height / 2 + 56;
   s.Angle += s.Direction == 0 ? 0.05f : -0.05f;
-  if (s.Angle > TwoPi) s.Angle -= TwoPi;
-  else if (s.Angle < 0) s.Angle += TwoPi;
+  WrapAngleOnce(s.Angle);
   if (s.Timer > 100) {
     s.OrbitRadius += 12;
   } else if (kind == 901) {

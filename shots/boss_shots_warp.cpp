@@ -3,6 +3,7 @@
 // rematch's laser (250), crystals (260-268), boss copies (270-276) and
 // icicles (280-283).
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/registry.h"
 #include "frame/random.h"
 #include "frame/sound.h"
@@ -13,17 +14,11 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-static const float TwoPi = 6.283185307179586f;
 static const double Pi = 3.141592653589793;
 
 static int EndShot(ShotSlot &s) {
   s.FreeFlag = 2;
   return -1;
-}
-
-static void WrapAngle(float &a) {
-  if (a > TwoPi) a -= TwoPi;
-  else if (a < 0) a += TwoPi;
 }
 
 // (Timer / 4) mod 3 - 1, at least 0.
@@ -133,7 +128,7 @@ static int Crystal(int shot, int kind) {
     return 0;
   }
   s.Angle += kind == 268 ? -0.1f : 0.1f;
-  WrapAngle(s.Angle);
+  WrapAngleOnce(s.Angle);
   return 0;
 }
 

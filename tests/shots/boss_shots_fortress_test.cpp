@@ -129,6 +129,28 @@ TEST_F(FortressShotsTest, RingsEndAsStated) {
   EXPECT_EQ(r.FreeFlag, 2);
 }
 
+// One turn in 15 frames either way: 2/15 of the double 2π added to a float
+// angle reaches 6.2831855 in the 15th frame, above the double 2π
+// (6.283185307...), so the right-facing swing is flagged there like the
+// left-facing one, which starts 1/30 of a turn short of 2π and passes below
+// 0 in its 15th frame.
+TEST_F(FortressShotsTest, TheSpinningSwingIsFlaggedInItsFifteenthFrameEitherWay) {
+  EnemyTable[boss].State = 2;
+  for (int direction : {1, 0}) {
+    int s = Fire(1230, direction);
+    Update(s);  // set-up
+    const ShotSlot &w = EnemyShotTable[s];
+    int frames = 0;
+    while (w.FreeFlag == 0 && frames < 30) {
+      Update(s);
+      frames++;
+    }
+    EXPECT_EQ(frames, 15) << direction;
+    EXPECT_EQ(w.Angle, direction == 1 ? 6.2831855f : 0.0f) << direction;
+  }
+  EnemyTable[boss].State = 0;
+}
+
 TEST_F(FortressShotsTest, ThrownScytheBlinksHarmlessAndDashesAtTheRecordedPoint) {
   int s = Fire(1201, 0);
   Update(s);
