@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/registry.h"
@@ -16,8 +17,6 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
-
-static const float TwoPi = 6.283185307179586f;
 
 static int Remove(EffectSlot &e) {
   e.FreeFlag = 2;
@@ -118,18 +117,20 @@ static int JumpPuff(int effect) {
 
 // ---- 56, 502, 620: cross lights ---------------------------------------------------
 
-static int CrossLight(int effect) {
+static void SetUpCrossLight(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    e.AuxA = e.X;
-    e.AuxB = e.Y;
-    SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
-    SetEffectBlendCellAngle(effect, 4, 2, 0, 64, 64, 0);
-    e.SpriteUnmirrored = 1;
-    if (e.Kind == 502) e.DrawLayer = 17;
-    if (e.Kind == 620) e.DrawLayer = 16;
-    SetEffectPhase(effect, 1);
-  }
+  e.AuxA = e.X;
+  e.AuxB = e.Y;
+  SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
+  SetEffectBlendCellAngle(effect, 4, 2, 0, 64, 64, 0);
+  e.SpriteUnmirrored = 1;
+  if (e.Kind == 502) e.DrawLayer = 17;
+  if (e.Kind == 620) e.DrawLayer = 16;
+  SetEffectPhase(effect, 1);
+}
+
+static int CrossLightStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   float rise = e.Kind == 56 ? 0.05f : 0.1f;
   float fall = e.Kind == 56 ? 0.05f : 0.01f;
   if (e.Phase == 1) {
@@ -138,13 +139,19 @@ static int CrossLight(int effect) {
   } else if (e.Phase == 2) {
     if (FadeEffect(e, fall)) return 0;
   }
+  return EffectGoOn;
+}
+
+static void TurnCrossLight(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Kind == 56 && e.Timer % 4 == 0) e.AuxB += 1;
   if (e.Kind == 620) e.AuxB += 1;
   e.Timer += 1;
   SpinEffect(e, e.Param, 0.1308997f);
   AnchoredSize(effect, (int)(e.Alpha * (e.Kind == 56 ? 48 : 32)));
-  return 0;
 }
+
+static int CrossLight(int effect) { return RunEffectFrame(effect, SetUpCrossLight, CrossLightStep, TurnCrossLight); }
 
 // ---- 73: gem sparks; 310: boss flash ------------------------------------------------
 
@@ -188,18 +195,20 @@ static int Note(int effect) {
 
 // ---- 33: growing shadow ----------------------------------------------------------------
 
-static int Shadow(int effect) {
+static void SetUpShadow(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  SetEffectGraphic(effect, 0, 0, 0, StagePicture("effect/dezev_shadow.bmp"));
+  SetEffectBlendCell(effect, 2, 1, 1, -1, -1);
+  SetEffectPhase(effect, 1);
+  e.AuxFloat = 0.01f;
+  e.AuxA = e.X;
+  e.AuxB = e.Y;
+  e.DrawLayer = 11;
+}
+
+static int ShadowStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   int full = e.Param % 1000;
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 0, 0, StagePicture("effect/dezev_shadow.bmp"));
-    SetEffectBlendCell(effect, 2, 1, 1, -1, -1);
-    SetEffectPhase(effect, 1);
-    e.AuxFloat = 0.01f;
-    e.AuxA = e.X;
-    e.AuxB = e.Y;
-    e.DrawLayer = 11;
-  }
   if (e.Phase == 1) {
     e.AuxFloat += 0.04f;
     if (e.AuxFloat > 1) {
@@ -213,25 +222,32 @@ static int Shadow(int effect) {
     e.AuxFloat -= 0.04f;
     if (e.AuxFloat < 0) return Remove(e);
   }
-  AnchoredSize(effect, (int)(full * e.AuxFloat));
-  return 0;
+  return EffectGoOn;
 }
+
+static void SizeShadow(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  AnchoredSize(effect, (int)(e.Param % 1000 * e.AuxFloat));
+}
+
+static int Shadow(int effect) { return RunEffectFrame(effect, SetUpShadow, ShadowStep, SizeShadow); }
 
 // ---- 39: glass light -------------------------------------------------------------------
 
-static int GlassLight(int effect) {
+static void SetUpGlassLight(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (!ValidEnemy(e.Param)) return Remove(e);  // no boss slot to follow
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 640, 480, StagePicture("effect/glass_light.bmp"));
-    SetEffectBlendCell(effect, 2, 2, 0.3f, 160, 120);
-    e.DrawLayer = 10;
-    e.Hidden = 1;
-    e.X = -(int)Camera.X;
-    e.Y = -Camera.Y;
-    SyncEffectPosition(effect);
-    e.Phase = 1;
-  }
+  SetEffectGraphic(effect, 0, 640, 480, StagePicture("effect/glass_light.bmp"));
+  SetEffectBlendCell(effect, 2, 2, 0.3f, 160, 120);
+  e.DrawLayer = 10;
+  e.Hidden = 1;
+  e.X = -(int)Camera.X;
+  e.Y = -Camera.Y;
+  SyncEffectPosition(effect);
+  e.Phase = 1;
+}
+
+static int GlassLightStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   int v = EnemyTable[e.Param].HistoryIndex;
   if (e.Phase == 1) {
     if (v != 0) {
@@ -244,6 +260,11 @@ static int GlassLight(int effect) {
   e.Frame = (v - 1) / 3;
   e.Row = (v - 1) % 3;
   return 0;
+}
+
+static int GlassLight(int effect) {
+  if (!ValidEnemy(EffectTable[effect].Param)) return Remove(EffectTable[effect]);  // no boss slot to follow
+  return RunEffectFrame(effect, SetUpGlassLight, GlassLightStep, nullptr);
 }
 
 // ---- 54, 55: shot sparkle and ring -------------------------------------------------------
@@ -274,15 +295,17 @@ static int ShotSparkle(int effect) {
   return 0;
 }
 
-static int ShotRing(int effect) {
+static void SetUpShotRing(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    e.AuxA = e.X;
-    e.AuxB = e.Y;
-    SetEffectGraphic(effect, 0, 0, 0, StagePicture("effect/liebea_shot_effect.bmp"));
-    SetEffectBlendCell(effect, 2, 2, 0, 16, 16);
-    e.Phase = 3;
-  }
+  e.AuxA = e.X;
+  e.AuxB = e.Y;
+  SetEffectGraphic(effect, 0, 0, 0, StagePicture("effect/liebea_shot_effect.bmp"));
+  SetEffectBlendCell(effect, 2, 2, 0, 16, 16);
+  e.Phase = 3;
+}
+
+static int ShotRingStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Phase == 3) {
     AppearEffect(e, 0.05f);
     if (e.Alpha >= 1) SetEffectPhase(effect, 1);
@@ -293,9 +316,16 @@ static int ShotRing(int effect) {
   } else if (e.Phase == 9) {
     if (FadeEffect(e, 0.05f)) return 0;
   }
-  AnchoredSize(effect, e.Phase == 3 ? 320 - (int)(e.Alpha * 256) : (int)(e.Alpha * 64));
-  return 0;
+  return EffectGoOn;
 }
+
+// The ring closes from 320 to 64 pixels while it fades in.
+static void SizeShotRing(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  AnchoredSize(effect, e.Phase == 3 ? 320 - (int)(e.Alpha * 256) : (int)(e.Alpha * 64));
+}
+
+static int ShotRing(int effect) { return RunEffectFrame(effect, SetUpShotRing, ShotRingStep, SizeShotRing); }
 
 // ---- 81: yellow dirt; 82: red eye glow ----------------------------------------------------
 
@@ -405,22 +435,24 @@ static int EyeGlint(int effect) {
 
 // ---- 600-603: the warp column and its bats ----------------------------------------------
 
-static int WarpColumn(int effect) {
+static void SetUpWarpColumn(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 0, 401, StagePicture("effect/dezev_warp_light.bmp"));
-    e.Y = -Camera.Y - e.Param / 1000;
-    SyncEffectPosY(effect);
-    SetEffectBlendCell(effect, 2, 2, 1, 32, 64);
-    SetEffectPhase(effect, 1);
-    e.DrawLayer = 12;
-    if (e.Param != 0) {
-      e.SecondHalf = 1;
-      e.Alpha = 0.7f;
-    } else {
-      e.Param = 150;
-    }
+  SetEffectGraphic(effect, 0, 0, 401, StagePicture("effect/dezev_warp_light.bmp"));
+  e.Y = -Camera.Y - e.Param / 1000;
+  SyncEffectPosY(effect);
+  SetEffectBlendCell(effect, 2, 2, 1, 32, 64);
+  SetEffectPhase(effect, 1);
+  e.DrawLayer = 12;
+  if (e.Param != 0) {
+    e.SecondHalf = 1;
+    e.Alpha = 0.7f;
+  } else {
+    e.Param = 150;
   }
+}
+
+static int WarpColumnStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
     if (GetRandom(100) < 80) {
       int s = GetRandom(7) * 8 + 16;
@@ -449,26 +481,29 @@ static int WarpColumn(int effect) {
   return 0;
 }
 
-static int WarpBat(int effect) {
+static int WarpColumn(int effect) { return RunEffectFrame(effect, SetUpWarpColumn, WarpColumnStep, nullptr); }
+
+static void SetUpWarpBat(int effect) {
   EffectSlot &e = EffectTable[effect];
-  bool pale = false;
-  if (e.Phase == 0) {
-    e.DrawLayer = 14;
-    if (e.Param < 0) {
-      e.Param = -e.Param;
-      e.SecondHalf = 1;
-    }
-    SetEffectGraphic(effect, 1, e.Param, e.Param, StagePicture("effect/warp_bat.bmp"));
-    SetEffectBlendCell(effect, 2, 1, 0, 64, 64);
-    e.AuxFloat = GetRandom(10) / 100.0f + 0.4f;
-    if (e.Kind == 600) {
-      e.Phase = 10;
-    } else {
-      e.Phase = 11;
-      e.SpeedY = 18;
-    }
+  e.DrawLayer = 14;
+  if (e.Param < 0) {
+    e.Param = -e.Param;
+    e.SecondHalf = 1;
   }
-  pale = e.SecondHalf == 1;
+  SetEffectGraphic(effect, 1, e.Param, e.Param, StagePicture("effect/warp_bat.bmp"));
+  SetEffectBlendCell(effect, 2, 1, 0, 64, 64);
+  e.AuxFloat = GetRandom(10) / 100.0f + 0.4f;
+  if (e.Kind == 600) {
+    e.Phase = 10;
+  } else {
+    e.Phase = 11;
+    e.SpeedY = 18;
+  }
+}
+
+static int WarpBatStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  bool pale = e.SecondHalf == 1;
   if (e.Phase == 10) {
     e.SpeedY -= e.AuxFloat;
     if (e.SpeedY < -18) e.SpeedY = -18;
@@ -488,48 +523,66 @@ static int WarpBat(int effect) {
       if (e.Alpha <= 0) return Remove(e);
     }
   }
+  return EffectGoOn;
+}
+
+static void FlapWarpBat(int effect) {
+  EffectSlot &e = EffectTable[effect];
   e.Frame = CalcPingPongFrame(3, 4, e.Timer);
   e.Timer += 1;
-  return 0;
 }
+
+static int WarpBat(int effect) { return RunEffectFrame(effect, SetUpWarpBat, WarpBatStep, FlapWarpBat); }
 
 // ---- 106: ice crystals --------------------------------------------------------------------
 
-static int IceCrystal(int effect) {
+// The crystal's class 0 to 5 (a parameter outside them counts as 5).
+static int CrystalClass(const EffectSlot &e) { return e.Param >= 0 && e.Param <= 5 ? e.Param : 5; }
+
+static void SetUpIceCrystal(int effect) {
   static const int Size[6] = {4, 8, 12, 128, 196, 256};
   static const double Fall[6] = {0.5, 1.0, 2.0, 0, 0, 0};
   static const int Layer[6] = {14, 14, 14, 16, 16, 16};
   EffectSlot &e = EffectTable[effect];
-  int cls = e.Param >= 0 && e.Param <= 5 ? e.Param : 5;
-  if (e.Phase == 0) {
-    if (GamePhase == 2004 && e.Param < 3) e.X = GetRandom(960) - ((int)Camera.X + 320);
-    else e.X = GetRandom(640) - (int)Camera.X;
-    e.Y = e.Param < 3 ? GetRandom(480) - (Camera.Y + 240) : GetRandom(480) - Camera.Y;
-    SyncEffectPosition(effect);
-    SetEffectGraphic(effect, 1, Size[cls], Size[cls], StagePicture("effect/spark_ice.bmp"));
-    SetEffectBlendCellAngle(effect, 4, 2, 1, 16, 16, GetRandom(100) / 100.0f * TwoPi);
-    e.SpriteUnmirrored = 1;
-    SetEffectPhase(effect, 1);
-    e.AuxFloat = 1;
-    e.TiltA = 1;
-    e.Timer = GetRandom(10);
-    e.SpeedY = Fall[cls];
-    e.DrawLayer = Layer[cls];
-    AnchorEffectToView(effect);
-  }
-  if (e.Phase == 1) {
-    e.TiltA -= cls < 3 ? 0.002f : 0.03f;
-    if (e.TiltA <= 0 || e.Y + Camera.Y > 480) return Remove(e);
-    e.AuxFloat = e.Timer % 10 > 5 ? (cls < 3 ? 1.0f : 0.6f) : 0.2f;
-    e.Timer += 1;
-    e.Alpha = e.AuxFloat * e.TiltA;
-  }
+  int cls = CrystalClass(e);
+  if (GamePhase == 2004 && e.Param < 3) e.X = GetRandom(960) - ((int)Camera.X + 320);
+  else e.X = GetRandom(640) - (int)Camera.X;
+  e.Y = e.Param < 3 ? GetRandom(480) - (Camera.Y + 240) : GetRandom(480) - Camera.Y;
+  SyncEffectPosition(effect);
+  SetEffectGraphic(effect, 1, Size[cls], Size[cls], StagePicture("effect/spark_ice.bmp"));
+  SetEffectBlendCellAngle(effect, 4, 2, 1, 16, 16, (float)(GetRandom(100) / 100.0f * TwoPi));
+  e.SpriteUnmirrored = 1;
+  SetEffectPhase(effect, 1);
+  e.AuxFloat = 1;
+  e.TiltA = 1;
+  e.Timer = GetRandom(10);
+  e.SpeedY = Fall[cls];
+  e.DrawLayer = Layer[cls];
+  AnchorEffectToView(effect);
+}
+
+// The twinkle, fading out.
+static int IceCrystalStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  int cls = CrystalClass(e);
+  e.TiltA -= cls < 3 ? 0.002f : 0.03f;
+  if (e.TiltA <= 0 || e.Y + Camera.Y > 480) return Remove(e);
+  e.AuxFloat = e.Timer % 10 > 5 ? (cls < 3 ? 1.0f : 0.6f) : 0.2f;
+  e.Timer += 1;
+  e.Alpha = e.AuxFloat * e.TiltA;
+  return EffectGoOn;
+}
+
+static void DriftIceCrystal(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  int cls = CrystalClass(e);
   float d = cls == 0 ? 4.0f : cls == 1 ? 3.0f : cls == 2 ? 2.0f : 1.0f;
   e.PreciseX += e.SpeedX / d;
   e.PreciseY += e.SpeedY;
   PlaceViewAnchoredEffect(effect, d);
-  return 0;
 }
+
+static int IceCrystal(int effect) { return RunEffectFrame(effect, SetUpIceCrystal, IceCrystalStep, DriftIceCrystal); }
 
 // ---- dispatch ---------------------------------------------------------------------------
 

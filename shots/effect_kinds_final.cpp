@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/registry.h"
@@ -21,7 +22,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-static const float TwoPi = 6.283185307179586f;
 static const float Pi = 3.1415926535897932f;
 
 static int Remove(EffectSlot &e) {
@@ -57,8 +57,7 @@ static void CentreOnBoss(int effect, int slot) {
 }
 
 static float WrapOnce(float a) {
-  if (a > TwoPi) return a - TwoPi;
-  if (a < 0) return a + TwoPi;
+  WrapAngleOnce(a);
   return a;
 }
 
@@ -74,15 +73,16 @@ static float AimTilt(const EffectSlot &e, int shot) {
 
 // ---- 41: boss light ------------------------------------------------------------------
 
-static int BossLight(int effect) {
+static void SetUpBossLight(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (!ValidBoss(e.Param)) return Remove(e);  // no boss to follow
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 2, 2, StagePicture("effect/ruze_light.bmp"));
-    SetEffectBlendCell(effect, 2, 2, 0, 16, 16);
-    e.Phase = 1;
-    e.DrawLayer = 16;
-  }
+  SetEffectGraphic(effect, 1, 2, 2, StagePicture("effect/ruze_light.bmp"));
+  SetEffectBlendCell(effect, 2, 2, 0, 16, 16);
+  e.Phase = 1;
+  e.DrawLayer = 16;
+}
+
+static int BossLightStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   int state = EnemyTable[e.Param].State;
   if (e.Phase == 1) {
     e.Width += 4;
@@ -102,64 +102,84 @@ static int BossLight(int effect) {
     if (FadeEffect(e, 0.01f)) return 0;
     if (RemoveEffectBelowOne(e)) return 0;
   }
-  CentreOnBoss(effect, e.Param);
-  return 0;
+  return EffectGoOn;
+}
+
+static void CentreBossLight(int effect) { CentreOnBoss(effect, EffectTable[effect].Param); }
+
+static int BossLight(int effect) {
+  if (!ValidBoss(EffectTable[effect].Param)) return Remove(EffectTable[effect]);  // no boss to follow
+  return RunEffectFrame(effect, SetUpBossLight, BossLightStep, CentreBossLight);
 }
 
 // ---- 45: trail; 500: sinking cross ----------------------------------------------------
 
-static int Trail(int effect) {
+static void SetUpTrail(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 128, 128, StagePicture("shot/s2110_effect.bmp"));
-    SetEffectBlend(effect, 1, 2, 1);
-    e.DrawLayer = 14;
-    e.Phase = 1;
-  }
+  SetEffectGraphic(effect, 0, 128, 128, StagePicture("shot/s2110_effect.bmp"));
+  SetEffectBlend(effect, 1, 2, 1);
+  e.DrawLayer = 14;
+  e.Phase = 1;
+}
+
+static int TrailStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   e.Alpha -= 0.02f;
   if (e.Alpha < 0) return Remove(e);
   return 0;
 }
 
-static int SinkingCross(int effect) {
+static int Trail(int effect) { return RunEffectFrame(effect, SetUpTrail, TrailStep, nullptr); }
+
+static void SetUpSinkingCross(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    e.AuxA = e.X;
-    e.AuxB = e.Y;
-    SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
-    SetEffectBlendCellAngle(effect, 4, 2, 0, 64, 64, 0);
-    e.SpriteUnmirrored = 1;
-    SetEffectPhase(effect, 1);
-    e.DrawLayer = 16;
-  }
+  e.AuxA = e.X;
+  e.AuxB = e.Y;
+  SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
+  SetEffectBlendCellAngle(effect, 4, 2, 0, 64, 64, 0);
+  e.SpriteUnmirrored = 1;
+  SetEffectPhase(effect, 1);
+  e.DrawLayer = 16;
+}
+
+static int SinkingCrossStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
     AppearEffect(e, 0.1f);
     if (e.Alpha >= 1) e.Phase = 2;
   } else if (e.Phase == 2) {
     if (FadeEffect(e, 0.01f)) return 0;
   }
+  return EffectGoOn;
+}
+
+static void SinkCross(int effect) {
+  EffectSlot &e = EffectTable[effect];
   e.AuxB += 2;
   e.Timer += 1;
   SpinEffect(e, e.Param, 0.1308997f);
   AnchoredSize(effect, (int)(e.Alpha * 32));
-  return 0;
+}
+
+static int SinkingCross(int effect) {
+  return RunEffectFrame(effect, SetUpSinkingCross, SinkingCrossStep, SinkCross);
 }
 
 // ---- 504: smash on a boss; 505: boss change light -------------------------------------
 
-static int BossSmash(int effect) {
+static void SetUpBossSmash(int effect) {
   EffectSlot &e = EffectTable[effect];
-  int slot = e.Param % 1000;
-  if (!ValidBoss(slot)) return Remove(e);
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 96, 96, &GfxSmash);
-    e.BlendMode = 0;
-    e.Row = 2;
-    e.Facing = 0;
-    SetEffectPhase(effect, 1);
-    e.DrawLayer = 16;
-    e.Hidden = 1;
-  }
+  SetEffectGraphic(effect, 0, 96, 96, &GfxSmash);
+  e.BlendMode = 0;
+  e.Row = 2;
+  e.Facing = 0;
+  SetEffectPhase(effect, 1);
+  e.DrawLayer = 16;
+  e.Hidden = 1;
+}
+
+static int BossSmashStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Timer >= 21 && e.Timer <= 80) {
     e.Frame = (e.Timer - 21) / 6 % 3;
   } else if (e.Timer > 80) {
@@ -168,12 +188,22 @@ static int BossSmash(int effect) {
   }
   if (e.Timer >= 21) e.Hidden = e.Timer % (5 - DrawInterval) != 0;
   e.Timer += 1;
-  const EnemySlot &b = EnemyTable[slot];
+  const EnemySlot &b = EnemyTable[e.Param % 1000];
   if (b.LingerFrames == 2 || b.HitPoints < 1) return Remove(e);
+  return EffectGoOn;
+}
+
+static void PlaceSmashOnBoss(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  const EnemySlot &b = EnemyTable[e.Param % 1000];
   e.X = b.X - 2;
   e.Y = b.Y + 16;
   SyncEffectPosition(effect);
-  return 0;
+}
+
+static int BossSmash(int effect) {
+  if (!ValidBoss(EffectTable[effect].Param % 1000)) return Remove(EffectTable[effect]);
+  return RunEffectFrame(effect, SetUpBossSmash, BossSmashStep, PlaceSmashOnBoss);
 }
 
 static int BossChangeLight(int effect) {
@@ -196,63 +226,72 @@ static int BossChangeLight(int effect) {
 
 // ---- 43: shot circle; 49, 50: aim circles ---------------------------------------------
 
-static int ShotCircle(int effect) {
+static void SetUpShotCircle(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    int width = e.Param / 100000;
-    int height = (int)((e.Param / 1000) % 100 / 10.0f * width);
-    float tilt = (e.Param % 1000) * 0.017453292f;
-    SetEffectGraphic(effect, 1, width, height, StagePicture("effect/ruze_shot_circle.bmp"));
-    SetEffectBlendQuad(effect, 5, 2, 0, 0, tilt, 0, 0);
-    e.AuxFloat = 0.05f;
-    e.Phase = 1;
-    e.DrawLayer = e.Param < 0 ? 14 : 16;
-  }
-  if (e.Phase == 1) {
-    AppearEffect(e, 0.1f);
-    if (e.Alpha >= 1) e.Phase = 2;
-  } else if (e.Phase == 2) {
-    e.Timer += 1;
-    if (e.Timer > 15) e.Phase = 9;
-  } else if (e.Phase == 9) {
-    if (FadeEffect(e, 0.02f)) return 0;
-  }
-  SpinEffect(e, e.Facing, e.AuxFloat);
-  return 0;
+  int width = e.Param / 100000;
+  int height = (int)((e.Param / 1000) % 100 / 10.0f * width);
+  float tilt = (e.Param % 1000) * 0.017453292f;
+  SetEffectGraphic(effect, 1, width, height, StagePicture("effect/ruze_shot_circle.bmp"));
+  SetEffectBlendQuad(effect, 5, 2, 0, 0, tilt, 0, 0);
+  e.AuxFloat = 0.05f;
+  e.Phase = 1;
+  e.DrawLayer = e.Param < 0 ? 14 : 16;
 }
 
-static int AimCircle(int effect) {
-  EffectSlot &e = EffectTable[effect];
-  int full = e.Kind == 49 ? 96 : 128;
-  int fullHeight = e.Kind == 49 ? 14 : 19;
-  if (e.Phase == 0) {
-    e.AuxA = e.X;
-    e.AuxB = e.Y;
-    SetEffectGraphic(effect, 1, full, fullHeight, StagePicture("effect/ruze_erec_circle.bmp"));
-    float tilt = AimTilt(e, e.Param);
-    if (ValidShot(e.Param) && EnemyShotTable[e.Param].Kind % 10 > 0)
-      tilt += (EnemyShotTable[e.Param].Kind % 10) * (Pi / 2);
-    SetEffectBlendQuad(effect, 5, 2, 0, 0, tilt, 0, 0);
-    e.AuxFloat = e.Kind == 49 ? 0.05f : -0.05f;
-    e.Phase = 1;
-  }
+// The circles' phases: appear by `rise` to full, hold until the timer passes
+// `hold`, fade by 0.02.
+static int CircleStep(EffectSlot &e, float rise, int hold) {
   if (e.Phase == 1) {
-    AppearEffect(e, 0.075f);
+    AppearEffect(e, rise);
     if (e.Alpha >= 1) e.Phase = 2;
   } else if (e.Phase == 2) {
     e.Timer += 1;
-    if (e.Timer > 60) e.Phase = 9;
+    if (e.Timer > hold) e.Phase = 9;
   } else if (e.Phase == 9) {
     if (FadeEffect(e, 0.02f)) return 0;
   }
-  e.Width = (int)(e.Alpha * full);
-  e.Height = (int)(e.Alpha * fullHeight);
+  return EffectGoOn;
+}
+
+static int ShotCircleStep(int effect) { return CircleStep(EffectTable[effect], 0.1f, 15); }
+
+static void SpinCircle(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  SpinEffect(e, e.Facing, e.AuxFloat);
+}
+
+static int ShotCircle(int effect) { return RunEffectFrame(effect, SetUpShotCircle, ShotCircleStep, SpinCircle); }
+
+static int AimCircleWidth(int kind) { return kind == 49 ? 96 : 128; }
+static int AimCircleHeight(int kind) { return kind == 49 ? 14 : 19; }
+
+static void SetUpAimCircle(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  e.AuxA = e.X;
+  e.AuxB = e.Y;
+  SetEffectGraphic(effect, 1, AimCircleWidth(e.Kind), AimCircleHeight(e.Kind),
+                   StagePicture("effect/ruze_erec_circle.bmp"));
+  float tilt = AimTilt(e, e.Param);
+  if (ValidShot(e.Param) && EnemyShotTable[e.Param].Kind % 10 > 0)
+    tilt += (EnemyShotTable[e.Param].Kind % 10) * (Pi / 2);
+  SetEffectBlendQuad(effect, 5, 2, 0, 0, tilt, 0, 0);
+  e.AuxFloat = e.Kind == 49 ? 0.05f : -0.05f;
+  e.Phase = 1;
+}
+
+static int AimCircleStep(int effect) { return CircleStep(EffectTable[effect], 0.075f, 60); }
+
+static void SizeAimCircle(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  e.Width = (int)(e.Alpha * AimCircleWidth(e.Kind));
+  e.Height = (int)(e.Alpha * AimCircleHeight(e.Kind));
   e.X = e.AuxA - e.Width / 2;
   e.Y = e.AuxB - e.Height / 2;
   SyncEffectPosition(effect);
   SpinEffect(e, e.Facing, e.AuxFloat);
-  return 0;
 }
+
+static int AimCircle(int effect) { return RunEffectFrame(effect, SetUpAimCircle, AimCircleStep, SizeAimCircle); }
 
 // ---- 47, 48: beams ---------------------------------------------------------------------
 
@@ -309,37 +348,39 @@ static int Beam(int effect) {
 
 static float &RockedTilt(EffectSlot &e) { return e.SecondHalf == 1 ? e.TiltC : e.TiltB; }
 
-static int RosePetal(int effect) {
+static void SetUpRosePetal(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    int size = GetRandom(16) + 24;
-    SetEffectGraphic(effect, 1, size, size, StagePicture("effect/rose.bmp"));
-    SetEffectBlendQuad(effect, 5, 1, 0.75f, 0, 0, 0, 0);
-    e.SpriteUnmirrored = 1;
-    if (e.Param == -1) {
-      e.SpeedX = (GetRandom(40) - 20) / 10.0;
-      e.DrawLayer = 16;
-      e.Phase = 22;
-      e.SpeedY = GetRandom(30) / 10.0 + 3;
-      e.AuxFloat = (float)(e.SpeedY / 10);
-      e.Alpha = 1;
-      e.SecondHalf = GetRandom(2);
-      RockedTilt(e) = (GetRandom(20) - 10) / 10.0f;
-      e.TintR = (GetRandom(20) - 10) / 100.0f;
-      e.TintG = (GetRandom(20) - 10) / 40.0f;
-    } else {
-      if (ValidBoss(e.Param)) {
-        e.AuxA = BossCentreX(e.Param);
-        e.AuxB = BossCentreY(e.Param);
-      } else {  // no boss to fly into: the petal keeps its own centre
-        e.AuxA = e.X + e.Width / 2;
-        e.AuxB = e.Y + e.Height / 2;
-      }
-      e.DrawLayer = 14;
-      e.Phase = 1;
-      e.AuxFloat = GetRandom(50) / 10.0f;
+  int size = GetRandom(16) + 24;
+  SetEffectGraphic(effect, 1, size, size, StagePicture("effect/rose.bmp"));
+  SetEffectBlendQuad(effect, 5, 1, 0.75f, 0, 0, 0, 0);
+  e.SpriteUnmirrored = 1;
+  if (e.Param == -1) {
+    e.SpeedX = (GetRandom(40) - 20) / 10.0;
+    e.DrawLayer = 16;
+    e.Phase = 22;
+    e.SpeedY = GetRandom(30) / 10.0 + 3;
+    e.AuxFloat = (float)(e.SpeedY / 10);
+    e.Alpha = 1;
+    e.SecondHalf = GetRandom(2);
+    RockedTilt(e) = (GetRandom(20) - 10) / 10.0f;
+    e.TintR = (GetRandom(20) - 10) / 100.0f;
+    e.TintG = (GetRandom(20) - 10) / 40.0f;
+  } else {
+    if (ValidBoss(e.Param)) {
+      e.AuxA = BossCentreX(e.Param);
+      e.AuxB = BossCentreY(e.Param);
+    } else {  // no boss to fly into: the petal keeps its own centre
+      e.AuxA = e.X + e.Width / 2;
+      e.AuxB = e.Y + e.Height / 2;
     }
+    e.DrawLayer = 14;
+    e.Phase = 1;
+    e.AuxFloat = GetRandom(50) / 10.0f;
   }
+}
+
+static int RosePetalStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
     AppearEffect(e, 0.05f);
     e.Timer += 1;
@@ -353,9 +394,14 @@ static int RosePetal(int effect) {
       return 0;
     }
   }
+  return EffectGoOn;
+}
+
+static void TurnRosePetal(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (ValidBoss(e.Param) && EnemyTable[e.Param].FreeFlag == 0 && EnemyTable[e.Param].Hidden) {
     e.FreeFlag = 2;
-    return 0;
+    return;
   }
   SpinEffect(e, e.Facing, e.AuxFloat);
   if (e.Param == -1) {
@@ -365,8 +411,9 @@ static int RosePetal(int effect) {
     if (t > 1) t -= 2;
     else if (t < -1) t += 2;
   }
-  return 0;
 }
+
+static int RosePetal(int effect) { return RunEffectFrame(effect, SetUpRosePetal, RosePetalStep, TurnRosePetal); }
 
 // ---- 46: flowers -----------------------------------------------------------------------
 
@@ -406,22 +453,24 @@ static void AimFlower(int effect, int x, int y) {
   e.TiltA = DrawSignedSpin(2);
 }
 
-static int Flower(int effect) {
+static void SetUpFlower(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 64, 64, FlowerPicture(e.Param % 100));
-    SetEffectBlendAngle(effect, 3, 2, 0.5f, 0);
-    e.SpriteUnmirrored = 1;
-    e.DrawLayer = 14;
-    e.Phase = 1;
-    e.X = GetRandom(640) - (int)Camera.X - 32;
-    e.Y = GetRandom(480) - Camera.Y;
-    SyncEffectPosition(effect);
-    NewRise(e);
-    e.Hidden = 1;
-    e.Param = e.Param / 100;
-    NewSpin(e);
-  }
+  SetEffectGraphic(effect, 0, 64, 64, FlowerPicture(e.Param % 100));
+  SetEffectBlendAngle(effect, 3, 2, 0.5f, 0);
+  e.SpriteUnmirrored = 1;
+  e.DrawLayer = 14;
+  e.Phase = 1;
+  e.X = GetRandom(640) - (int)Camera.X - 32;
+  e.Y = GetRandom(480) - Camera.Y;
+  SyncEffectPosition(effect);
+  NewRise(e);
+  e.Hidden = 1;
+  e.Param = e.Param / 100;
+  NewSpin(e);
+}
+
+static int FlowerStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   bool boss = ValidBoss(e.Param);
   int c = boss ? EnemyTable[e.Param].HistoryY[1] : 0;
   if (e.Phase == 1) {
@@ -499,30 +548,40 @@ static int Flower(int effect) {
   } else if (e.Phase == 9) {
     if (FadeEffect(e, 0.01f)) return 0;
   }
-  e.Angle = WrapOnce(e.Angle + e.TiltA);
-  return 0;
+  return EffectGoOn;
 }
+
+static void TurnFlower(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  e.Angle = WrapOnce(e.Angle + e.TiltA);
+}
+
+static int Flower(int effect) { return RunEffectFrame(effect, SetUpFlower, FlowerStep, TurnFlower); }
 
 // ---- 44: floor ring ------------------------------------------------------------------------
 
-static int FloorRing(int effect) {
+static void SetUpFloorRing(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    if (e.Param < 0) {
-      e.Param = -e.Param - 1;
-      e.DrawLayer = 14;
-    } else {
-      e.DrawLayer = 16;
-    }
-    SetEffectGraphic(effect, 1, 0, 0, StagePicture("effect/ruze_erec_circle.bmp"));
-    SetEffectBlendQuad(effect, 5, 2, 0, 0, 0, 0, 0);
-    e.AuxFloat = 0.05f;
-    e.Phase = 6;
-    e.AuxB = e.Y + 64;
+  if (e.Param < 0) {
+    e.Param = -e.Param - 1;
+    e.DrawLayer = 14;
+  } else {
+    e.DrawLayer = 16;
   }
+  SetEffectGraphic(effect, 1, 0, 0, StagePicture("effect/ruze_erec_circle.bmp"));
+  SetEffectBlendQuad(effect, 5, 2, 0, 0, 0, 0, 0);
+  e.AuxFloat = 0.05f;
+  e.Phase = 6;
+  e.AuxB = e.Y + 64;
+}
+
+// The boss's commands come before the phase step; a ring that is being set
+// up (phase 0) takes none.
+static int FloorRingStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   bool boss = ValidBoss(e.Param);
   bool front = e.DrawLayer == 14;
-  if (boss && e.Phase != 0 && e.Phase != 9 && EnemyTable[e.Param].FreeFlag != 0) e.Phase = 9;
+  if (boss && e.Phase != 9 && EnemyTable[e.Param].FreeFlag != 0) e.Phase = 9;
   if (boss && e.Phase == 1) {
     int command = EnemyTable[e.Param].LingerCounter;
     if (command == 5 || command == 10 || command == 11) {
@@ -584,51 +643,63 @@ static int FloorRing(int effect) {
     e.Y = e.AuxA - e.Height / 2;
     SyncEffectPosY(effect);
   }
-  if (!WorldStopFlag) {
-    SpinEffect(e, e.Facing, e.AuxFloat);
-    if (e.Phase != 9 && boss) {
-      const EnemySlot &b = EnemyTable[e.Param];
-      e.X = b.X + b.Width / 2 - e.Width / 2;
-      SyncEffectPosX(effect);
-    }
-  }
-  return 0;
+  return EffectGoOn;
 }
+
+static void TurnFloorRing(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  if (WorldStopFlag) return;
+  SpinEffect(e, e.Facing, e.AuxFloat);
+  if (e.Phase != 9 && ValidBoss(e.Param)) {
+    const EnemySlot &b = EnemyTable[e.Param];
+    e.X = b.X + b.Width / 2 - e.Width / 2;
+    SyncEffectPosX(effect);
+  }
+}
+
+static int FloorRing(int effect) { return RunEffectFrame(effect, SetUpFloorRing, FloorRingStep, TurnFloorRing); }
 
 // ---- 51, 52, 300, 301: laser circles -------------------------------------------------------
 
-static int LaserCircle(int effect) {
+// Before the phase step: a partner follows its circle into phase 9, a boss's
+// circle goes there when the boss has no hit points left.
+static void WatchLaserCircle(int effect) {
   EffectSlot &e = EffectTable[effect];
-  bool partner = e.Param > 199;
-  if (partner) {
+  if (e.Param > 199) {
     int other = e.Param - 200;
     if (other >= 0 && other < EffectTableSize && EffectTable[other].Phase == 9 && e.Phase != 9) e.Phase = 9;
   } else if (ValidBoss(e.Param) && e.Phase != 0 && e.Phase != 9 && EnemyTable[e.Param].HitPoints < 1) {
     e.Phase = 9;
   }
-  if (e.Phase == 0) {
-    e.AuxA = e.X;
-    e.AuxB = e.Y;
-    int size = e.Kind == 52 ? 160 : 224;
-    e.Facing = e.Kind == 52 ? 1 : 0;
-    SetEffectGraphic(effect, 1, size, size, StagePicture("effect/ruze_laser_circle_1.bmp"));
-    SetEffectBlendAngle(effect, 5, 2, 0, 0);
-    e.AuxFloat = 0;
-    e.Phase = 1;
-    e.DrawLayer = 12;
-    if (partner) {
-      e.Graphic = StagePicture("effect/ruze_laser_circle_2.bmp");
-      e.Facing = 1 - e.Facing;
-    } else {
-      SpawnEffect(e.Kind, 1, e.X + e.Width / 2, e.Y + e.Height / 2, effect + 200);
-    }
-    if (e.Kind == 300 || e.Kind == 301) {
-      e.Kind = e.Kind == 300 ? 51 : 52;
-      e.SecondHalf = 0;
-    } else {
-      e.SecondHalf = 80;
-    }
+}
+
+static void SetUpLaserCircle(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  e.AuxA = e.X;
+  e.AuxB = e.Y;
+  int size = e.Kind == 52 ? 160 : 224;
+  e.Facing = e.Kind == 52 ? 1 : 0;
+  SetEffectGraphic(effect, 1, size, size, StagePicture("effect/ruze_laser_circle_1.bmp"));
+  SetEffectBlendAngle(effect, 5, 2, 0, 0);
+  e.AuxFloat = 0;
+  e.Phase = 1;
+  e.DrawLayer = 12;
+  if (e.Param > 199) {
+    e.Graphic = StagePicture("effect/ruze_laser_circle_2.bmp");
+    e.Facing = 1 - e.Facing;
+  } else {
+    SpawnEffect(e.Kind, 1, e.X + e.Width / 2, e.Y + e.Height / 2, effect + 200);
   }
+  if (e.Kind == 300 || e.Kind == 301) {
+    e.Kind = e.Kind == 300 ? 51 : 52;
+    e.SecondHalf = 0;
+  } else {
+    e.SecondHalf = 80;
+  }
+}
+
+static int LaserCircleStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
     e.AuxFloat += 0.02f;
     if (e.AuxFloat >= 0.75f) {
@@ -651,6 +722,11 @@ static int LaserCircle(int effect) {
     e.Timer += 1;
     if (e.Timer > 40) e.Phase = 9;
   }
+  return EffectGoOn;
+}
+
+static void SizeLaserCircle(int effect) {
+  EffectSlot &e = EffectTable[effect];
   AnchoredSize(effect, (int)(e.AuxFloat * (e.Kind == 52 ? 240 : 336)));
   SpinEffect(e, e.Facing, 0.05f);
   if (FinalBackdropZoom > 0) {
@@ -658,33 +734,46 @@ static int LaserCircle(int effect) {
   } else {
     e.Alpha = e.AuxFloat < 0.5f ? 0.5f : e.AuxFloat;
   }
-  return 0;
+}
+
+// Kinds 300 and 301 set up as 51 and 52 and hand over to that block in the
+// same call, so their set-up frame is already a running frame.
+static int LaserCircle(int effect) {
+  EffectSlot &e = EffectTable[effect];
+  WatchLaserCircle(effect);
+  if (e.Phase == 0 && (e.Kind == 300 || e.Kind == 301)) {
+    SetUpLaserCircle(effect);
+    WatchLaserCircle(effect);
+  }
+  return RunEffectFrame(effect, SetUpLaserCircle, LaserCircleStep, SizeLaserCircle);
 }
 
 // ---- 200, 201, 202: the machine's stones, blocks and blood -----------------------------------
 
-static int Stone(int effect) {
+static void SetUpStone(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    int v = GetRandom(10);
-    e.SecondHalf = v;
-    int height = 32;
-    if (v > 7) {
-      height = 64;
-      e.Frame = v - 4;
-      e.Row = 0;
-    } else {
-      e.Frame = v % 4;
-      e.Row = v / 2;
-    }
-    SetEffectGraphic(effect, 1, 32, height, StagePicture("effect/ruze_machine_stone.bmp"));
-    e.BlendMode = 0;
-    e.Facing = GetRandom(2);
-    e.SpeedX = GetRandom(20) / 10.0;
-    if (e.Facing == 0) e.SpeedX = -e.SpeedX;
-    e.SpeedY = -GetRandom(10) / 10.0;
-    SetEffectPhase(effect, 1);
+  int v = GetRandom(10);
+  e.SecondHalf = v;
+  int height = 32;
+  if (v > 7) {
+    height = 64;
+    e.Frame = v - 4;
+    e.Row = 0;
+  } else {
+    e.Frame = v % 4;
+    e.Row = v / 2;
   }
+  SetEffectGraphic(effect, 1, 32, height, StagePicture("effect/ruze_machine_stone.bmp"));
+  e.BlendMode = 0;
+  e.Facing = GetRandom(2);
+  e.SpeedX = GetRandom(20) / 10.0;
+  if (e.Facing == 0) e.SpeedX = -e.SpeedX;
+  e.SpeedY = -GetRandom(10) / 10.0;
+  SetEffectPhase(effect, 1);
+}
+
+static int StoneStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Y + Camera.Y > 480) {
     e.FreeFlag = 2;
     return 0;
@@ -695,23 +784,27 @@ static int Stone(int effect) {
   return 0;
 }
 
-static int Block(int effect) {
+static int Stone(int effect) { return RunEffectFrame(effect, SetUpStone, StoneStep, nullptr); }
+
+static void SetUpBlock(int effect) {
   static const int Width[4] = {64, 128, 80, 128};
   static const int Height[4] = {96, 128, 160, 160};
   static const char *const Names[4] = {"effect/ruze_machine_block01.bmp", "effect/ruze_machine_block02.bmp",
                                        "effect/ruze_machine_block03.bmp", "effect/ruze_machine_block04.bmp"};
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    int v = GetRandom(4);
-    e.SecondHalf = v;
-    SetEffectGraphic(effect, 1, Width[v], Height[v], StagePicture(Names[v]));
-    SetEffectBlend(effect, 1, 1, 1);
-    e.Facing = GetRandom(2);
-    e.SpeedX = GetRandom(20) / 10.0;
-    if (e.Facing == 0) e.SpeedX = -e.SpeedX;
-    e.SpeedY = -(GetRandom(20) + 10) / 10.0;
-    SetEffectPhase(effect, 1);
-  }
+  int v = GetRandom(4);
+  e.SecondHalf = v;
+  SetEffectGraphic(effect, 1, Width[v], Height[v], StagePicture(Names[v]));
+  SetEffectBlend(effect, 1, 1, 1);
+  e.Facing = GetRandom(2);
+  e.SpeedX = GetRandom(20) / 10.0;
+  if (e.Facing == 0) e.SpeedX = -e.SpeedX;
+  e.SpeedY = -(GetRandom(20) + 10) / 10.0;
+  SetEffectPhase(effect, 1);
+}
+
+static int BlockStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   e.Alpha -= 0.005f;
   if (e.Y + Camera.Y > 480) {
     e.FreeFlag = 2;
@@ -723,6 +816,8 @@ static int Block(int effect) {
   e.Timer += 1;
   return 0;
 }
+
+static int Block(int effect) { return RunEffectFrame(effect, SetUpBlock, BlockStep, nullptr); }
 
 static const int BloodPointX[8] = {29, 75, 117, 192, 241, 284, 300, 350};
 static const int BloodPointY[8] = {334, 332, 383, 375, 290, 340, 227, 299};
@@ -739,17 +834,19 @@ static void PlaceBlood(int effect) {
   SyncEffectPosition(effect);
 }
 
-static int Blood(int effect) {
+static void SetUpBlood(int effect) {
   EffectSlot &e = EffectTable[effect];
-  if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 16, 16, StagePicture("effect/ruze_machine_blood.bmp"));
-    SetEffectBlend(effect, 1, 1, 0.8f);
-    SetEffectPhase(effect, 1);
-    e.SecondHalf = e.Param % 10;
-    PlaceBlood(effect);
-    e.DrawLayer = 14;
-    e.Facing = GetRandom(2);
-  }
+  SetEffectGraphic(effect, 1, 16, 16, StagePicture("effect/ruze_machine_blood.bmp"));
+  SetEffectBlend(effect, 1, 1, 0.8f);
+  SetEffectPhase(effect, 1);
+  e.SecondHalf = e.Param % 10;
+  PlaceBlood(effect);
+  e.DrawLayer = 14;
+  e.Facing = GetRandom(2);
+}
+
+static int BloodStep(int effect) {
+  EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
     int old = e.Timer;
     e.Frame = e.Timer / 4;
@@ -779,6 +876,8 @@ static int Blood(int effect) {
   }
   return 0;
 }
+
+static int Blood(int effect) { return RunEffectFrame(effect, SetUpBlood, BloodStep, nullptr); }
 
 // ---- dispatch ---------------------------------------------------------------------------------
 

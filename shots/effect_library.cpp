@@ -4,12 +4,11 @@
 
 #include <cmath>
 
+#include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "shots/effect.h"
 #include "stage/player.h"
-
-static const double TwoPi = 6.283185307179586;
 
 static EffectSlot &Effect(int effect) { return EffectTable[effect]; }
 
@@ -101,6 +100,19 @@ int IsEffectOffScreen(int effect) {
          e.Y + Camera.Y >= 480;
 }
 
+// ---- the frames of a kind's block ------------------------------------------------
+
+int RunEffectFrame(int effect, void (*setUp)(int), int (*step)(int), void (*everyFrame)(int)) {
+  if (Effect(effect).Phase == 0) {
+    setUp(effect);
+  } else {
+    int result = step(effect);
+    if (result != EffectGoOn) return result;
+  }
+  if (everyFrame != nullptr) everyFrame(effect);
+  return 0;
+}
+
 // ---- steps -------------------------------------------------------------------------
 
 bool FadeEffect(EffectSlot &e, float amount) {
@@ -130,11 +142,7 @@ bool RemoveEffectBelowOne(EffectSlot &e) {
 
 void SpinEffect(EffectSlot &e, int sign, float step) {
   e.Angle += sign * step - (1 - sign) * step;
-  if (e.Angle > TwoPi) {
-    e.Angle -= TwoPi;
-  } else if (e.Angle < 0) {
-    e.Angle += TwoPi;
-  }
+  WrapAngleOnce(e.Angle);
 }
 
 float DrawBurstAngle() { return GetRandom(360) * 0.017453292f; }

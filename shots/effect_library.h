@@ -24,6 +24,17 @@ void SyncEffectPosition(int effect);
 void SetEffectBlink(int effect, int counter, int period, int below);
 int IsEffectOffScreen(int effect);
 
+// ---- the frames of a kind's block -------------------------------------------------
+// Every kind's block has one shape. Its set-up runs in the frame of
+// ResetEffect (Phase 0) and ends by choosing the running phase; its running
+// step starts the frame after; what the kind does every frame follows either
+// of them, so it runs in the set-up frame too. A running step returns
+// EffectGoOn to go on to the every-frame lines, or the block's result (0, or
+// -1 when it removed the effect and the frame ends for it) to stop there.
+// everyFrame may be null.
+constexpr int EffectGoOn = 1;
+int RunEffectFrame(int effect, void (*setUp)(int), int (*step)(int), void (*everyFrame)(int));
+
 // ---- steps of the kind tables ----------------------------------------------------
 // Alpha -= amount; true (and FreeFlag 2) when it reached 0 or less.
 bool FadeEffect(EffectSlot &e, float amount);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "platform/system.h"
 #include "shots/effect.h"
 #include "shots/effect_update.h"
 #include "shots/shot_slot.h"
@@ -57,11 +58,21 @@ TEST_F(FinalEffectKindsTest, LaserCircleBringsItsCounterTurningPartnerAndBothFad
   EXPECT_EQ(EffectTable[p].Facing, 1);
   EXPECT_NE(EffectTable[e].Graphic, EffectTable[p].Graphic);
   EXPECT_EQ(EffectTable[e].DrawLayer, 12);
-  // 0.02 a frame: 0.76 in the 38th frame is held at 0.75 (336 x 0.75 = 252).
+  // The set-up frame: no growth yet, anchored at size 0 on the spawn point.
+  EXPECT_EQ(EffectTable[e].AuxFloat, 0.0f);
+  EXPECT_EQ(EffectTable[p].AuxFloat, 0.0f);
+  EXPECT_EQ(EffectTable[e].Width, 0);
+  EXPECT_EQ(EffectTable[e].X, 300);
+  // 0.02 a running frame: 0.76 in the 38th is held at 0.75 (336 x 0.75 =
+  // 252), so the circle is full in its 39th frame.
   for (int i = 1; i < 38; i++) {
     UpdateEffect(e);
     UpdateEffect(p);
   }
+  EXPECT_EQ(EffectTable[e].Phase, 1);
+  EXPECT_EQ(EffectTable[e].Width, 248);  // 0.74 x 336 = 248.6
+  UpdateEffect(e);
+  UpdateEffect(p);
   EXPECT_EQ(EffectTable[e].Phase, 2);
   EXPECT_EQ(EffectTable[p].Phase, 2);
   EXPECT_EQ(EffectTable[e].Width, 252);
@@ -153,11 +164,12 @@ TEST_F(FinalEffectKindsTest, FallingFlowersOfTheSecondHalfEndBelowTheViewAndTheF
     previousY = EffectTable[first].Y;
     if (EffectTable[first].FreeFlag == 0) UpdateEffect(first);
     if (EffectTable[second].FreeFlag == 0) UpdateEffect(second);
-    if (i == 0) {
+    if (i == 0) {  // the set-up frame takes no command
       EXPECT_EQ(EffectTable[first].Param, 5);
-      EXPECT_EQ(EffectTable[first].Phase, 22);
+      EXPECT_EQ(EffectTable[first].Phase, 1);
       EXPECT_EQ(EffectTable[first].Width, 64);
     }
+    if (i == 1) { EXPECT_EQ(EffectTable[first].Phase, 22); }
     // Restarted at -64 and moved by its fall speed of 1 to 4.
     if (previousY > 480 && EffectTable[first].Y >= -63 && EffectTable[first].Y <= -60) reentered = true;
   }
@@ -177,7 +189,13 @@ TEST_F(FinalEffectKindsTest, FloorRingBehindRisesAndTheOneInFrontSinks) {
   EXPECT_EQ(EffectTable[behind].DrawLayer, 16);
   EXPECT_EQ(EffectTable[front].DrawLayer, 14);
   EXPECT_EQ(EffectTable[front].Param, 6);
-  // First frame: b = 0.99, width trunc(0.99 x 1024 + 128) = 1141, centred on the boss.
+  // The set-up frame: size 0, centred on the boss (every frame). Next frame:
+  // b = 0.99, width trunc(0.99 x 1024 + 128) = 1141.
+  EXPECT_EQ(EffectTable[behind].Width, 0);
+  EXPECT_EQ(EffectTable[behind].Phase, 6);
+  EXPECT_EQ(EffectTable[behind].X, 250);
+  UpdateEffect(behind);
+  UpdateEffect(front);
   EXPECT_EQ(EffectTable[behind].Width, 1141);
   EXPECT_EQ(EffectTable[behind].X, 250 - 570);
   for (int i = 0; i < 200 && EffectTable[behind].Phase != 1; i++) {
@@ -216,8 +234,13 @@ TEST_F(FinalEffectKindsTest, SmashOnABossShowsOneFrameInFiveLessTheDrawInterval)
     DrawInterval = interval;
     Boss(7, 100, 50, 5);
     int e = Spawn(504, 0, 0, 1007);
+    UpdateEffect(e);  // the set-up frame: hidden, timer 0, already on the boss
+    ASSERT_EQ(EffectTable[e].Timer, 0);
+    ASSERT_EQ(EffectTable[e].Hidden, 1);
+    ASSERT_EQ(EffectTable[e].X, 98);
+    ASSERT_EQ(EffectTable[e].Y, 66);
     int shown = 0;
-    for (int t = 0; t < 121; t++) {
+    for (int t = 0; t < 121; t++) {  // t: the timer this frame sees
       UpdateEffect(e);
       bool expectShown = t >= 21 && t % (5 - interval) == 0;
       ASSERT_EQ(EffectTable[e].Hidden, expectShown ? 0 : 1) << interval << " " << t;
@@ -251,19 +274,21 @@ TEST_F(FinalEffectKindsTest, ShotCircleDecodesItsParamNegativeOnesKeptAsTheyAre)
     EXPECT_EQ(EffectTable[e].DrawLayer, c.Layer) << c.Param;
     EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, 1e-5) << c.Param;
     EXPECT_EQ(EffectTable[e].DrawKind, 5);
-    // 10 frames of 0.1 to full strength, 16 frames held, then 0.02 a frame.
+    EXPECT_EQ(EffectTable[e].Alpha, 0.0f);
+    // The set-up frame, 10 frames of 0.1 to full strength, 16 frames held,
+    // then 0.02 a frame.
     int frames = 1;
     while (EffectTable[e].Phase != 9 && frames < 100) {
       UpdateEffect(e);
       frames++;
     }
-    EXPECT_EQ(frames, 10 + 16);
+    EXPECT_EQ(frames, 1 + 10 + 16);
     while (EffectTable[e].FreeFlag == 0 && frames < 200) {
       UpdateEffect(e);
       frames++;
     }
     EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-    EXPECT_NEAR(frames, 26 + 50, 1);
+    EXPECT_NEAR(frames, 27 + 50, 1);
   }
 }
 
@@ -309,6 +334,10 @@ TEST_F(FinalEffectKindsTest, BeamsTiltTowardTheirShotsAimFlickerAndEndAfterTwent
 TEST_F(FinalEffectKindsTest, BloodDropHangsOnItsPointThenFallsToTheFloorLine) {
   EnemySlot &b = Boss(8, 0, 0, 5);
   int e = Spawn(202, 0, 0, 8 * 10 + 3);  // point 3: (192, 375)
+  UpdateEffect(e);  // the set-up frame places it on its point
+  ASSERT_EQ(EffectTable[e].Timer, 0);
+  ASSERT_EQ(EffectTable[e].X, 184);
+  ASSERT_EQ(EffectTable[e].Y, 375);
   for (int i = 0; i < 16; i++) {
     UpdateEffect(e);
     ASSERT_EQ(EffectTable[e].Frame, i / 4);
@@ -360,9 +389,15 @@ TEST_F(FinalEffectKindsTest, IndicesOutsideTheirTablesReadNothing) {
 TEST_F(FinalEffectKindsTest, BossLightFollowsTheBossStatesAndShrinksAwayAtNine) {
   EnemySlot &b = Boss(9, 300, 100, 5);
   int e = Spawn(41, 0, 0, 9);
-  // 0.02 a frame to full strength: 50 frames, growing 4 a frame from 2.
+  // The set-up frame: 2 x 2 at alpha 0 on the boss's hit-box centre. Then
+  // 0.02 a frame to full strength: 50 running frames, growing 4 a frame.
   UpdateEffect(e);
-  int frames = 1;
+  EXPECT_EQ(EffectTable[e].Width, 2);
+  EXPECT_EQ(EffectTable[e].Height, 2);
+  EXPECT_EQ(EffectTable[e].Alpha, 0.0f);
+  EXPECT_EQ(EffectTable[e].X, 349);
+  EXPECT_EQ(EffectTable[e].Y, 149);
+  int frames = 0;
   while (EffectTable[e].Phase == 1 && frames < 100) {
     UpdateEffect(e);
     frames++;
@@ -390,7 +425,9 @@ TEST_F(FinalEffectKindsTest, BossLightFollowsTheBossStatesAndShrinksAwayAtNine) 
 
 TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
   int trail = Spawn(45, 100, 100, 0);
-  // 1.0 down by 0.02: removed once below 0, in the 51st frame.
+  UpdateEffect(trail);
+  EXPECT_EQ(EffectTable[trail].Alpha, 1.0f);  // the set-up frame does not fade
+  // 1.0 down by 0.02 a running frame: removed once below 0, in the 51st.
   int frames = 0;
   while (EffectTable[trail].FreeFlag == 0 && frames < 100) {
     UpdateEffect(trail);
@@ -401,18 +438,43 @@ TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
 
   int cross = Spawn(500, 200, 100, 1);
   UpdateEffect(cross);
-  // First frame: alpha 0.1, size trunc(0.1 x 32) = 3 about (200, 102).
+  // The set-up frame sinks it (every frame) but does not light it: alpha 0,
+  // size 0 at (200, 102).
+  EXPECT_EQ(EffectTable[cross].Alpha, 0.0f);
+  EXPECT_EQ(EffectTable[cross].Width, 0);
+  EXPECT_EQ(EffectTable[cross].Y, 102);
+  EXPECT_EQ(EffectTable[cross].Timer, 1);
+  UpdateEffect(cross);  // alpha 0.1, size trunc(0.1 x 32) = 3 about (200, 104)
   EXPECT_EQ(EffectTable[cross].Width, 3);
-  EXPECT_EQ(EffectTable[cross].Y, 102 - 1);
+  EXPECT_EQ(EffectTable[cross].Y, 104 - 1);
   for (int i = 0; i < 9; i++) UpdateEffect(cross);
   EXPECT_EQ(EffectTable[cross].Width, 32);
-  EXPECT_EQ(EffectTable[cross].Y, 120 - 16);
+  EXPECT_EQ(EffectTable[cross].Y, 122 - 16);
   EXPECT_EQ(EffectTable[cross].Phase, 2);
+
+  // A stone whose fourth draw, rnd(10), gives 8 rises at 0.8 after its
+  // set-up frame; its own fall of 0.325 starts the frame after.
+  int seed = 1;
+  for (;; seed++) {
+    SeedRandom(seed);
+    GetRandom(10);
+    GetRandom(2);
+    GetRandom(20);
+    if (GetRandom(10) == 8) break;
+  }
+  SeedRandom(seed);
+  int stone = Spawn(200, 300, 300, 0);
+  UpdateEffect(stone);
+  EXPECT_EQ(EffectTable[stone].SpeedY, -0.8);
+  EXPECT_EQ(EffectTable[stone].Timer, 0);  // no blink yet
+  UpdateEffect(stone);
+  EXPECT_EQ(EffectTable[stone].SpeedY, -0.8 + 0.325);
+  EXPECT_EQ(EffectTable[stone].Timer, 1);
 
   for (int kind : {200, 201}) {
     int e = Spawn(kind, 300, 300, 0);
     UpdateEffect(e);
-    EXPECT_LE(EffectTable[e].SpeedY, kind == 200 ? 0.325 : -1 + 0.08125);
+    EXPECT_LE(EffectTable[e].SpeedY, kind == 200 ? 0.0 : -1.0);
     int n = 0;
     double maxFall = 0;
     while (EffectTable[e].FreeFlag == 0 && n < 1000) {

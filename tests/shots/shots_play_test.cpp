@@ -259,3 +259,79 @@ TEST_F(ShotsPlayTest, SixHundredRecordedFramesWithShotsAndEffectsReplayToTheSame
                                           << "\nplayed   " << FormatTraceFrame(played[i]);
   }
 }
+
+// Effects in their set-up frame: the set-up and the lines a kind runs every
+// frame, but no running step; that starts the frame after. Put in before a
+// stage frame, each is set up by that frame's effect pass.
+TEST_F(ShotsPlayTest, EffectsSetUpInTheirFirstFrameAndRunTheirStepsFromTheNext) {
+  StartPlay();
+  RunTraceFrame(0);
+  uint32_t before = RandomDrawCount;
+  RunTraceFrame(0);
+  uint32_t quiet = RandomDrawCount - before;  // what a frame without them draws
+  int trail = SpawnEffect(45, 1, 100, 100, 0);
+  int cross = SpawnEffect(56, 1, 300, 200, 1);
+  int ring = SpawnEffect(55, 1, 400, 200, 0);
+  int shadow = SpawnEffect(33, 1, 500, 200, 100);
+  int column = SpawnEffect(602, 1, 200, 300, 0);
+  int pale = SpawnEffect(603, 1, 260, 300, 2150);
+  int bat = SpawnEffect(600, 1, 560, 300, 32);
+  const EffectSlot &t = EffectTable[trail], &c = EffectTable[cross], &r = EffectTable[ring];
+  const EffectSlot &s = EffectTable[shadow], &w = EffectTable[column], &p = EffectTable[pale];
+  const EffectSlot &b = EffectTable[bat];
+  before = RandomDrawCount;
+  RunTraceFrame(0);
+  // Only the bat's set-up draws (its rise rate); the columns draw no bat yet.
+  EXPECT_EQ(RandomDrawCount - before, quiet + 1);
+  EXPECT_EQ(CountEffects(600), 1);
+  EXPECT_EQ(CountEffects(601), 0);
+  EXPECT_EQ(t.Alpha, 1.0f);  // the trail has not faded
+  // The falling cross: alpha 0 and size 0, but its every-frame lines ran:
+  // the drift of a pixel (Timer 0), the timer, the spin.
+  EXPECT_EQ(c.Alpha, 0.0f);
+  EXPECT_EQ(c.Timer, 1);
+  EXPECT_EQ(c.Width, 0);
+  EXPECT_EQ(c.X, 300);
+  EXPECT_EQ(c.Y, 201);
+  EXPECT_EQ(c.Angle, 0.1308997f);
+  // The shot ring: alpha 0 in phase 3 and its every-frame size 320 - 0.
+  EXPECT_EQ(r.Alpha, 0.0f);
+  EXPECT_EQ(r.Phase, 3);
+  EXPECT_EQ(r.Width, 320);
+  EXPECT_EQ(r.X, 400 - 160);
+  EXPECT_EQ(r.Y, 200 - 160);
+  // The shadow: 0.01 of 100 pixels.
+  EXPECT_EQ(s.AuxFloat, 0.01f);
+  EXPECT_EQ(s.Width, 1);
+  // The warp columns: no width yet; the pale one 2 pixels above the view.
+  EXPECT_EQ(w.Width, 0);
+  EXPECT_EQ(w.Timer, 0);
+  EXPECT_EQ(w.X, 200);
+  EXPECT_EQ(w.Y + Camera.Y, 0);
+  EXPECT_EQ(p.Width, 0);
+  EXPECT_EQ(p.Y + Camera.Y, -2);
+  EXPECT_EQ(p.Alpha, 0.7f);
+  // The bat: its every-frame flap counted the timer; its rise has not begun.
+  EXPECT_EQ(b.Phase, 10);
+  EXPECT_EQ(b.Timer, 1);
+  EXPECT_EQ(b.Alpha, 0.0f);
+
+  before = RandomDrawCount;
+  RunTraceFrame(0);
+  EXPECT_GE(RandomDrawCount - before, quiet + 2);  // each column's chance of a bat
+  EXPECT_EQ(t.Alpha, 1.0f - 0.02f);
+  EXPECT_EQ(c.Alpha, 0.05f);
+  EXPECT_EQ(c.Timer, 2);
+  EXPECT_EQ(c.Width, 2);  // trunc(0.05 x 48)
+  EXPECT_EQ(c.X, 300 - 1);
+  EXPECT_EQ(c.Y, 201 - 1);  // no drift at Timer 1
+  EXPECT_EQ(r.Alpha, 0.05f);
+  EXPECT_EQ(r.Width, 308);  // 320 - trunc(0.05 x 256)
+  EXPECT_EQ(r.X, 400 - 154);
+  EXPECT_EQ(s.Width, 4);  // 0.01 + 0.04 is 0.049999997 in single precision
+  EXPECT_EQ(w.Width, 6);
+  EXPECT_EQ(w.X, 200 - 3);  // widening about its centre
+  EXPECT_EQ(w.Timer, 1);
+  EXPECT_EQ(b.Timer, 2);
+  EXPECT_EQ(b.Alpha, 0.08f);  // a burst of one has SecondHalf 1: the pale rise
+}
