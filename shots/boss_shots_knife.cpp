@@ -60,7 +60,8 @@ static int Afterimage(int shot) {  // 706
     SetShotPhase(shot, 1);
     return 0;
   }
-  if (s.HistoryIndex > 0) RecordShotHistoryFromEnemy(shot, s.Owner);
+  // Records until the history is full, so the replay runs 19 frames behind.
+  while (s.HistoryIndex > 0) RecordShotHistoryFromEnemy(shot, s.Owner);
   FollowShotHistory(shot);
   SetShotBlink(shot, s.Timer, 4, 2);
   if ((s.X == boss->X && s.Y == boss->Y) || boss->HitPoints <= 0 || boss->FreeFlag != 0) return EndShot(s);

@@ -97,6 +97,37 @@ TEST_F(KnifeShotsTest, TheAfterimageEndsWhereItMeetsTheStandingBossOrWhenTheBoss
   EXPECT_EQ(EnemyShotTable[s].FreeFlag, 2);
 }
 
+// The boss runs right at 15 pixels a frame (before the shots, as in the stage
+// frame) for 30 frames, then stands. The first running frame records the
+// boss 19 times and takes the oldest entry, still a zero of the reset; frames
+// 2 to 20 replay that first record (415); from frame 21 the afterimage is 19
+// frames, 285 pixels, behind. It ends in the 19th frame the boss stands.
+TEST_F(KnifeShotsTest, TheAfterimageReplaysTheBossNineteenFramesLate) {
+  EnemySlot &b = EnemyTable[boss];
+  int s = SpawnShot(boss, 706, 400, 100, 0, 5);
+  Update(s);  // set-up
+  const ShotSlot &a = EnemyShotTable[s];
+  int t = 1;
+  for (; t <= 80 && a.FreeFlag == 0; t++) {
+    if (t <= 30) b.X += 15;
+    Update(s);
+    if (t == 1) {
+      ASSERT_EQ(a.X, 0);
+      ASSERT_EQ(a.Y, 0);
+    } else if (t <= 20) {
+      ASSERT_EQ(a.X, 415) << t;
+      ASSERT_EQ(a.Y, 100) << t;
+    } else if (t <= 30) {
+      ASSERT_EQ(b.X - a.X, 285) << t;
+    } else {
+      ASSERT_EQ(a.X, 400 + 15 * (t - 19)) << t;
+    }
+  }
+  EXPECT_EQ(a.FreeFlag, 2);
+  EXPECT_EQ(t - 1, 30 + 19);
+  EXPECT_EQ(a.X, b.X);
+}
+
 TEST_F(KnifeShotsTest, TheLineKnifeStaysOffScreenUntilItsTopIsWithin640OfTheView) {
   int s = SpawnShot(boss, 708, 300, 700, 1, 5);  // far below the view
   Update(s);
