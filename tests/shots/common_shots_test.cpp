@@ -164,6 +164,42 @@ TEST_F(CommonShotsTest, ARollingBombWaitsForTimer41ThenRollsWhileItsOwnerLives) 
   EXPECT_EQ(EnemyShotTable[s].X, 202);
 }
 
+// Shots run their phase-1 rules from the frame after their set-up: the
+// rolling bomb's spark (two draws) and the lobbed bomb's four sparks (eight)
+// come first in the second frame; the flame jet grows 3 a frame from 32 in
+// the frames that see Timer 1 and 2, so it is 38 wide when phase 2 starts;
+// the shield stays hidden through its set-up frame.
+TEST_F(CommonShotsTest, ShotsRunTheirPhaseOneRulesFromTheFrameAfterTheirSetUp) {
+  int owner = MakeOwner(0, 300, 200, 64, 64);
+  struct Case {
+    int Kind, X, Y;
+    uint32_t SetUpDraws, NextDraws;
+  };
+  for (Case c : {Case{21, 200, 369, 0, 2}, Case{24, 200, 100, 0, 8}}) {
+    int s = SpawnShot(owner, c.Kind, c.X, c.Y, 1, 5);
+    uint32_t before = RandomDrawCount;
+    Update(s);
+    EXPECT_EQ(RandomDrawCount - before, c.SetUpDraws) << c.Kind;
+    before = RandomDrawCount;
+    Update(s);
+    EXPECT_EQ(RandomDrawCount - before, c.NextDraws) << c.Kind;
+    EXPECT_EQ(EnemyShotTable[s].FreeFlag, 0) << c.Kind;
+  }
+  int jet = SpawnShot(owner, 23, 300, 230, 1, 5);
+  Update(jet);
+  EXPECT_EQ(EnemyShotTable[jet].Width, 32);
+  Update(jet);
+  EXPECT_EQ(EnemyShotTable[jet].Phase, 1);
+  Update(jet);
+  EXPECT_EQ(EnemyShotTable[jet].Phase, 2);
+  EXPECT_EQ(EnemyShotTable[jet].Width, 38);
+  int shield = SpawnShot(owner, 34, 332, 232, 1, 5);
+  Update(shield);
+  EXPECT_EQ(EnemyShotTable[shield].Hidden, 1);
+  Update(shield);
+  EXPECT_EQ(EnemyShotTable[shield].Hidden, 0);
+}
+
 TEST_F(CommonShotsTest, TheRollingBombsContactCodeFollowsTheRunVersion) {
   // A two-cell pit (columns 8 and 9) in the floor, of pit cells (22) or
   // death cells (2); the bomb rolls into it from x 184 at 6 pixels a frame.
