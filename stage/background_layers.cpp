@@ -344,10 +344,9 @@ static void RunResetEvent(int type) {
   BackgroundShift[1] = 0;
   ReflectionWave[1] = 0;
   ScoreActive = 0;
-  if (AmbientLoopPlaying == 1) {
-    StopSound(AmbientLoopSound);
-    AmbientLoopPlaying = 0;
-  }
+  // The loop stops, but the flag stays up until the overlay reset: the rain
+  // is seeded once per stage visit, and code 101 still finds it playing.
+  if (AmbientLoopPlaying == 1) StopSound(AmbientLoopSound);
   FadeOutFireLoopUnlessLocked();
   ThunderOn = 0;
   BackgroundCrossfade = 0;
