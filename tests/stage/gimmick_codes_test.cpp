@@ -196,6 +196,36 @@ TEST_F(GimmickCodeTest, CellSoundLatchFollowsEachCellInScanOrder) {
   EXPECT_EQ(CellSoundLatch, 0);
 }
 
+TEST_F(GimmickCodeTest, TheBackgroundResetStopsTheAmbientLoopButTheRainStaysSeededAndSwitchable) {
+  Start();
+  LoadMarkedSound("t_ambient.wav", &AmbientLoopSound);
+  // Far-layer code 700 (picture 5): code 150 seeds the 72 drops with four
+  // draws each, then code 101 finds the loop flag up and shows the rain.
+  uint32_t before = RandomDrawCount;
+  DecodeBackgroundCode(-700005, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 288u);
+  EXPECT_EQ(AmbientLoopPlaying, 1);
+  EXPECT_EQ(RainOn, 1);
+  EXPECT_EQ(IsSoundPlayingNow(AmbientLoopSound), 1);
+  // The reset (code -5, event 0) stops the loop but keeps the flag.
+  DecodeBackgroundCode(-5, 0, 0);
+  EXPECT_EQ(IsSoundPlayingNow(AmbientLoopSound), 0);
+  EXPECT_EQ(AmbientLoopPlaying, 1);
+  // 700 again: no second seeding.
+  before = RandomDrawCount;
+  DecodeBackgroundCode(-700005, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 0u);
+  // The rain switched off, a reset, then 701: code 101 still finds the flag.
+  HandleGimmickCode(102, 0, 0, 0);
+  EXPECT_EQ(RainOn, 0);
+  DecodeBackgroundCode(-5, 0, 0);
+  DecodeBackgroundCode(-701005, 0, 0);
+  EXPECT_EQ(RainOn, 1);
+  StopSound(AmbientLoopSound);
+  DeleteSound(AmbientLoopSound, 0);
+  AmbientLoopSound = -1;  // the game itself loads no ambient loop
+}
+
 // Two screens high: the flat floor of rows 12 to 15, open rows 16 to 27 and
 // a second floor in rows 28 to 31 one screen lower.
 StageDescription TwoScreenStage() {
