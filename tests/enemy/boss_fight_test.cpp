@@ -110,6 +110,31 @@ TEST_F(BossFightTest, DeletingTheOtherSlotsClearsTheBossGlobalsWhenTheBossIsAmon
   EXPECT_EQ(EnemyTable[s].FreeFlag, 1);
 }
 
+TEST_F(BossFightTest, DeletingTheOtherSlotsPassesOverASlotFlaggedThisFrame) {
+  StartFlat();
+  int a = MakeStandingSlot(100), b = MakeStandingSlot(200), c = MakeStandingSlot(300);
+  ASSERT_EQ(a, 0);
+  ASSERT_EQ(b, 1);
+  ASSERT_EQ(c, 2);
+  EnemyTable[b].FreeFlag = 2;  // removed earlier this frame
+  DeleteOtherEnemies(a);
+  EXPECT_EQ(EnemyTable[a].FreeFlag, 0);
+  EXPECT_EQ(EnemyTable[b].FreeFlag, 2);  // still out of use until the frame ends
+  EXPECT_EQ(EnemyTable[c].FreeFlag, 1);
+  // A spawn takes only a free slot: 2, not the flagged 1.
+  EXPECT_EQ(MakeStandingSlot(400), 2);
+  // A flagged boss is not among the slots in use: the fight's globals stay.
+  EnemyTable[b].FreeFlag = 0;
+  StartBossFight(b, 1, 10, 0, 0.65, 1);
+  GamePhase = 50;
+  EnemyTable[b].FreeFlag = 2;
+  DeleteOtherEnemies(a);
+  EXPECT_EQ(GamePhase, 50);
+  EXPECT_EQ(BossSlotIndex, b);
+  EXPECT_EQ(BossFightFlag, 1);
+  GamePhase = 0;
+}
+
 TEST_F(BossFightTest, TheWarpOutHoldsThenRisesSixteenPixelsAFrameAndFinishesAboveTheScreen) {
   StartFlat();
   int s = Boss(10300);
