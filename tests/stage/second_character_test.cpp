@@ -164,6 +164,24 @@ TEST_F(SecondCharacterTest, InTheAirADashStartsOnlyJustAfterLeavingTheGround) {
   EXPECT_EQ(LiveKind(195), 0);
 }
 
+// While an attack holds the buttons (DashCounter above 0) the airborne
+// frames still count; a dash asked for later in the fall is too late.
+TEST_F(SecondCharacterTest, TheAirborneFramesCountOnWhileAnAttackHoldsTheButtons) {
+  Start(FlatStage());
+  PlacePlayer(200, 0, MoveModeFalling);
+  P.WallKickWindow = 0;
+  P.DashCounter = 20;
+  RunTraceHeld(0, 5);
+  ASSERT_EQ(P.MoveMode, MoveModeFalling);
+  EXPECT_EQ(P.DashCounter, 15);
+  EXPECT_EQ(P.WallKickWindow, 5);
+  P.DashCounter = 0;
+  RunTraceFrame(KeyWeaponLeftBit);
+  EXPECT_EQ(P.WallKickWindow, 6);
+  EXPECT_EQ(P.Dashing, 0);
+  for (int k = 195; k <= 197; k++) EXPECT_EQ(LiveKind(k), 0) << k;
+}
+
 TEST_F(SecondCharacterTest, ASlowSecondTapOnlyOpensANewWindow) {
   Start(FlatStage());
   RunTraceFrame(0);
