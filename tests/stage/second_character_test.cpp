@@ -215,6 +215,37 @@ TEST_F(SecondCharacterTest, AJumpOffAWallKicksAway) {
   EXPECT_LT(P.X, x);
 }
 
+// Letting go of the direction while clinging: on the release frame the
+// button still counts as held for the cling (the state is 3, not 0), so the
+// slide down the wall goes on for that frame, and the cling ends on the next.
+TEST_F(SecondCharacterTest, TheClingLastsThroughTheFrameTheDirectionIsReleased) {
+  StageDescription s = FlatStage();
+  for (int r = 0; r < 12; r++) SetCell(s, r, 10, '#');
+  Start(s);
+  PlacePlayer(258, 60, MoveModeFalling);
+  P.SpeedY = 1;
+  P.Facing = 1;
+  for (int i = 0; i < 8 && P.WallClinging == 0; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_EQ(P.WallClinging, 1);
+  RunTraceHeld(KeyRightBit, 6);  // the cling's five still frames, then sliding
+  ASSERT_EQ(P.ClingTimer, 0);
+  ASSERT_EQ(P.WallClinging, 1);
+  EXPECT_EQ(P.Facing, 0);  // facing away from the wall while it lasts
+  // Release frame: the slide step sets 4 and leaves the dust.
+  ClearEffects();
+  RunTraceFrame(0);
+  EXPECT_EQ(P.WallClinging, 1);
+  EXPECT_EQ(P.SpeedY, 4.0);
+  EXPECT_EQ(CountLiveEffects(1000), 1);
+  EXPECT_EQ(P.Facing, 0);
+  // Next frame: the direction is up; the cling ends and gravity takes over.
+  ClearEffects();
+  RunTraceFrame(0);
+  EXPECT_EQ(P.WallClinging, 0);
+  EXPECT_EQ(P.SpeedY, 4.0 + 0.65);
+  EXPECT_EQ(CountLiveEffects(1000), 0);
+}
+
 // A 600-frame run of combos, taps, dashes, jumps and wall kicks in mode 1,
 // from the same start twice, gives the same trace on every frame (tables'
 // digests, random draws, player position) and the same draw count.
