@@ -349,6 +349,38 @@ TEST_F(BossFightTest, TheLastFormsEffectDrawsYBeforeX) {
   EXPECT_EQ(WhiteFlashC, 0.0075f);
 }
 
+// The frame on which the white passes 1.0 still places its effect and sinks
+// the old form; the change of form comes last.
+TEST_F(BossFightTest, TheLastFormsChangeComesAfterThatFramesEffect) {
+  StartFlat();
+  int s = Boss(12120);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  Beat(s, 9, 183);  // 183: no explosion, no sinking (183 mod 4 = 3)
+  WhiteFlashC = 0.995f;
+  for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+  const EnemySlot &e = EnemyTable[s];
+  int x0 = e.X, y0 = e.Y;
+  uint32_t before = RandomDrawCount;
+  RunBossEnding(s);
+  EXPECT_EQ(RandomDrawCount - before, 2u);  // the effect's y, then x
+  int found = 0;
+  for (const EffectSlot &f : EffectTable) {
+    if (f.FreeFlag != 0 || f.Kind != 200) continue;
+    EXPECT_GE(f.X, x0 + 16);  // the old form's box 16..48 x 0..64
+    EXPECT_LT(f.X, x0 + 48);
+    EXPECT_GE(f.Y, y0);
+    EXPECT_LT(f.Y, y0 + 64);
+    found++;
+  }
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(WhiteFlashC, 1.0f);
+  EXPECT_EQ(e.State, 13);
+  EXPECT_EQ(GamePhase, 20);
+  EXPECT_EQ(e.Width, 96);
+  EXPECT_EQ(e.DeathMode, 2);
+  GamePhase = 0;
+}
+
 TEST_F(BossFightTest, TheFortressBossShakesFallsSilentWhitensAndClearsTheStageAfterItsTalk) {
   StartFlat();
   StoryMode = 1;
