@@ -367,6 +367,10 @@ static void DrawNeighbourSpan(int dir, int bgx, int bgy, int graphic, int g, int
     case 0:
       SetClipRect(0, 0, b + 1, 480);
       DrawWaveGraphic(0, 0, graphic, g - gx, r, g + widen, 480 + r, transparent, 0, 0, &WaveNeighbour);
+      // The current screen starts at column b + 1, and the span above ends at
+      // its picture's last column: column b takes the neighbour's next
+      // column (its first, wrapped), so that the two screens meet.
+      DrawGraphicRect(b, 0, graphic, (g - gx + b) % g, r, (g - gx + b) % g + 1, 480 + r, transparent, 0, 0);
       break;
     case 1:
       SetClipRect(b + 640, 0, 640, 480);
