@@ -172,6 +172,28 @@ TEST_F(PlatformTest, RidersAreCarriedAndALeftPushProbesOnePixelFurther) {
   EXPECT_EQ(EnemyTable[inside].X, 193);  // 192 would probe 191, inside the wall
 }
 
+// A block moving down and right leaves the rider standing on its old top
+// (the rider's box, one pixel taller, no longer meets the moved block): the
+// rider is carried down with Y following its exact y, but along only in its
+// exact x; X follows at the rider's own move.
+TEST_F(PlatformTest, ARiderCarriedDownAndAlongMovesOnlyItsExactXAlong) {
+  StartFlat();
+  int b = Block(400, 300, 96, 32, 2, 2);
+  int rider = MakeSlot(PlainType, 420, 300 - 32, 32, 32, 0, 32, 0, 32, 1, 1, 0);
+  EnemySlot &r = EnemyTable[rider];
+  r.Y = 300 - 32;
+  r.PreciseX = 420;
+  r.PreciseY = r.Y;
+  r.NoContactDamage = 1;
+  Update(b);
+  EXPECT_EQ(EnemyTable[b].X, 402);
+  EXPECT_EQ(EnemyTable[b].Y, 302);
+  EXPECT_DOUBLE_EQ(r.PreciseX, 422.0);
+  EXPECT_EQ(r.X, 420);
+  EXPECT_DOUBLE_EQ(r.PreciseY, 270.0);  // flying block: + dy
+  EXPECT_EQ(r.Y, 270);
+}
+
 TEST_F(PlatformTest, ThePlayersSolidBlockTest) {
   StartFlat();
   PlacePlayer(0, 289, MoveModeGround);
