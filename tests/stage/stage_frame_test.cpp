@@ -111,7 +111,9 @@ TEST_F(StageFrameTest, WalkingOffTheViewStartsAScrollThatMovesOneScreen) {
   EXPECT_EQ(scroll[49].PlayState, 0);
   EXPECT_EQ(scroll[49].CameraX, -640);
   EXPECT_EQ(scroll[48].X, 640 - 62 + 1 + 31);  // 0.64 px a frame, truncated
-  EXPECT_GE(scroll[49].X, 640 - 62 + 1 + 32);
+  // 50 x 0.64 = 32.000000000000014: 32 px; then, in control again, the
+  // frame's own move at the walking speed he had before the scroll (3).
+  EXPECT_EQ(scroll[49].X, 640 - 62 + 1 + 32 + 3);
   EXPECT_EQ(EventCounter, 0);
 }
 
@@ -162,6 +164,56 @@ TEST_F(StageFrameTest, TheDownwardScrollStartsAtScreenYFourHundredEighty) {
     RunTraceFrame(0);
     PlayerRecord.PlayerHold = 0;
     EXPECT_EQ(PlayerRecord.PlayState, c.State) << c.Name;
+  }
+}
+
+// The vertical scrolls from a view at -528 (rows 16.5 down): the camera
+// moves by (int)(k x 10.24) to the screen above (-16) or below (-1040) in 50
+// frames; the player by (int)(p / 10) (51 px) or, on a ladder, (int)(p x
+// 0.125) (64 px). Scrolling down starts a standing player falling. The
+// player stands where the new view starts no scroll of its own.
+TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneOrSixtyFourPixels) {
+  StageDescription stage = FlatStage();
+  stage.Rows.resize(48, std::string(40, '.'));
+  for (int r = 12; r < 48; r++) stage.Rows[r] = std::string(40, '.');
+  Start(stage);
+  struct Case {
+    int State, MoveMode;
+    int Y0;
+    int Camera, Player;  // camera and player y moves over the scroll
+  } cases[] = {
+      {9, MoveModeFalling, 400, 512, -51},
+      {9, MoveModeClimbing, 400, 512, -64},
+      {10, MoveModeGround, 1100, -512, 51},
+      {10, MoveModeClimbing, 1100, -512, 64},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.State * 10 + c.MoveMode);
+    Camera.X = 0;
+    Camera.Y = -528;
+    PlacePlayer(300, c.Y0, c.MoveMode);
+    PlayerRecord.SpeedY = 0;
+    ScrollStartCameraX = 0;
+    ScrollStartCameraY = -528;
+    ScrollStartPlayerX = 300;
+    ScrollStartPlayerY = c.Y0;
+    PlayerRecord.PlayState = c.State;
+    double p = 0;
+    for (int k = 1; k <= 49; k++) {
+      RunTraceFrame(0);
+      p += 10.24;
+      int move = c.State == 9 ? (int)p : -(int)p;
+      int player = c.MoveMode == MoveModeClimbing ? (int)(p * 0.125) : (int)(p / 10.0);
+      ASSERT_EQ(Camera.Y, -528 + move) << k;
+      ASSERT_EQ(PlayerRecord.Y, c.Y0 + (c.State == 9 ? -player : player)) << k;
+      ASSERT_EQ(EventCounter, k);
+    }
+    if (c.State == 10 && c.MoveMode == MoveModeGround) EXPECT_EQ(PlayerRecord.MoveMode, MoveModeFalling);
+    RunTraceFrame(0);
+    EXPECT_EQ(PlayerRecord.PlayState, 0);
+    EXPECT_EQ(EventCounter, 0);
+    EXPECT_EQ(Camera.Y, -528 + c.Camera);
+    EXPECT_EQ(PlayerRecord.Y, c.Y0 + c.Player);
   }
 }
 
