@@ -649,9 +649,13 @@ static bool RunOtherEvent(int e, bool c, int picture, int type) {
       if (ClaimProps(PropsPlacedB)) PlaceProps96();
       return true;
     case 97:
-    case 98:
       PropsPlacedB = 0;
-      if (ClaimProps(PropsPlacedA)) (e == 97 ? PlaceProps97 : PlaceProps98)();
+      if (ClaimProps(PropsPlacedA)) PlaceProps97();
+      return true;
+    case 98:
+      // Placed like 97's, but under the other flag (as 96's are).
+      PropsPlacedA = 0;
+      if (ClaimProps(PropsPlacedB)) PlaceProps98();
       return true;
     case 99:
       SpecialLayerOn[c ? 0 : 1] = 1;
