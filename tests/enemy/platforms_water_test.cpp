@@ -261,6 +261,23 @@ TEST_F(PlatformTest, PatrolWalkTurnsAtWallsAndLedgesAndOnZeroSpeed) {
   EnemyTable[s].SpeedX = 0;
   PatrolWalk(s);
   EXPECT_EQ(EnemyTable[s].Facing, 0);
+  // Near the ledge the speed is trimmed to the first step whose box one
+  // width ahead (narrowed by a pixel each side: x + 3 - i + 32 + 1 ..
+  // + 30) still meets the floor of column 29 (x below 960).
+  EnemyTable[s].Airborne = 0;
+  struct Ledge {
+    int X;
+    double Speed;
+    int Facing;
+  } ledges[] = {{923, 3, 1}, {924, 2, 1}, {925, 1, 1}, {926, -3, 0}};
+  for (const Ledge &l : ledges) {
+    EnemyTable[s].X = l.X;
+    EnemyTable[s].SpeedX = 3;
+    EnemyTable[s].Facing = 1;
+    PatrolWalk(s);
+    EXPECT_EQ(EnemyTable[s].SpeedX, l.Speed) << l.X;
+    EXPECT_EQ(EnemyTable[s].Facing, l.Facing) << l.X;
+  }
 }
 
 TEST_F(PlatformTest, AnEnemyEnteringWaterSlowsAndSplashesAndASetUpInWaterIsSilent) {
