@@ -222,17 +222,23 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
   EXPECT_EQ(EnemyTable[s].X, 328);
   EXPECT_EQ(EnemyTable[s].Y, 96);
   EXPECT_EQ(EnemyTable[s].State, 6);
+  SeedRandom(21);
+  int wait = GetRandom(200);
+  SeedRandom(21);
   uint32_t before = RandomDrawCount;
-  Family(s);  // t 0: the wait is drawn
+  Family(s);  // t 0: the wait is drawn, then t 1
   EXPECT_EQ(RandomDrawCount - before, 1u);
-  int wait = EnemyTable[s].SubCounter;
-  while (EnemyTable[s].State == 6) {
+  EXPECT_EQ(EnemyTable[s].SubCounter, wait);
+  // The start lasts until its count exceeds the wait: wait + 1 frames.
+  int frames = 1;
+  while (EnemyTable[s].State == 6 && frames < 300) {
     before = RandomDrawCount;
     Family(s);
     EXPECT_EQ(RandomDrawCount - before, 0u);
+    frames++;
   }
+  EXPECT_EQ(frames, wait + 1);
   EXPECT_EQ(EnemyTable[s].StateTimer, 0);  // state 3 starts its own count
-  (void)wait;
   while (EnemyTable[s].State == 3) {
     before = RandomDrawCount;
     int t = EnemyTable[s].StateTimer + 1;
@@ -245,7 +251,7 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
   EXPECT_GE(EnemyTable[s].X, 320 + 8 - 32);
   EXPECT_LT(EnemyTable[s].X, 320 + 8 - 32 + 96);
   // It forms, falls and splashes into the water of row 11.
-  int frames = 0;
+  frames = 0;
   while (EnemyTable[s].State != 9 && frames++ < 200) RunTraceFrame(0);
   ASSERT_EQ(EnemyTable[s].State, 9);
   RunTraceFrame(0);

@@ -140,9 +140,18 @@ TEST_F(MovingPlatformTest, ThePlayerRidesAShuttleThroughAFullCycle) {
   }
 }
 
+// Points of the circling path worked from the rules: rad(a) = a x pi / 180
+// as a float, cosine and sine as floats, point = trunc(cos x r + cx) and
+// trunc(sin x r + cy). Where the float cosine of 90 degrees is -4.37e-8 the
+// sum falls just short of the whole number (255.9999944 -> 255).
+struct PathPoint {
+  int Index, X, Y;
+};
+
 TEST_F(MovingPlatformTest, ACirclingPlatformGoesRoundInSevenHundredTwentyFramesWithThePlayerOnIt) {
   StageDescription stage = FlatStage();
-  // B 2 (angle 0), W 1 (half a degree a frame), R 4 (128 px), facing 1.
+  // B 2 (angle 0), W 1 (half a degree a frame), R 4 (128 px), facing 1:
+  // spawned at (384, 192), centre (384 - 128, 192) = (256, 192).
   stage.ObjectCells = {{6, 12, 541201}};
   Start(stage);
   PlacePlayer(12 * 32 + 32 - 48, 6 * 32 - 96, MoveModeFalling);
@@ -154,34 +163,36 @@ TEST_F(MovingPlatformTest, ACirclingPlatformGoesRoundInSevenHundredTwentyFramesW
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
   EXPECT_EQ(e.HistoryIndex, 719);
-  const double cx = 12 * 32 - 128.0, cy = 6 * 32;
-  auto pointX = [&](int i) {
-    float rad = (float)(i * 0.5 * M_PI / 180.0);
-    return (int)((float)std::cos((double)rad) * 128.0 + cx);
-  };
-  auto pointY = [&](int i) {
-    float rad = (float)(i * 0.5 * M_PI / 180.0);
-    return (int)((float)std::sin((double)rad) * 128.0 + cy);
-  };
-  for (int i = 0; i < 720; i += 45) {
-    EXPECT_EQ(e.HistoryX[i], pointX(i)) << i;
-    EXPECT_EQ(e.HistoryY[i], pointY(i)) << i;
+  const PathPoint points[] = {{0, 384, 192},   {90, 346, 282}, {180, 255, 320}, {270, 165, 282},
+                              {360, 128, 191}, {450, 165, 101}, {540, 256, 64},  {630, 346, 101}};
+  for (const PathPoint &p : points) {
+    EXPECT_EQ(e.HistoryX[p.Index], p.X) << p.Index;
+    EXPECT_EQ(e.HistoryY[p.Index], p.Y) << p.Index;
   }
+  // Each frame it moves onto the next point of its path, round in 720.
+  int start = e.StateTimer;
   for (int frame = 0; frame < 720; frame++) {
     int index = e.StateTimer;
     RunTraceFrame(0);
     int next = index + 1 > 719 ? 0 : index + 1;
-    ASSERT_EQ(e.X, pointX(next)) << frame;
-    ASSERT_EQ(e.Y, pointY(next)) << frame;
+    ASSERT_EQ(e.StateTimer, next) << frame;
+    ASSERT_EQ(e.X, e.HistoryX[next]) << frame;
+    ASSERT_EQ(e.Y, e.HistoryY[next]) << frame;
   }
+  EXPECT_EQ(e.StateTimer, start);
   EXPECT_GT(PlayerRecord.Life, 0);
-  // Start angle 45 degrees: the diagonal radius, starting at point 90.
+  // Start angle 45 degrees (B 3), R 1: the diagonal radius sqrt(2048) =
+  // 45.2548; the centre (640 - 31.9999995, 200 - 31.9999995), the start at
+  // point 90.
   int d = SpawnEnemy(-1, 511301, 640, 200, 1, 5);
   Family(d);
   EXPECT_EQ(EnemyTable[d].StateTimer, 90);
-  EXPECT_NEAR(EnemyTable[d].HistoryX[90], 640, 1);
-  EXPECT_NEAR(EnemyTable[d].HistoryY[90], 200, 1);
-  EXPECT_NEAR(EnemyTable[d].HistoryX[0], 640 - std::cos(M_PI / 4) * std::sqrt(2048.0) + std::sqrt(2048.0), 1);
+  const PathPoint diagonal[] = {{0, 653, 168},   {90, 640, 200}, {180, 607, 213}, {270, 576, 200},
+                                {360, 562, 167}, {450, 575, 136}, {540, 608, 122}, {630, 639, 135}};
+  for (const PathPoint &p : diagonal) {
+    EXPECT_EQ(EnemyTable[d].HistoryX[p.Index], p.X) << p.Index;
+    EXPECT_EQ(EnemyTable[d].HistoryY[p.Index], p.Y) << p.Index;
+  }
 }
 
 TEST_F(MovingPlatformTest, AWrappingPlatformReentersFromTheOtherSide) {
