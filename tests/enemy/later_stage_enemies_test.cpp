@@ -397,6 +397,41 @@ TEST_F(LaterStageEnemyTest, TheOrbitersCounterTurnsItsReactionsAtThirtyEight) {
   ClearEnemyShots();
 }
 
+// The jet trooper (460) approaches with its five-frame ping-pong folded to
+// three columns (0, 1 -> 0; 2 -> 1; 3, 4 -> 2) at 2.5 px towards the
+// player; within 64 px it stops (column 1), fires its one shot 19 at count
+// 5 and leaves once the count passes 80.
+TEST_F(LaterStageEnemyTest, TheJetTrooperFoldsItsApproachAnimationAndFiresAtCountFive) {
+  StartFlat();
+  ClearEnemyShots();
+  PlacePlayer(0, StandingY, MoveModeGround);
+  int s = SpawnEnemy(-1, 460, 400, FloorY - 64, 0, 5);
+  Family(s);
+  const EnemySlot &e = EnemyTable[s];
+  const int columns[16] = {0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 0, 0};
+  for (int t = 0; t < 16; t++) {
+    Family(s);
+    EXPECT_EQ(e.Frame, columns[t]) << t;
+    EXPECT_EQ(e.SpeedX, -2.5);
+    EXPECT_EQ(e.State, 5);
+  }
+  PlacePlayer(400 - 48, StandingY, MoveModeGround);
+  Family(s);
+  ASSERT_EQ(e.State, 2);
+  for (int t = 0; t <= 80; t++) {
+    Family(s);
+    if (t == 0) {
+      EXPECT_EQ(e.Pose, 0);
+      EXPECT_EQ(e.Frame, 1);
+      EXPECT_EQ(e.SpeedX, 0.0);
+    }
+    EXPECT_EQ(CountLiveEnemyShots(19), t >= 5 ? 1 : 0) << t;
+    EXPECT_EQ(e.State, t < 80 ? 2 : 1) << t;
+  }
+  EXPECT_EQ(e.Pose, 1);
+  ClearEnemyShots();
+}
+
 TEST_F(LaterStageEnemyTest, TheDropperIgnoresAPlayerAboveIt) {
   StartFlat();
   int s = SpawnEnemy(-1, 410, 320, 250, 0, 5);
