@@ -364,13 +364,11 @@ static void BlastStep(int slot) {
   int type = e.TypeId;
   bool secondWhite = type == 11300 || type == 12120;
   Explode(slot);
+  bool changes = false;
   if (secondWhite) {
     bool below = WhiteFlashC < 1.0f;
     RaiseWhite(WhiteFlashC, 0.0075f);
-    if (below && WhiteFlashC >= 1.0f) {
-      ChangeForm(slot);
-      if (type == 12120) return;
-    }
+    changes = below && WhiteFlashC >= 1.0f;
   } else {
     RaiseWhite(WhiteFlashA, 0.0075f);
   }
@@ -384,6 +382,8 @@ static void BlastStep(int slot) {
     SpawnEffect(200, 1, x, y, 0);
     if (e.StateTimer % 4 == 0) e.Y++;
   }
+  // The change of form comes after the frame's effect and sinking.
+  if (changes) ChangeForm(slot);
 }
 
 static void BlastEnding(int slot) {

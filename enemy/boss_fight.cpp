@@ -185,13 +185,15 @@ static void ClearBossGlobals() {
   PlayerRecord.BossEventVariant = 0;
 }
 
+// Only slots in use: a slot flagged for removal stays out of use (and is not
+// freed early) until the frame ends.
 void DeleteOtherEnemies(int keep) {
   for (int i = 0; i < EnemyTableSize; i++) {
-    if (i == keep || EnemyTable[i].FreeFlag == 1) continue;
+    if (i == keep || EnemyTable[i].FreeFlag != 0) continue;
     if (EnemyTable[i].BossFlag) ClearBossGlobals();
   }
   for (int i = 0; i < EnemyTableSize; i++) {
-    if (i == keep || EnemyTable[i].FreeFlag == 1) continue;
+    if (i == keep || EnemyTable[i].FreeFlag != 0) continue;
     DeleteEnemy(i);
   }
 }

@@ -176,10 +176,10 @@ static void CarryRider(Rider &r, int index, const EnemySlot &platform, int dx, i
       break;
     }
   }
+  // Along: only the exact position moves; X follows at the rider's own move.
   for (int k = 0; dx > 0 ? k < dx : k > dx; k += dx > 0 ? 1 : -1) {
     if (RiderAllowed(r, index, r.X + dx - k, r.Y + dy, -1)) {
       r.PreciseX += dx - k;
-      r.X = (int)r.PreciseX;
       break;
     }
   }

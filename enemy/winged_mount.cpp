@@ -264,12 +264,8 @@ static void SetUpRider(int slot) {
   e.MovesInWorldStop = 1;
 }
 
-static void ExplodeRider(int slot) {
+static void BlastRider(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  if (e.StateTimer >= e.DeathCounter) {
-    e.FreeFlag = 2;
-    return;
-  }
   BlinkEnemy(slot, e.StateTimer, 2 * DrawInterval, DrawInterval);
   if (e.StateTimer % 6 == 0) {
     int x = e.X + GetRandom(e.Width);
@@ -282,6 +278,14 @@ static void ExplodeRider(int slot) {
     SpawnEffect(1, 25 + GetRandom(50), x, y, 0);
   }
   e.StateTimer++;
+}
+
+// The beaten rider blinks and explodes for DeathCounter frames and frees
+// its slot at the end of the last of them.
+static void ExplodeRider(int slot) {
+  EnemySlot &e = EnemyTable[slot];
+  if (e.StateTimer < e.DeathCounter) BlastRider(slot);
+  if (e.StateTimer >= e.DeathCounter) e.FreeFlag = 2;
 }
 
 int UpdateMountRider(int slot) {

@@ -168,21 +168,20 @@ static void RunWorldStop(int slot) {
   }
 }
 
+// The clearing pass ends the shot after its step of the frame has run.
 int RunTimeStop(int slot) {
   ShotSlot &s = T[slot];
-  if (EventCounter == 1000) {
-    WorldStopFlag = 0;
-    return RemovePlayerShot(slot);
-  }
   if (s.Phase == 0) {
     if (WeaponTable[6].Energy <= 0) return RemovePlayerShot(slot);
     SetUpTimeStop(slot);
-    return 0;
-  }
-  if (s.HistoryReadIndex == 0) {
+  } else if (s.HistoryReadIndex == 0) {
     RunWorldStop(slot);
   } else if (GetRandom(100) < 20) {
     SpawnEffect(6, 1, PlayerShotCentreX(slot), PlayerShotCentreY(slot), 0);
+  }
+  if (s.FreeFlag == 0 && EventCounter == 1000) {
+    WorldStopFlag = 0;
+    return RemovePlayerShot(slot);
   }
   return 0;
 }
@@ -212,12 +211,9 @@ static void SetUpStorm(int slot) {
   s.Protected = 1;
 }
 
-int RunStorm(int slot) {
+// The storm's step of the frame; -1 when it ended itself.
+static int StepStorm(int slot) {
   ShotSlot &s = T[slot];
-  if (EventCounter == 1000) {
-    StopFallingParticles();
-    return RemovePlayerShot(slot);
-  }
   if (s.Phase == 0) {
     if (BossParticlesOn == 1) {
       WeaponRecord &weapon = WeaponTable[7];
@@ -242,6 +238,16 @@ int RunStorm(int slot) {
       s.Alpha = 0;
       return RemovePlayerShot(slot);
     }
+  }
+  return 0;
+}
+
+// The clearing pass ends the storm after its step of the frame has run.
+int RunStorm(int slot) {
+  if (StepStorm(slot) == -1) return -1;
+  if (EventCounter == 1000) {
+    StopFallingParticles();
+    return RemovePlayerShot(slot);
   }
   return 0;
 }

@@ -181,9 +181,11 @@ void DrawWrappedPicture(int graphic, int picture, int sx, int sy, float parallax
     ax1 = -h, ax2 = w, axAt = 0;
     bx1 = 0, bx2 = -h, bxAt = w + h + m;
   }
+  // Both pieces go through the wave, empty or off screen (they then draw
+  // nothing), since each call moves the wave's phase on.
   if (AutoScrollPausesInWorldStop == 0) {
-    if (axAt < 640 && ax2 > ax1) DrawWaveGraphic(axAt, 0, graphic, ax1, v, ax2, 480, transparent, 0, 0, wave);
-    if (bxAt < 640 && bx2 > bx1) DrawWaveGraphic(bxAt, 0, graphic, bx1, v, bx2, 480, transparent, 0, 0, wave);
+    DrawWaveGraphic(axAt, 0, graphic, ax1, v, ax2, 480, transparent, 0, 0, wave);
+    DrawWaveGraphic(bxAt, 0, graphic, bx1, v, bx2, 480, transparent, 0, 0, wave);
     return;
   }
   int r = v % 480;
@@ -365,6 +367,10 @@ static void DrawNeighbourSpan(int dir, int bgx, int bgy, int graphic, int g, int
     case 0:
       SetClipRect(0, 0, b + 1, 480);
       DrawWaveGraphic(0, 0, graphic, g - gx, r, g + widen, 480 + r, transparent, 0, 0, &WaveNeighbour);
+      // The current screen starts at column b + 1, and the span above ends at
+      // its picture's last column: column b takes the neighbour's next
+      // column (its first, wrapped), so that the two screens meet.
+      DrawGraphicRect(b, 0, graphic, (g - gx + b) % g, r, (g - gx + b) % g + 1, 480 + r, transparent, 0, 0);
       break;
     case 1:
       SetClipRect(b + 640, 0, 640, 480);
@@ -405,6 +411,10 @@ static void DrawNeighbourPicture(int layer, int bgx, int bgy) {
   int transparent = layer == 0 ? 0 : 1;
   int r = (layer == 0 && n >= 800 && FarVerticalOffsetOn != 0) ? FarNeighbourVerticalOffset : 0;
   int b = bgx % 640;
+  // The far and middle neighbours are lit in their own role (the far
+  // layer's flicker steps here during a scroll).
+  int picture = n != 0 ? n : l.Picture;
+  if (layer <= 1) ApplyFireLight(layer, 2, picture);
   if (layer == 0 && ReflectionWave[1] != 0 && ReflectionWave[0] == 0) {
     if (dir == 0) SetClipRect(0, 0, b + 1, 480);
     if (dir == 1) SetClipRect(b + 640, 0, 640, 480);
@@ -413,13 +423,14 @@ static void DrawNeighbourPicture(int layer, int bgx, int bgy) {
     SetClipRect(0, 0, 640, 480);
   }
   DrawNeighbourSpan(dir, bgx, bgy, graphic, g, r, transparent);
+  if (layer <= 1) EndFireLight(layer, 2, picture);
 }
 
 // The current screen's picture during a scroll, clipped to what it still covers.
 static void DrawTransitionPicture(int layer, int bgx, int bgy, PictureJob job) {
   int dir = P.PlayState - 7;
   int b = bgx % 640;
-  if (dir == 0) SetClipRect(b, 0, 640, 480);
+  if (dir == 0) SetClipRect(b + 1, 0, 640, 480);
   if (dir == 1) SetClipRect(0, 0, b + 640, 480);
   if (layer == 0 && (dir == 2 || dir == 3) && FarVerticalOffsetOn != 0) {
     int diff = FarNeighbourVerticalOffset - FarVerticalOffset;

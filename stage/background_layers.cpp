@@ -344,10 +344,9 @@ static void RunResetEvent(int type) {
   BackgroundShift[1] = 0;
   ReflectionWave[1] = 0;
   ScoreActive = 0;
-  if (AmbientLoopPlaying == 1) {
-    StopSound(AmbientLoopSound);
-    AmbientLoopPlaying = 0;
-  }
+  // The loop stops, but the flag stays up until the overlay reset: the rain
+  // is seeded once per stage visit, and code 101 still finds it playing.
+  if (AmbientLoopPlaying == 1) StopSound(AmbientLoopSound);
   FadeOutFireLoopUnlessLocked();
   ThunderOn = 0;
   BackgroundCrossfade = 0;
@@ -650,9 +649,13 @@ static bool RunOtherEvent(int e, bool c, int picture, int type) {
       if (ClaimProps(PropsPlacedB)) PlaceProps96();
       return true;
     case 97:
-    case 98:
       PropsPlacedB = 0;
-      if (ClaimProps(PropsPlacedA)) (e == 97 ? PlaceProps97 : PlaceProps98)();
+      if (ClaimProps(PropsPlacedA)) PlaceProps97();
+      return true;
+    case 98:
+      // Placed like 97's, but under the other flag (as 96's are).
+      PropsPlacedA = 0;
+      if (ClaimProps(PropsPlacedB)) PlaceProps98();
       return true;
     case 99:
       SpecialLayerOn[c ? 0 : 1] = 1;

@@ -150,11 +150,10 @@ static void SetUpItem(ItemSlot &it) {
   it.SpeedX = it.SpeedY = 0;
   if (!ApplyKindLook(it)) return;
   if (it.SpawnCell == 0) {
-    // A dropped item is centred on its drop point (its exact position with it).
+    // A dropped item is centred on its drop point; its exact position stays
+    // at the drop point and takes over X and Y at its first move.
     it.X -= it.Width / 2;
     it.Y -= it.Height;
-    it.PreciseX = it.X;
-    it.PreciseY = it.Y;
     it.SpeedY = it.Kind == 170 ? -10 : -1.55;
   }
   it.Lifetime = 1;

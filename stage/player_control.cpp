@@ -755,7 +755,7 @@ void RunPlayerControl() {
     if (CharacterMode == 1 && P.ComboTimer != 0) B[ButtonWeaponLeft] = B[ButtonWeaponRight] = 0;
   }
   P.ChargeKeep = 0;
-  if (CharacterMode == 1 && P.DashCounter <= 0) RunSecondCharacterDashStart();
+  if (CharacterMode == 1) RunSecondCharacterDashStart();
   if (P.PlayerHold != 0 || P.FreezeState == 2 || (CharacterMode == 1 && P.DashCounter > 0)) return;
   P.SlideFrames = P.MoveMode == MoveModeSliding ? P.SlideFrames + 1 : 0;
   // The direction buttons may have changed since step 7 (the scripted

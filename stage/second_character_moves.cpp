@@ -24,7 +24,10 @@ uint8_t DashRequest = 0;
 static PlayerRecordData &P = PlayerRecord;
 static int *const B = FrameButtons;
 
+// Pressed or held (a just-released button is not).
 static bool IsHeld(int button) { return B[button] == ButtonStatePressed || B[button] == ButtonStateHeld; }
+// Any state but up: the wall cling counts a button on its release frame too.
+static bool IsDown(int button) { return B[button] != ButtonStateUp; }
 static bool IsUpOrReleased(int button) { return B[button] == ButtonStateUp || B[button] == ButtonStateReleased; }
 static bool Airborne() { return P.MoveMode == MoveModeJumping || P.MoveMode == MoveModeFalling; }
 
@@ -168,7 +171,9 @@ void RunSecondCharacterDashStart() {
   } else {
     P.WallKickWindow = 0;
   }
-  if (DashRequest != 1 || P.WallKickWindow >= 4) return;
+  // The airborne frames count on; only the dash itself waits while an
+  // attack holds the buttons.
+  if (P.DashCounter > 0 || DashRequest != 1 || P.WallKickWindow >= 4) return;
   P.DashHoldTimer = 1;
   if (P.Dashing) return;
   if (P.KickTimer == 0) SoundAtPlayer(&SoundDash);
@@ -280,8 +285,8 @@ static bool LeavesWallRight(int c) { return c == 0 || (c >= 3 && c <= 8) || c ==
 
 void RunSecondCharacterClingCheck() {
   if (P.WallClinging != 1) return;
-  bool left = IsHeld(ButtonLeft);
-  if (!left && !IsHeld(ButtonRight)) {
+  bool left = IsDown(ButtonLeft);
+  if (!left && !IsDown(ButtonRight)) {
     P.WallClinging = 0;
     return;
   }
@@ -293,7 +298,7 @@ void RunSecondCharacterClingCheck() {
 
 void RunSecondCharacterWallCling() {
   bool onScreen = P.Y + P.BoxBottom + Camera.Y >= 0 && P.Y + P.BoxTop + Camera.Y <= 480;
-  if (!(IsHeld(ButtonLeft) || IsHeld(ButtonRight)) || !Airborne() || P.WallClinging != 1 || !onScreen) {
+  if (!(IsDown(ButtonLeft) || IsDown(ButtonRight)) || !Airborne() || P.WallClinging != 1 || !onScreen) {
     P.WallClinging = 0;
     return;
   }

@@ -404,15 +404,18 @@ static void PlaceFromWideWindow() {
   }
 }
 
+// Each layer of a cell is read with the view as it stands at that read: a
+// code that moves the view (the rush room's 1002) makes every later read,
+// the next layers of the same cell included, look at the moved view.
 static void RunGimmickCodes() {
-  int top = ViewTopRow();
   for (int i = 0; i < 15; i++) {
-    int row = top + i - 1;
     for (int j = 0; j < 20; j++) {
-      int column = ViewColumn(j - 2);
-      int codes[3] = {GetEventCell0(row, column), GetEventCell1(row, column), GetEventCell2(row, column)};
       for (int layer = 0; layer < 3; layer++) {
-        if (codes[layer] >= 1000) HandleGimmickCode(codes[layer] / 1000, layer, column, row);
+        int row = ViewTopRow() + i - 1;
+        int column = ViewColumn(j - 2);
+        int code = layer == 0 ? GetEventCell0(row, column)
+                              : (layer == 1 ? GetEventCell1(row, column) : GetEventCell2(row, column));
+        if (code >= 1000) HandleGimmickCode(code / 1000, layer, column, row);
       }
     }
   }

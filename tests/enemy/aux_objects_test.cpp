@@ -109,6 +109,33 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
   }
 }
 
+// The beaten rider (DeathCounter 60) from timer 0: an explosion on every
+// sixth count, timers 0, 6, ..., 54 (x, y and the count drawn: three draws
+// each, 30 in all), the timer raised each frame, and the slot flagged at the
+// end of the 60th frame, once the timer has reached 60.
+TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixtiethFrame) {
+  PlacePlayer(520, StandingY, MoveModeGround);
+  SpawnEnemy(-1, 2000, 100, 300, 0, 5);
+  ASSERT_GE(RunUntil([] { return FindType(2010) >= 0 && EnemyTable[FindType(2010)].State == 28; }, 20), 0);
+  int rider = FindType(2010);
+  EnemySlot &r = EnemyTable[rider];
+  ASSERT_EQ(r.DeathCounter, 60);
+  ASSERT_EQ(r.StateTimer, 0);
+  r.HitPoints = 0;
+  uint32_t total = 0;
+  for (int frame = 1; frame <= 60; frame++) {
+    uint32_t before = RandomDrawCount;
+    UpdateMountRider(rider);
+    uint32_t n = RandomDrawCount - before;
+    total += n;
+    EXPECT_EQ(r.State, 9);
+    EXPECT_EQ(n, (frame - 1) % 6 == 0 ? 3u : 0u) << frame;
+    EXPECT_EQ(r.StateTimer, frame);
+    EXPECT_EQ(r.FreeFlag, frame < 60 ? 0 : 2) << frame;
+  }
+  EXPECT_EQ(total, 30u);
+}
+
 // A full table leaves the mount without a rider: it shows and drops after 50 frames.
 TEST_F(AuxObjectsTest, AMountWithoutARiderShowsAndDrops) {
   PlacePlayer(520, StandingY, MoveModeGround);

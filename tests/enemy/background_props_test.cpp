@@ -7,6 +7,8 @@
 #include "enemy/boss_fight.h"
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_test_util.h"
+#include "frame/registry.h"
+#include "stage/stage_load.h"
 #include "stage/background_layers.h"
 
 namespace {
@@ -101,6 +103,82 @@ TEST_F(BackgroundPropsTest, AWaitingCandleLightsWhenTheViewHasScrolledFarEnough)
   Update(t);
   EXPECT_EQ(EnemyTable[t].State, 1);
   WorldStopFlag = 0;
+}
+
+// A candle of type 5061 waits until the player's centre has passed its own
+// centre, then lights (and brightens while it burns on screen).
+TEST_F(BackgroundPropsTest, ACandleOfTheSecondKindLightsWhenThePlayerPassesIt) {
+  int s = Spawn(5061, 416, 200);
+  Update(s);
+  ASSERT_EQ(EnemyTable[s].State, 22);
+  int centre = EnemyTable[s].X + EnemyTable[s].Width / 2;  // 416 - 32 + 32
+  EXPECT_EQ(centre, 416);
+  PlacePlayer(centre - 48, StandingY, MoveModeGround);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].State, 22);
+  PlacePlayer(centre + 1 - 48, StandingY, MoveModeGround);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].State, 2);
+  Update(s);
+  EXPECT_FLOAT_EQ(EnemyTable[s].Angle, 0.05f);
+}
+
+// The event lights: white 64 x 64 at a flicker factor of 0.15, or on stage
+// 13 the pink 80 x 80 picture at 1.0; flames of kind 65 (5070) or 68
+// (5080), three draws a burning frame; a stage event leaves them behind as
+// world objects; told to go out they fade by 0.05 and leave.
+TEST_F(BackgroundPropsTest, EventLightsArePinkOnStageThirteenBurnAndGoOut) {
+  struct Case {
+    int Type, Stage;
+    int Size;
+    float Factor;
+    int Flame;
+    bool Pink;
+  } cases[] = {{5070, 1, 64, 0.15f, 65, false}, {5080, 1, 64, 0.15f, 68, false}, {5070, 13, 80, 1.0f, 65, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Type * 100 + c.Stage);
+    StageNumber = c.Stage;
+    PropsPlacedA = 1;
+    int s = Spawn(c.Type, 300, 200);
+    Update(s);
+    EnemySlot &e = EnemyTable[s];
+    EXPECT_EQ(e.Width, c.Size);
+    EXPECT_EQ(e.Height, c.Size);
+    EXPECT_EQ(e.X, 300 - c.Size / 2);
+    EXPECT_EQ(e.Multipliers[0], c.Factor);
+    EXPECT_EQ(e.FrameGraphic == StagePicture("effect/pink_light.bmp"), c.Pink);
+    EXPECT_EQ(e.DrawLayer, 9);
+    EXPECT_EQ(e.UpdateGroup, 3);
+    EXPECT_EQ(e.State, 5);
+    int flames = CountLiveEffects(c.Flame);
+    uint32_t draws = RandomDrawCount;
+    Update(s);  // re-anchored, burning
+    EXPECT_EQ(e.State, 1);
+    EXPECT_EQ(RandomDrawCount - draws, 3u);
+    EXPECT_EQ(CountLiveEffects(c.Flame) - flames, 2);
+    EXPECT_FLOAT_EQ(e.Angle, 0.05f);
+    // A stage event: left behind in the world.
+    EventCounter = 3;
+    Update(s);
+    EXPECT_EQ(e.State, 5);
+    EXPECT_EQ(e.NoPhysics, 0);
+    EventCounter = 0;
+    // Going out.
+    e.State = 9;
+    e.Angle = 0.1f;
+    Update(s);
+    EXPECT_FLOAT_EQ(e.Angle, 0.05f);
+    EXPECT_EQ(e.FreeFlag, 0);
+    Update(s);
+    EXPECT_EQ(e.FreeFlag, 2);
+    FreeEnemy(s);
+  }
+  // Without the props flag they may despawn.
+  PropsPlacedA = 0;
+  int s = Spawn(5070, 300, 200);
+  Update(s);
+  EXPECT_EQ(EnemyTable[s].NoDespawn, 0);
+  StageNumber = 1;
 }
 
 TEST_F(BackgroundPropsTest, ASecondFloatingEyeRemovesItselfAndTheFirstComesWithItsParts) {

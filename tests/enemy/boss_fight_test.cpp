@@ -110,6 +110,31 @@ TEST_F(BossFightTest, DeletingTheOtherSlotsClearsTheBossGlobalsWhenTheBossIsAmon
   EXPECT_EQ(EnemyTable[s].FreeFlag, 1);
 }
 
+TEST_F(BossFightTest, DeletingTheOtherSlotsPassesOverASlotFlaggedThisFrame) {
+  StartFlat();
+  int a = MakeStandingSlot(100), b = MakeStandingSlot(200), c = MakeStandingSlot(300);
+  ASSERT_EQ(a, 0);
+  ASSERT_EQ(b, 1);
+  ASSERT_EQ(c, 2);
+  EnemyTable[b].FreeFlag = 2;  // removed earlier this frame
+  DeleteOtherEnemies(a);
+  EXPECT_EQ(EnemyTable[a].FreeFlag, 0);
+  EXPECT_EQ(EnemyTable[b].FreeFlag, 2);  // still out of use until the frame ends
+  EXPECT_EQ(EnemyTable[c].FreeFlag, 1);
+  // A spawn takes only a free slot: 2, not the flagged 1.
+  EXPECT_EQ(MakeStandingSlot(400), 2);
+  // A flagged boss is not among the slots in use: the fight's globals stay.
+  EnemyTable[b].FreeFlag = 0;
+  StartBossFight(b, 1, 10, 0, 0.65, 1);
+  GamePhase = 50;
+  EnemyTable[b].FreeFlag = 2;
+  DeleteOtherEnemies(a);
+  EXPECT_EQ(GamePhase, 50);
+  EXPECT_EQ(BossSlotIndex, b);
+  EXPECT_EQ(BossFightFlag, 1);
+  GamePhase = 0;
+}
+
 TEST_F(BossFightTest, TheWarpOutHoldsThenRisesSixteenPixelsAFrameAndFinishesAboveTheScreen) {
   StartFlat();
   int s = Boss(10300);
@@ -322,6 +347,38 @@ TEST_F(BossFightTest, TheLastFormsEffectDrawsYBeforeX) {
   }
   EXPECT_EQ(found, 1);
   EXPECT_EQ(WhiteFlashC, 0.0075f);
+}
+
+// The frame on which the white passes 1.0 still places its effect and sinks
+// the old form; the change of form comes last.
+TEST_F(BossFightTest, TheLastFormsChangeComesAfterThatFramesEffect) {
+  StartFlat();
+  int s = Boss(12120);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  Beat(s, 9, 183);  // 183: no explosion, no sinking (183 mod 4 = 3)
+  WhiteFlashC = 0.995f;
+  for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+  const EnemySlot &e = EnemyTable[s];
+  int x0 = e.X, y0 = e.Y;
+  uint32_t before = RandomDrawCount;
+  RunBossEnding(s);
+  EXPECT_EQ(RandomDrawCount - before, 2u);  // the effect's y, then x
+  int found = 0;
+  for (const EffectSlot &f : EffectTable) {
+    if (f.FreeFlag != 0 || f.Kind != 200) continue;
+    EXPECT_GE(f.X, x0 + 16);  // the old form's box 16..48 x 0..64
+    EXPECT_LT(f.X, x0 + 48);
+    EXPECT_GE(f.Y, y0);
+    EXPECT_LT(f.Y, y0 + 64);
+    found++;
+  }
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(WhiteFlashC, 1.0f);
+  EXPECT_EQ(e.State, 13);
+  EXPECT_EQ(GamePhase, 20);
+  EXPECT_EQ(e.Width, 96);
+  EXPECT_EQ(e.DeathMode, 2);
+  GamePhase = 0;
 }
 
 TEST_F(BossFightTest, TheFortressBossShakesFallsSilentWhitensAndClearsTheStageAfterItsTalk) {

@@ -2,7 +2,10 @@
 // single-precision damage product met through a real hit.
 #include "enemy/damage_reactions.h"
 
+#include <vector>
+
 #include "enemy_test_util.h"
+#include "frame/character_mode.h"
 
 namespace {
 
@@ -142,6 +145,51 @@ TEST_F(ReactionTest, BossPresetsByType) {
   EXPECT_EQ(E().ReactionsA[8], -1000);
   EXPECT_EQ(E().ReactionsA[98], -1000);
   EXPECT_EQ(E().Multipliers[5], 0.01f);
+}
+
+// The boss set (preset 3) of every listed type: the base fill of 0 with
+// kind 100 at 1 and the base multipliers 1, 0.1, 0.2, 0.3, 0.2, 0.2, 1, 0.2,
+// 0.2, 0.2, then the type's changes; a type not listed keeps the base set.
+TEST_F(ReactionTest, TheBossSetOfEachListedType) {
+  struct Entry {
+    int Kind, Value;
+  };
+  struct Row {
+    int Type, Pinch, Mode;
+    float M[10];
+    int A100;
+    std::vector<Entry> Entries;
+  } rows[] = {
+      {10200, 0, 0, {1, 0.1f, 0.4f, 0.3f, 0.2f, 0.2f, 1, 0.2f, 0.2f, 0.2f}, 0, {{4, 0}}},
+      {10210, 0, 0, {1, 0.1f, 0.4f, 0.3f, 0.2f, 0.2f, 1, 0.2f, 0.2f, 0.2f}, 0, {{4, 1000}, {15, 1000}, {6, 0}}},
+      {10300, 0, 0, {1, 0.1f, 0.4f, 0.4f, 0.6f, 0.2f, 1, 0.1f, 0.2f, 0.2f}, 1, {}},
+      {10400, 0, 0, {1, 0.1f, 0.1f, 0.8f, 0.1f, 0.2f, 1, 0.2f, 1.2f, 0.2f}, 1, {}},
+      {10500, 0, 0, {1, 0.1f, 0.2f, 0.3f, 1.5f, 0.2f, 1, 0.6f, 0.2f, 0.2f}, 1, {}},
+      {10600, 0, 0, {1, 0.1f, 0.1f, 1.2f, 0.2f, 0.4f, 1, 0.1f, 0.2f, 0.2f}, 1, {}},
+      {10800, 0, 0, {1, 0.3f, 0.1f, 0.3f, 0.2f, 0.2f, 1, 0.4f, 0.2f, 0.2f}, 0, {}},
+      {10900, 0, 0, {1, 0.1f, 0.75f, 0.3f, 0.1f, 0.2f, 1, 0.2f, 0.8f, 0.2f}, 1, {}},
+      {11300, 1, 0, {1, 0.1f, 0.1f, 0.4f, 0.2f, 0.2f, 1, 0.1f, 0.4f, 0.2f}, 1, {{103, -2}}},
+      {11300, 0, 0, {1, 0.1f, 0.1f, 0.8f, 0.2f, 0.2f, 1, 0.1f, 0.4f, 0.2f}, 1, {{103, -2}}},
+      {11415, 0, 0, {1, 0, 0, 0, 0.1f, 0, 1, 0.2f, 1.0f, 0.2f}, 0, {}},
+      {11500, 0, 0, {1, 0.15f, 0.2f, 0.3f, 0.2f, 0.2f, 1, 0.6f, 0.2f, 0.2f}, 0, {{4, 1000}, {104, 1000}, {5, 0}}},
+      {12500, 0, 0, {1, 0.1f, 0.1f, 0.3f, 0.1f, 0.1f, 1, 0.1f, 0.2f, 0.3f}, 1, {{104, -30}, {134, -5}, {4, 0}}},
+      {12500, 1, 1, {0.6f, 0.1f, 0.1f, 0.3f, 0.1f, 0.1f, 1, 0.1f, 0.2f, 0.3f}, 1, {{104, -30}, {134, -5}}},
+      {12500, 0, 1, {0.8f, 0.1f, 0.1f, 0.3f, 0.1f, 0.1f, 1, 0.1f, 0.2f, 0.3f}, 1, {{104, -30}, {134, -5}}},
+      {12600, 0, 0, {1.7f, 0.1f, 0.2f, 0.3f, 0.2f, 0.2f, 1, 0.2f, 0.2f, 0.2f}, 1, {}},
+      {11100, 0, 0, {1, 0.1f, 0.2f, 0.3f, 0.2f, 0.2f, 1, 0.2f, 0.2f, 0.2f}, 1, {{4, 0}, {11, 0}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.Type * 100 + r.Pinch * 10 + r.Mode);
+    if (r.Mode == 1) ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    E().TypeId = r.Type;
+    E().PinchReached = r.Pinch;
+    SetEnemyReactions(slot, 3);
+    for (int i = 0; i < 10; i++) EXPECT_EQ(E().Multipliers[i], r.M[i]) << i;
+    EXPECT_EQ(E().ReactionsA[100], r.A100);
+    for (const Entry &e : r.Entries) EXPECT_EQ(E().ReactionsA[e.Kind], e.Value) << e.Kind;
+    if (r.Mode == 1) SwitchCharacterMode(0, CharacterMode);
+  }
+  E().PinchReached = 0;
 }
 
 // 11200 without its pinch takes (95 + 405) x 0.01f from a kind-105 shot: the

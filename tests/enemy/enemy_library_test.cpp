@@ -169,6 +169,13 @@ TEST_F(LibraryTest, MapProbesAndLadders) {
   EnemyTable[c].SpeedY = -3;
   EXPECT_EQ(LimitClimbToLadder(c), 0);
   EXPECT_EQ(EnemyTable[c].SpeedY, 0);
+  // The whole move is searched for a ladder (3) before a ladder top (4): from
+  // Y 146 at -2 the box centre (y + 15) of the full move, y 144, lies in the
+  // top's row 4 (159); one pixel less, y 145, in the ladder's row 5 (160).
+  EnemyTable[c].Y = 146;
+  EnemyTable[c].SpeedY = -2;
+  EXPECT_EQ(LimitClimbToLadder(c), 1);
+  EXPECT_EQ(EnemyTable[c].SpeedY, -1.0);
 }
 
 TEST_F(LibraryTest, AnimationAndBlink) {

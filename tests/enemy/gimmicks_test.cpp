@@ -1,6 +1,8 @@
 // The stage gimmicks' family frame and its simple gimmicks: which block runs
 // for which id, the zones and their latches, the retracting ladder, the
 // breakable block and the drops.
+#include <vector>
+
 #include "enemy/enemy_dispatch.h"
 #include "enemy_test_util.h"
 #include "stage/background_layers.h"
@@ -128,6 +130,157 @@ TEST_F(GimmickTest, TheSnowZoneSlowsTheGroundAndTheSlide) {
   }
 }
 
+// The new effects of a kind since the mark (slots that were free then).
+struct EffectMark {
+  bool Used[EffectTableSize];
+  EffectMark() {
+    for (int i = 0; i < EffectTableSize; i++) Used[i] = EffectTable[i].FreeFlag == 0;
+  }
+  std::vector<const EffectSlot *> New(int kind) const {
+    std::vector<const EffectSlot *> out;
+    for (int i = 0; i < EffectTableSize; i++)
+      if (!Used[i] && EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == kind) out.push_back(&EffectTable[i]);
+    return out;
+  }
+};
+
+// The falling-water zone (810) over the player standing at x 100 (box
+// 134..162 x 339..384): half the gravity added to his fall speed (capped at
+// 18, none on a ladder), the shared latch taken, and ten drops (effect 19)
+// at his centre + GetRandom(16) - 8, his box top, param facing + 10.
+TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDraw) {
+  StartFlat();
+  PlacePlayer(100, StandingY, MoveModeGround);
+  int z = SpawnEnemy(-1, 810, 128, 352, 0, 5);
+  Family(z);
+  EXPECT_EQ(EnemyTable[z].UpdateGroup, 6);
+  EXPECT_EQ(EnemyTable[z].NoDespawn, 1);
+  EXPECT_EQ(EnemyTable[z].BoxTop, 16);
+  struct Case {
+    int MoveMode, Latch, Life;
+    double Before, After;
+    bool Acts;
+  } cases[] = {
+      {MoveModeFalling, 0, 28, 3.0, 3.0 + 0.65 * 0.5, true},
+      {MoveModeFalling, 0, 28, 17.9, 18.0, true},
+      {MoveModeClimbing, 0, 28, 3.0, 3.0, true},
+      {MoveModeFalling, 1, 28, 3.0, 3.0, false},  // another zone or a flip cell came first
+      {MoveModeFalling, 0, 0, 3.0, 3.0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Before * 100 + c.MoveMode * 10 + c.Latch);
+    PlayerRecord.MoveMode = c.MoveMode;
+    PlayerRecord.SwitchLatch2 = (uint8_t)c.Latch;
+    PlayerRecord.Life = c.Life;
+    PlayerRecord.SpeedY = c.Before;
+    PlayerRecord.CurrentGravity = 0.65;
+    PlayerRecord.Facing = 1;
+    SeedRandom(9);
+    int g = GetRandom(16);
+    SeedRandom(9);
+    EffectMark mark;
+    uint32_t before = RandomDrawCount;
+    Family(z);
+    EXPECT_DOUBLE_EQ(PlayerRecord.SpeedY, c.After);
+    EXPECT_EQ(RandomDrawCount - before, c.Acts ? 1u : 0u);
+    std::vector<const EffectSlot *> drops = mark.New(19);
+    ASSERT_EQ(drops.size(), c.Acts ? 10u : 0u);
+    if (c.Acts) {
+      EXPECT_EQ(PlayerRecord.SwitchLatch2, 1);
+      EXPECT_EQ(drops[0]->X, 100 + 96 / 2 + g - 8);
+      EXPECT_EQ(drops[0]->Y, StandingY + 50);
+      EXPECT_EQ(drops[0]->Param, 11);
+    }
+  }
+  PlayerRecord.Life = 28;
+  PlayerRecord.MoveMode = MoveModeGround;
+}
+
+// The push zone (800) sits a cell higher than its map cell; over the player
+// it takes the shared latch and pushes him 2 px its way, with a puff (37)
+// 20 px ahead of his centre when he moves and a larger one as he lands.
+TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
+  StartFlat();
+  PlacePlayer(100, StandingY, MoveModeGround);
+  int z = SpawnEnemy(-1, 800, 128, 384, 1, 8);
+  Family(z);
+  EXPECT_EQ(EnemyTable[z].Y, 352);
+  EXPECT_EQ(EnemyTable[z].UpdateGroup, 8);  // it keeps the group it was spawned with
+  struct Case {
+    double SpeedX;
+    int JustLanded;
+    size_t Puffs;
+    int PuffX;
+  } cases[] = {{0, 0, 0, 0}, {3, 0, 2, 100 + 48 + 20}, {-3, 0, 2, 100 + 48 - 20}, {0, 2, 20, 100 + 48}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.SpeedX * 10 + c.JustLanded);
+    PlacePlayer(100, StandingY, MoveModeGround);
+    PlayerRecord.SpeedX = c.SpeedX;
+    PlayerRecord.JustLanded = c.JustLanded;
+    PlayerRecord.SwitchLatch2 = 0;
+    EffectMark mark;
+    Family(z);
+    EXPECT_EQ(PlayerRecord.SwitchLatch2, 1);
+    EXPECT_GT(PlayerRecord.X, 100.0);  // pushed right, its facing
+    std::vector<const EffectSlot *> puffs = mark.New(37);
+    ASSERT_EQ(puffs.size(), c.Puffs);
+    for (const EffectSlot *p : puffs) EXPECT_EQ(p->Param, 4);
+  }
+  // On a ladder, or with the latch taken, nothing.
+  PlacePlayer(100, StandingY, MoveModeClimbing);
+  PlayerRecord.SwitchLatch2 = 0;
+  Family(z);
+  EXPECT_EQ(PlayerRecord.X, 100.0);
+  EXPECT_EQ(PlayerRecord.SwitchLatch2, 0);
+  PlayerRecord.JustLanded = 0;
+}
+
+// In a real frame the zones meet the latch in the frame's order: the flip
+// cells of the event layers come before the enemies, group 8 before group 6.
+TEST_F(GimmickTest, TheFirstOfTheFlipCellPushZoneAndFallingWaterTakesTheSharedLatch) {
+  StartFlat();
+  PlacePlayer(100, StandingY, MoveModeGround);
+  int push = SpawnEnemy(-1, 800, 128, 384, 1, 8);
+  int water = SpawnEnemy(-1, 810, 128, 352, 0, 5);
+  RunTraceFrame(0);  // both set up
+  struct Case {
+    bool FlipCell, Push;
+    bool Pushed, Drops19;
+  } cases[] = {{false, true, true, false}, {false, false, false, true}, {true, true, false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.FlipCell * 10 + c.Push);
+    PlacePlayer(100, StandingY, MoveModeGround);
+    StageMap.EventLayer0[11][4] = c.FlipCell ? 301 * 1000 : 0;  // an upright player only splashes
+    EnemyTable[push].Hidden = 0;
+    EnemyTable[push].State = c.Push ? 1 : 7;  // 7: a state that does nothing
+    EffectMark mark;
+    RunTraceFrame(0);
+    EXPECT_EQ(PlayerRecord.X > 100.0, c.Pushed);
+    // Ten drops either way from whichever took the latch; with the flip cell
+    // they are the splash's, and the zones add none.
+    EXPECT_EQ(mark.New(19).size(), c.Drops19 ? 10u : 0u);
+  }
+  StageMap.EventLayer0[11][4] = 0;
+  (void)water;
+}
+
+// The hidden block (1100) moves a cell left and stays as an invisible soft
+// solid block that acts in a world stop.
+TEST_F(GimmickTest, TheHiddenBlockMovesACellLeftAndStaysSolidAndSoft) {
+  StartFlat();
+  int b = SpawnEnemy(-1, 1100, 320, 320, 0, 5);
+  Family(b);
+  const EnemySlot &e = EnemyTable[b];
+  EXPECT_EQ(e.X, 288);
+  EXPECT_EQ(e.PreciseX, 288.0);
+  EXPECT_EQ(e.SolidBlock, 1);
+  EXPECT_EQ(e.SoftBlock, 1);
+  EXPECT_EQ(e.NoDespawn, 1);
+  EXPECT_EQ(e.MovesInWorldStop, 1);
+  EXPECT_EQ(e.Hidden, 1);
+  EXPECT_EQ(e.UpdateGroup, 7);
+}
+
 TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFullEffectTable) {
   for (int full = 0; full <= 1; full++) {
     StartFlat();
@@ -222,17 +375,23 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
   EXPECT_EQ(EnemyTable[s].X, 328);
   EXPECT_EQ(EnemyTable[s].Y, 96);
   EXPECT_EQ(EnemyTable[s].State, 6);
+  SeedRandom(21);
+  int wait = GetRandom(200);
+  SeedRandom(21);
   uint32_t before = RandomDrawCount;
-  Family(s);  // t 0: the wait is drawn
+  Family(s);  // t 0: the wait is drawn, then t 1
   EXPECT_EQ(RandomDrawCount - before, 1u);
-  int wait = EnemyTable[s].SubCounter;
-  while (EnemyTable[s].State == 6) {
+  EXPECT_EQ(EnemyTable[s].SubCounter, wait);
+  // The start lasts until its count exceeds the wait: wait + 1 frames.
+  int frames = 1;
+  while (EnemyTable[s].State == 6 && frames < 300) {
     before = RandomDrawCount;
     Family(s);
     EXPECT_EQ(RandomDrawCount - before, 0u);
+    frames++;
   }
+  EXPECT_EQ(frames, wait + 1);
   EXPECT_EQ(EnemyTable[s].StateTimer, 0);  // state 3 starts its own count
-  (void)wait;
   while (EnemyTable[s].State == 3) {
     before = RandomDrawCount;
     int t = EnemyTable[s].StateTimer + 1;
@@ -245,7 +404,7 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
   EXPECT_GE(EnemyTable[s].X, 320 + 8 - 32);
   EXPECT_LT(EnemyTable[s].X, 320 + 8 - 32 + 96);
   // It forms, falls and splashes into the water of row 11.
-  int frames = 0;
+  frames = 0;
   while (EnemyTable[s].State != 9 && frames++ < 200) RunTraceFrame(0);
   ASSERT_EQ(EnemyTable[s].State, 9);
   RunTraceFrame(0);

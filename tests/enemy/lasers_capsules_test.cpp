@@ -1,12 +1,17 @@
 // Lasers, emitters and capsules: a laser's countdown, beam and stop, the
 // 1000 life it costs, its freeze; the emitter's frames; a capsule warp with
 // its fades and the player's path, the clear capsule, the boss capsules.
+#include <filesystem>
+
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_library.h"
 #include "enemy_test_util.h"
+#include "frame/music.h"
 #include "frame/pacing.h"
 #include "shots/shot_slot.h"
 #include "stage/stage_load.h"
+#include "stage/background_layers.h"
+#include "tools/sound_fixtures.h"
 #include "tools/stage_writer.h"
 
 namespace {
@@ -123,6 +128,65 @@ TEST_F(LaserCapsuleTest, AFreezeSendsLasersAwayButNotOneAtItsFirstCountdownFrame
   for (int i = 0; i < 5; i++) Family(s);
   EXPECT_EQ(EnemyTable[s].StateTimer, 0);
   EXPECT_EQ(EnemyTable[s].NoPhysics, 1);
+}
+
+// A vertical head (D 0) firing upwards from (320, 300): set 32 px lower,
+// 8 px up a frame, a segment every fourth frame from timer 4, and it stops
+// at the view's top edge (y 16 with the camera at -16). One set below
+// screen y 416 (here firing down) is cleared at its set-up.
+TEST_F(LaserCapsuleTest, AVerticalLaserClimbsToTheViewsTopAndOneTooLowIsCleared) {
+  StartFlat();
+  ClearHazards();
+  int s = SpawnEnemy(-1, 80000, 320, 300, 0, 5);
+  UpdateEnemySlot(s, 80000, 0, 0);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(e.Y, 332);
+  EXPECT_EQ(e.SpriteUnmirrored, 1);
+  UpdateEnemySlot(s, 80000, 0, 0);  // timer 1 > 0: firing
+  ASSERT_EQ(e.State, 2);
+  std::vector<int> ys;
+  for (int t = 0; t < 60 && e.State == 2; t++) {
+    int y = e.Y;
+    UpdateEnemySlot(s, 80000, 0, 0);
+    if (t % 4 == 0 && t > 0 && e.State == 2) ys.push_back(y);
+  }
+  // Stopped at the top (y 16 or less: speed 0), it stays there (state 22).
+  EXPECT_EQ(e.State, 22);
+  EXPECT_EQ(e.SpeedY, 0.0);
+  EXPECT_LE(e.Y, 16);
+  EXPECT_GT(e.Y, 16 - 8);
+  std::vector<int> segments;
+  for (int i = 0; i < HazardTableSize; i++)
+    if (HazardTable[i].FreeFlag == 0 && HazardTable[i].Kind == 80000) segments.push_back(HazardTable[i].Y);
+  EXPECT_EQ(segments, ys);
+  ASSERT_GE(ys.size(), 2u);
+  EXPECT_EQ(ys[0], 332 - 4 * 8);
+  EXPECT_EQ(ys[1] - ys[0], -32);
+  // Facing down, placed at y 465: set 32 px higher, at world y 433, screen
+  // y 417 (> 416), and cleared.
+  int low = SpawnEnemy(-1, 80000, 320, 465, 1, 5);
+  UpdateEnemySlot(low, 80000, 0, 0);
+  EXPECT_EQ(EnemyTable[low].FreeFlag, 2);
+  EXPECT_EQ(EnemyTable[low].TypeId, 0);
+}
+
+// On stage 2 a firing head that has left the screen after its eighth frame
+// is hidden and goes (state 9); elsewhere it flies on.
+TEST_F(LaserCapsuleTest, OnStageTwoAHeadThatLeavesTheScreenGoes) {
+  for (int stage : {2, 1}) {
+    SCOPED_TRACE(stage);
+    StartFlat(60);
+    StageNumber = stage;
+    int s = SpawnEnemy(-1, 90001, 576, 200, 1, 5);  // facing right, D 0: set at 544
+    UpdateEnemySlot(s, 90000, 0, 0);
+    const EnemySlot &e = EnemyTable[s];
+    int frames = 0;
+    while (e.X + Camera.X < 640 + 8 && frames++ < 40) UpdateEnemySlot(s, 90000, 0, 0);
+    UpdateEnemySlot(s, 90000, 0, 0);
+    EXPECT_EQ(e.State, stage == 2 ? 9 : 2);
+    EXPECT_EQ(e.Hidden, stage == 2 ? 1 : 0);
+    StopTraceStage();
+  }
 }
 
 TEST_F(LaserCapsuleTest, APlayerInTheBeamLosesAThousandLife) {
@@ -268,6 +332,76 @@ TEST_F(LaserCapsuleTest, CapsuleKindsAtSetUpAndTheReturnCapsuleWithoutABoss) {
   Family(s);
   EXPECT_EQ(EnemyTable[s].Hidden, 0);
   EXPECT_EQ(EnemyTable[s].State, 4);
+}
+
+// Music 16 as a short track, so that its start can be seen.
+void WriteReturnMusic() {
+  std::filesystem::create_directories("data/bgm");
+  WriteOggFixture(std::string("data/bgm/") + GetBgmName(16) + ".ogg", 22050, 1, std::vector<float>(22050, 0.01f));
+}
+
+// The jumps of the rush room's capsules from a warp already under way (the
+// fade-out's 13 frames end in the jump): the return capsule (kind 1) jumps
+// from the view it had at its set-up, plays music 16 and resets the stage's
+// visuals, and lands a screen lower once all eight bosses are beaten; a boss
+// capsule (kinds 2..9) stops the music.
+TEST_F(LaserCapsuleTest, TheRushRoomCapsulesJumpFromTheirOwnViewWithTheirMusic) {
+  SetTraceFixtureWriter(WriteReturnMusic);
+  StageDescription stage = FlatStage(80);
+  stage.Rows.resize(48, std::string(80, '.'));
+  Start(stage);
+  SetTraceFixtureWriter(nullptr);
+  struct Case {
+    int Kind;
+    bool AllBeaten;
+    int CameraY, PlayerDy;  // the view's y and the player's move at the jump
+    bool Music;
+  } cases[] = {
+      {1, false, -16, 2 * 32 - 48, true},
+      {1, true, -16 - 512, 2 * 32 - 48 + 512, true},
+      {3, false, -16 - 512, 16 * 32 + 2 * 32 - 48, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Kind * 10 + c.AllBeaten);
+    Camera.X = 0;
+    Camera.Y = -16;
+    for (uint8_t &flag : BossDefeatedFlag) flag = c.AllBeaten ? 1 : 0;
+    // One screen right, 2 cells right and 2 down; the boss capsule also one down.
+    CapselTable[1] = {1, c.Kind == 1 ? 0 : 1, 2, 2, c.Kind};
+    int s = SpawnEnemy(-1, 1901, 320, 288, 0, 5);
+    Family(s);  // set up with the view at (0, -16)
+    Camera.X = -1280;  // the view has moved since
+    PlacePlayer(300, StandingY, MoveModeGround);
+    PlayBgm(16, 1, -1.0f);
+    if (c.Kind != 1) ASSERT_EQ(IsBgmPlaying(), 1);
+    StopBgm();
+    if (c.Kind != 1) PlayBgm(16, 1, -1.0f);
+    RainOn = 1;
+    EnemyTable[s].State = 2;
+    EnemyTable[s].StateTimer = 0;
+    double y = 0, x = 0;
+    int frames = 0;
+    while (EnemyTable[s].StateTimer < 23 && frames++ < 60) {  // the jump's frame ends at 23
+      x = PlayerRecord.X;
+      y = PlayerRecord.Y;
+      Family(s);
+    }
+    ASSERT_EQ(EnemyTable[s].StateTimer, 23);
+    EXPECT_EQ(frames, 22 + 13);
+    // The visuals' reset clears the fade too: the return capsule shows the
+    // new view at once; the boss capsule fades in from 1.
+    EXPECT_EQ(FadeOverlayAlpha, c.Kind == 1 ? 0.0f : 1.0f);
+    EXPECT_EQ(Camera.X, (c.Kind == 1 ? 0 : -1280) - 640.0);
+    EXPECT_EQ(Camera.Y, c.CameraY);
+    EXPECT_EQ(PlayerRecord.X - x, (2 + 20) * 32);
+    EXPECT_EQ(PlayerRecord.Y - y, c.PlayerDy);
+    EXPECT_EQ(IsBgmPlaying(), c.Music ? 1 : 0);
+    EXPECT_EQ(RainOn, c.Kind == 1 ? 0 : 1);  // the visuals' reset switches the rain off
+    StopBgm();
+    FadeOverlayAlpha = 0;
+    RainOn = 0;
+    FreeEnemy(s);
+  }
 }
 
 void WriteCapsuleFixture() {

@@ -276,6 +276,162 @@ TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
   }
 }
 
+// The crusher (430) over the player drops, lands (state 5) and counts:
+// at 99 it starts up at 1.5 px, and from 101 on, its home being above, it
+// is put back home. Its count is never reset, so after its second landing
+// it is home again on the next frame.
+TEST_F(LaterStageEnemyTest, TheCrusherRestsAHundredFramesOnceAndThenReturnsAtOnce) {
+  StartFlat();
+  PlacePlayer(300, StandingY, MoveModeGround);
+  int s = SpawnEnemy(-1, 430, 320, 32, 0, 5);
+  EnemySlot &e = EnemyTable[s];
+  int frames = 0;
+  while (e.State != 5 && frames++ < 100) RunTraceFrame(0);
+  ASSERT_EQ(e.State, 5);
+  EXPECT_EQ(e.StateTimer, 0);
+  int floorY = e.Y;
+  EXPECT_GT(floorY, 32);
+  for (int t = 1; t <= 98; t++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(e.Y, floorY) << t;
+  }
+  RunTraceFrame(0);  // 99: up at 1.5
+  EXPECT_EQ(e.SpeedY, -1.5);
+  EXPECT_LT(e.Y, floorY);
+  RunTraceFrame(0);  // 100
+  EXPECT_EQ(e.State, 5);
+  RunTraceFrame(0);  // 101: home
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.Y, 32);
+  EXPECT_EQ(e.StateTimer, 101);
+  // The second drop.
+  frames = 0;
+  while (e.State != 5 && frames++ < 100) RunTraceFrame(0);
+  ASSERT_EQ(e.State, 5);
+  EXPECT_EQ(e.StateTimer, 101);
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.Y, 32);
+  EXPECT_EQ(e.StateTimer, 102);
+}
+
+// The bomb setter (470) sets a bomb (shot 22) on its first state, waits 20
+// frames, then every 80: a bomb (shot 21) at 40, back to waiting past 80.
+// The periscope (540) rises when the player comes within its column, fires
+// a shot 28 every 20 frames while he stays, and sinks when he leaves.
+TEST_F(LaterStageEnemyTest, TheBombSetterAndThePeriscopeKeepTheirRounds) {
+  StartFlat();
+  ClearEnemyShots();
+  PlacePlayer(100, StandingY, MoveModeGround);
+  int b = SpawnEnemy(-1, 470, 400, FloorY - 64, 0, 5);
+  Family(b);
+  EXPECT_EQ(EnemyTable[b].State, 3);
+  Family(b);
+  EXPECT_EQ(CountLiveEnemyShots(22), 1);
+  EXPECT_EQ(EnemyTable[b].State, 2);
+  for (int t = 0; t < 20; t++) {
+    EXPECT_EQ(EnemyTable[b].State, 2) << t;
+    Family(b);
+  }
+  EXPECT_EQ(EnemyTable[b].State, 1);
+  for (int t = 0; t <= 80; t++) {
+    EXPECT_EQ(CountLiveEnemyShots(21), t > 40 ? 1 : 0) << t;
+    EXPECT_EQ(EnemyTable[b].State, 1) << t;
+    Family(b);
+  }
+  EXPECT_EQ(EnemyTable[b].State, 2);
+  FreeEnemy(b);
+  ClearEnemyShots();
+  // The periscope: its box centre (x 400 + 32, y FloorY - 64 + 47) and the
+  // 128 x 384 column around it.
+  int p = SpawnEnemy(-1, 540, 400, FloorY - 64, 0, 5);
+  Family(p);
+  PlacePlayer(100, StandingY, MoveModeGround);  // outside the column
+  for (int t = 0; t < 10; t++) Family(p);
+  EXPECT_EQ(EnemyTable[p].State, 1);
+  PlacePlayer(400 + 32 - 48, StandingY, MoveModeGround);
+  Family(p);
+  EXPECT_EQ(EnemyTable[p].State, 7);
+  int frames = 0;
+  while (EnemyTable[p].State == 7 && frames++ < 20) Family(p);
+  EXPECT_EQ(frames, 13);  // columns 0, 1, 2 for four frames each; column 3 (t 12) goes on
+  EXPECT_EQ(EnemyTable[p].Frame, 2);
+  for (int t = 0; t < 41; t++) Family(p);
+  EXPECT_EQ(CountLiveEnemyShots(28), 3);  // at 0, 20 and 40
+  PlacePlayer(100, StandingY, MoveModeGround);
+  Family(p);
+  EXPECT_EQ(EnemyTable[p].State, 1);
+  ClearEnemyShots();
+}
+
+// The orbiter (550) in state 2: its counter rises from the ninth frame on;
+// at 38 its main box takes preset 11 (every kind but those ending in 7),
+// and at 101 preset 12 and state 28.
+TEST_F(LaterStageEnemyTest, TheOrbitersCounterTurnsItsReactionsAtThirtyEight) {
+  StartFlat();
+  ClearEnemyShots();
+  PlacePlayer(500, StandingY, MoveModeGround);
+  int o = SpawnEnemy(-1, 550, 500, FloorY - 96, 0, 5);
+  Family(o);
+  EnemySlot &e = EnemyTable[o];
+  int frames = 0;
+  while (e.State != 2 && frames++ < 200) Family(o);
+  ASSERT_EQ(e.State, 2);
+  EXPECT_EQ(frames, 90);  // at the ninetieth count of state 1
+  for (int t = 0; t < 101; t++) {
+    SCOPED_TRACE(t);
+    Family(o);
+    if (t == 100) break;
+    EXPECT_EQ(e.HistoryIndex, t > 7 ? t - 7 : 0);
+    if (t == 45) {
+      EXPECT_EQ(e.HistoryIndex, 38);
+      EXPECT_EQ(e.ReactionsA[3], 0);
+      EXPECT_EQ(e.ReactionsA[7], 1000);
+      EXPECT_EQ(e.Multipliers[5], 1.0f);
+    }
+  }
+  EXPECT_EQ(e.State, 28);
+  EXPECT_EQ(e.HistoryIndex, -1);
+  EXPECT_EQ(e.ReactionsA[3], 1000);
+  EXPECT_EQ(e.Multipliers[5], 0.5f);
+  ClearEnemyShots();
+}
+
+// The jet trooper (460) approaches with its five-frame ping-pong folded to
+// three columns (0, 1 -> 0; 2 -> 1; 3, 4 -> 2) at 2.5 px towards the
+// player; within 64 px it stops (column 1), fires its one shot 19 at count
+// 5 and leaves once the count passes 80.
+TEST_F(LaterStageEnemyTest, TheJetTrooperFoldsItsApproachAnimationAndFiresAtCountFive) {
+  StartFlat();
+  ClearEnemyShots();
+  PlacePlayer(0, StandingY, MoveModeGround);
+  int s = SpawnEnemy(-1, 460, 400, FloorY - 64, 0, 5);
+  Family(s);
+  const EnemySlot &e = EnemyTable[s];
+  const int columns[16] = {0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 0, 0};
+  for (int t = 0; t < 16; t++) {
+    Family(s);
+    EXPECT_EQ(e.Frame, columns[t]) << t;
+    EXPECT_EQ(e.SpeedX, -2.5);
+    EXPECT_EQ(e.State, 5);
+  }
+  PlacePlayer(400 - 48, StandingY, MoveModeGround);
+  Family(s);
+  ASSERT_EQ(e.State, 2);
+  for (int t = 0; t <= 80; t++) {
+    Family(s);
+    if (t == 0) {
+      EXPECT_EQ(e.Pose, 0);
+      EXPECT_EQ(e.Frame, 1);
+      EXPECT_EQ(e.SpeedX, 0.0);
+    }
+    EXPECT_EQ(CountLiveEnemyShots(19), t >= 5 ? 1 : 0) << t;
+    EXPECT_EQ(e.State, t < 80 ? 2 : 1) << t;
+  }
+  EXPECT_EQ(e.Pose, 1);
+  ClearEnemyShots();
+}
+
 TEST_F(LaterStageEnemyTest, TheDropperIgnoresAPlayerAboveIt) {
   StartFlat();
   int s = SpawnEnemy(-1, 410, 320, 250, 0, 5);

@@ -172,6 +172,28 @@ TEST_F(PlatformTest, RidersAreCarriedAndALeftPushProbesOnePixelFurther) {
   EXPECT_EQ(EnemyTable[inside].X, 193);  // 192 would probe 191, inside the wall
 }
 
+// A block moving down and right leaves the rider standing on its old top
+// (the rider's box, one pixel taller, no longer meets the moved block): the
+// rider is carried down with Y following its exact y, but along only in its
+// exact x; X follows at the rider's own move.
+TEST_F(PlatformTest, ARiderCarriedDownAndAlongMovesOnlyItsExactXAlong) {
+  StartFlat();
+  int b = Block(400, 300, 96, 32, 2, 2);
+  int rider = MakeSlot(PlainType, 420, 300 - 32, 32, 32, 0, 32, 0, 32, 1, 1, 0);
+  EnemySlot &r = EnemyTable[rider];
+  r.Y = 300 - 32;
+  r.PreciseX = 420;
+  r.PreciseY = r.Y;
+  r.NoContactDamage = 1;
+  Update(b);
+  EXPECT_EQ(EnemyTable[b].X, 402);
+  EXPECT_EQ(EnemyTable[b].Y, 302);
+  EXPECT_DOUBLE_EQ(r.PreciseX, 422.0);
+  EXPECT_EQ(r.X, 420);
+  EXPECT_DOUBLE_EQ(r.PreciseY, 270.0);  // flying block: + dy
+  EXPECT_EQ(r.Y, 270);
+}
+
 TEST_F(PlatformTest, ThePlayersSolidBlockTest) {
   StartFlat();
   PlacePlayer(0, 289, MoveModeGround);
@@ -239,6 +261,23 @@ TEST_F(PlatformTest, PatrolWalkTurnsAtWallsAndLedgesAndOnZeroSpeed) {
   EnemyTable[s].SpeedX = 0;
   PatrolWalk(s);
   EXPECT_EQ(EnemyTable[s].Facing, 0);
+  // Near the ledge the speed is trimmed to the first step whose box one
+  // width ahead (narrowed by a pixel each side: x + 3 - i + 32 + 1 ..
+  // + 30) still meets the floor of column 29 (x below 960).
+  EnemyTable[s].Airborne = 0;
+  struct Ledge {
+    int X;
+    double Speed;
+    int Facing;
+  } ledges[] = {{923, 3, 1}, {924, 2, 1}, {925, 1, 1}, {926, -3, 0}};
+  for (const Ledge &l : ledges) {
+    EnemyTable[s].X = l.X;
+    EnemyTable[s].SpeedX = 3;
+    EnemyTable[s].Facing = 1;
+    PatrolWalk(s);
+    EXPECT_EQ(EnemyTable[s].SpeedX, l.Speed) << l.X;
+    EXPECT_EQ(EnemyTable[s].Facing, l.Facing) << l.X;
+  }
 }
 
 TEST_F(PlatformTest, AnEnemyEnteringWaterSlowsAndSplashesAndASetUpInWaterIsSilent) {

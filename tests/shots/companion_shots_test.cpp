@@ -243,6 +243,62 @@ TEST_F(CompanionShotsTest, PlatformCallersLiveAsLongAsTheirPlatform) {
   EXPECT_EQ(T[0].FreeFlag, 2);
 }
 
+// Kind 13 follows the actor's anchor: set up at the anchor at half
+// opacity; while it hovers its opacity climbs 0.01 a frame to 0.75 for 25
+// counted frames and falls back to 0.5 for the next 25 (one sparkle draw a
+// frame); told to leave it flies to the player (speed up by 0.05 to 2.5),
+// attaches and fades by 0.01 a frame until it is gone.
+TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLeavesAndFades) {
+  FamiliarAnchorX = 300;
+  FamiliarAnchorY = 250;
+  FamiliarLeave = 0;
+  FillNewShot(0, 13);
+  Update(0);
+  EXPECT_EQ(T[0].Phase, 1);
+  EXPECT_FLOAT_EQ(T[0].Alpha, 0.5f);
+  EXPECT_EQ(T[0].X, 300);
+  EXPECT_EQ(T[0].Y, 250);
+  EXPECT_EQ(T[0].Damage, 0);
+  for (int k = 1; k <= 60; k++) {
+    SCOPED_TRACE(k);
+    uint32_t before = RandomDrawCount;
+    Update(0);
+    EXPECT_EQ(RandomDrawCount - before, 1u);
+    float want = k <= 25 ? 0.5f + 0.01f * k : (k <= 50 ? 0.75f - 0.01f * (k - 25) : 0.5f + 0.01f * (k - 50));
+    if (want > 0.75f) want = 0.75f;
+    if (want < 0.5f) want = 0.5f;
+    EXPECT_NEAR(T[0].Alpha, want, 1e-4);
+  }
+  EXPECT_EQ(T[0].HistoryIndex, 60);
+  FamiliarLeave = 1;
+  Update(0);
+  EXPECT_EQ(T[0].Phase, 9);
+  int frames = 0;
+  double speed = 0;
+  while (T[0].Phase == 9 && frames++ < 300) {
+    speed = T[0].HomingSpeed;
+    Update(0);
+    EXPECT_LE(T[0].HomingSpeed, 2.5);
+  }
+  ASSERT_EQ(T[0].Phase, 13);
+  EXPECT_NEAR(speed, 2.5, 1e-9);  // it reached the cap on the way
+  float alpha = T[0].Alpha;
+  int fading = 0;
+  while (T[0].FreeFlag == 0 && fading++ < 100) {
+    Update(0);
+    if (T[0].FreeFlag == 0) {
+      alpha -= 0.01f;
+      EXPECT_FLOAT_EQ(T[0].Alpha, alpha);
+      // Rides with the player: put at its offset, then the frame's move at
+      // the speed it came with.
+      EXPECT_EQ(T[0].X, (int)((int)P.X + T[0].CellWidth + T[0].SpeedX));
+    }
+  }
+  EXPECT_EQ(T[0].FreeFlag, 2);
+  EXPECT_LE(fading, 76);
+  FamiliarLeave = 0;
+}
+
 TEST_F(CompanionShotsTest, TheSceneFamiliarWithAnOwnerOutOfTheTableStaysWithThePlayer) {
   StageNumber = 0;
   FillNewShot(0, 14);

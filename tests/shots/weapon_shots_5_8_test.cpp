@@ -15,6 +15,7 @@
 #include "shots/shot_test_util.h"
 #include "stage/geometry.h"
 #include "stage/stage_globals.h"
+#include "stage/visual_effects.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"
@@ -215,17 +216,38 @@ TEST_F(WeaponsFiveToEightTest, TheTimeStopDrainsAThirdEveryNineFramesHoldsTheFre
   EXPECT_EQ(WorldStopFlag, 0);
 }
 
-TEST_F(WeaponsFiveToEightTest, TheTimeStopAndTheStormEndWhenTheShotsAreCleared) {
+// The clearing pass runs each shot's step of the frame first and then ends
+// it: the running stop still brightens and draws its sparkle chance (one
+// draw, four when it comes under 10 and a sparkle is placed), the storm still
+// brightens; then the world runs again and the particles stop.
+TEST_F(WeaponsFiveToEightTest, TheTimeStopAndTheStormEndWhenTheShotsAreClearedAfterTheirStep) {
   P.WeaponIndex = 6;
+  WeaponTable[6].Energy = 10;
   FillNewShot(0, 6);
   UpdatePlayerShot(0, 6, 0, 0);
   ASSERT_EQ(WorldStopFlag, 1);
+  ASSERT_EQ(T[0].Phase, 1);
+  ASSERT_EQ(T[0].HistoryReadIndex, 0);
   FillNewShot(1, 7);
   UpdatePlayerShot(1, 7, 0, 0);
+  ASSERT_EQ(FallingParticlesOn, 1);
+  float stopAlpha = T[0].Alpha, stormAlpha = T[1].Alpha;
+  int sparkles = 0;
+  for (const EffectSlot &e : EffectTable) sparkles += e.FreeFlag == 0 && e.Kind == 70;
+  uint32_t draws = RandomDrawCount;
   UpdatePlayerShotsClearing();
+  uint32_t n = RandomDrawCount - draws;
+  int sparklesAfter = 0;
+  for (const EffectSlot &e : EffectTable) sparklesAfter += e.FreeFlag == 0 && e.Kind == 70;
+  EXPECT_TRUE(n == 1 || n == 4) << n;
+  EXPECT_EQ(sparklesAfter - sparkles, n == 4 ? 1 : 0);
+  EXPECT_FLOAT_EQ(T[0].Alpha, stopAlpha + 0.02f);
+  EXPECT_FLOAT_EQ(T[1].Alpha, stormAlpha + 0.025f);
   EXPECT_EQ(T[0].FreeFlag, 2);
   EXPECT_EQ(T[1].FreeFlag, 2);
   EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_EQ(FallingParticlesOn, 0);
+  EXPECT_EQ(EventCounter, 0);
 }
 
 // ---- weapon 7 -------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // the generator re-seeded to see the draws in advance.
 #include "boss_test_util.h"
 
+#include "enemy/aux_objects.h"
+#include "frame/character_mode.h"
 #include "frame/music.h"
 #include "platform/system.h"
 #include "shots/effect.h"
@@ -301,6 +303,172 @@ TEST_F(AmbienceTest, TheCrossfadeRestartsFromBelowZeroAndStaysAtZero) {
   BackgroundCrossfade = 0.99f;
   UpdateStageAmbience();
   EXPECT_EQ(BackgroundCrossfade, 0.0f);  // 1.01 or more becomes 0
+}
+
+// The shaft under the final backdrop: state 0 folds the offset into one
+// picture height and goes to 1; 1 and 18 accelerate by 0.12 (up to 12) and
+// pass on when the offset reaches 480 (18 swaps the picture); 5 slows by
+// 0.165 a frame, not below 0.75, and stops (state 9, offset and speed 0)
+// once the offset reaches 480. The drawing moves the offset; here it is set.
+TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
+  FinalBackdropFlag = 1;
+  struct Case {
+    int State;
+    double Offset, Speed;
+    int StateAfter;
+    double OffsetAfter, SpeedAfter;
+    int Swap;
+  } cases[] = {
+      {0, 1000.7, 3.0, 1, 40, 3.0, 0},     // (int)1000.7 mod 480
+      {1, 300.0, 11.95, 1, 300.0, 12.0, 0},
+      {1, 500.0, 1.0, 18, 20, 1.12, 0},
+      {18, 479.9, 1.0, 18, 479.9, 1.12, 0},
+      {18, 480.0, 5.0, 5, 0, 5.12, 1},
+      {5, 100.0, 5.0, 5, 100.0, 5.0 - 0.165, 1},
+      {5, 100.0, 0.8, 5, 100.0, 0.75, 1},
+      {5, 480.5, 2.0, 9, 0, 0, 1},
+      {9, 480.5, 2.0, 9, 480.5, 2.0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.State * 1000 + (int)c.Offset);
+    FinalBackdropState = c.State;
+    ShaftScrollOffset = c.Offset;
+    ShaftScrollSpeed = c.Speed;
+    FinalBackdropSwap = (c.State == 5 || c.State == 9) ? 1 : 0;
+    UpdateStageAmbience();
+    EXPECT_EQ(FinalBackdropState, c.StateAfter);
+    EXPECT_NEAR(ShaftScrollOffset, c.OffsetAfter, 1e-9);
+    EXPECT_NEAR(ShaftScrollSpeed, c.SpeedAfter, 1e-9);
+    EXPECT_EQ(FinalBackdropSwap, c.Swap);
+  }
+  ShaftScrollOffset = ShaftScrollSpeed = 0;
+}
+
+// The zoom of state 28 grows by 0.01 to 1.0, then counts the held frames in
+// SceneCounter; past 100 it turns to 22, which shrinks it back to 0 and 9.
+TEST_F(AmbienceTest, TheZoomHoldsForAHundredFramesAtFullSizeThenShrinks) {
+  FinalBackdropFlag = 1;
+  FinalBackdropState = 28;
+  FinalBackdropZoom = 0.985f;
+  SceneCounter = 0;
+  UpdateStageAmbience();
+  EXPECT_EQ(FinalBackdropZoom, 0.985f + 0.01f);
+  EXPECT_EQ(SceneCounter, 0);
+  UpdateStageAmbience();
+  EXPECT_EQ(FinalBackdropZoom, 1.0f);
+  EXPECT_EQ(SceneCounter, 1);
+  int frames = 1;
+  while (FinalBackdropState == 28 && frames < 200) {
+    UpdateStageAmbience();
+    frames++;
+  }
+  EXPECT_EQ(frames, 101);  // the count passes 100 on the 101st frame at full size
+  EXPECT_EQ(FinalBackdropState, 22);
+  EXPECT_EQ(SceneCounter, 0);
+  FinalBackdropZoom = 0.015f;
+  UpdateStageAmbience();
+  EXPECT_EQ(FinalBackdropState, 22);
+  UpdateStageAmbience();
+  EXPECT_EQ(FinalBackdropZoom, 0.0f);
+  EXPECT_EQ(FinalBackdropState, 9);
+}
+
+// Stage 13's storm: with darkness mode 0 an 800-frame period (sound at 160
+// and 570, strikes at 200, 570 and 600), with any other mode a 400-frame
+// period (sound at 160 and 350, strikes at 200, 350 and 380); every strike
+// makes its five draws and a bolt of height 380 + GetRandom(96). The sound
+// plays at half the volume while a darkness mode is set.
+TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHundred) {
+  int *thunder = StageSound("thunder.wav");
+  LoadMarkedSound("t_thunder.wav", thunder);
+  StageNumber = 13;
+  ThunderOn = 1;
+  struct Case {
+    int Mode, Timer;
+    bool Sound, Strike;
+  } cases[] = {
+      {0, 160, true, false},  {0, 200, false, true},   {0, 570, true, true},   {0, 600, false, true},
+      {0, 1370, true, true},  {0, 350, false, false},  {0, 380, false, false}, {0, 960, true, false},
+      {1, 160, true, false},  {1, 200, false, true},   {1, 350, true, true},   {1, 380, false, true},
+      {1, 750, true, true},   {1, 570, false, false},  {-1, 780, false, true}, {-1, 560, true, false},
+  };
+  int volumeHalf = -1, volumeFull = -1;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Mode * 10000 + c.Timer);
+    DarknessMode = c.Mode;
+    ThunderTimer = c.Timer;
+    MarkSound(*thunder);
+    uint32_t before = RandomDrawCount;
+    UpdateStageAmbience();
+    EXPECT_EQ(SoundStarted(*thunder), c.Sound);
+    EXPECT_EQ(RandomDrawCount - before, c.Strike ? 5u : 0u);
+    if (c.Strike) {
+      EXPECT_GE(LightningBolt[3], 380);
+      EXPECT_LT(LightningBolt[3], 380 + 96);
+    }
+    if (c.Sound) (c.Mode >= 0 ? volumeHalf : volumeFull) = GetSoundVolume255(*thunder);
+    StopSound(*thunder);
+  }
+  EXPECT_LT(volumeHalf, volumeFull);
+  StageNumber = 1;
+  DarknessMode = -1;
+}
+
+// Ripples: in state 1 a ripple (param 100) on every even clock tick; in
+// both states the three rings s x 100 + 1, 2, 3 at multiples of 20, 30 and
+// 100. Nothing while the world is stopped.
+TEST_F(AmbienceTest, RipplesComeOnEvenTicksAndTheirRingsEveryTwentyThirtyAndHundred) {
+  struct Case {
+    int State, Clock;
+    bool Stopped;
+    std::vector<int> Params;
+  } cases[] = {
+      {1, 2, false, {100}},
+      {1, 3, false, {}},
+      {1, 20, false, {100, 101}},
+      {1, 60, false, {100, 101, 102}},
+      {1, 300, false, {100, 101, 102, 103}},
+      {2, 2, false, {}},
+      {2, 300, false, {201, 202, 203}},
+      {1, 300, true, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.State * 1000 + c.Clock);
+    RippleState = c.State;
+    AnimClock = c.Clock;
+    WorldStopFlag = c.Stopped ? 1 : 0;
+    bool before[EffectTableSize];
+    for (int i = 0; i < EffectTableSize; i++) before[i] = EffectTable[i].FreeFlag == 0;
+    UpdateStageAmbience();
+    std::vector<int> params;
+    for (int i = 0; i < EffectTableSize; i++)
+      if (!before[i] && EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == 102) params.push_back(EffectTable[i].Param);
+    EXPECT_EQ(params, c.Params);
+  }
+  RippleState = 0;
+  WorldStopFlag = 0;
+}
+
+// The shooting pose lasts while its timer climbs to the limit: 18 for the
+// normal character, 20 for the second and 24 after the second's kind 40.
+TEST_F(AmbienceTest, TheShootingPoseEndsPastEighteenTwentyOrTwentyFour) {
+  struct Case {
+    int Mode, LastAttack, Calls;
+  } cases[] = {{0, 0, 18}, {1, 20, 20}, {1, 40, 24}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Mode * 100 + c.LastAttack);
+    if (c.Mode == 1) ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    PlayerRecord.LastAttackKind = c.LastAttack;
+    PlayerRecord.ShootPoseTimer = 1;
+    int calls = 0;
+    while (PlayerRecord.ShootPoseTimer > 0 && calls < 50) {
+      UpdateStageAmbience();
+      calls++;
+      if (PlayerRecord.ShootPoseTimer > 0) { EXPECT_EQ(PlayerRecord.ShootPoseTimer, calls + 1); }
+    }
+    EXPECT_EQ(calls, c.Calls);
+    if (c.Mode == 1) SwitchCharacterMode(0, CharacterMode);
+  }
 }
 
 }  // namespace

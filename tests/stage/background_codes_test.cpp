@@ -2,10 +2,17 @@
 // code; the neighbour preload; the parallax conversion and the ambient bursts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "enemy/enemy_slot.h"
 #include "frame/random.h"
 #include "shots/effect.h"
 #include "stage/background_draw.h"
 #include "stage/background_layers.h"
+#include "stage/boss_event.h"
+#include "stage/map.h"
+#include "stage/player.h"
 #include "stage/stage_globals.h"
 #include "stage_test_util.h"
 
@@ -157,6 +164,246 @@ TEST_F(BackgroundCodesTest, AmbientBurstsDrawOneRandomHeightPerEffectInTheirOrde
   DecodeBackgroundCode(-299001, 0, 0);
   EXPECT_EQ(RandomDrawCount - before, 25u);
   EXPECT_EQ(BackgroundEventState, 1);
+}
+
+// The rain events 700..705 on the current screen (c) and as a neighbour
+// (n), from a known state: the rain's flags, the draws of the seeding
+// (code 150 on the first 700 only), thunder and heavy rain. 7 marks a value
+// the event leaves alone.
+TEST_F(BackgroundCodesTest, TheRainEventsSwitchTheRainItsWindowAndItsSidesDuringAScroll) {
+  struct Case {
+    int Event, Type;
+    int LoopBefore, RainBefore, OnlyInWindowBefore;
+    uint32_t Draws;
+    int Rain, Exclusion, WindowMode, OnlyInWindow, Thunder;
+  } cases[] = {
+      {700, 0, 0, 0, 1, 288, 1, 0, 0, 0, 1},
+      {700, 2, 1, 0, 1, 0, 1, 0, 0, 0, 1},
+      {701, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0},
+      {701, 2, 0, 0, 0, 0, 0, 1, 1, 0, 0},  // no loop: code 101 shows nothing
+      {701, 2, 1, 1, 0, 0, 1, 7, 1, 0, 0},
+      {702, 0, 1, 0, 1, 0, 1, 0, 7, 0, 1},
+      {702, 2, 1, 0, 1, 0, 1, 1, 7, 1, 1},
+      {702, 2, 1, 1, 1, 0, 1, 7, 7, 1, 1},
+      {703, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0},
+      {703, 2, 1, 1, 1, 0, 1, 2, 7, 1, 0},
+      {704, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0},
+      {704, 2, 1, 1, 1, 0, 1, 7, 2, 1, 0},
+      {704, 2, 1, 1, 0, 0, 1, 2, 0, 0, 0},
+      {705, 0, 1, 0, 0, 0, 1, 7, 7, 0, 0},
+      {705, 2, 1, 0, 0, 0, 1, 7, 7, 0, 7},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Event * 10 + c.Type);
+    AmbientLoopPlaying = (uint8_t)c.LoopBefore;
+    RainOn = (uint8_t)c.RainBefore;
+    RainOnlyInWindow = (uint8_t)c.OnlyInWindowBefore;
+    RainExclusion = RainWindowMode = 7;
+    ThunderOn = 7;
+    HeavyRainFlag = 1;
+    uint32_t before = RandomDrawCount;
+    DecodeBackgroundCode(-(c.Event * 1000 + 5), c.Type, 0);
+    EXPECT_EQ(RandomDrawCount - before, c.Draws);
+    EXPECT_EQ(RainOn, c.Rain);
+    EXPECT_EQ(RainExclusion, c.Exclusion);
+    EXPECT_EQ(RainWindowMode, c.WindowMode);
+    EXPECT_EQ(RainOnlyInWindow, c.OnlyInWindow);
+    EXPECT_EQ(ThunderOn, c.Thunder);
+    EXPECT_EQ(HeavyRainFlag, 0);
+  }
+  AmbientLoopPlaying = 0;
+  RainOn = 0;
+}
+
+// The storm and fog events 360 and 393..399. 7 (or 0.5) marks a value left alone.
+TEST_F(BackgroundCodesTest, TheStormAndFogEventsSetThunderDarknessAndTheCloudBands) {
+  struct Case {
+    int Event, Type;
+    int Thunder, LightsInDark, DarknessMode;
+    int Top0, Top1, Bottom0, Bottom1;
+    float Lightning, Tint;
+  } cases[] = {
+      {360, 0, 0, 7, 7, 0, 7, 0, 7, 0.5f, 0.5f},
+      {360, 2, 0, 7, 7, 7, 0, 7, 0, 0.5f, 0.5f},
+      {393, 0, 0, 1, 0, 7, 7, 7, 7, 0.5f, 0.5f},
+      {396, 2, 0, 1, 1, 7, 7, 7, 7, 0.5f, 0.5f},
+      {394, 0, 1, 1, 1, 7, 7, 0, 7, 0.0f, 1.0f},
+      {395, 2, 1, 1, 0, 7, 7, 7, 0, 0.5f, 0.5f},
+      {398, 0, 7, 0, -1, 1, 0, 0, 7, 0.5f, 0.5f},
+      {398, 2, 7, 7, -1, 7, 1, 7, 0, 0.5f, 0.5f},
+      {399, 0, 7, 0, -1, 0, 7, 1, 0, 0.5f, 0.5f},
+      {399, 2, 7, 7, -1, 7, 0, 7, 1, 0.5f, 0.5f},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Event * 10 + c.Type);
+    ThunderOn = LightsInDark = 7;
+    DarknessMode = 7;
+    CloudBandTop[0] = CloudBandTop[1] = CloudBandBottom[0] = CloudBandBottom[1] = 7;
+    LightningLevel = DarkTint = 0.5f;
+    DecodeBackgroundCode(-(c.Event * 1000 + 5), c.Type, 0);
+    EXPECT_EQ(ThunderOn, c.Thunder);
+    EXPECT_EQ(LightsInDark, c.LightsInDark);
+    EXPECT_EQ(DarknessMode, c.DarknessMode);
+    EXPECT_EQ(CloudBandTop[0], c.Top0);
+    EXPECT_EQ(CloudBandTop[1], c.Top1);
+    EXPECT_EQ(CloudBandBottom[0], c.Bottom0);
+    EXPECT_EQ(CloudBandBottom[1], c.Bottom1);
+    EXPECT_EQ(LightningLevel, c.Lightning);
+    EXPECT_EQ(DarkTint, c.Tint);
+  }
+  // 360 on the current screen while the player drops in: he is put at
+  // screen x 64.
+  Camera.X = -1000;
+  PlayerRecord.PlayState = 2;
+  PlayerRecord.X = 5;
+  DecodeBackgroundCode(-360005, 0, 0);
+  EXPECT_EQ(PlayerRecord.X, 1064);
+  PlayerRecord.PlayState = 0;
+  // 397: the drift of 110 effects (one height drawn each), the countdown window off.
+  CountdownWindowOn = 1;
+  AmbientDriftKind = 0;
+  uint32_t before = RandomDrawCount;
+  DecodeBackgroundCode(-397005, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 110u);
+  EXPECT_EQ(AmbientDriftKind, 1);
+  EXPECT_EQ(CountdownWindowOn, 0);
+}
+
+struct PlacedProp {
+  int Type, X, Y;
+};
+
+// The props the last call placed, in slot order.
+std::vector<PlacedProp> PropsPlacedBy(const std::function<void()> &call) {
+  bool used[EnemyTableSize];
+  for (int i = 0; i < EnemyTableSize; i++) used[i] = EnemyTable[i].FreeFlag == 0;
+  call();
+  std::vector<PlacedProp> out;
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (!used[i] && EnemyTable[i].FreeFlag == 0) out.push_back({EnemyTable[i].TypeId, EnemyTable[i].X, EnemyTable[i].Y});
+  return out;
+}
+
+// The prop tables, with the camera at (-1000, -48): base x 1000, base y 48,
+// moved by the scroll's offsets where the event names them; each table is
+// placed once per screen visit (the flag it claims), the other flag freed.
+TEST_F(BackgroundCodesTest, PropEventsPlaceTheirTablesOncePerScreenVisitAtTheCamerasBase) {
+  Camera.X = -1000;
+  Camera.Y = -48;
+  struct Case {
+    int Event, PlayState;
+    size_t Count;
+    PlacedProp First, Last;
+    int FlagA, FlagB;
+  } cases[] = {
+      {96, 0, 14, {6310, 1038, 73}, {6310, 1611, 357}, 0, 1},
+      {96, 8, 14, {6310, 1665, 73}, {6310, 2238, 357}, 0, 1},     // base x + 627.2
+      {97, 10, 9, {6301, 1052, 562}, {6301, 1534, 880}, 1, 0},    // x not moved; base y + 501.76
+      {98, 9, 9, {6310, 1049, -396}, {6311, 1442, -150}, 0, 1},   // base y - 501.76
+      {99, 7, 7, {6300, 284, 90}, {6302, 475, 65}, 1, 0},         // base x - 787.2
+      {610, 0, 5, {5080, 1762, 280}, {5080, 2402, 280}, 1, 7},
+      {611, 8, 6, {5080, 1108, 782}, {5080, 786, 782}, 1, 7},     // base x - 12.8: 987
+      {804, 0, 5, {5020, 918, 324}, {5020, 278, 324}, 1, 7},
+      {805, 0, 5, {5020, 2198, 324}, {5020, 2371, 324}, 1, 7},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Event * 10 + c.PlayState);
+    PlayerRecord.PlayState = c.PlayState;
+    PropsPlacedA = c.FlagA == 1 ? 0 : 1;
+    PropsPlacedB = c.FlagB == 1 ? 0 : (c.FlagB == 7 ? 7 : 1);
+    std::vector<PlacedProp> props = PropsPlacedBy([&] { DecodeBackgroundCode(-(c.Event * 1000 + 5), 0, 0); });
+    ASSERT_EQ(props.size(), c.Count);
+    EXPECT_EQ(props.front().Type, c.First.Type);
+    EXPECT_EQ(props.front().X, c.First.X);
+    EXPECT_EQ(props.front().Y, c.First.Y);
+    EXPECT_EQ(props.back().Type, c.Last.Type);
+    EXPECT_EQ(props.back().X, c.Last.X);
+    EXPECT_EQ(props.back().Y, c.Last.Y);
+    EXPECT_EQ(PropsPlacedA, c.FlagA);
+    EXPECT_EQ(PropsPlacedB, c.FlagB);
+    // Once per visit: the claimed flag stops a second placing.
+    EXPECT_TRUE(PropsPlacedBy([&] { DecodeBackgroundCode(-(c.Event * 1000 + 5), 0, 0); }).empty());
+    for (EnemySlot &e : EnemyTable)
+      if (e.TypeId >= 5000 && e.TypeId < 6400) e.FreeFlag = 1;
+  }
+  PlayerRecord.PlayState = 0;
+}
+
+// The reset event clears its list of current and neighbour values; a
+// neighbour's reset leaves every current-screen value of the list alone and
+// only asks a lit light ring to fade.
+TEST_F(BackgroundCodesTest, TheResetClearsItsListForTheCurrentScreenAndOnlyNeighbourValuesForANeighbour) {
+  struct Field {
+    const char *Name;
+    std::function<void()> Set;
+    std::function<bool()> Cleared;
+    bool Neighbour;  // cleared by a neighbour's reset too
+  };
+  std::vector<Field> fields;
+  auto byte = [&](const char *name, uint8_t &v, bool neighbour) {
+    fields.push_back({name, [&v] { v = 3; }, [&v] { return v == 0; }, neighbour});
+  };
+  auto integer = [&](const char *name, int &v, bool neighbour, int clear = 0) {
+    fields.push_back({name, [&v] { v = 3; }, [&v, clear] { return v == clear; }, neighbour});
+  };
+  byte("StageAllWater", StageAllWater, false);
+  byte("GentleWave0", GentleWave[0], false);
+  byte("LowerWave0", LowerWave[0], false);
+  byte("BackdropScroll0", BackdropScroll[0], false);
+  byte("SpecialLayerOn0", SpecialLayerOn[0], false);
+  byte("CloudBandTop0", CloudBandTop[0], false);
+  byte("CloudBandBottom0", CloudBandBottom[0], false);
+  byte("RippleBand0", RippleBand[0], false);
+  byte("HeatHaze0", HeatHaze[0], false);
+  integer("BackgroundShift0", BackgroundShift[0], false);
+  byte("ReflectionWave0", ReflectionWave[0], false);
+  integer("RippleState", RippleState, false);
+  integer("AmbientBurstKind", AmbientBurstKind, false);
+  byte("FarVerticalOffsetOn", FarVerticalOffsetOn, false);
+  integer("FarVerticalOffset", FarVerticalOffset, false);
+  integer("FarNeighbourVerticalOffset", FarNeighbourVerticalOffset, false);
+  integer("AmbientDriftKind", AmbientDriftKind, true);
+  integer("BackgroundEventState", BackgroundEventState, true);
+  byte("NeighbourAllWater", NeighbourAllWater, true);
+  byte("GentleWave1", GentleWave[1], true);
+  byte("LowerWave1", LowerWave[1], true);
+  byte("BackdropScroll1", BackdropScroll[1], true);
+  byte("SpecialLayerOn1", SpecialLayerOn[1], true);
+  byte("CloudBandTop1", CloudBandTop[1], true);
+  byte("CloudBandBottom1", CloudBandBottom[1], true);
+  byte("RippleBand1", RippleBand[1], true);
+  byte("HeatHaze1", HeatHaze[1], true);
+  integer("BackgroundShift1", BackgroundShift[1], true);
+  byte("ReflectionWave1", ReflectionWave[1], true);
+  byte("ScoreActive", ScoreActive, true);
+  byte("ThunderOn", ThunderOn, true);
+  fields.push_back({"BackgroundCrossfade", [] { BackgroundCrossfade = 0.5f; }, [] { return BackgroundCrossfade == 0; }, true});
+  byte("FireBandOn", FireBandOn, true);
+  byte("PropsPlacedA", PropsPlacedA, true);
+  byte("PropsPlacedB", PropsPlacedB, true);
+  byte("LightsInDark", LightsInDark, true);
+  integer("DarknessMode", DarknessMode, true, -1);
+  byte("CountdownWindowOn", CountdownWindowOn, true);
+  for (int type : {0, 2}) {
+    SCOPED_TRACE(type);
+    WaveEventLock = 1;  // no fire-loop fade to hear
+    for (Field &f : fields) f.Set();
+    LightRingOn = 1;
+    LightRingFade = 0;
+    AmbientLoopPlaying = 1;
+    RainOn = 1;
+    DecodeBackgroundCode(-5, type, 0);
+    for (Field &f : fields) EXPECT_EQ(f.Cleared(), type == 0 || f.Neighbour) << f.Name;
+    EXPECT_EQ(LightRingFade, 2);
+    EXPECT_EQ(LightRingOn, type == 0 ? 0 : 1);
+    EXPECT_EQ(AmbientLoopPlaying, 1);  // kept until the overlay reset
+    EXPECT_EQ(RainOn, 1);
+  }
+  WaveEventLock = 0;
+  AmbientLoopPlaying = 0;
+  RainOn = 0;
+  LightRingOn = 0;
+  LightRingFade = 0;
 }
 
 TEST_F(BackgroundCodesTest, RecalculateParallaxConvertsFactorsForThePictureWidths) {

@@ -214,4 +214,117 @@ TEST_F(BackgroundDrawTest, WrappedPictureSplitsAtTheParallaxShiftAndWrapsVertica
   UnloadGraphic(&band);
 }
 
+// Each call of the wave moves its phase by Speed x 0.016; a picture is two
+// calls, the empty or off-screen piece included: at the anchor (sx 0) the
+// second piece is empty, yet the phase gains 2 x 50 x 0.016 = 1.6 a frame.
+TEST_F(BackgroundDrawTest, BothPiecesOfAWrappedPictureMoveTheWaveEvenWhenOneIsEmpty) {
+  Start(FlatStage(60));
+  int striped = -1;
+  LoadGraphic("data/graphic/bg/bg006.bmp", &striped);
+  for (int sx : {0, -1, 80}) {
+    WaveParams wave{};
+    wave.Enabled = 1;
+    wave.BaseAmplitude = 2;
+    wave.Frequency = 1.0f;
+    wave.StripHeight = 10;
+    wave.Speed = 50;
+    wave.FirstRow = wave.LastRow = -1;
+    DrawWrappedPicture(striped, 6, sx, 0, 8, 640, 0, &wave);
+    EXPECT_NEAR(wave.Phase, 1.6f, 1e-5) << sx;
+    DrawWrappedPicture(striped, 6, sx, 0, 8, 640, 0, &wave);
+    EXPECT_NEAR(wave.Phase, 3.2f, 1e-5) << sx;
+  }
+  UnloadGraphic(&striped);
+}
+
+// A scroll to the left screen: far pictures 10 (current) and 11 (left
+// neighbour), the current middle picture the see-through band 7, none on
+// the neighbour (code -1). The player stands in the view. The view's corner
+// is column 40; the neighbour's codes are read on the scroll's first frame,
+// when the camera has already moved 12.8 px: column (int)39.6 - 20 = 19.
+void StartLeftScroll() {
+  Camera.X = -1280;
+  int row = CameraRow();
+  PutCode(0, row, 40, -10);
+  PutCode(1, row, 40, -7);
+  PutCode(0, row, 19, -11);
+  PutCode(1, row, 19, -1);
+  LoadBackgroundsForCell(0, 1);
+  SyncAllNeighbourPictures();
+  PlacePlayer(1680, StandingY, MoveModeGround);
+  ScrollStartCameraX = (int)Camera.X;
+  ScrollStartCameraY = Camera.Y;
+  ScrollStartPlayerX = (int)PlayerRecord.X;
+  ScrollStartPlayerY = (int)PlayerRecord.Y;
+  PlayerRecord.PlayState = 7;
+}
+
+// A colour drawn at a grey brightness: each channel x (int)(level x 255) / 255.
+uint32_t AtBrightness(uint32_t colour, float level) {
+  int byte = (int)(level * 255.0f);
+  uint32_t v = byte > 255 ? 255u : (uint32_t)byte, out = 0;
+  for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFFu) * v / 255u) << shift;
+  return out;
+}
+
+// With the fire band on, the far layer's light steps by 0.025 once a frame
+// in every role but the current screen's during a scroll; the neighbour
+// screen's draw steps it, so it keeps its 8-frame pattern: 1 - 0.025 at
+// AnimClock mod 8 = 0, down to 0.9 at 3, back up to 1.0 at 7. The neighbour
+// is drawn at the stepped light; the current screen, drawn before it, at the
+// frame before's.
+TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsTheNeighbour) {
+  Start(FlatStage(60));
+  StartLeftScroll();
+  // The neighbour's code is read on the first frame, and its event (0, the
+  // reset) puts the band out; the band is lit from the second frame on.
+  RunTraceFrame(0);
+  FireBandOn = 1;
+  bool synced = false;
+  int checked = 0;
+  float before = FireLight;
+  for (int k = 2; k < 30; k++) {
+    SCOPED_TRACE(k);
+    RunTraceFrame(0);
+    ASSERT_EQ(EventCounter, k);
+    int phase = AnimClock % 8;
+    if (phase == 0) synced = true;
+    float drawnBefore = before;
+    before = FireLight;
+    if (!synced) continue;
+    float want = 1.0f - 0.025f;
+    for (int i = 1; i <= phase; i++) want += i <= 3 ? -0.025f : 0.025f;
+    EXPECT_NEAR(FireLight, want, 1e-5) << phase;
+    if (phase == 3) EXPECT_NEAR(FireLight, 0.9f, 1e-5);
+    if (phase == 7) EXPECT_NEAR(FireLight, 1.0f, 1e-5);
+    EXPECT_EQ(BackBufferPixel(0, 300), AtBrightness(FarPlainB, FireLight));
+    EXPECT_EQ(BackBufferPixel(639, 300), AtBrightness(FarPlainA, drawnBefore));
+    checked++;
+  }
+  EXPECT_GE(checked, 16);
+  FireBandOn = 0;
+}
+
+// During a scroll to the left the neighbour covers columns 0 .. b and the
+// current screen starts at b + 1 (b = bgx mod 640): the current middle band
+// leaves column b to the neighbour screen (here its far picture), and the
+// far pictures meet without an unlit column.
+TEST_F(BackgroundDrawTest, ALeftScrollLeavesColumnBToTheNeighbourScreen) {
+  Start(FlatStage(60));
+  StartLeftScroll();
+  for (int k = 1; k < 50; k++) {
+    SCOPED_TRACE(k);
+    RunTraceFrame(0);
+    ASSERT_EQ(EventCounter, k);
+    int b = ((int)Camera.X - ScrollStartCameraX) % 640;
+    ASSERT_GT(b, 0);
+    ASSERT_LT(b, 639);
+    if (b >= 128) {  // clear of the life gauge at the top left
+      EXPECT_EQ(BackBufferPixel(b, 105), FarPlainB);
+      EXPECT_EQ(BackBufferPixel(b + 1, 105), MiddleBandColour);
+    }
+    for (int x = 0; x < 640; x++) ASSERT_EQ(BackBufferPixel(x, 300), x <= b ? FarPlainB : FarPlainA) << x;
+  }
+}
+
 }  // namespace

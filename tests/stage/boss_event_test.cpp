@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frame/character_mode.h"
 #include "frame/input.h"
 
 namespace {
@@ -90,25 +91,41 @@ TEST_F(BossEventTest, TheGaugeTicksTwentyNineTimesAndTheFightStartsOnTheEightyFo
   EXPECT_EQ(PlayerRecord.PlayState, 0);
 }
 
+// The voice is the player's voice table entry 29 (the index kept in mode 1
+// too), never entry 28; only on stage 2 and only outside mode 1.
 TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
-  for (int stage : {2, 3}) {
-    Start(stage, 10300);
+  struct Case {
+    int Stage, Mode;
+    bool Voice;
+  } cases[] = {{2, 0, true}, {3, 0, false}, {2, 1, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Stage * 10 + c.Mode);
+    Start(c.Stage, 10300);
+    if (c.Mode == 1) ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
     std::filesystem::create_directories("data/voice");
     ASSERT_TRUE(WriteWavFixture("data/voice/t_29.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
     LoadVoice("data/voice/t_29.wav", &PlayerVoices[29]);
+    LoadVoice("data/voice/t_29.wav", &PlayerVoices[28]);
     ASSERT_GE(PlayerVoices[29], 0);
+    ASSERT_GE(PlayerVoices[28], 0);
     RunTraceFrame(0);
     GamePhase = 40;
     std::vector<int> voiceFrames;
+    bool entry28 = false;
     for (int frame = 1; frame <= 30; frame++) {
       MarkSound(PlayerVoices[29]);
+      MarkSound(PlayerVoices[28]);
       RunTraceFrame(0);
       if (SoundStarted(PlayerVoices[29])) voiceFrames.push_back(frame);
+      entry28 = entry28 || SoundStarted(PlayerVoices[28]);
     }
     // Tick 10 comes on frame 3 * 9 = 27.
-    if (stage == 2) { EXPECT_EQ(voiceFrames, (std::vector<int>{27})); }
+    if (c.Voice) { EXPECT_EQ(voiceFrames, (std::vector<int>{27})); }
     else EXPECT_TRUE(voiceFrames.empty());
+    EXPECT_FALSE(entry28);
     ReleaseVoice(&PlayerVoices[29]);
+    ReleaseVoice(&PlayerVoices[28]);
+    if (c.Mode == 1) SwitchCharacterMode(0, CharacterMode);
     ResetBossGlobals();
     StopTraceStage();
   }

@@ -190,4 +190,43 @@ TEST_F(ChipDrawTest, OverlayChipsLieInFrontOfThePlayer) {
   EXPECT_EQ(BackBufferPixel(x, y), CellColour(6, 0));
 }
 
+constexpr uint32_t WaterColour = 0x2040F0;
+constexpr uint32_t BloodColour = 0xF02020;
+
+void WriteWaterPictures() {
+  WritePlayScreenPictures();
+  WriteBmpFile("data/graphic/mapchip/water_ruze.bmp", PlainPicture(256, 128, WaterColour));
+  WriteBmpFile("data/graphic/mapchip/water_blood.bmp", PlainPicture(256, 128, BloodColour));
+}
+
+// The water surface of stage 11 over the play screen: plain water at 0.4
+// while the blood level is 0; below 1 the water fades to 0.4 - 0.4 L under
+// the blood at 0.4 L; at the full level the plain water alone at 0.4 again.
+TEST_F(ChipDrawTest, TheBloodWaterFadesInBelowTheFullLevelAndTheFullLevelShowsPlainWater) {
+  StageDescription stage = FlatStage(60);
+  stage.ChipsOverlay = {{5, 3, -90000}};
+  SetTraceFixtureWriter(WriteWaterPictures);
+  ASSERT_GT(StartTraceStage(stage, 11), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_EQ(ChipFamilyPresent[ChipFamilyWater], 1);
+  ParkPlayerOffScreen();
+  PlayerRecord.BlinkCounter = 3;
+  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
+  struct Case {
+    float Level;
+    uint32_t Pixel;
+  } cases[] = {
+      {0.0f, AlphaOver(WaterColour, 0, (int)(0.4f * 255))},
+      {0.5f, AlphaOver(BloodColour, AlphaOver(WaterColour, 0, (int)((0.4f - 0.4f * 0.5f) * 255)), (int)(0.4f * 0.5f * 255))},
+      {1.0f, AlphaOver(WaterColour, 0, (int)(0.4f * 255))},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Level);
+    BloodWaterLevel = c.Level;
+    RunTraceFrame(0);
+    EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, CellScreenY(5) + 10), c.Pixel);
+  }
+  BloodWaterLevel = 0;
+}
+
 }  // namespace

@@ -196,4 +196,75 @@ TEST_F(GimmickCodeTest, CellSoundLatchFollowsEachCellInScanOrder) {
   EXPECT_EQ(CellSoundLatch, 0);
 }
 
+TEST_F(GimmickCodeTest, TheBackgroundResetStopsTheAmbientLoopButTheRainStaysSeededAndSwitchable) {
+  Start();
+  LoadMarkedSound("t_ambient.wav", &AmbientLoopSound);
+  // Far-layer code 700 (picture 5): code 150 seeds the 72 drops with four
+  // draws each, then code 101 finds the loop flag up and shows the rain.
+  uint32_t before = RandomDrawCount;
+  DecodeBackgroundCode(-700005, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 288u);
+  EXPECT_EQ(AmbientLoopPlaying, 1);
+  EXPECT_EQ(RainOn, 1);
+  EXPECT_EQ(IsSoundPlayingNow(AmbientLoopSound), 1);
+  // The reset (code -5, event 0) stops the loop but keeps the flag.
+  DecodeBackgroundCode(-5, 0, 0);
+  EXPECT_EQ(IsSoundPlayingNow(AmbientLoopSound), 0);
+  EXPECT_EQ(AmbientLoopPlaying, 1);
+  // 700 again: no second seeding.
+  before = RandomDrawCount;
+  DecodeBackgroundCode(-700005, 0, 0);
+  EXPECT_EQ(RandomDrawCount - before, 0u);
+  // The rain switched off, a reset, then 701: code 101 still finds the flag.
+  HandleGimmickCode(102, 0, 0, 0);
+  EXPECT_EQ(RainOn, 0);
+  DecodeBackgroundCode(-5, 0, 0);
+  DecodeBackgroundCode(-701005, 0, 0);
+  EXPECT_EQ(RainOn, 1);
+  StopSound(AmbientLoopSound);
+  DeleteSound(AmbientLoopSound, 0);
+  AmbientLoopSound = -1;  // the game itself loads no ambient loop
+}
+
+// Two screens high: the flat floor of rows 12 to 15, open rows 16 to 27 and
+// a second floor in rows 28 to 31 one screen lower.
+StageDescription TwoScreenStage() {
+  StageDescription stage = FlatStage();
+  for (int r = 16; r < 28; r++) stage.Rows.push_back(std::string(40, '.'));
+  for (int r = 28; r < 32; r++) stage.Rows.push_back(std::string(40, '#'));
+  return stage;
+}
+
+TEST_F(GimmickCodeTest, TheRushRoomMoveMakesEveryLaterReadOfTheFrameLookAtTheMovedView) {
+  ASSERT_GT(StartTraceStage(TwoScreenStage()), 0);
+  // The view's top cell row is t = -(-16 / 32) = 0, so the window's rows are
+  // -1 .. 13. Code 1002 in row 2 (i = 3), column 3 (j = 5) moves the view to
+  // -528: t = 16, and every later read, layers 1 and 2 of the same cell
+  // included, takes row 16 + i - 1: row 18 for the rest of i = 3, then 19,
+  // 20, ... 29. Row 10 is never read.
+  struct Case {
+    int Layer, Row;
+    int RainAfter;
+  } cases[] = {
+      {0, 20, 0},  // i = 5 of the moved window
+      {0, 10, 1},  // would have been i = 11 of the old window
+      {1, 18, 0},  // layer 1 of the cell of i = 3 itself, after the move
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Row);
+    Camera.Y = -16;
+    PlacePlayer(100, StandingY, MoveModeGround);
+    for (uint8_t &f : BossDefeatedFlag) f = 1;
+    RainOn = 1;
+    PutCode(0, 2, 3, 1002);
+    PutCode(c.Layer, c.Row, 3, 102);
+    RunTraceFrame(0);
+    EXPECT_EQ(Camera.Y, -528);
+    EXPECT_EQ(PlayerRecord.Y, StandingY + 512.0);
+    EXPECT_EQ(RainOn, c.RainAfter);
+    PutCode(0, 2, 3, 0);
+    PutCode(c.Layer, c.Row, 3, 0);
+  }
+}
+
 }  // namespace

@@ -148,7 +148,9 @@ TEST_F(ItemTest, ADroppedItemIsCentredOnItsDropPointAndLeapsUp) {
   EXPECT_EQ(a.X, 200 - 16);
   EXPECT_EQ(a.Y, 101 - 32);
   EXPECT_DOUBLE_EQ(a.SpeedY, -1.55);
-  EXPECT_DOUBLE_EQ(a.PreciseY, 69);
+  // The exact position stays at the drop point (y + 1).
+  EXPECT_DOUBLE_EQ(a.PreciseX, 200);
+  EXPECT_DOUBLE_EQ(a.PreciseY, 101);
   EXPECT_DOUBLE_EQ(b.SpeedY, -10);
   // Energy capsules do not exist for the second character.
   CharacterMode = 1;
@@ -157,6 +159,33 @@ TEST_F(ItemTest, ADroppedItemIsCentredOnItsDropPointAndLeapsUp) {
   EXPECT_EQ(c.FreeFlag, 1);
   EXPECT_EQ(c.Lifetime, 0);
   CharacterMode = 0;
+}
+
+TEST_F(ItemTest, ADroppedItemMovesFromItsDropPointAndProbesTheMapThere) {
+  StopTraceStage();
+  StageDescription stage = FlatStage();
+  SetCell(stage, 8, 10, '#');  // a floor cell at y 256..287, x 320..351 only
+  Start(stage);
+  ItemSlot &it = FillItem(0, 100, 320, 200, 0);
+  UpdateItem(0, 100);
+  // Set up: Y 201, exact position (320, 201); the sprite centred on it:
+  // X 320 - 32 / 2 = 304, Y 201 - 32 = 169.
+  EXPECT_EQ(it.X, 304);
+  EXPECT_EQ(it.Y, 169);
+  EXPECT_DOUBLE_EQ(it.PreciseX, 320.0);
+  EXPECT_DOUBLE_EQ(it.PreciseY, 201.0);
+  // First move: speed -1.55 + 0.65 = -0.9, exact y 200.1, so Y 200; no
+  // horizontal speed, X stays.
+  UpdateItem(0, 100);
+  EXPECT_EQ(it.Y, 200);
+  EXPECT_EQ(it.X, 304);
+  EXPECT_NEAR(it.PreciseY, 200.1, 1e-9);
+  // It falls onto the cell under its exact x (box x 328..343, column 10):
+  // the box (rows 16..30) rests with y + 31 at the cell's top 256, Y 225.
+  for (int i = 0; i < 30; i++) UpdateItem(0, 100);
+  EXPECT_EQ(it.Y, 225);
+  EXPECT_EQ(it.X, 304);
+  EXPECT_DOUBLE_EQ(it.PreciseX, 320.0);
 }
 
 TEST_F(ItemTest, AnItemSetUpInWaterFallsWithWaterGravityAndOneFallingIntoItSplashesOnce) {

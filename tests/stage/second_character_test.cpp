@@ -4,12 +4,16 @@
 // and the swings, second boxes and after-images frame by frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "enemy/enemy_test_util.h"
 #include "frame/character_mode.h"
 #include "frame/input.h"
 #include "frame/random.h"
+#include "frame/sound.h"
+#include "platform/sound.h"
+#include "tools/sound_fixtures.h"
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
@@ -164,6 +168,24 @@ TEST_F(SecondCharacterTest, InTheAirADashStartsOnlyJustAfterLeavingTheGround) {
   EXPECT_EQ(LiveKind(195), 0);
 }
 
+// While an attack holds the buttons (DashCounter above 0) the airborne
+// frames still count; a dash asked for later in the fall is too late.
+TEST_F(SecondCharacterTest, TheAirborneFramesCountOnWhileAnAttackHoldsTheButtons) {
+  Start(FlatStage());
+  PlacePlayer(200, 0, MoveModeFalling);
+  P.WallKickWindow = 0;
+  P.DashCounter = 20;
+  RunTraceHeld(0, 5);
+  ASSERT_EQ(P.MoveMode, MoveModeFalling);
+  EXPECT_EQ(P.DashCounter, 15);
+  EXPECT_EQ(P.WallKickWindow, 5);
+  P.DashCounter = 0;
+  RunTraceFrame(KeyWeaponLeftBit);
+  EXPECT_EQ(P.WallKickWindow, 6);
+  EXPECT_EQ(P.Dashing, 0);
+  for (int k = 195; k <= 197; k++) EXPECT_EQ(LiveKind(k), 0) << k;
+}
+
 TEST_F(SecondCharacterTest, ASlowSecondTapOnlyOpensANewWindow) {
   Start(FlatStage());
   RunTraceFrame(0);
@@ -195,6 +217,179 @@ TEST_F(SecondCharacterTest, AJumpOffAWallKicksAway) {
   EXPECT_LT(P.SpeedY, 0);
   RunTraceHeld(KeyRightBit | KeyJumpBit, 4);
   EXPECT_LT(P.X, x);
+}
+
+// Letting go of the direction while clinging: on the release frame the
+// button still counts as held for the cling (the state is 3, not 0), so the
+// slide down the wall goes on for that frame, and the cling ends on the next.
+TEST_F(SecondCharacterTest, TheClingLastsThroughTheFrameTheDirectionIsReleased) {
+  StageDescription s = FlatStage();
+  for (int r = 0; r < 12; r++) SetCell(s, r, 10, '#');
+  Start(s);
+  PlacePlayer(258, 60, MoveModeFalling);
+  P.SpeedY = 1;
+  P.Facing = 1;
+  for (int i = 0; i < 8 && P.WallClinging == 0; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_EQ(P.WallClinging, 1);
+  RunTraceHeld(KeyRightBit, 6);  // the cling's five still frames, then sliding
+  ASSERT_EQ(P.ClingTimer, 0);
+  ASSERT_EQ(P.WallClinging, 1);
+  EXPECT_EQ(P.Facing, 0);  // facing away from the wall while it lasts
+  // Release frame: the slide step sets 4 and leaves the dust.
+  ClearEffects();
+  RunTraceFrame(0);
+  EXPECT_EQ(P.WallClinging, 1);
+  EXPECT_EQ(P.SpeedY, 4.0);
+  EXPECT_EQ(CountLiveEffects(1000), 1);
+  EXPECT_EQ(P.Facing, 0);
+  // Next frame: the direction is up; the cling ends and gravity takes over.
+  ClearEffects();
+  RunTraceFrame(0);
+  EXPECT_EQ(P.WallClinging, 0);
+  EXPECT_EQ(P.SpeedY, 4.0 + 0.65);
+  EXPECT_EQ(CountLiveEffects(1000), 0);
+}
+
+// The charged attack (charge full, Shot let go): the first free slot
+// becomes kind 90 and the next two kinds 190 and 160; r = 19 + GetRandom(2)
+// is drawn before the GetRandom(100) that decides the voice r + 1 (under
+// 40), which is entry r of the voices.
+TEST_F(SecondCharacterTest, TheChargedAttackDrawsItsVoiceBeforeItsChanceAndTakesThreeSlots) {
+  Start(FlatStage());
+  std::filesystem::create_directories("data/voice");
+  ASSERT_TRUE(WriteWavFixture("data/voice/t_slash.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
+  LoadVoice("data/voice/t_slash.wav", &PlayerVoices[19]);
+  LoadVoice("data/voice/t_slash.wav", &PlayerVoices[20]);
+  RunTraceFrame(0);
+  // A seed under which the chance comes under 40 in this order of draws.
+  int seed = 1, a = 0;
+  for (; seed < 200; seed++) {
+    SeedRandom(seed);
+    a = GetRandom(2);
+    if (GetRandom(100) < 40) break;
+  }
+  SeedRandom(seed);
+  P.ChargeCounter = 100;
+  P.LowLifeVoiceDone = 0;
+  for (int v : {19, 20}) SetSoundVolume255(3, PlayerVoices[v]);
+  RunTraceFrame(0);
+  // The attack's two draws come first in the frame (its shots draw later).
+  EXPECT_NE(GetSoundVolume255(PlayerVoices[19 + a]), 3);  // started
+  EXPECT_EQ(GetSoundVolume255(PlayerVoices[20 - a]), 3);
+  EXPECT_EQ(T[0].Kind, 90);
+  EXPECT_EQ(T[1].Kind, 190);
+  EXPECT_EQ(T[2].Kind, 160);
+  EXPECT_EQ(P.LastAttackKind, 90);
+  EXPECT_EQ(P.ComboTimer, 20);
+  EXPECT_EQ(P.ChargeCounter, 0);
+  ReleaseVoice(&PlayerVoices[19]);
+  ReleaseVoice(&PlayerVoices[20]);
+}
+
+// Melee in the air and on a ladder: 50 in the air (60 while dashing), 80 on
+// a ladder (which also stops the climb and holds the buttons); the voice
+// comes with GetRandom(100) under 40 and then draws its pick (3 or 4).
+TEST_F(SecondCharacterTest, AirAndLadderAttacksTakeTheirKindsAndVoiceDraws) {
+  StageDescription stage = FlatStage();
+  for (int r = 2; r < 12; r++) SetCell(stage, r, 9, 'H');
+  Start(stage);
+  struct Case {
+    int MoveMode, Dashing, Kind, DashCounter;
+  } cases[] = {{MoveModeFalling, 0, 50, 0}, {MoveModeJumping, 1, 60, 0}, {MoveModeClimbing, 0, 80, 20}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Kind);
+    for (int seed : {3, 4, 5, 6}) {
+      for (ShotSlot &shot : PlayerShotTable) shot.FreeFlag = 1;
+      if (c.MoveMode == MoveModeClimbing) {
+        PlacePlayer(9 * 32 - 32, 150, MoveModeClimbing);
+      } else {
+        PlacePlayer(200, 0, c.MoveMode);
+      }
+      P.Dashing = (uint8_t)c.Dashing;
+      P.ComboTimer = 0;
+      P.DashCounter = 0;
+      P.SpeedY = c.MoveMode == MoveModeClimbing ? -3 : 0;
+      RunTraceFrame(0);
+      P.ComboTimer = 0;
+      SeedRandom(seed);
+      uint32_t expected = GetRandom(100) < 40 ? 2u : 1u;
+      SeedRandom(seed);
+      uint32_t before = RandomDrawCount;
+      RunTraceFrame(KeyShotBit);
+      EXPECT_EQ(RandomDrawCount - before, expected) << seed;
+      EXPECT_EQ(P.LastAttackKind, c.Kind);
+      EXPECT_EQ(LiveKind(c.Kind), 1);
+      EXPECT_EQ(LiveKind(c.Kind + 100), 1);
+      if (c.MoveMode == MoveModeClimbing) {
+        EXPECT_EQ(P.SpeedY, 0.0);
+        EXPECT_EQ(P.DashCounter, 20);
+      }
+    }
+  }
+}
+
+// A wall kick without a cling (no direction held, a wall within 6 px):
+// the free distance on each side decides, away from the nearer wall; the
+// push (timer -8 or +8) takes its first step in the same frame: 2 px a
+// frame, the timer one nearer 0.
+TEST_F(SecondCharacterTest, AKickWithoutAClingGoesAwayFromTheNearerWall) {
+  StageDescription s = FlatStage();
+  for (int r = 0; r < 12; r++) SetCell(s, r, 10, '#');  // x 320..351
+  Start(s);
+  struct Case {
+    double X;
+    int Kick;  // KickTimer after the kick
+  } cases[] = {
+      {320 - 62 - 3, -7},  // the wall 3 px to the right: kick left
+      {352 - 34 + 3, 7},   // the wall 3 px to the left: kick right
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.X);
+    PlacePlayer(c.X, 100, MoveModeFalling);
+    P.WallClinging = 0;
+    P.KickTimer = 0;
+    P.WallKickWindow = 0;
+    RunTraceFrame(0);  // one airborne frame opens the window
+    ASSERT_EQ(P.WallClinging, 0);
+    RunTraceFrame(KeyJumpBit);
+    EXPECT_EQ(P.MoveMode, MoveModeJumping);
+    EXPECT_EQ(P.KickTimer, c.Kick);
+    EXPECT_EQ(P.SpeedX, c.Kick < 0 ? -2.0 : 2.0);
+    EXPECT_EQ(P.WallKickWindow, 0);
+  }
+}
+
+// The ground dash: it goes on while the dash button or a direction is
+// held; a direction steers it; near its end (count above 28) a new dash
+// press chains it from 0; with nothing held it ends.
+TEST_F(SecondCharacterTest, TheGroundDashChainsSteersAndEndsWhenLetGo) {
+  Start(FlatStage(60));
+  PlacePlayer(300, StandingY, MoveModeGround);
+  P.Facing = 1;
+  RunTraceFrame(0);
+  RunTraceFrame(KeyWeaponLeftBit);
+  ASSERT_EQ(P.MoveMode, MoveModeSliding);
+  ASSERT_EQ(P.Dashing, 1);
+  // Held: on; steered left by Left.
+  RunTraceFrame(KeyWeaponLeftBit | KeyLeftBit);
+  EXPECT_EQ(P.Facing, 0);
+  EXPECT_EQ(P.SlideMomentum, 1.0);
+  int frames = 0;
+  while (P.SlideTimer <= 28 && frames++ < 40) RunTraceFrame(KeyLeftBit);
+  ASSERT_EQ(P.MoveMode, MoveModeSliding);
+  RunTraceFrame(0);  // let the dash button up for a fresh press... nothing held: it ends
+  EXPECT_EQ(P.MoveMode, MoveModeGround);
+  // Again, and this time chained near the end.
+  RunTraceFrame(KeyWeaponLeftBit);
+  ASSERT_EQ(P.MoveMode, MoveModeSliding);
+  frames = 0;
+  while (P.SlideTimer <= 28 && frames++ < 40) RunTraceFrame(KeyRightBit);
+  ASSERT_EQ(P.MoveMode, MoveModeSliding);
+  RunTraceFrame(KeyRightBit | KeyWeaponLeftBit);
+  EXPECT_EQ(P.MoveMode, MoveModeSliding);
+  EXPECT_EQ(P.SlideStarted, 1);
+  EXPECT_LE(P.SlideTimer, 1);
+  EXPECT_EQ(P.Facing, 1);
 }
 
 // A 600-frame run of combos, taps, dashes, jumps and wall kicks in mode 1,

@@ -17,6 +17,8 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "enemy/enemy_test_util.h"
+#include "shots/shot_spawn.h"
 #include "support/headless.h"
 #include "support/trace.h"
 
@@ -111,7 +113,9 @@ TEST_F(StageFrameTest, WalkingOffTheViewStartsAScrollThatMovesOneScreen) {
   EXPECT_EQ(scroll[49].PlayState, 0);
   EXPECT_EQ(scroll[49].CameraX, -640);
   EXPECT_EQ(scroll[48].X, 640 - 62 + 1 + 31);  // 0.64 px a frame, truncated
-  EXPECT_GE(scroll[49].X, 640 - 62 + 1 + 32);
+  // 50 x 0.64 = 32.000000000000014: 32 px; then, in control again, the
+  // frame's own move at the walking speed he had before the scroll (3).
+  EXPECT_EQ(scroll[49].X, 640 - 62 + 1 + 32 + 3);
   EXPECT_EQ(EventCounter, 0);
 }
 
@@ -163,6 +167,184 @@ TEST_F(StageFrameTest, TheDownwardScrollStartsAtScreenYFourHundredEighty) {
     PlayerRecord.PlayerHold = 0;
     EXPECT_EQ(PlayerRecord.PlayState, c.State) << c.Name;
   }
+}
+
+// The vertical scrolls from a view at -528 (rows 16.5 down): the camera
+// moves by (int)(k x 10.24) to the screen above (-16) or below (-1040) in 50
+// frames; the player by (int)(p / 10) (51 px) or, on a ladder, (int)(p x
+// 0.125) (64 px). Scrolling down starts a standing player falling. The
+// player stands where the new view starts no scroll of its own.
+TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneOrSixtyFourPixels) {
+  StageDescription stage = FlatStage();
+  stage.Rows.resize(48, std::string(40, '.'));
+  for (int r = 12; r < 48; r++) stage.Rows[r] = std::string(40, '.');
+  Start(stage);
+  struct Case {
+    int State, MoveMode;
+    int Y0;
+    int Camera, Player;  // camera and player y moves over the scroll
+  } cases[] = {
+      {9, MoveModeFalling, 400, 512, -51},
+      {9, MoveModeClimbing, 400, 512, -64},
+      {10, MoveModeGround, 1100, -512, 51},
+      {10, MoveModeClimbing, 1100, -512, 64},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.State * 10 + c.MoveMode);
+    Camera.X = 0;
+    Camera.Y = -528;
+    PlacePlayer(300, c.Y0, c.MoveMode);
+    PlayerRecord.SpeedY = 0;
+    ScrollStartCameraX = 0;
+    ScrollStartCameraY = -528;
+    ScrollStartPlayerX = 300;
+    ScrollStartPlayerY = c.Y0;
+    PlayerRecord.PlayState = c.State;
+    double p = 0;
+    for (int k = 1; k <= 49; k++) {
+      RunTraceFrame(0);
+      p += 10.24;
+      int move = c.State == 9 ? (int)p : -(int)p;
+      int player = c.MoveMode == MoveModeClimbing ? (int)(p * 0.125) : (int)(p / 10.0);
+      ASSERT_EQ(Camera.Y, -528 + move) << k;
+      ASSERT_EQ(PlayerRecord.Y, c.Y0 + (c.State == 9 ? -player : player)) << k;
+      ASSERT_EQ(EventCounter, k);
+    }
+    if (c.State == 10 && c.MoveMode == MoveModeGround) EXPECT_EQ(PlayerRecord.MoveMode, MoveModeFalling);
+    RunTraceFrame(0);
+    EXPECT_EQ(PlayerRecord.PlayState, 0);
+    EXPECT_EQ(EventCounter, 0);
+    EXPECT_EQ(Camera.Y, -528 + c.Camera);
+    EXPECT_EQ(PlayerRecord.Y, c.Y0 + c.Player);
+  }
+}
+
+// The order of one frame's passes, read from the effect table: every pass
+// below leaves effects of its own on its first run, and effects take the
+// first slot not in use, so the lowest slot of each pass's effects tells
+// when it ran. The room: the player standing on a flip cell (code 301 at
+// column 4, row 11: an upright player only splashes, effect 19); a beaten
+// slot in each enemy group (its death puff, effect 25, at its centre x),
+// group 3 once plain and once a solid block; new player shots of groups 5
+// (kind 100, effect 3), 4 (kind 99, effect 24) and 3 (kind 4, effect 21);
+// new enemy shots of kind 20 (effect 1) in groups 5 and 4; an item falling
+// into water (effect 35). Effects are placed by their 96-pixel cell: a
+// death puff at centre x c lies at x c - 48.
+TEST_F(StageFrameTest, OneFrameRunsItsPassesInTheirFixedOrder) {
+  StageDescription stage = FlatStage(40);
+  stage.Rows.resize(32, std::string(40, '.'));  // a second screen below
+  for (int r = 28; r < 32; r++) stage.Rows[r] = std::string(40, '#');
+  stage.ObjectCells = {{21, 10, 2110}};  // in that screen: a type no behaviour owns
+  for (int r = 8; r < 12; r++)
+    for (int c = 16; c < 20; c++) SetCell(stage, r, c, 'W');
+  Start(stage);
+  PlacePlayer(100, StandingY, MoveModeGround);
+  for (int w = 0; w < 12; w++) {
+    WeaponTable[w].Owned = 1;
+    WeaponTable[w].Energy = 28;
+  }
+  StageMap.EventLayer0[11][4] = 301 * 1000;
+  // Beaten slots: (group, x, solid); 32 x 32 sprites, centres x + 16.
+  struct Beaten {
+    int Group, X, Solid;
+  } beaten[] = {{8, 300, 0}, {7, 340, 0}, {6, 380, 0}, {5, 420, 0},
+                {4, 460, 0}, {3, 500, 0}, {3, 540, 1}};
+  for (const Beaten &b : beaten) {
+    int e = MakeSlot(PlainType, b.X, 100, 32, 32, 0, 32, 0, 32, 1, 0, 1);
+    ASSERT_GE(e, 0);
+    EnemyTable[e].SolidBlock = b.Solid;
+    EnemyTable[e].UpdateGroup = b.Group;
+    EnemyTable[e].HitPoints = 0;
+    EnemyTable[e].Pose = -1;  // as a kill leaves it
+  }
+  struct NewShot {
+    int Slot, Kind, Group;
+  } shots[] = {{0, 100, 5}, {1, 99, 4}, {2, 4, 3}};
+  for (const NewShot &n : shots) {
+    StartPlayerShot(n.Slot, n.Kind);
+    PlayerShotTable[n.Slot].UpdateGroup = n.Group;
+  }
+  int shot5 = SpawnShot(-1, 20, 200, 60, 0, 5), shot4 = SpawnShot(-1, 20, 240, 60, 0, 4);
+  ASSERT_GE(shot5, 0);
+  ASSERT_GE(shot4, 0);
+  // The item set up in the air with its box's bottom row (y 270) in the water of row 8.
+  ItemSlot *item = nullptr;
+  for (ItemSlot &it : ItemTable)
+    if (it.FreeFlag == 1 && it.SpawnCell == 0) {
+      item = &it;
+      break;
+    }
+  ASSERT_NE(item, nullptr);
+  *item = ItemSlot{};
+  item->FreeFlag = 0;
+  item->Active = 1;
+  item->Kind = 150;
+  item->Lifetime = 1;
+  item->State = 1;
+  item->X = 560;
+  item->Y = 240;
+  item->PreciseX = 560;
+  item->PreciseY = 240;
+  item->Width = item->Height = 32;
+  item->BoxLeft = item->BoxTop = 4;
+  item->BoxRight = 28;
+  item->BoxBottom = 31;
+  item->Gravity = 0.65;
+  item->SpeedY = 2;
+  int before[EffectTableSize];
+  for (int i = 0; i < EffectTableSize; i++) before[i] = EffectTable[i].FreeFlag;
+  RunTraceFrame(0);
+  // The lowest new slot of each mark, -1 when none was made.
+  auto first = [&](int kind, int xFrom, int xTo) {
+    for (int i = 0; i < EffectTableSize; i++) {
+      const EffectSlot &e = EffectTable[i];
+      if (before[i] == 0 || e.FreeFlag != 0 || e.Kind != kind) continue;
+      if (e.X >= xFrom && e.X < xTo) return i;
+    }
+    return -1;
+  };
+  struct Mark {
+    const char *Pass;
+    int Slot;
+  } order[] = {
+      {"gimmick code", first(19, 0, 640)},
+      {"enemies of group 8", first(25, 268, 269)},
+      {"player shots of group 5", first(3, 0, 2000)},
+      {"player shots of group 4", first(24, 0, 2000)},
+      {"enemies of group 7", first(25, 308, 309)},
+      {"enemies of group 6", first(25, 348, 349)},
+      {"enemies of group 5", first(25, 388, 389)},
+      {"enemies of group 4", first(25, 428, 429)},
+      {"enemy shots of group 5", first(1, 160, 210)},
+      {"enemy shots of group 4", first(1, 210, 260)},
+      {"items", first(35, 0, 2000)},
+      {"enemies of group 3", first(25, 468, 469)},
+      {"player shots of group 3", first(21, 0, 2000)},
+  };
+  for (size_t i = 0; i < sizeof order / sizeof order[0]; i++) {
+    ASSERT_GE(order[i].Slot, 0) << order[i].Pass;
+    if (i > 0) EXPECT_GT(order[i].Slot, order[i - 1].Slot) << order[i - 1].Pass << " before " << order[i].Pass;
+  }
+  // The group-3 pass passes over solid blocks.
+  EXPECT_EQ(first(25, 508, 509), -1);
+  StageMap.EventLayer0[11][4] = 0;
+  // The map placement comes before the gimmick codes: the rush room's move
+  // to the screen below (every boss beaten) leaves that screen's object for
+  // the next frame's placement.
+  for (uint8_t &f : BossDefeatedFlag) f = 1;
+  StageMap.EventLayer0[2][3] = 1002 * 1000;
+  auto placed = [] {
+    int n = 0;
+    for (const EnemySlot &e : EnemyTable) n += e.FreeFlag == 0 && e.SpawnCell == 210010;
+    return n;
+  };
+  RunTraceFrame(0);
+  ASSERT_EQ(Camera.Y, -528);
+  EXPECT_EQ(placed(), 0);
+  RunTraceFrame(0);
+  EXPECT_EQ(placed(), 1);
+  for (uint8_t &f : BossDefeatedFlag) f = 0;
+  BossRushRoom = 0;
 }
 
 // A long stage for the placement windows, its view far to the right. The
