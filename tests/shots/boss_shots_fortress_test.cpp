@@ -1,14 +1,18 @@
 // The fortress bosses' shots frame by frame: the screw's growth and
 // withdrawal, the controller's arrow count before its random draw, the
 // glow's rise, hold and fall, the rings' ends and the thrown scythe's dash.
+#include <algorithm>
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
 #include "frame/random.h"
+#include "platform/system.h"
 #include "shots/shot_slot.h"
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
 #include "stage/stage_frame.h"
+#include "stage/stage_load.h"
+#include "stage/ambience.h"
 #include "shots_test_util.h"
 
 namespace {
@@ -146,6 +150,177 @@ TEST_F(FortressShotsTest, ThrownScytheBlinksHarmlessAndDashesAtTheRecordedPoint)
   EXPECT_EQ(t.CellWidth, px);
   EXPECT_EQ(t.CellHeight, py);
   EXPECT_NEAR(std::hypot(t.SpeedX, t.SpeedY), 12.0, 1e-4);
+}
+
+// The falling blade: centred on the player's x, 240 pixels above the view,
+// falling 10 a frame with the shake on and its glow (1211) behind; each
+// frame it draws the player 4 pixels towards its centre line and every 6th
+// frame drops a ghost (1223); it ends (the shake off) once its top reaches
+// view y 480: update n sees y = -1200 + 10 (n - 1), so update 169 ends it,
+// after 28 ghosts (timers 6 to 168).
+TEST_F(FortressShotsTest, TheFallingBladePullsThePlayerDropsGhostsAndEndsBelowTheView) {
+  int centre = (int)(PlayerRecord.X + PlayerRecord.Width / 2);
+  int s = Fire(1210, 0);
+  Update(s);
+  const ShotSlot &b = EnemyShotTable[s];
+  EXPECT_EQ(b.X, centre - 160);
+  EXPECT_EQ(b.Y, -1200 + 10);
+  EXPECT_EQ(ShakeFlag, 1);
+  EXPECT_EQ(CountLiveShots(1211), 1);
+  PlacePlayer(centre - 160, StandingY, MoveModeGround);  // left of the blade
+  int updates = 1;
+  for (int i = 0; i < 10; i++) {
+    double x = PlayerRecord.X;
+    Update(s);
+    updates++;
+    EXPECT_EQ(PlayerRecord.X - x, 4.0) << i;
+  }
+  while (b.FreeFlag == 0 && updates < 400) {
+    PlayerRecord.X = centre - 160;  // kept out of the centre line
+    Update(s);
+    updates++;
+  }
+  EXPECT_EQ(updates, 169);
+  EXPECT_EQ(ShakeFlag, 0);
+  EXPECT_EQ(CountLiveShots(1223), 28);
+}
+
+// Ghosts: 1222 rises from below the view at 15 a frame, 1223 falls from
+// above it at 30; their sizes and cell are drawn in the order width (3),
+// height (3 or 6), cell (2); they flicker 0.4 / 0.8 with the draw interval
+// and end once wholly past the view.
+TEST_F(FortressShotsTest, GhostsDrawTheirSizeInOrderFlickerAndLeaveTheView) {
+  for (int kind : {1222, 1223}) {
+    SeedRandom(77);
+    int w = (DrawRandomInt(2) + 4) * 16;
+    int h = (DrawRandomInt(kind == 1222 ? 2 : 5) + 4) * 32;
+    int frame = DrawRandomInt(1);
+    SeedRandom(77);
+    int s = Fire(kind, 0);
+    Update(s);
+    const ShotSlot &g = EnemyShotTable[s];
+    EXPECT_EQ(g.Width, w) << kind;
+    EXPECT_EQ(g.Height, h) << kind;
+    EXPECT_EQ(g.Frame, frame) << kind;
+    EXPECT_EQ(g.X, 400 - w / 2) << kind;
+    int start = kind == 1222 ? 480 : -h, speed = kind == 1222 ? -15 : 30;
+    EXPECT_EQ(g.Y, start + speed) << kind;
+    int n = 1;
+    while (g.FreeFlag == 0 && n < 200) {
+      int timer = g.Timer;
+      Update(s);
+      n++;
+      if (g.FreeFlag == 0) { EXPECT_EQ(g.Alpha, timer % 2 < 1 ? 0.4f : 0.8f) << kind; }
+    }
+    // Update n sees y = start + speed (n - 1).
+    int expected = 2;
+    while (kind == 1222 ? start + speed * (expected - 1) + h >= 0 : start + speed * (expected - 1) < 480) expected++;
+    EXPECT_EQ(n, expected) << kind;
+  }
+}
+
+// The blade part turns 0.525 a frame (backwards facing left) while the
+// figure summons, is held at 3π/2 while the blade falls (state 19), and goes
+// when the figure walks again. Fired while the boss is beaten (state 9) it
+// starts falling at once: -7, then 0.65 / 6 a frame, turning 1.05.
+TEST_F(FortressShotsTest, TheBladePartTurnsWithItsFigureAndFallsAtTheDefeat) {
+  const float twoPi = 6.283185307179586f, threeHalves = (float)(3 * 3.141592653589793 / 2);
+  EnemyTable[boss].State = 4;
+  int s = Fire(1245, 0);
+  Update(s);
+  const ShotSlot &p = EnemyShotTable[s];
+  EXPECT_EQ(p.Angle, threeHalves);
+  Update(s);
+  EXPECT_EQ(p.Angle, threeHalves - 0.525f);
+  EnemyTable[boss].State = 19;
+  Update(s);
+  EXPECT_EQ(p.Angle, threeHalves);
+  EnemyTable[boss].State = 22;
+  Update(s);
+  EXPECT_EQ(p.FreeFlag, 2);
+  EnemyTable[boss].State = 9;
+  int falling = Fire(1245, 1);
+  Update(falling);
+  const ShotSlot &f = EnemyShotTable[falling];
+  EXPECT_EQ(f.Phase, 9);
+  EXPECT_EQ(f.SpeedY, -7);
+  float angle = (float)(3.141592653589793 / 2);
+  double speed = -7;
+  for (int i = 0; i < 120; i++) {
+    Update(falling);
+    angle += 1.05f;
+    if (angle > twoPi) angle -= twoPi;
+    speed += 13.0 / 120;
+    ASSERT_EQ(f.Angle, angle) << i;
+    ASSERT_EQ(f.SpeedY, speed) << i;
+  }
+  EnemyShotTable[falling].SpeedY = 17.95;
+  Update(falling);
+  EXPECT_EQ(f.SpeedY, 18);  // at most 18
+}
+
+// The defeat's pieces: the ring 1246 flies at (1, -3) in its direction
+// turning 0.4, the small piece 1260 at (-0.75, -6) turning 1; both fall by
+// 0.65 / 6 a frame up to 18.
+TEST_F(FortressShotsTest, TheDefeatsPiecesTurnAndFall) {
+  struct Case { int Kind; double SpeedX, SpeedY; float Turn; };
+  const Case cases[] = {{1246, 1, -3, 0.4f}, {1260, -0.75, -6, 1.0f}};
+  for (const Case &c : cases) {
+    for (int direction : {0, 1}) {
+      int s = Fire(c.Kind, direction);
+      Update(s);
+      const ShotSlot &p = EnemyShotTable[s];
+      EXPECT_EQ(p.SpeedX, direction == 1 ? c.SpeedX : -c.SpeedX) << c.Kind;
+      EXPECT_EQ(p.SpeedY, c.SpeedY) << c.Kind;
+      float angle = 0;
+      double speed = c.SpeedY;
+      for (int i = 0; i < 30; i++) {
+        Update(s);
+        angle += direction == 1 ? c.Turn : -c.Turn;
+        if (angle > 6.283185307179586f) angle -= 6.283185307179586f;
+        else if (angle < 0) angle += 6.283185307179586f;
+        speed += 13.0 / 120;
+        ASSERT_EQ(p.Angle, angle) << c.Kind << " " << i;
+        ASSERT_EQ(p.SpeedY, speed) << c.Kind << " " << i;
+      }
+      EnemyShotTable[s].FreeFlag = 1;
+    }
+  }
+}
+
+// A copy of the spinning form takes the boss's place, size, cell and angle
+// at half strength (the flash picture on the flash's frames), sits a layer
+// behind a boss drawn in layer 10, and fades 0.04 a frame: 0.5 - 0.04 × 13
+// is below 0, so the 13th update after the set-up ends it.
+TEST_F(FortressShotsTest, ACopyOfTheSpinningFormFadesInThirteenFrames) {
+  EnemySlot &b = EnemyTable[boss];
+  b.Pose = 1;
+  b.Frame = 2;
+  b.Angle = 1.5f;
+  b.DrawLayer = 10;
+  for (int flash : {0, 1}) {
+    b.HitFlash = flash ? 59 : 0;  // 59 mod 6 = 5 > 5 - 1
+    int s = Fire(1250, 0);
+    Update(s);
+    const ShotSlot &c = EnemyShotTable[s];
+    EXPECT_EQ(c.X, 400);
+    EXPECT_EQ(c.Y, 200);
+    EXPECT_EQ(c.Width, 192);
+    EXPECT_EQ(c.Row, 1);
+    EXPECT_EQ(c.Frame, 2);
+    EXPECT_EQ(c.Angle, 1.5f);
+    EXPECT_EQ(c.Alpha, 0.5f);
+    EXPECT_EQ(c.DrawLayer, 9);
+    EXPECT_EQ(c.SpriteTable, StagePicture(flash ? "enemy/e11210_d.bmp" : "enemy/e11210.bmp"));
+    int n = 0;
+    while (c.FreeFlag == 0 && n < 50) Update(s), n++;
+    EXPECT_EQ(n, 13);
+  }
+  b.DrawLayer = 15;
+  b.HitFlash = 0;
+  int s = Fire(1250, 0);
+  Update(s);
+  EXPECT_EQ(EnemyShotTable[s].DrawLayer, 14);
 }
 
 }  // namespace
