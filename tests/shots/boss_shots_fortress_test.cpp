@@ -3,10 +3,12 @@
 // glow's rise, hold and fall, the rings' ends and the thrown scythe's dash.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "enemy/enemy_slot.h"
 #include "frame/random.h"
 #include "platform/system.h"
+#include "shots/shot_library.h"
 #include "shots/shot_slot.h"
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
@@ -321,6 +323,107 @@ TEST_F(FortressShotsTest, ACopyOfTheSpinningFormFadesInThirteenFrames) {
   int s = Fire(1250, 0);
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].DrawLayer, 14);
+}
+
+// One frame of the whole battery: every live shot of the lift boss's kinds,
+// in slot order as the shot update runs them.
+void StepBattery() {
+  for (int i = 0; i < EnemyShotTableSize; i++) {
+    const ShotSlot &s = EnemyShotTable[i];
+    if (s.FreeFlag == 0 && s.Kind >= 1110 && s.Kind <= 1122) Update(i);
+  }
+}
+
+std::vector<int> LiveOfKind(int kind) {
+  std::vector<int> v;
+  for (int i = 0; i < EnemyShotTableSize; i++)
+    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) v.push_back(i);
+  return v;
+}
+
+// The arrow battery: the controller's first fight frame adds a pair at each
+// emitter; then it moves the columns (down at v = 3 on the right, up on the
+// left); aiming for 51 frames and firing for 51 it sends only the arrows in
+// the band (view y above 160, bottom below 448) across at 10; in the pinch
+// both emitters go to the other end and v falls by 0.05 a frame while the
+// columns move, until it passes -3: then it is -3 and the drift reversed.
+TEST_F(FortressShotsTest, TheArrowBatteryMovesFiresInItsBandAndReversesInThePinch) {
+  EnemyTable[boss].State = 1;
+  EnemyTable[boss].PinchReached = 0;
+  GamePhase = 50;  // the fight: the battery stays when it is off the view
+  int c = Fire(1110, 0);
+  ShotSlot &k = EnemyShotTable[c];
+  StepBattery();  // the controller's set-up and its two emitters'
+  ASSERT_EQ(LiveOfKind(1111).size(), 2u);
+  ASSERT_EQ(LiveOfKind(1121).size(), 10u);  // five arrows on five devices each
+  ASSERT_EQ(LiveOfKind(1122).size(), 10u);
+  StepBattery();  // on to moving, its first fight frame next
+  EXPECT_EQ(k.Phase, 5);
+  StepBattery();
+  EXPECT_EQ(k.HistoryIndex, 4);
+  EXPECT_EQ(LiveOfKind(1121).size(), 12u);
+  EXPECT_EQ(LiveOfKind(1122).size(), 12u);
+  StepBattery();
+  EXPECT_EQ(k.HistoryIndex, 5);
+  for (int a : LiveOfKind(1121)) {
+    if (EnemyShotTable[a].Phase != 1) continue;
+    EXPECT_EQ(EnemyShotTable[a].SpeedY, EnemyShotTable[a].Direction == 0 ? 3.0 : -3.0) << a;
+  }
+  // Aim, then fire.
+  SetShotPhase(c, 1);
+  k.HistoryX[0] = 20;
+  for (int i = 0; i <= 50; i++) {
+    StepBattery();
+    ASSERT_EQ(k.Phase, 1) << i;
+    ASSERT_EQ(k.HistoryIndex, 1);
+  }
+  std::vector<int> inBand, outside;
+  for (int a : LiveOfKind(1121)) {
+    const ShotSlot &s = EnemyShotTable[a];
+    bool band = s.Y + Camera.Y > 160 && s.Y + s.Height + Camera.Y < 448;
+    (band ? inBand : outside).push_back(a);
+  }
+  ASSERT_FALSE(inBand.empty());
+  ASSERT_FALSE(outside.empty());
+  StepBattery();  // timer 51: on to firing
+  EXPECT_EQ(k.Phase, 2);
+  StepBattery();
+  EXPECT_EQ(k.HistoryIndex, 2);
+  for (int a : inBand) {
+    EXPECT_EQ(EnemyShotTable[a].Phase, 2) << a;
+    EXPECT_EQ(EnemyShotTable[a].SpeedX, EnemyShotTable[a].Direction == 1 ? 10.0 : -10.0) << a;
+  }
+  for (int a : outside) EXPECT_EQ(EnemyShotTable[a].Phase, 1) << a;
+  for (int i = 0; i < 50 && k.Phase == 2; i++) StepBattery();
+  EXPECT_EQ(k.Phase, 5);
+  EXPECT_EQ(k.Timer, 21);  // resumed at 20 and counted
+  // The pinch.
+  EnemyTable[boss].PinchReached = 1;
+  while (k.Timer % 20 != 1) StepBattery();
+  StepBattery();
+  EXPECT_EQ(k.HistoryY[0], 0);
+  EXPECT_EQ(k.HistoryIndex, 5);
+  for (int e : LiveOfKind(1111)) {
+    const ShotSlot &m = EnemyShotTable[e];
+    EXPECT_EQ(m.Phase, 22);
+    EXPECT_EQ(m.Y + Camera.Y, m.Direction == 0 ? 520 : -96 - 32);
+  }
+  double v = 3.0 - 0.05;
+  int frames = 1;
+  while (!(v < -3)) v -= 0.05, frames++;
+  int n = 1;
+  while (k.HistoryY[0] == 0 && n < 500) StepBattery(), n++;
+  EXPECT_EQ(n, frames);
+  EXPECT_EQ(k.HomingSpeed, -3.0);
+  EXPECT_EQ(k.HistoryY[0], 1);
+  EXPECT_EQ(k.Phase, 5);
+  StepBattery();
+  StepBattery();
+  for (int a : LiveOfKind(1121)) {
+    if (EnemyShotTable[a].Phase != 1) continue;
+    EXPECT_EQ(EnemyShotTable[a].SpeedY, EnemyShotTable[a].Direction == 0 ? -3.0 : 3.0) << a;
+  }
+  GamePhase = 0;
 }
 
 }  // namespace
