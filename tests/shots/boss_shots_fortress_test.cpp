@@ -426,4 +426,175 @@ TEST_F(FortressShotsTest, TheArrowBatteryMovesFiresInItsBandAndReversesInThePinc
   GamePhase = 0;
 }
 
+// A glass fragment's set-up draws twelve numbers in order: size, picture,
+// the two speeds, facing, target radius, turning speed, the flip's axis,
+// the flip, its rate, the tilt's rate and the tilt.
+TEST_F(FortressShotsTest, AGlassFragmentDrawsItsTwelveNumbersInOrder) {
+  for (int kind : {1400, 1401}) {
+    SeedRandom(31);
+    int size = kind == 1400 ? 32 + 8 * DrawRandomInt(2) : 24 * (DrawRandomInt(2) + 1);
+    int picture = DrawRandomInt(7);
+    double sx = kind == 1400 ? (DrawRandomInt(53) - 27) / 10.0 : (DrawRandomInt(119) - 60) / 10.0;
+    double sy = kind == 1400 ? -(DrawRandomInt(4) + 5.5) : -5 - DrawRandomInt(4);
+    int direction = DrawRandomInt(1);
+    int target = kind == 1400 ? 8 + DrawRandomInt(7) : 16 + DrawRandomInt(47);
+    double v = (DrawRandomInt(49) + 10) / 200.0;
+    int axis = DrawRandomInt(1);
+    float flip = (DrawRandomInt(19) - 10) / 10.0f;
+    float flipRate = (DrawRandomInt(19) - 10) / 100.0f;
+    float tiltRate = (DrawRandomInt(19) - 10) / 40.0f;
+    float tilt = (float)(4 * 3.141592653589793 * DrawRandomInt(99) / 100 - 2 * 3.141592653589793);
+    SeedRandom(31);
+    uint32_t before = RandomDrawCount;
+    int f = Fire(kind, 0);
+    Update(f);
+    const ShotSlot &g = EnemyShotTable[f];
+    EXPECT_EQ(RandomDrawCount - before, 12u) << kind;
+    EXPECT_EQ(g.Width, size) << kind;
+    EXPECT_EQ(g.BoxLeft, size / 4);
+    EXPECT_EQ(g.BoxRight, size - size / 4);
+    EXPECT_EQ(g.Variant, picture);
+    EXPECT_EQ(g.SpeedX, sx) << kind;
+    EXPECT_GT(g.SpeedY, sy) << kind;  // gravity has acted once
+    EXPECT_LT(g.SpeedY, sy + 1) << kind;
+    EXPECT_EQ(g.Direction, direction);
+    EXPECT_EQ(g.HistoryIndex, target);
+    EXPECT_EQ(g.HomingSpeed, v);
+    EXPECT_EQ(g.HistoryReadIndex, axis);
+    EXPECT_EQ(g.ColourR, flipRate);
+    EXPECT_EQ(g.ColourG, tiltRate);
+    // The set-up frame tumbles once: the flip and the tilt move by their rates.
+    float flipped = flip + flipRate;
+    if (flipped > 1) flipped -= 2;
+    else if (flipped < -1) flipped += 2;
+    EXPECT_EQ(axis == 0 ? g.TiltB : g.TiltC, flipped);
+    float tilted = tilt + tiltRate;
+    if (tilted > 6.283185307179586) tilted -= (float)6.283185307179586;
+    else if (tilted < 0) tilted += (float)6.283185307179586;
+    EXPECT_EQ(g.TiltA, tilted);
+    EXPECT_EQ(g.Damage, kind == 1400 ? 8 : 0);
+    EXPECT_EQ(g.Phase, 3);
+  }
+}
+
+// A fragment of a window piece through its phases: it bursts out (turning
+// by v, falling), from its timer 20 loses 0.5 of its fall a frame (and 0.1
+// of its sideways speed) and then homes in at a speed growing by 0.1; once
+// a speed truncates to non-zero it gathers, stopping on each axis at the
+// owner's centre; there it circles, its radius growing by 1 to its target;
+// when the piece breaks (state 9) it scatters, harmless, blinking.
+TEST_F(FortressShotsTest, AGlassFragmentBurstsGathersCirclesAndScatters) {
+  EnemySlot &o = EnemyTable[boss];
+  o.State = 1;
+  int f = Fire(1400, 0);  // (its facing is drawn at the set-up)
+  Update(f);
+  ShotSlot &g = EnemyShotTable[f];
+  int cx = 400 + 96, cy = 200 + 96;
+  auto centreX = [&] { return g.X + g.Width / 2; };
+  auto centreY = [&] { return g.Y + g.BoxTop + (g.BoxBottom - g.BoxTop) / 2; };
+  bool slowed = false, homed = false;
+  int n = 0;
+  while (g.Phase == 3 && n < 400) {
+    int timer = g.Timer;
+    float angle = g.Angle;
+    double speedX = g.SpeedX, speedY = g.SpeedY;
+    Update(f);
+    n++;
+    float turned = angle + (float)(g.Direction == 1 ? g.HomingSpeed : -g.HomingSpeed);
+    if (turned > 6.283185307179586) turned -= (float)6.283185307179586;
+    else if (turned < 0) turned += (float)6.283185307179586;
+    ASSERT_EQ(g.Angle, turned) << timer;
+    if (timer < 20) {
+      ASSERT_GT(g.SpeedY, speedY) << timer;  // falling
+    } else if (speedY > 0) {
+      slowed = true;
+      ASSERT_EQ(g.NoGravity, 1);
+      ASSERT_EQ(g.SpeedY, speedY - 0.5) << timer;
+      ASSERT_LE(std::fabs(g.SpeedX), std::fabs(speedX)) << timer;
+      ASSERT_GE(std::fabs(g.SpeedX), std::fabs(speedX) - 0.1 - 1e-9) << timer;
+    } else {
+      homed = true;
+      ASSERT_NEAR(std::hypot(g.SpeedX, g.SpeedY), g.OrbitRadius, 1e-4) << timer;
+    }
+  }
+  EXPECT_TRUE(slowed);
+  EXPECT_TRUE(homed);
+  ASSERT_EQ(g.Phase, 1);
+  EXPECT_TRUE((int)g.SpeedX != 0 || (int)g.SpeedY != 0);
+  while (g.Phase == 1 && n < 800) {
+    Update(f);
+    n++;
+    if (g.SpeedX == 0) ASSERT_EQ(centreX(), cx);
+    if (g.SpeedY == 0) ASSERT_EQ(centreY(), cy);
+  }
+  ASSERT_EQ(g.Phase, 5);
+  EXPECT_EQ(g.Timer, g.Direction == 1 ? 11 : 1);  // facing right: 10 more; then counted
+  EXPECT_EQ(g.OrbitRadius, 0.0f);
+  for (int r = 1; r <= g.HistoryIndex; r++) {
+    Update(f);
+    ASSERT_EQ(g.OrbitRadius, (float)r);
+    ASSERT_NEAR(std::hypot(centreX() - cx, centreY() - cy), r, 1.5) << r;
+  }
+  // The owner's blink shows on the fragment: the flash picture at full alpha.
+  o.BlinkTimer = 2;
+  Update(f);
+  EXPECT_EQ(g.Alpha, 1.0f);
+  o.BlinkTimer = 0;
+  Update(f);
+  EXPECT_EQ(g.Alpha, 0.9f);
+  // The piece breaks.
+  o.State = 9;
+  Update(f);
+  EXPECT_EQ(g.Phase, 9);
+  EXPECT_EQ(g.Damage, 0);
+  EXPECT_EQ(g.StaysOffScreen, 0);
+  EXPECT_EQ(g.NoGravity, 0);
+  for (int i = 0; i < 4; i++) {
+    int timer = g.Timer;
+    Update(f);
+    EXPECT_EQ(g.Hidden, timer % 2 < 1 ? 1 : 0) << timer;
+  }
+}
+
+// A fragment of the seventh core harms only once it circles; when the core
+// is beaten (its phase 13) its circle shrinks to nothing and the fragment
+// blinks with its own timer; when the core breaks (state 9) it bursts out
+// along its angle at 3 + rnd(50) / 10 (whole pixels).
+TEST_F(FortressShotsTest, ASeventhCoreFragmentShrinksItsCircleAndBurstsAlongItsAngle) {
+  EnemySlot &o = EnemyTable[boss];
+  o.State = 7;
+  o.LingerCounter = 0;
+  int f = Fire(1401, 0);
+  Update(f);
+  ShotSlot &g = EnemyShotTable[f];
+  int n = 0;
+  while (g.Phase != 5 && n < 1000) {
+    EXPECT_EQ(g.Damage, 0);
+    Update(f), n++;
+  }
+  ASSERT_EQ(g.Phase, 5);
+  EXPECT_EQ(g.Damage, 8);
+  for (int i = 0; i < 10; i++) Update(f);
+  EXPECT_EQ(g.OrbitRadius, 10.0f);
+  o.LingerCounter = 13;
+  for (int r = 9; r >= 0; r--) {
+    int timer = g.Timer;
+    Update(f);
+    ASSERT_EQ(g.OrbitRadius, (float)r);
+    ASSERT_EQ(g.Alpha, timer % 4 < 2 ? 0.9f : 1.0f) << timer;
+  }
+  Update(f);
+  EXPECT_EQ(g.OrbitRadius, 0.0f);
+  float angle = g.Angle;
+  o.State = 9;
+  SeedRandom(9);
+  int speed = 3 + DrawRandomInt(49) / 10;
+  SeedRandom(9);
+  Update(f);
+  EXPECT_EQ(g.Phase, 9);
+  EXPECT_NEAR(g.SpeedX, std::cos(angle) * speed, 1e-4);
+  EXPECT_NEAR(std::hypot(g.SpeedX, g.SpeedY), speed, 1e-4);
+  o.LingerCounter = 0;
+}
+
 }  // namespace
