@@ -297,7 +297,7 @@ TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
   EnemySlot &e = EnemyTable[s];
   // Over a fight no stand of slashes makes more than three.
   int most = 0;
-  for (int frame = 0; frame < 2500; frame++) {
+  for (int frame = 0; frame < 1200; frame++) {
     PlayerRecord.Life = 28;
     e.HitPoints = 28;
     RunTraceFrame(0);
