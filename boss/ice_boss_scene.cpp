@@ -101,7 +101,8 @@ static void WhiteOutClears(int slot) {  // state 13
 }
 
 // The first free player shot becomes the familiar (kind 14) beside the
-// boss; with every slot taken there is none and the scene goes on.
+// boss; with every slot taken there is none and the scene goes on. Its cry
+// sounds either way.
 static void SendTheFamiliar(int slot) {
   for (int i = 0; i < PlayerShotTableSize; i++) {
     ShotSlot &s = PlayerShotTable[i];
@@ -112,9 +113,9 @@ static void SendTheFamiliar(int slot) {
     s.Phase = 0;
     s.Owner = slot;
     ResetPlayerShot(i);
-    PlaySoundAtEnemy(&SoundVidir, -1, -1.0f, -1);
-    return;
+    break;
   }
+  PlaySoundAtEnemy(&SoundVidir, -1, -1.0f, -1);
 }
 
 static void FamiliarFliesOut(int slot) {  // state 14
@@ -161,17 +162,17 @@ static void StrikeFalls(int slot) {  // state 15
 
 // Two flames at the boss's feet: o and d are drawn once for the frame, the
 // height jitter once per flame. Past timer 363 R is negative; the draw of a
-// range below 1 gives 0, and a negative flame size is passed as 0.
+// range below 1 gives 0, and the negative flame size 2R is passed as it is
+// (such a flame draws nothing).
 static void BurningFlames(const EnemySlot &e, int t) {
   int R = t < 200 ? 40 : 40 - (t - 200) / 4;
   int r = t < 200 ? 81 : R + 1;
   int o = GetRandom(r) - R;
   int d = (o < 0 ? -o : o) / 2;
   if (d == 0) d = 1;
-  int size = 2 * R < 0 ? 0 : 2 * R;
   for (int i = 0; i < 2; i++) {
     int jitter = (GetRandom(9) - 4) / d;
-    SpawnEffect(59, 1, e.X + e.Width / 2 + o, e.Y + e.Height + jitter, size);
+    SpawnEffect(59, 1, e.X + e.Width / 2 + o, e.Y + e.Height + jitter, 2 * R);
   }
 }
 

@@ -378,7 +378,7 @@ static void UpdateBody(int slot) {
 
 static void SetUpPart(int slot, int d) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, SheetPicture(SheetBlock), 32, 32, 4, 28, 4, 28, 1, 0, 1, 4, 1, 0, 0, 0, 1, 0, 1,
+  SetupEnemy(slot, SheetPicture(SheetBlock), 64, 64, 4, 28, 4, 28, 1, 0, 1, 4, 1, 0, 0, 0, 1, 0, 1,
              SheetFlashPicture(SheetBlock), 0, 0, 0, 0, -1);
   e.FlashOnHit = 1;
   e.NoDespawn = 1;

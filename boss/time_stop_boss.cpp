@@ -233,9 +233,9 @@ static void SwapBackdrop() { SwapGraphics(&BackgroundLayer[BackgroundFar].Graphi
 static void StopTime(int slot) {
   EnemySlot &e = EnemyTable[slot];
   P.FreezeState = 2;
-  // The weapon stays quiet until the freeze ends (which clears both).
-  if (FrameButtons[ButtonShot] == ButtonStatePressed || FrameButtons[ButtonShot] == ButtonStateHeld)
-    P.ShotHeldInDoor = 1;
+  // A held shot stays quiet until the freeze ends (which clears both); one
+  // pressed on this very frame does not.
+  if (FrameButtons[ButtonShot] == ButtonStateHeld) P.ShotHeldInDoor = 1;
   P.InputLocked = 1;
   WorldStopFlag = 1;
   PlaySoundEffect(&SoundKen02, -1.0f, -1);

@@ -45,8 +45,12 @@ static void MarkDefeated(int flag) { BossDefeatedFlag[flag - 1] = 1; }
 
 static void HandOver(int slot, int with412) {
   EnemySlot &e = EnemyTable[slot];
-  e.Flying = 0;
-  e.Carried = 1;
+  // The sword and time-stop bosses end their scene where they were beaten
+  // (in the air, too); the others fall to the ground first.
+  if (e.TypeId != 10600 && e.TypeId != 10700) {
+    e.Flying = 0;
+    e.Carried = 1;
+  }
   GamePhase = 20;
   e.DeathMode = 2;
   if (with412) {

@@ -21,6 +21,7 @@ int LogoTimer = 0;
 int LogoBadgeX = 200;
 float LogoBadgeAlpha = 0;
 float LogoBadgeAngle = 0;
+uint8_t LogoBadgeShown = 0;
 
 // The button of each sequence code, in the order of priority.
 static const int SequenceButtons[8] = {ButtonLeft,       ButtonRight,       ButtonUp,   ButtonDown,
@@ -84,6 +85,7 @@ static void EnterLogo() {
   LogoBadgeX = 200;
   LogoBadgeAlpha = 0;
   LogoBadgeAngle = 0;
+  LogoBadgeShown = 0;
   LoadSoundEffect("data/voice/001_14.wav", &VoiceNormalChosen);
   LoadSoundEffect("data/voice/006_35.wav", &VoiceSecondChosen);
   SetBgmVolume(1);
@@ -99,11 +101,11 @@ static void DrawLogo(int t) {
 }
 
 // The second character's badge rolls in along y 400 and rolls on out while
-// fading after frame 170. Once faded out it is invisible again, so the
-// roll-in rule applies on the next frame.
+// fading after frame 170. After frame 170 it rolls in only if it has never
+// been shown; once faded out it stays away.
 static void StepLogoBadge(int t) {
   if (CharacterChoice != 1 || t <= 0) return;
-  if ((t <= 170 || LogoBadgeAlpha <= 0) && t > 20) {
+  if ((t <= 170 || !LogoBadgeShown) && t > 20) {
     LogoBadgeX += 12;
     if (LogoBadgeX > 540) LogoBadgeX = 540;
     LogoBadgeAlpha += 0.03f;
@@ -115,6 +117,7 @@ static void StepLogoBadge(int t) {
   }
   LogoBadgeAngle = (float)(LogoBadgeX - 100) / 440.0f * 6.2831855f;
   if (LogoBadgeAlpha <= 0) return;
+  LogoBadgeShown = 1;
   SetDrawFilter(2);
   SetBlend(1, LogoBadgeAlpha);
   DrawGraphicRotated(LogoBadgeX, 400, LogoBadgeAngle, SceneSheet, 1, 0);

@@ -40,6 +40,7 @@ extern int LogoTimer;
 extern int LogoBadgeX;
 extern float LogoBadgeAlpha;
 extern float LogoBadgeAngle;
+extern uint8_t LogoBadgeShown;  // the badge has been drawn since the logo's entry
 
 // Attract demo state.
 struct DemoCaption {

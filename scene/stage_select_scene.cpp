@@ -179,8 +179,10 @@ static bool IsCellShownOpen(int stage, bool allBeaten) {
   return IsCellOpen(stage, allBeaten);
 }
 
+// The portrait shows whenever the cell is open, the centre's from the first
+// frame on (its cell picture opens only after frame 21).
 static void DrawSelectGrid(bool allBeaten) {
-  if (IsCellShownOpen(ConvertSelectIndexToStage(SelectCursor), allBeaten)) {
+  if (IsCellOpen(ConvertSelectIndexToStage(SelectCursor), allBeaten)) {
     float alpha = 0.003f * (SelectPortraitX - 212) + 0.1f;
     if (alpha > 1) alpha = 1;
     SetBlend(1, alpha);

@@ -56,8 +56,8 @@ static void EyePhase(int shot, const EnemySlot &boss) {
   }
   if (s.Phase == 1 && boss.State == 1) {
     if (s.Timer % 100 == 10) {
-      int spit = SpawnShotAhead(shot, 1002, 32, 32, 4);
-      if (spit >= 0) PlaySoundAtEnemyShot(StageSound("wall_shot_1.wav"), shot, -1.0f, -1);
+      SpawnShotAhead(shot, 1002, 32, 32, 4);  // the spit sounds even when the table is full
+      PlaySoundAtEnemyShot(StageSound("wall_shot_1.wav"), shot, -1.0f, -1);
     }
     EyeFollowsPlayer(s);
   }

@@ -24,9 +24,9 @@ int RunFloorWindEffect(int effect) {
     SetEffectBlend(effect, 1, 1, 1.0f);
     int size = GetRandom(2) * 8 + 24;
     e.Width = e.Height = size;
+    // The offsets are not synced: the first move starts from the spawn point.
     if (e.Param == 1) e.X -= size;
     e.Y -= 2;
-    SyncEffectPosition(effect);
     if (e.Kind == 2) {
       e.SpeedX = e.Param * 10 - 5;
     } else {

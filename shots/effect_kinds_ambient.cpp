@@ -344,10 +344,9 @@ int RunSnowEffect(int effect) {
     e.PreciseY += e.SpeedY;
   }
   PlaceViewAnchoredEffect(effect, divisor);
-  if (group != AmbientGroup && IsEffectOffScreen(effect)) {
-    e.FreeFlag = 2;
-    return 0;
-  }
+  // A flake of an old group is flagged once off screen but still restarts
+  // (and draws its numbers) this frame.
+  if (group != AmbientGroup && IsEffectOffScreen(effect)) e.FreeFlag = 2;
   if (e.Y + Camera.Y > 480) {
     RestartSnowAtTop(effect, rank);
   } else if (EventCounter == 0 && WrapSideways(e, e.Width)) {

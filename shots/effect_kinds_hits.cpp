@@ -252,8 +252,7 @@ int RunArmourFragmentEffect(int effect) {
     if (e.Param == 1) {
       e.Frame = 1;
     } else if (e.Param == 0) {
-      e.X -= 32;
-      SyncEffectPosition(effect);
+      e.X -= 32;  // not synced: the first move starts from the spawn point
     }
     e.Phase = 1;
     e.SpeedX = e.Param == 1 ? 3 : -3;
@@ -289,9 +288,9 @@ static void SetUpBlockPiece(int effect, bool flies) {
   }
   e.Row = e.Param / 4;
   e.Frame = e.Param % 4;
+  // The jitter is not synced: the first move starts from the centred point.
   e.X += GetRandom(33) - 16;
   e.Y += GetRandom(33) - 16;
-  SyncEffectPosition(effect);
 }
 
 int RunBlockFragmentEffect(int effect) {

@@ -321,6 +321,8 @@ void DrawEffect(int index, int graphic, int frame, int mirror, int upsideDown) {
   const EffectSlot &e = EffectTable[index];
   SetBlend(e.BlendMode, e.Alpha);
   if (e.DrawKind < 1 || e.DrawKind > 5) return;
+  // A stretched effect of no size (a flame of negative size) draws nothing.
+  if (e.DrawKind == 2 && (e.Width <= 0 || e.Height <= 0)) return;
   SpriteDraw d{};
   d.Kind = e.DrawKind;
   d.Image = graphic;

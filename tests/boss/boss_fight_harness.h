@@ -20,6 +20,7 @@
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "stage/stage_load.h"
 #include "support/headless.h"
 #include "support/trace.h"
 
@@ -60,11 +61,14 @@ inline int CountType(int type) {
 }
 
 // A boss room's end: story mode and the character back to their defaults,
-// the boss asset flags cleared (the stage stop frees the pictures), no
-// fixture writer, the stage stopped.
+// the stage's resources freed as leaving the stage frees them (the boss
+// assets with their flags, and the registry entries of their voices, which
+// would otherwise pile up over the tests of one process), no fixture writer,
+// the stage stopped.
 inline void EndBossRoom() {
   StoryMode = 0;
   CharacterMode = 0;
+  UnloadStageResources();
   for (int &loaded : BossAssetLoaded) loaded = 0;
   SetTraceFixtureWriter(nullptr);
   StopTraceStage();

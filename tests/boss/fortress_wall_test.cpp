@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -27,6 +28,9 @@
 #include "support/headless.h"
 #include "boss_fight_harness.h"
 #include "tools/bmp_writer.h"
+#include "tools/sound_fixtures.h"
+#include "frame/sound.h"
+#include "stage/stage_load.h"
 
 namespace {
 
@@ -43,6 +47,8 @@ void WriteWallPictures() {
 void WriteWallFixtures() {
   WriteTalkFixtures();
   WriteWallPictures();
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/wall_shot_1.wav", 22050, 1, 16, MakeLevelSamples(4410, 0.1f));  // 0.2 s
 }
 
 // A strip of 80 columns: the wall at column 12, a loose block standing at
@@ -309,6 +315,65 @@ TEST_F(FortressWallTest, ThePinchDoublesTheHatchingRate) {
     // Timers 1..120: multiples of 60 are 60 and 120, of 30 four of them.
     EXPECT_EQ(hatched, pinch ? 4 : 2) << pinch;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In the fight the eye follows the player's box centre at half a pixel a
+// frame (down while its centre is above it) and pulses: 0.1 less alpha while
+// its timer mod 10 is below 5, 0.1 more otherwise. It spits every 100 frames
+// with "wall_shot_1.wav", and the sound plays even when the shot table is
+// full and no spit is made.
+TEST_F(FortressWallTest, TheEyeFollowsThePlayerPulsesAndSoundsItsSpitEvenWithAFullTable) {
+  Start(0);
+  const EnemySlot &e = EnemyTable[wall];
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && GamePhase == 50; }, 3000, KeyRightBit));
+  const ShotSlot &eye = EnemyShotTable[e.Parent];
+  ASSERT_EQ(eye.Kind, 1000);
+  ASSERT_EQ(eye.Phase, 1);
+  int ups = 0, downs = 0;
+  for (int i = 0; i < 120; i++) {
+    int timer = eye.Timer, y = eye.Y;
+    float alpha = eye.Alpha;
+    int playerCentre = (int)PlayerRecord.Y + PlayerRecord.BoxTop + (PlayerRecord.BoxBottom - PlayerRecord.BoxTop) / 2;
+    EnemyTable[wall].HitPoints = 28;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ASSERT_EQ(e.State, 1);
+    double speed = y + 32 > playerCentre ? (y + Camera.Y < 32 ? 0.0 : -0.5) : (y + Camera.Y > 400 ? 0.0 : 0.5);
+    EXPECT_EQ(eye.SpeedY, speed) << i;
+    ups += speed < 0;
+    downs += speed > 0;
+    float expected = timer % 10 < 5 ? std::max(alpha - 0.1f, 0.0f) : std::min(alpha + 0.1f, 1.0f);
+    EXPECT_EQ(eye.Alpha, expected) << i;
+  }
+  EXPECT_GT(ups + downs, 0);
+  // The next spit falls on a full table.
+  ASSERT_TRUE(RunUntil([&] { return eye.Timer % 100 == 10; }, 100, 0));
+  int *sound = StageSound("wall_shot_1.wav");
+  ASSERT_NE(*sound, -1);
+  StopSound(*sound);
+  std::vector<int> fillers;
+  for (int i = 0; i < EnemyShotTableSize; i++) {
+    if (EnemyShotTable[i].FreeFlag == 0) continue;
+    ShotSlot &f = EnemyShotTable[i];
+    f = ShotSlot{};
+    f.FreeFlag = 0;
+    f.Kind = 9999;
+    f.Phase = 1;
+    f.StaysOffScreen = 1;
+    fillers.push_back(i);
+  }
+  int spits = 0;
+  for (const ShotSlot &t : EnemyShotTable) spits += t.FreeFlag == 0 && t.Kind == 1002;
+  RunTraceFrame(0);
+  int after = 0;
+  for (const ShotSlot &t : EnemyShotTable) after += t.FreeFlag == 0 && t.Kind == 1002;
+  EXPECT_EQ(after, spits);
+  EXPECT_TRUE(IsSoundPlayingNow(*sound));
+  for (int i : fillers) EnemyShotTable[i].FreeFlag = 1;
 }
 
 }  // namespace

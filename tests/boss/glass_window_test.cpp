@@ -5,6 +5,8 @@
 // the room again. A recorded fight replays to the same per-frame trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -78,6 +80,8 @@ class GlassWindowTest : public ::testing::Test {
     }
     return done();
   }
+  // One frame, the player's life kept full.
+  void Step() { RunUntil([] { return false; }, 1, 0); }
   int WallCell(int row, int column) {
     return GetAttributeCell((-Camera.Y) / 32 + row, (int)(-Camera.X) / 32 + column);
   }
@@ -205,6 +209,59 @@ TEST_F(GlassWindowTest, RecordedFightReplaysFrameForFrame) {
   std::vector<TraceFrame> second = record();
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 900u);  // 80 fragments × 12 set-up draws
+}
+
+// The first core's pieces: once the core is in place (its phase 5) each
+// piece flies at it at 6 a frame, stopping on each axis when it reaches
+// the core's centre; with both speeds 0 it circles: radius 0 and angle
+// (row - 1) × 2π / 3 at first, then 1 more a frame up to 16, after that 1
+// more while its timer mod 40 is below 20 and 1 less otherwise, the angle
+// 0.05 more a frame, its centre that far from the core's.
+TEST_F(GlassWindowTest, ThePiecesFlyToTheirCoreAndCircleIt) {
+  Start(0);
+  int core = FindType(11410);
+  ASSERT_GE(core, 0);
+  const EnemySlot &c = EnemyTable[core];
+  ASSERT_TRUE(RunUntil([&] { return c.LingerCounter == 5; }, 3000, 0));
+  int piece = FindType(21400 + GlassCorePiece(0, 2));  // row 1, column 6
+  ASSERT_GE(piece, 0);
+  const EnemySlot &p = EnemyTable[piece];
+  auto centreX = [](const EnemySlot &e) { return e.X + e.Width / 2; };
+  auto centreY = [](const EnemySlot &e) { return e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2; };
+  ASSERT_TRUE(RunUntil([&] { return p.State == 5 && p.StateTimer > 0; }, 400, 0));
+  EXPECT_NEAR(std::hypot(p.SpeedX, p.SpeedY), 6.0, 1e-4);
+  bool xStopped = false, yStopped = false;
+  while (p.State == 5) {
+    Step();
+    if (p.SpeedX == 0 && !xStopped) {
+      xStopped = true;
+      EXPECT_EQ(centreX(p), centreX(c));
+    }
+    if (p.SpeedY == 0 && !yStopped) {
+      yStopped = true;
+      EXPECT_EQ(centreY(p), centreY(c));
+    }
+    ASSERT_LT(frames, 5000);
+  }
+  ASSERT_EQ(p.State, 22);
+  EXPECT_EQ(p.SubCounter, 0);
+  EXPECT_EQ(p.Angle, (float)((1 - 1) * 6.283185307179586 / 3));
+  EXPECT_EQ(centreX(p), centreX(c));
+  EXPECT_EQ(centreY(p), centreY(c));
+  int radius = 0;
+  float angle = p.Angle;
+  for (int i = 0; i < 80; i++) {
+    int t = p.StateTimer;
+    Step();
+    ASSERT_EQ(p.State, 22);
+    radius += radius < 16 ? 1 : (t % 40 < 20 ? 1 : -1);
+    angle += 0.05f;
+    if (angle > 6.283185307179586) angle -= (float)6.283185307179586;
+    ASSERT_EQ(p.SubCounter, radius) << i;
+    ASSERT_EQ(p.Angle, angle) << i;
+    double d = std::hypot(centreX(p) - centreX(c), centreY(p) - centreY(c));
+    ASSERT_NEAR(d, radius, 1.5) << i;
+  }
 }
 
 }  // namespace

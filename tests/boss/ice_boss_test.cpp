@@ -34,6 +34,8 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "tools/bmp_writer.h"
+#include "tools/sound_fixtures.h"
+#include "frame/sound.h"
 
 #include "boss_fight_harness.h"
 
@@ -44,6 +46,8 @@ using boss_harness::FindType;
 
 void WriteIceTalks() {
   WriteTalkFixtures();
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/vidir.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f));  // the familiar's cry
   WriteFixtureFile("data/scenario/talk.txt",
                    TalkScriptText() + "*ゼッペリン4ボス前 あ @c @end\n*ゼッペリン4戦闘後1 あ @c @end\n"
                                       "*ゼッペリン4戦闘後2 あ @c @end\n*ゼッペリン4戦闘後3 あ @c @end\n");
@@ -438,7 +442,7 @@ TEST_F(IceBossTest, TheSecondCharacterMeetsTheVisitorAloneAndWithoutTheItem) {
 // The burning flames: R, o and d drawn once a frame, (GetRandom(9) - 4) / d
 // per flame. From timer 364 R is negative: the range of the draw is below 1
 // (0, one draw) and the flame size 2R is passed as 0.
-TEST_F(IceBossTest, TheBurningFlamesPastTimer364KeepTheDrawsAndPassSizeZero) {
+TEST_F(IceBossTest, TheBurningFlamesPastTimer364KeepTheDrawsAndPassTheirNegativeSize) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   e.State = 16;
@@ -448,8 +452,10 @@ TEST_F(IceBossTest, TheBurningFlamesPastTimer364KeepTheDrawsAndPassSizeZero) {
     int Timer, SizeParam;
     int MinO, MaxO;
   };
-  // t 364: R -1, r 0, o 0 + 1; t 368: R -2, r -1, o 2; t 200: R 40, r 41, o -40..0; t 0: R 40, r 81.
-  const Case cases[] = {{364, 0, 1, 1}, {368, 0, 2, 2}, {200, 80, -40, 0}, {0, 80, -40, 40}, {300, 30, -15, 1}};
+  // t 364: R -1, r 0, o 0 + 1, size 2R = -2; t 368: R -2, r -1, o 2, size -4; t 380: R -5, o 5,
+  // size -10; t 200: R 40, r 41, o -40..0; t 0: R 40, r 81.
+  const Case cases[] = {{364, -2, 1, 1},   {368, -4, 2, 2},  {380, -10, 5, 5},
+                        {200, 80, -40, 0}, {0, 80, -40, 40}, {300, 30, -15, 1}};
   for (const Case &c : cases) {
     e.StateTimer = c.Timer;
     e.BlendParam = 0.9f;
@@ -477,7 +483,8 @@ TEST_F(IceBossTest, TheBurningFlamesPastTimer364KeepTheDrawsAndPassSizeZero) {
   }
 }
 
-// With every player-shot slot taken the familiar is not sent; the scene goes on.
+// With every player-shot slot taken the familiar is not sent, but its cry
+// sounds all the same; the scene goes on.
 TEST_F(IceBossTest, AFullPlayerShotTableSkipsTheFamiliar) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
@@ -487,7 +494,11 @@ TEST_F(IceBossTest, AFullPlayerShotTableSkipsTheFamiliar) {
     PlayerShotTable[i].FreeFlag = 0;
     PlayerShotTable[i].Kind = 999;
   }
+  ASSERT_NE(SoundVidir, -1);
+  EXPECT_FALSE(IsSoundPlayingNow(SoundVidir));
   UpdateIceBoss(boss, 11300, 0, 0);
+  EXPECT_TRUE(IsSoundPlayingNow(SoundVidir));
+  StopSound(SoundVidir);
   EXPECT_EQ(GamePhase, 2008);
   EXPECT_EQ(e.StateTimer, 181);
   for (int i = 0; i < PlayerShotTableSize; i++) EXPECT_EQ(PlayerShotTable[i].Kind, 999);

@@ -337,6 +337,42 @@ TEST_F(PartsBossTest, StoryModeAsksForTheTalkOnceAndWaitsForIt) {
   EXPECT_EQ(IntroTalkFlag, 0);
 }
 
+// Each part starts as a 64×64 block (hit box 4..28 both ways) just left of
+// the view; the two of column 0 reach 32 pixels into it and cover the shut
+// wall there (view x 0..31, y 208..271 and the bob) until they leave.
+TEST_F(PartsBossTest, ThePartsStartAs64PixelBlocksAndColumnZeroCoversTheWallsEdge) {
+  Start(0);
+  ASSERT_NO_FATAL_FAILURE(RunToFight());
+  int part = FindType(11510 + 24);
+  ASSERT_GE(part, 0);
+  const EnemySlot &p = EnemyTable[part];
+  EXPECT_EQ(p.Width, 64);
+  EXPECT_EQ(p.Height, 64);
+  EXPECT_EQ(p.BoxLeft, 4);
+  EXPECT_EQ(p.BoxRight, 28);
+  EXPECT_EQ(p.BoxTop, 4);
+  EXPECT_EQ(p.BoxBottom, 28);
+  EXPECT_EQ(ScreenX(p.X), -32);
+  EXPECT_EQ(ScreenY(p.HistoryY[0]), 208);
+  for (int i = 0; i < 100; i++) {
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+  }
+  ASSERT_TRUE(p.State == 1 || p.State == 30);
+  EXPECT_EQ(ScreenX(p.X), -32);
+  int top = ScreenY(p.Y);
+  EXPECT_GE(top, 208);
+  EXPECT_LE(top, 216);  // the bob adds 0..8
+  // Mirrored, the sheet's cell (0, 0) lies at view x 0..31 with its white
+  // left edge at x 31; rows 32..63 are covered again by the upper half of
+  // the part below (cell 32, drawn later, bobbing alike).
+  for (int y : {0, 16, 31, 32, 48, 63}) {
+    for (int x : {0, 15, 30}) EXPECT_EQ(BackBufferPixel(x, top + y), CellColour(0, 0)) << x << " " << y;
+    EXPECT_EQ(BackBufferPixel(31, top + y), 0xFFFFFFu) << y;
+  }
+  EXPECT_EQ(BackBufferPixel(16, 112), 0x808080u);  // the wall above the parts
+}
+
 // ---- one rebuild --------------------------------------------------------------------------
 
 TEST_F(PartsBossTest, TheRebuildLeavesEvery15FramesAndTheEyeFiresOnItsTenthFrame) {

@@ -6,6 +6,8 @@
 // same per-frame trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -23,6 +25,10 @@
 #include "support/headless.h"
 
 #include "boss_fight_harness.h"
+#include "frame/random.h"
+#include "frame/sound.h"
+#include "stage/stage_load.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -38,6 +44,13 @@ int CountShots(int kind) {
 
 void WriteScytheFixtures() {
   WriteTalkFixtures();
+  // The taunts (zuva_04..zuva_07) and the swing, so that a test can hear them.
+  std::filesystem::create_directories("data/voice");
+  std::filesystem::create_directories("data/sound");
+  for (const char *voice : {"data/voice/zuva_04.wav", "data/voice/zuva_05.wav", "data/voice/zuva_06.wav",
+                            "data/voice/zuva_07.wav"})
+    WriteWavFixture(voice, 22050, 1, 16, MakeLevelSamples(22050, 0.1f));
+  WriteWavFixture("data/sound/scythe_swing.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.1f));
   WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*ゼッペリン3ボス前 あ @c @end\n*ゼッペリン3戦闘後 い @c @end\n");
 }
 
@@ -92,6 +105,8 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 23; }, 5, 0));
   EXPECT_EQ(e.NoContactDamage, 1);
   int companion = FindType(11220);
+  ASSERT_GE(companion, 0);
+  EXPECT_EQ(EnemyTable[companion].State, 22);  // it leaves with the pinch
   // The player far left: the figure's centre is clamped to view x 200.
   PlacePlayer(-(int)Camera.X + 10, StandingY, MoveModeGround);
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 24; }, 400, 0));
@@ -99,7 +114,7 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   EXPECT_EQ(e.Height, 352);
   EXPECT_EQ(e.X + e.Width / 2 + (int)Camera.X, 200);
   EXPECT_EQ(e.HitPoints, 14);
-  if (companion >= 0) { EXPECT_NE(EnemyTable[companion].TypeId == 11220 && EnemyTable[companion].State == 1, true); }
+  EXPECT_EQ(FindType(11220), -1);  // gone above the view
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 400, 0));
   // A shot press answers with a counter swing, its spinning swing and sweep.
   RunTraceFrame(KeyShotBit);
@@ -143,6 +158,246 @@ TEST_F(ScytheBossTest, RecordedFightReplaysFrameForFrame) {
   std::vector<TraceFrame> first;
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays([this] { Start(0); }, keys, &first));
   EXPECT_GT(first.back().RandomDraws, 20u);
+}
+
+// ---- the companion, the spin's sound and the taunt --------------------------------------
+
+// The companion is set up at view (281, 368) with its target y 135, rises
+// 1.5 a frame and takes its target once it is less than 1.5 above it: from
+// y 368 after k moves y = 368 − 1.5k, the test passes at k = 155 (y 135),
+// so the 156th frame in state 6 sets 135 and moves once more (133.5). It
+// hovers ±0.25 over 80 frames, fades in to 0.6, and at the boss's pinch it
+// rises 6 a frame until its bottom is above the view.
+TEST_F(ScytheBossTest, TheCompanionRisesHoversAndLeavesAtThePinch) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(RunUntilAlive([] { return FindType(11220) >= 0 && EnemyTable[FindType(11220)].State == 6; }, 3000, 0));
+  int c = FindType(11220);
+  const EnemySlot &k = EnemyTable[c];
+  EXPECT_EQ(k.X + (int)Camera.X, 281);
+  EXPECT_EQ(k.Y + Camera.Y, 368);
+  EXPECT_EQ(k.HistoryIndex + Camera.Y, 135);
+  EXPECT_EQ(k.Width, 98);
+  int rising = 0;
+  while (k.State == 6 && rising < 300) {
+    RunTraceFrame(0);
+    rising++;
+  }
+  EXPECT_EQ(rising, 156);
+  EXPECT_EQ(k.PreciseY + Camera.Y, 133.5);
+  for (int i = 0; i < 80; i++) {
+    int t = k.StateTimer;
+    RunTraceFrame(0);
+    ASSERT_EQ(k.SpeedY, t % 80 < 40 ? 0.25 : -0.25) << t;
+  }
+  EXPECT_EQ(k.PreciseY + Camera.Y, 133.5);  // 40 down, 40 up
+  EXPECT_EQ(k.BlendParam, 0.6f);
+  // The pinch.
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  e.HitPoints = 14;
+  double y0 = k.PreciseY + Camera.Y;
+  int frames = 0;
+  while (k.FreeFlag == 0 && k.TypeId == 11220 && frames < 100) {
+    if (frames == 0) y0 = k.PreciseY + Camera.Y;
+    RunTraceFrame(0);
+    if (frames == 0) {
+      EXPECT_EQ(e.PinchReached, 1);
+      EXPECT_EQ(k.State, 22);
+    }
+    frames++;
+  }
+  // Frame j tests the y after j - 1 moves of 6: gone once trunc(y) + 98 < 0.
+  int expected = 1;
+  while ((int)(y0 - 6 * (expected - 1)) + 98 >= 0) expected++;
+  EXPECT_EQ(frames, expected);
+}
+
+// At full spin the swing sounds every 10 frames: whenever the timer plus 5
+// is a multiple of (int)(10 / 1.0).
+TEST_F(ScytheBossTest, AtFullSpinTheSwingSoundsEveryTenFrames) {
+  Start(0);
+  const EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  int *swing = StageSound("scythe_swing.wav");
+  ASSERT_NE(*swing, -1);
+  int sounded = 0;
+  for (int i = 0; i < 40; i++) {
+    StopSound(*swing);
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ASSERT_EQ(e.State, 1);
+    bool now = IsSoundPlayingNow(*swing) == 1;
+    EXPECT_EQ(now, (e.StateTimer + 5) % 10 == 0) << e.StateTimer;
+    sounded += now;
+  }
+  EXPECT_EQ(sounded, 4);
+}
+
+// Sixty frames after the player's life ran out the boss taunts once: one of
+// zuva_04 and zuva_05 (zuva_06 and zuva_07 in its pinch), its voices muted
+// afterwards.
+TEST_F(ScytheBossTest, SixtyFramesAfterThePlayersDeathItTauntsOnce) {
+  Start(0);
+  const EnemySlot &e = EnemyTable[boss];
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  auto taunting = [] {
+    for (int n : {3, 4, 5, 6})
+      if (IsSoundPlayingNow(BossVoicesZuva[n]) == 1) return n;
+    return -1;
+  };
+  for (int n : {3, 4, 5, 6}) ASSERT_NE(BossVoicesZuva[n], -1) << n;
+  PlayerRecord.Life = 0;
+  for (int frame = 1; frame <= 59; frame++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(taunting(), -1) << frame;
+    ASSERT_EQ(PlayerDeathFrames, frame);
+  }
+  RunTraceFrame(0);
+  EXPECT_EQ(PlayerDeathFrames, 60);
+  int n = taunting();
+  EXPECT_TRUE(n == 3 || n == 4) << n;
+  EXPECT_EQ(e.VoiceMute, 1);
+  for (int i : {3, 4, 5, 6}) StopSound(BossVoicesZuva[i]);
+  RunTraceFrame(0);
+  EXPECT_EQ(taunting(), -1);  // once
+}
+
+// ---- the figure's ghost, blade and leap ---------------------------------------------------
+
+// Runs to the tall figure walking in the room (state 22), the player kept alive.
+void RunToTheFigure(EnemySlot &e) {
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  e.HitPoints = 14;
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
+}
+
+// The ghost attack pulls the player 4 pixels a frame towards the figure's
+// centre and lets a rising ghost (1222) go on every 8th frame; the growing
+// ring (1240) comes at its timer 12 and the blade part (1245) at 18. Then
+// the falling blade (1210) with the boss shown and open to shots again, and
+// the shrinking ring (1241) at timer 165 of state 19, back to the walk.
+TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_NO_FATAL_FAILURE(RunToTheFigure(e));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 2000, 0));
+  EXPECT_EQ(e.HistoryIndex, 1);
+  EXPECT_EQ(e.ReactionsA[100], 1000);  // every shot deflected while it summons
+  // The player is kept unhurt (a hurt player is not pulled) and so in reach of the pull.
+  ASSERT_TRUE(RunUntilAlive([] { return PlayerRecord.HurtFlag == 0; }, 60, 0));
+  int pulls = 0;
+  std::vector<int> ghostTimers;
+  int ringAt = -1, bladePartAt = -1;
+  while (e.State == 4) {
+    int t = e.StateTimer;
+    double x = PlayerRecord.X;
+    int centre = e.X + e.Width / 2, player = (int)(PlayerRecord.X + PlayerRecord.Width / 2);
+    int ghosts = CountShots(1222), rings = CountShots(1240), parts = CountShots(1245);
+    bool calm = PlayerRecord.PlayState == 0 && PlayerRecord.HurtFlag == 0;
+    PlayerRecord.Life = 28;
+    PlayerRecord.Invincible = 1;
+    RunTraceFrame(0);
+    if (calm && PlayerRecord.HurtFlag == 0) {
+      EXPECT_EQ(PlayerRecord.X - x, player < centre ? 4.0 : -4.0) << t;
+      pulls++;
+    }
+    if (CountShots(1222) > ghosts) ghostTimers.push_back(t);
+    if (CountShots(1240) > rings) ringAt = t;
+    if (CountShots(1245) > parts) bladePartAt = t;
+    if (t <= 17) { EXPECT_EQ(e.State == 4 ? e.Pose : 1, 1) << t; }
+  }
+  EXPECT_GT(pulls, 100);
+  for (size_t i = 0; i < ghostTimers.size(); i++) EXPECT_EQ(ghostTimers[i], 8 * (int)i);
+  EXPECT_GE(ghostTimers.size(), 15u);
+  EXPECT_EQ(ringAt, 12);
+  EXPECT_EQ(bladePartAt, 18);
+  EXPECT_EQ(e.State, 18);
+  int blades = CountShots(1210);
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State != 18; }, 40, 0));
+  EXPECT_EQ(e.State, 19);
+  EXPECT_EQ(CountShots(1210), blades + 1);
+  EXPECT_EQ(e.Hidden, 0);
+  EXPECT_EQ(e.Pose, 2);
+  EXPECT_NE(e.ReactionsA[100], 1000);  // the boss table again
+  EXPECT_NE(e.ReactionsA[100], -1000);
+  int shrinkingAt = -1;
+  while (e.State == 19) {
+    int t = e.StateTimer, rings = CountShots(1241);
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    if (CountShots(1241) > rings) shrinkingAt = t;
+  }
+  EXPECT_EQ(shrinkingAt, 165);
+  EXPECT_EQ(e.State, 22);
+  EXPECT_EQ(e.Pose, 0);
+}
+
+// The figure's states last the frames they are given: the ghost 120 (15
+// ghosts), the blade's raising 10, the blade 180. Disabled until these
+// states count their last frame like the others.
+TEST_F(ScytheBossTest, DISABLED_TheGhostAndTheBladeLastTheirFrames) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_NO_FATAL_FAILURE(RunToTheFigure(e));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 2000, 0));
+  int frames = 0, ghosts = 0;
+  while (e.State == 4) {
+    int before = CountShots(1222);
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    frames++;
+    ghosts += CountShots(1222) > before;
+  }
+  EXPECT_EQ(frames, 120);
+  EXPECT_EQ(ghosts, 15);
+  frames = 0;
+  while (e.State == 18) RunTraceFrame(0), frames++;
+  EXPECT_EQ(frames, 10);
+  frames = 0;
+  while (e.State == 19) PlayerRecord.Life = 28, RunTraceFrame(0), frames++;
+  EXPECT_EQ(frames, 180);
+}
+
+// A hit while it walks sends the figure leaping away: pose 4 at first, at
+// timer 10 up at 16 a frame (flying, pose 2 frame 2); once its bottom is
+// above view y -18 it waits there and, past timer 21, drops in again near
+// the player (state 21, then 24).
+TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
+  Start(0);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_NO_FATAL_FAILURE(RunToTheFigure(e));
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 1, 0, 0);
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 7; }, 5, 0));
+  EXPECT_EQ(e.ReactionsA[100], -1000);  // every shot ignored while it leaps
+  bool rose = false;
+  int hitTop = -1;
+  while (e.State == 7) {
+    int t = e.StateTimer;
+    double y = e.PreciseY;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    if (t < 10) {
+      EXPECT_EQ(e.Pose, 4) << t;
+      EXPECT_EQ(e.SpeedX, 0) << t;
+    }
+    if (t == 10) {
+      EXPECT_EQ(e.Pose, 2);
+      EXPECT_EQ(e.Frame, 2);
+      EXPECT_EQ(e.Flying, 1);
+      EXPECT_EQ(e.PreciseY, y - 16);
+      rose = true;
+    }
+    if (hitTop < 0 && e.Y + e.Height + Camera.Y < -18) hitTop = t;
+  }
+  EXPECT_TRUE(rose);
+  EXPECT_GE(hitTop, 10);
+  EXPECT_EQ(e.State, 21);
+  EXPECT_EQ(e.SpeedY, 18);
+  EXPECT_EQ(e.Flying, 0);
+  EXPECT_NE(e.ReactionsA[100], -1000);  // the boss table again
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 24);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -27,6 +30,9 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "enemy/enemy_dispatch.h"
+#include "frame/sound.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -37,6 +43,10 @@ using namespace boss_harness;
 // boss to be gone (51).
 void WriteSwordTalks() {
   WriteTalkFixtures();
+  // The pinch jump's three voices (006_19..006_21), so that a test can tell them apart.
+  std::filesystem::create_directories("data/voice");
+  for (const char *voice : {"data/voice/006_19.wav", "data/voice/006_20.wav", "data/voice/006_21.wav"})
+    WriteWavFixture(voice, 22050, 1, 16, MakeLevelSamples(22050, 0.1f));
   WriteFixtureFile("data/scenario/talk.txt", "*グローラボス前 あ @c @end\n" + TalkScriptText() +
                                                  "*グローラ戦闘後 あ @flag 0 1 @stop 50 = 1 い @c @flag 1 1 "
                                                  "@stop 51 = 1 @end\n");
@@ -129,6 +139,232 @@ TEST_F(SwordBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 1);
+}
+
+// Fights on in the stand, slash and leap (keys idle, life kept) until
+// done(); false when it never came.
+template <class F> bool FightUntil(F done, int limit) {
+  return RunUntilAlive(done, limit, 0);
+}
+
+// A blade line as it was thrown: kind, direction and its centre where the
+// boss placed it (screen x, world y) - the shot has made its first move.
+struct BladeLine {
+  int Timer, Kind, Direction, ScreenX, WorldY;
+  bool operator==(const BladeLine &o) const {
+    return Timer == o.Timer && Kind == o.Kind && Direction == o.Direction && ScreenX == o.ScreenX && WorldY == o.WorldY;
+  }
+};
+std::ostream &operator<<(std::ostream &out, const BladeLine &b) {
+  return out << "{t " << b.Timer << " kind " << b.Kind << " dir " << b.Direction << " x " << b.ScreenX << " y "
+             << b.WorldY << "}";
+}
+
+std::set<int> LiveBladeLines() {
+  std::set<int> live;
+  for (int i = 0; i < EnemyShotTableSize; i++)
+    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind >= 620 && EnemyShotTable[i].Kind <= 623) live.insert(i);
+  return live;
+}
+
+// In the pinch the boss jumps, hangs from timer 2 and throws its seven
+// blade lines at timers 20 to 50 (lines 620 across, 621 and 622 from the
+// view's top, 623 from its bottom), falls from timer 20 and throws a last
+// 620 on landing, then stands again. sx, sy: the boss's screen position
+// when it throws, F its facing.
+TEST_F(SwordBossTest, ThePinchJumpThrowsItsBladeLinesAtTheirPlacesAndTimes) {
+  Start();
+  int s = WaitForBossFight(10600);
+  ASSERT_EQ(GamePhase, 50);
+  EnemySlot &e = EnemyTable[s];
+  e.HitPoints = 14;
+  ASSERT_TRUE(FightUntil([&] { return e.State == 4; }, 3000));
+  std::vector<BladeLine> thrown, expected;
+  int hangFrom = -1;
+  for (int frame = 0; frame < 200 && e.State == 4; frame++) {
+    std::set<int> before = LiveBladeLines();
+    int t = e.StateTimer, f = e.Facing, cameraX = (int)Camera.X;  // the view as the boss throws
+    int sx = e.X + cameraX, sy = e.Y + Camera.Y, y = e.Y, width = e.Width;
+    int top = -Camera.Y, bottom = 479 - Camera.Y;
+    bool landing = e.Airborne == 0 && e.Flying == 0 && t > 2;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    if (t == 1 && e.StateTimer == 2) hangFrom = frame;  // hanging: the timer runs from 2
+    for (int i : LiveBladeLines()) {
+      if (before.count(i)) continue;
+      const ShotSlot &b = EnemyShotTable[i];
+      thrown.push_back({landing ? -1 : t, b.Kind, b.Direction, (int)(b.X + b.Width / 2 - b.SpeedX) + cameraX,
+                        (int)(b.Y + b.Height / 2 - b.SpeedY)});
+
+    }
+    switch (t) {
+      case 20: expected.push_back({20, 620, f, 960 * (1 - f) - 320 * f, y + 36}); break;
+      case 25: expected.push_back({25, 621, f, f ? sx - sy : sx + sy + 112, top}); break;
+      case 30: expected.push_back({30, 621, 1 - f, f ? sx + sy + 96 : sx - sy + 16, top}); break;
+      case 35: expected.push_back({35, 620, 1 - f, 320 * f - 960 * (1 - f), y + 100}); break;
+      case 40: expected.push_back({40, 622, f, sx + 40 + f * (width - 80), top}); break;
+      case 45: expected.push_back({45, 623, f, f ? sx - sy + 224 : sx + sy - 128, bottom}); break;
+      case 50: expected.push_back({50, 623, 1 - f, f ? sx + sy - 192 : sx - sy + 288, bottom}); break;
+      default: break;
+    }
+    if (landing) expected.push_back({-1, 620, f, 960 * (1 - f) - 320 * f, y + 52});
+    if (t == 5) { EXPECT_EQ(e.Flying, 1); }
+    if (t == 20) { EXPECT_EQ(e.Flying, 0); }
+  }
+  EXPECT_GE(hangFrom, 0);
+  EXPECT_EQ(e.State, 1);
+  ASSERT_EQ(expected.size(), 8u);
+  EXPECT_EQ(thrown, expected);
+}
+
+// The voice of the pinch jump follows its roll: below 34 "006_21" as it
+// starts to hang; 34 to 66 "006_19" and above 66 "006_20" at timer 8.
+TEST_F(SwordBossTest, ThePinchJumpsVoiceSplitsItsRollAt34And66) {
+  Start(true);  // (the room with its fixtures: the talks and the voices)
+  int s = WaitForBossFight(10600);
+  ASSERT_EQ(GamePhase, 50);
+  EnemySlot &e = EnemyTable[s];
+  auto playing = [](int entry) { return IsSoundPlayingNow(BossVoices006[entry]) == 1; };
+  for (int entry : {18, 19, 20}) ASSERT_NE(BossVoices006[entry], -1) << entry;
+  for (int roll : {0, 33, 34, 50, 66, 67, 99}) {
+    for (int entry : {18, 19, 20}) StopSound(BossVoices006[entry]);
+    e.State = 4;
+    e.StateTimer = 1;
+    e.SpeedY = -4;
+    e.SubCounter = roll;
+    UpdateStageBosses(s, 10600, 0, 0);  // starts to hang
+    EXPECT_EQ(e.StateTimer, 2) << roll;
+    EXPECT_EQ(playing(20), roll < 34) << roll;
+    EXPECT_FALSE(playing(18) || playing(19)) << roll;
+    e.StateTimer = 8;
+    UpdateStageBosses(s, 10600, 0, 0);
+    EXPECT_EQ(playing(19), roll > 66) << roll;
+    EXPECT_EQ(playing(18), roll > 33 && roll <= 66) << roll;
+  }
+  for (int entry : {18, 19, 20}) StopSound(BossVoices006[entry]);
+}
+
+// A back-step from a fresh stand adds 1 or 2 to the count; on landing the
+// timer goes back to 10 and the boss stands still, then chooses again 11
+// frames later (a walk or another back-step). Disabled until the landing
+// frame counts its timer like every other frame of the stand (today the
+// choice comes 12 frames later).
+TEST_F(SwordBossTest, DISABLED_ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
+  Start();
+  int s = WaitForBossFight(10600);
+  ASSERT_EQ(GamePhase, 50);
+  EnemySlot &e = EnemyTable[s];
+  bool stepped = false;
+  for (int frame = 0; frame < 3000 && !stepped; frame++) {
+    int count = BackstepCount;
+    PlayerRecord.Life = 28;
+    e.HitPoints = 28;
+    RunTraceFrame(0);
+    if (e.State == 1 && count == 0 && BackstepCount != 0) {
+      stepped = true;
+      EXPECT_TRUE(BackstepCount == 1 || BackstepCount == 2);
+      EXPECT_EQ(e.SpeedY, -4 + 0.65);  // moved once after the step's -4
+      EXPECT_EQ(e.Pose, 3);
+      EXPECT_EQ(e.Frame, 1);
+    }
+  }
+  ASSERT_TRUE(stepped);
+  ASSERT_TRUE(FightUntil([&] { return BackstepCount == 0; }, 200));
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.StateTimer, 11);  // set to 10 on landing, counted with the frame
+  EXPECT_EQ(e.SpeedX, 0);
+  EXPECT_EQ(e.Pose, 0);
+  EXPECT_EQ(e.Frame, 0);
+  for (int i = 1; i <= 10; i++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(e.State, 1) << i;
+    ASSERT_EQ(e.Pose, 0) << i;
+    ASSERT_EQ(e.SpeedX, 0) << i;
+  }
+  RunTraceFrame(0);  // the 11th frame: timer 21, the choice
+  EXPECT_EQ(e.State, 1);
+  // A walk (pose 1, 5 pixels a frame, its legs already moving) or a back-step.
+  EXPECT_TRUE((e.Pose == 1 && std::fabs(e.SpeedX) == 5) || (e.Pose == 3 && e.Frame == 1 && std::fabs(e.SpeedX) == 6))
+      << e.Pose << " " << e.Frame << " " << e.SpeedX;
+}
+
+// The combo roll comes only after the first two slashes of a stand
+// (one draw each); a third slash makes no roll, so a fourth never comes.
+TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
+  Start();
+  int s = WaitForBossFight(10600);
+  ASSERT_EQ(GamePhase, 50);
+  EnemySlot &e = EnemyTable[s];
+  // Over a fight no stand of slashes makes more than three.
+  int most = 0;
+  for (int frame = 0; frame < 1200; frame++) {
+    PlayerRecord.Life = 28;
+    e.HitPoints = 28;
+    RunTraceFrame(0);
+    if (e.State == 2) most = std::max(most, e.SubCounter);
+  }
+  EXPECT_GE(most, 1);
+  EXPECT_LE(most, 3);
+  for (int made : {0, 1, 2}) {
+    e.State = 2;
+    e.StateTimer = 18;
+    e.SubCounter = made;
+    SlashComboFlag = 0;
+    uint32_t before = RandomDrawCount;
+    UpdateStageBosses(s, 10600, 0, 0);  // timer 19: the slash's shot and the roll
+    EXPECT_EQ(e.StateTimer, 19);
+    EXPECT_EQ(e.SubCounter, made + 1);
+    EXPECT_EQ(RandomDrawCount - before, made < 2 ? 1u : 0u) << made;
+    if (made == 2) { EXPECT_EQ(SlashComboFlag, 0); }
+  }
+  // A flagged combo restarts the slash at timer 40; without it the stand ends after 49.
+  e.StateTimer = 39;
+  SlashComboFlag = 1;
+  UpdateStageBosses(s, 10600, 0, 0);
+  EXPECT_EQ(e.StateTimer, 0);
+  EXPECT_EQ(SlashComboFlag, 0);
+  EXPECT_EQ(e.State, 2);
+}
+
+// Beaten while it hangs in its pinch jump (story mode), the boss stays in the
+// air through its after-fight scene and warps away from there: 16 pixels up
+// a frame from timer 10 of state 416.
+TEST_F(SwordBossTest, BeatenWhileHangingItStaysInTheAirAndWarpsAwayFromThere) {
+  Start(true);
+  int s = WaitForBossFight(10600);
+  ASSERT_EQ(GamePhase, 50);
+  EnemySlot &e = EnemyTable[s];
+  e.HitPoints = 14;
+  ASSERT_TRUE(FightUntil([&] { return e.State == 4 && e.StateTimer == 5; }, 3000));
+  ASSERT_EQ(e.Flying, 1);
+  int y = e.Y;
+  double precise = e.PreciseY;
+  // The last hit point goes to a shot on its box.
+  e.HitPoints = 1;
+  ClearPlayerShots();
+  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 0);
+  int held = 0;
+  for (int frame = 0; frame < 3000 && e.State != 416; frame++) {
+    PlayerRecord.Life = 28;
+    RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+    ASSERT_EQ(e.Y, y) << frame;
+    ASSERT_EQ(e.PreciseY, precise) << frame;
+    ASSERT_EQ(e.Flying, 1) << frame;
+    held++;
+  }
+  ASSERT_EQ(e.State, 416);
+  EXPECT_GE(held, 40);
+  for (int frame = 0; frame < 40 && e.State == 416; frame++) {
+    int t = e.StateTimer;
+    double before = e.PreciseY;
+    RunTraceFrame(0);
+    if (t < 10) {
+      EXPECT_EQ(e.PreciseY, before) << t;
+    } else if (e.State == 416) {
+      EXPECT_EQ(e.PreciseY, before - 16) << t;
+    }
+  }
+  EXPECT_EQ(e.State, 417);
 }
 
 }  // namespace

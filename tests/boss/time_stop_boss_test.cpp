@@ -27,6 +27,8 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "enemy/enemy_dispatch.h"
+#include "frame/input.h"
 
 namespace {
 
@@ -81,9 +83,11 @@ TEST_F(TimeStopBossTest, DashesInBehindItsKnifeLineLandsAndStopsTimeUntil21Frame
   EXPECT_EQ(lines, 5);
   EXPECT_EQ(e.Y + e.BoxBottom, 384);
   EXPECT_EQ(e.X + e.Width + (int)Camera.X, 608);
-  // The player keeps away: the first stand chooses the time stop.
+  // The player keeps away: the first stand chooses the time stop. The shot
+  // is held through the stand.
   ThunderOn = 1;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 4; }, 600));
+  for (int i = 0; i < 600 && e.State != 4; i++) RunTraceFrame(e.State == 1 ? (unsigned)KeyShotBit : 0u);
+  ASSERT_EQ(e.State, 4);
   int background = BackgroundLayer[BackgroundFar].Graphic, twin = TimeStopBackdrop;
   RunTraceFrame(KeyShotBit);  // the shot held as time stops keeps the weapon quiet
   EXPECT_EQ(PlayerRecord.ShotHeldInDoor, 1);
@@ -114,6 +118,19 @@ TEST_F(TimeStopBossTest, DashesInBehindItsKnifeLineLandsAndStopsTimeUntil21Frame
   // The thaw released the weapon.
   EXPECT_EQ(PlayerRecord.ShotHeldInDoor, 0);
   EXPECT_EQ(PlayerRecord.InputLocked, 0);
+  // Only a held shot keeps the weapon quiet: one pressed on the very frame
+  // that time stops does not.
+  for (int button : {ButtonStatePressed, ButtonStateHeld}) {
+    EnemyTable[s].State = 4;
+    EnemyTable[s].StateTimer = 0;
+    PlayerRecord.FreezeState = 0;
+    PlayerRecord.ShotHeldInDoor = 0;
+    FrameButtons[ButtonShot] = button;
+    UpdateStageBosses(s, 10700, 0, 0);
+    EXPECT_EQ(PlayerRecord.FreezeState, 2) << button;
+    EXPECT_EQ(PlayerRecord.ShotHeldInDoor, button == ButtonStateHeld ? 1 : 0) << button;
+  }
+  FrameButtons[ButtonShot] = 0;
 }
 
 TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) {

@@ -29,6 +29,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "enemy/enemy_dispatch.h"
 
 namespace {
 
@@ -115,6 +116,74 @@ TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 3);
   EXPECT_EQ(e.Frame, 1);
+}
+
+int CountShots(int kind) {
+  int n = 0;
+  for (const ShotSlot &s : EnemyShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
+  return n;
+}
+
+// After its stance the boss raises the storm: shot 800 in the storm's first
+// frame, then it stands again after timer 120 with a new stand time
+// (10, 20 or 30). In the pinch the push wind comes three times in ten: a
+// shot 801 at timers 29, 89 and 149 (each with a draw for its height and one
+// of eight voices), the jump at 180 and a new stand once it is down.
+TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeItsJump) {
+  Start();
+  int s = WaitForBossFight(10800);
+  ASSERT_EQ(GamePhase, 50);
+  EnemySlot &e = EnemyTable[s];
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 400));
+  int storms = CountShots(800);
+  int frames = 0;
+  while (e.State == 4 && frames < 200) {
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    frames++;
+    if (frames == 1) { EXPECT_EQ(CountShots(800), storms + 1); }
+  }
+  EXPECT_EQ(frames, 122);  // timers 0..121: the frame past 120 stands again
+  EXPECT_EQ(e.State, 1);
+  EXPECT_TRUE(e.Parent == 10 || e.Parent == 20 || e.Parent == 30) << e.Parent;
+  // The pinch: on to the push wind.
+  e.HitPoints = 14;
+  ASSERT_TRUE(RunUntilAlive([&] {
+    e.HitPoints = 14;
+    return e.State == 2;
+  }, 3000));
+  std::vector<int> shotTimers;
+  bool jumped = false;
+  for (int i = 0; i < 400 && e.State == 2; i++) {
+    int before = CountShots(801);
+    PlayerRecord.Life = 28;
+    e.HitPoints = 14;
+    RunTraceFrame(0);
+    if (CountShots(801) > before) shotTimers.push_back(e.StateTimer);
+    if (e.State == 2 && e.StateTimer == 180) {
+      jumped = true;
+      EXPECT_EQ(e.Pose, 1);
+      EXPECT_EQ(e.Frame, 0);
+      EXPECT_EQ(e.SpeedY, -20 + 0.65);  // moved once after the jump's -20
+    }
+  }
+  EXPECT_EQ(shotTimers, (std::vector<int>{29, 89, 149}));
+  EXPECT_TRUE(jumped);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_TRUE(e.Parent == 10 || e.Parent == 20 || e.Parent == 30) << e.Parent;
+  // Each shot frame draws two numbers more than the frame before it: the
+  // height (3) and the voice (8).
+  for (int t : {28, 88, 148}) {
+    e.State = 2;
+    e.StateTimer = t - 1;
+    uint32_t before = RandomDrawCount;
+    UpdateStageBosses(s, 10800, 0, 0);
+    uint32_t plain = RandomDrawCount - before;
+    before = RandomDrawCount;
+    UpdateStageBosses(s, 10800, 0, 0);
+    EXPECT_EQ(e.StateTimer, t + 1);
+    EXPECT_EQ(RandomDrawCount - before, plain + 2) << t;
+  }
 }
 
 // The storm (shot 800) covers the whole view: with a white veil picture its

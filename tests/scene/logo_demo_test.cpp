@@ -102,44 +102,56 @@ TEST_F(LogoTest, StartOrPauseOnAnyPassButTheEntryGoesToTheTitle) {
   }
 }
 
-TEST_F(LogoTest, TheSecondCharactersBadgeRollsInAndOutAndFlickersOnceFadedOut) {
+// The badge's colour over the faded logo at alpha a: d + (s - d) p / 255
+// per channel, truncated toward zero, with p = trunc(a 255).
+uint32_t BadgeOverFadedLogo(float a, float fade) {
+  int p = (int)(a * 255.0f);
+  uint32_t under = FadedLogo(fade), out = 0;
+  for (int shift : {16, 8, 0}) {
+    int d = (under >> shift) & 0xFF, b = (BadgeColour >> shift) & 0xFF;
+    out |= (uint32_t)(d + (b - d) * p / 255) << shift;
+  }
+  return out;
+}
+
+TEST_F(LogoTest, TheSecondCharactersBadgeRollsInAndOnOutOfTheScreenOnce) {
   CharacterChoice = 1;
   float alpha = 0;
   int x = 200;
-  for (int t = 0; t <= 192; t++) {
+  for (int t = 0; t <= 250; t++) {
     RunPasses(1);
-    // The roll-in from frame 21: +12 up to 540 and +0.03 up to 1.
     if (t >= 21 && t <= 170) {
+      // The roll-in from frame 21: +12 up to 540 and +0.03 up to 1.
       x = std::min(x + 12, 540);
       alpha = std::min(alpha + 0.03f, 1.0f);
+    } else if (t > 170 && alpha > 0) {
+      // Out from frame 171 by 12 and 0.06 a frame.
+      x += 12;
+      alpha = std::max(alpha - 0.06f, 0.0f);
     }
-    if (t <= 170) {
-      ASSERT_EQ(LogoBadgeX, x) << t;
-      ASSERT_EQ(LogoBadgeAlpha, alpha) << t;
+    ASSERT_EQ(LogoBadgeX, x) << t;
+    ASSERT_EQ(LogoBadgeAlpha, alpha) << t;
+    if (t > 0) ASSERT_FLOAT_EQ(LogoBadgeAngle, (float)(x - 100) / 440.0f * 6.2831855f) << t;
+    // Worked by hand: 540 at t 49, alpha 1 at t 54; it leaves at 552..732
+    // with alpha 0.94 down to 0.04 (t 171..186); at t 187 the alpha falls
+    // below 0 at x 744.
+    if (t == 49) { EXPECT_EQ(LogoBadgeX, 540); }
+    if (t == 54) { EXPECT_EQ(LogoBadgeAlpha, 1.0f); }
+    if (t == 171) { EXPECT_EQ(LogoBadgeX, 552); EXPECT_NEAR(LogoBadgeAlpha, 0.94f, 1e-5); }
+    if (t == 186) { EXPECT_EQ(LogoBadgeX, 732); EXPECT_NEAR(LogoBadgeAlpha, 0.04f, 1e-5); }
+    if (t == 187) { EXPECT_EQ(LogoBadgeX, 744); EXPECT_EQ(LogoBadgeAlpha, 0.0f); }
+    if (t >= 171 && t <= 176) {
+      // Drawn over the fading logo while it is still on the screen.
+      ASSERT_EQ(BackBufferPixel(x, 400), BadgeOverFadedLogo(alpha, (t - 170) * 0.03f)) << t;
+    }
+    if (t >= 187) {
+      // Gone for good: nothing rolls in at 540 again.
+      ASSERT_EQ(BackBufferPixel(540, 400), t <= 201 ? FadedLogo((t - 170) * 0.03f) : 0u) << t;
     }
   }
-  // Worked by hand: 540 at t 49, alpha 1 at t 54; out from t 171 by 12 and
-  // 0.06 a frame: alpha falls below 0 at t 187, x 540 + 17 * 12 = 744.
-  SetScene(SceneLogo);
-  PreviousScene = -1;
-  struct Step {
-    int T, X;
-    bool Visible;
-  };
-  const Step steps[] = {{49, 540, true},  {171, 552, true}, {186, 732, true}, {187, 744, false},
-                        {188, 540, true}, {189, 552, false}, {190, 540, true}};
-  int pass = 0;
-  for (const Step &s : steps) {
-    while (pass <= s.T) {
-      RunPasses(1);
-      pass++;
-    }
-    EXPECT_EQ(LogoBadgeX, s.X) << s.T;
-    EXPECT_EQ(LogoBadgeAlpha > 0, s.Visible) << s.T;
-    float angle = (float)(s.X - 100) / 440.0f * 6.2831855f;
-    EXPECT_FLOAT_EQ(LogoBadgeAngle, angle) << s.T;
-  }
-  EXPECT_FLOAT_EQ(LogoBadgeAlpha, 0.03f);
+  EXPECT_EQ(LogoBadgeX, 744);
+  EXPECT_EQ(LogoBadgeAlpha, 0.0f);
+  EXPECT_EQ(LogoBadgeShown, 1);
 }
 
 TEST_F(LogoTest, TheBadgeIsDrawnOnlyForTheSecondCharacter) {

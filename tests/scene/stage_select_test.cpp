@@ -132,6 +132,30 @@ TEST_F(StageSelectTest, WithAllEightBeatenItFlashesWhiteIgnoresInputAndOpensOnly
   EXPECT_EQ(CurrentScene, SceneCastleMap);
 }
 
+// With all eight beaten the centre cell is open from the first frame, so
+// its portrait (chara010) shows at x 640 - 212 = 428 at alpha 0.1 while the
+// cell picture still shows closed: each channel d + (s - d) × 25 / 255,
+// truncated toward zero (25 = trunc(0.1 × 255)).
+TEST_F(StageSelectTest, WithAllEightBeatenTheCentrePortraitShowsFaintlyFromTheFirstFrames) {
+  for (int w = 1; w <= 8; w++) WeaponTable[w].Owned = 1;
+  SetScene(SceneStageSelect);
+  PreviousScene = -1;
+  const uint32_t portrait = 0x102030u * 10;
+  for (int frame = 0; frame <= 20; frame++) {
+    RunHeld({});
+    if (frame < 2 || frame % 5 == 1) continue;  // the entry's transition and the white flashes
+    int p = 2 * ((frame + 1) % 240);
+    uint32_t under = RowColour((p + 239) % 480), expected = 0;
+    for (int shift : {16, 8, 0}) {
+      int d = (under >> shift) & 0xFF, c = (portrait >> shift) & 0xFF;
+      expected |= (uint32_t)(d + (c - d) * 25 / 255) << shift;
+    }
+    EXPECT_EQ(BackBufferPixel(600, 240), expected) << frame;
+    EXPECT_EQ(BackBufferPixel(427, 240), RowColour((p + 239) % 480)) << frame;  // left of the portrait
+    EXPECT_EQ(BackBufferPixel(6 + 116 + 50, 69 + 118 + 50), CellColour(1, 1)) << frame;  // the cell still closed
+  }
+}
+
 TEST_F(StageSelectTest, ThePortraitSlidesInFrom212To512By15) {
   EnterSelect();
   RunHeld({});

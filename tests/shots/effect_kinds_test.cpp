@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/random.h"
 #include "frame/registry.h"
+#include "platform/system.h"
 #include "scene/talk.h"
 #include "shots/effect_library.h"
 #include "shots/effect_update.h"
@@ -160,6 +162,54 @@ TEST_F(EffectKindsTest, SnowRestartsAtTheTopAndBlowsLeftWhileTheBossIsNearlyBeat
   AmbientGroup = 0;
   GamePhase = 0;
   BossSlotIndex = -1;
+}
+
+// A flake of an old group that falls below the view is flagged and still
+// restarts at the top that frame: rnd(640) for x, then the class-3 speeds
+// rnd(101) × 0.02 − 1 and rnd(6) × 0.4 + 2.5.
+TEST_F(EffectKindsTest, AnOldGroupsFlakeBelowTheViewIsFlaggedAndStillRestarts) {
+  AmbientGroup = 2;
+  int e = Spawn(107, 100, 0, 103);  // group 1, class 3
+  UpdateEffect(e);
+  EXPECT_EQ(EffectTable[e].Width, 16);
+  EffectTable[e].PreciseY = 479 + EffectTable[e].AuxB;  // + SpeedY (2.5 at least): below the view
+  SeedRandom(4242);
+  int x = DrawRandomInt(639), sx = DrawRandomInt(100), sy = DrawRandomInt(5);
+  SeedRandom(4242);
+  uint32_t before = RandomDrawCount;
+  UpdateEffect(e);
+  const EffectSlot &f = EffectTable[e];
+  EXPECT_EQ(f.FreeFlag, 2);
+  EXPECT_EQ(RandomDrawCount - before, 3u);
+  EXPECT_EQ(f.X, x - 8);
+  EXPECT_EQ(f.Y, -16);
+  EXPECT_EQ(f.SpeedX, sx * 0.02 - 1);
+  EXPECT_EQ(f.SpeedY, sy * 0.4 + 2.5);
+  EXPECT_EQ(f.Alpha, 1.0f);
+  AmbientGroup = 0;
+}
+
+// Offsets written at the set-up without a sync do not stick: the first move
+// starts from the point the spawn stored (300, 200).
+TEST_F(EffectKindsTest, SetUpOffsetsWithoutASyncAreLostInTheFirstMove) {
+  int wind = Spawn(2, 300, 200, 1);  // X -= size, Y -= 2; SpeedX 5, SpeedY -0.1
+  UpdateEffect(wind);
+  EXPECT_EQ(EffectTable[wind].X, 305);
+  EXPECT_EQ(EffectTable[wind].Y, 199);
+  int armour = Spawn(32, 300, 200, 0);  // X -= 32; SpeedX -3, SpeedY -7 + 0.65
+  UpdateEffect(armour);
+  EXPECT_EQ(EffectTable[armour].X, 297);
+  EXPECT_EQ(EffectTable[armour].Y, 193);
+  // A resting block fragment: centred (292, 184), jittered by two draws of
+  // rnd(33) − 16 that do not stick, no speed but its own gravity of 0.23.
+  uint32_t before = RandomDrawCount;
+  int block = Spawn(38, 300, 200, 10);
+  UpdateEffect(block);
+  EXPECT_EQ(RandomDrawCount - before, 2u);
+  EXPECT_EQ(EffectTable[block].X, 292);
+  EXPECT_EQ(EffectTable[block].Y, 184);
+  EXPECT_EQ(EffectTable[block].Row, 0);
+  EXPECT_EQ(EffectTable[block].Frame, 0);
 }
 
 TEST_F(EffectKindsTest, BatsAndGhostsLeaveWithTheirGroup) {

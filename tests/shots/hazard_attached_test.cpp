@@ -1,4 +1,6 @@
 // Hazard segments and the shots attached to an enemy slot.
+#include <algorithm>
+
 #include "shots/hazard.h"
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
@@ -118,6 +120,106 @@ TEST_F(AttachedShotsTest, WingsFollowTheirCompanionAndGoWithIt) {
   EnemyTable[owner].FreeFlag = 2;
   EXPECT_EQ(RunShotBehaviour(wing, 130, 0, 0), -1);
   EXPECT_EQ(EnemyShotTable[wing].FreeFlag, 2);
+}
+
+// One phase-1 frame of a wing (the timer it sees is `timer`): the draws it
+// made, checked against the feathers it spawned (one more draw each).
+struct WingFrame {
+  int Frame, Row;
+  float Alpha;
+  uint32_t Draws;
+  int Feathers;
+};
+WingFrame StepWing(int wing) {
+  uint32_t before = RandomDrawCount;
+  int feathers = CountLiveEffects(29);
+  UpdateShot(wing, EnemyShotTable[wing].Kind, 0, 0);
+  const ShotSlot &s = EnemyShotTable[wing];
+  return {s.Frame, s.Row, s.Alpha, RandomDrawCount - before, CountLiveEffects(29) - feathers};
+}
+
+TEST_F(AttachedShotsTest, TheFirstWingsCellsCycleEverySixFramesAndItsAlphaBreathesOverFifty) {
+  int owner = MakeOwner(4, 300, 200, 64, 64);
+  int wing = SpawnShot(owner, 130, 0, 0, 0, 5);
+  UpdateShot(wing, 130, 0, 0);  // set-up: timer 0, alpha 1
+  // t = (timer / 6) % 6 shows (column, row) (0,0) (1,0) (0,1) (1,1) (0,1) (1,0).
+  const int cells[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
+  float alpha = 1.0f;
+  for (int timer = 1; timer <= 80; timer++) {
+    WingFrame f = StepWing(wing);
+    int t = (timer / 6) % 6;
+    EXPECT_EQ(f.Frame, cells[t][0]) << timer;
+    EXPECT_EQ(f.Row, cells[t][1]) << timer;
+    if (timer % 50 < 25) {
+      alpha -= 0.01f;
+    } else {
+      alpha = std::min(alpha + 0.01f, 1.0f);
+    }
+    EXPECT_EQ(f.Alpha, alpha) << timer;
+    EXPECT_EQ(f.Draws, 1u + (uint32_t)f.Feathers) << timer;  // the roll, and a direction per feather
+    EXPECT_LE(f.Feathers, 1) << timer;
+  }
+  // Timers 1..24 down to 0.76, 25..49 up (capped at 1), 50..74 down to 0.75, 75..80 up to 0.81.
+  EXPECT_NEAR(alpha, 0.81f, 1e-5);
+}
+
+TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDropsFeathersAboveSixTenths) {
+  int owner = MakeOwner(4, 300, 200, 64, 64);
+  int wing = SpawnShot(owner, 131, 0, 0, 1, 5);
+  UpdateShot(wing, 131, 0, 0);  // set-up: timer 0, alpha 0
+  EXPECT_EQ(EnemyShotTable[wing].X, 300 - 64);
+  EXPECT_EQ(EnemyShotTable[wing].Y, 206);
+  // t = (timer / 6) % 8 shows (0,0) (1,0) (0,1) (1,1) (1,1) (0,1) (1,0) (0,0).
+  const int cells[8][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 1}, {1, 0}, {0, 0}};
+  float alpha = 0.0f;
+  int feathers = 0;
+  for (int timer = 1; timer <= 150; timer++) {
+    WingFrame f = StepWing(wing);
+    int t = (timer / 6) % 8;
+    EXPECT_EQ(f.Frame, cells[t][0]) << timer;
+    EXPECT_EQ(f.Row, cells[t][1]) << timer;
+    if (timer < 48) {
+      alpha = std::min(alpha + 0.015f, 0.64f);
+    } else if (timer % 48 < 24) {
+      alpha = std::min(alpha + 0.015f, 1.0f);
+    } else {
+      alpha -= 0.015f;
+    }
+    EXPECT_EQ(f.Alpha, alpha) << timer;
+    // 40 steps of 0.015 stay at 0.6 or below: no roll until timer 41.
+    uint32_t rolls = timer >= 41 ? 1u : 0u;
+    EXPECT_EQ(f.Draws, rolls + (uint32_t)f.Feathers) << timer;
+    feathers += f.Feathers;
+    if (timer == 47) { EXPECT_EQ(f.Alpha, 0.64f); }
+    if (timer == 71) { EXPECT_NEAR(f.Alpha, 1.0f, 1e-5); }  // 24 steps up from 0.64
+    if (timer == 95) { EXPECT_NEAR(f.Alpha, 0.64f, 1e-5); }  // and 24 down
+  }
+  EXPECT_GT(feathers, 0);
+}
+
+TEST_F(AttachedShotsTest, DuringABossWorldStopTheWingsFollowButDoNotAnimate) {
+  int owner = MakeOwner(4, 300, 200, 64, 64);
+  int wing = SpawnShot(owner, 131, 0, 0, 0, 5);
+  for (int i = 0; i < 10; i++) UpdateShot(wing, 131, 0, 0);
+  const ShotSlot &s = EnemyShotTable[wing];
+  int frame = s.Frame, row = s.Row;
+  float alpha = s.Alpha;
+  WorldStopFlag = 1;
+  PlayerRecord.FreezeState = 2;
+  EnemyTable[owner].X = 340;
+  EnemyTable[owner].Hidden = 1;
+  uint32_t before = RandomDrawCount;
+  for (int i = 0; i < 30; i++) UpdateShot(wing, 131, 0, 0);
+  EXPECT_EQ(s.X, 340 + 32);
+  EXPECT_EQ(s.Y, 206);
+  EXPECT_EQ(s.Hidden, 1);
+  EXPECT_EQ(s.Frame, frame);
+  EXPECT_EQ(s.Row, row);
+  EXPECT_EQ(s.Alpha, alpha);
+  EXPECT_EQ(RandomDrawCount, before);
+  EXPECT_EQ(CountLiveEffects(29), 0);
+  WorldStopFlag = 0;
+  PlayerRecord.FreezeState = 0;
 }
 
 TEST_F(AttachedShotsTest, ABossSilhouetteCopiesTheBossSurvivesTheClearAndFades) {

@@ -24,6 +24,7 @@
 #include "stage/stage_frame.h"
 #include "support/headless.h"
 #include "support/trace.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -334,4 +335,29 @@ TEST_F(ShotsPlayTest, EffectsSetUpInTheirFirstFrameAndRunTheirStepsFromTheNext) 
   EXPECT_EQ(w.Timer, 1);
   EXPECT_EQ(b.Timer, 2);
   EXPECT_EQ(b.Alpha, 0.08f);  // a burst of one has SecondHalf 1: the pale rise
+}
+
+// A flame's size is its parameter; one of negative size (the ice boss's last
+// flames) is a stretched effect of no size and draws nothing, while one of
+// positive size shows.
+void WriteRedFlame() {
+  system("mkdir -p data/graphic/effect");
+  WriteBmpFile("data/graphic/effect/fire_effect.bmp", MakePicture(128, 32, 0xC00000u));
+}
+
+TEST_F(ShotsPlayTest, AFlameOfNegativeSizeDrawsNothing) {
+  SetTraceFixtureWriter(WriteRedFlame);
+  StartPlay();
+  SetTraceFixtureWriter(nullptr);
+  RunTraceFrame(0);
+  uint32_t plainLeft = BackBufferPixel(200, 150), plainRight = BackBufferPixel(500, 150);
+  int shown = SpawnEffect(59, 1, 200 - (int)Camera.X, 150 - Camera.Y, 40);
+  int none = SpawnEffect(59, 1, 500 - (int)Camera.X, 150 - Camera.Y, -40);
+  RunTraceFrame(0);
+  ASSERT_EQ(EffectTable[shown].FreeFlag, 0);
+  ASSERT_EQ(EffectTable[none].FreeFlag, 0);
+  EXPECT_EQ(EffectTable[none].Width, -40);
+  EXPECT_NE(BackBufferPixel(200, 150), plainLeft);
+  for (int dy = -12; dy <= 12; dy += 4)
+    for (int dx = -12; dx <= 12; dx += 4) EXPECT_EQ(BackBufferPixel(500 + dx, 150 + dy), plainRight) << dx << " " << dy;
 }
