@@ -19,6 +19,10 @@
 
 namespace {
 
+// Angles wrap against the double 2π: widened to compare, corrected in double,
+// kept as floats.
+constexpr double TwoPiD = 6.283185307179586;
+
 void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
 
 // Updates while the shot stays in the phase (at most limit); the count.
@@ -259,7 +263,7 @@ TEST_F(FortressShotsTest, GhostsDrawTheirSizeInOrderFlickerAndLeaveTheView) {
 // when the figure walks again. Fired while the boss is beaten (state 9) it
 // starts falling at once: -7, then 0.65 / 6 a frame, turning 1.05.
 TEST_F(FortressShotsTest, TheBladePartTurnsWithItsFigureAndFallsAtTheDefeat) {
-  const float twoPi = 6.283185307179586f, threeHalves = (float)(3 * 3.141592653589793 / 2);
+  const float threeHalves = (float)(3 * 3.141592653589793 / 2);
   EnemyTable[boss].State = 4;
   int s = Fire(1245, 0);
   Update(s);
@@ -284,7 +288,7 @@ TEST_F(FortressShotsTest, TheBladePartTurnsWithItsFigureAndFallsAtTheDefeat) {
   for (int i = 0; i < 120; i++) {
     Update(falling);
     angle += 1.05f;
-    if (angle > twoPi) angle -= twoPi;
+    if (angle > TwoPiD) angle = (float)(angle - TwoPiD);
     speed += 13.0 / 120;
     ASSERT_EQ(f.Angle, angle) << i;
     ASSERT_EQ(f.SpeedY, speed) << i;
@@ -312,8 +316,8 @@ TEST_F(FortressShotsTest, TheDefeatsPiecesTurnAndFall) {
       for (int i = 0; i < 30; i++) {
         Update(s);
         angle += direction == 1 ? c.Turn : -c.Turn;
-        if (angle > 6.283185307179586f) angle -= 6.283185307179586f;
-        else if (angle < 0) angle += 6.283185307179586f;
+        if (angle > TwoPiD) angle = (float)(angle - TwoPiD);
+        else if (angle < 0) angle = (float)(angle + TwoPiD);
         speed += 13.0 / 120;
         ASSERT_EQ(p.Angle, angle) << c.Kind << " " << i;
         ASSERT_EQ(p.SpeedY, speed) << c.Kind << " " << i;
@@ -502,8 +506,8 @@ TEST_F(FortressShotsTest, AGlassFragmentDrawsItsTwelveNumbersInOrder) {
     else if (flipped < -1) flipped += 2;
     EXPECT_EQ(axis == 0 ? g.TiltB : g.TiltC, flipped);
     float tilted = tilt + tiltRate;
-    if (tilted > 6.283185307179586) tilted -= (float)6.283185307179586;
-    else if (tilted < 0) tilted += (float)6.283185307179586;
+    if (tilted > TwoPiD) tilted = (float)(tilted - TwoPiD);
+    else if (tilted < 0) tilted = (float)(tilted + TwoPiD);
     EXPECT_EQ(g.TiltA, tilted);
     EXPECT_EQ(g.Damage, kind == 1400 ? 8 : 0);
     EXPECT_EQ(g.Phase, 3);
@@ -534,8 +538,8 @@ TEST_F(FortressShotsTest, AGlassFragmentBurstsGathersCirclesAndScatters) {
     Update(f);
     n++;
     float turned = angle + (float)(g.Direction == 1 ? g.HomingSpeed : -g.HomingSpeed);
-    if (turned > 6.283185307179586) turned -= (float)6.283185307179586;
-    else if (turned < 0) turned += (float)6.283185307179586;
+    if (turned > TwoPiD) turned = (float)(turned - TwoPiD);
+    else if (turned < 0) turned = (float)(turned + TwoPiD);
     ASSERT_EQ(g.Angle, turned) << timer;
     if (timer < 20) {
       ASSERT_GT(g.SpeedY, speedY) << timer;  // falling
@@ -557,8 +561,12 @@ TEST_F(FortressShotsTest, AGlassFragmentBurstsGathersCirclesAndScatters) {
   while (g.Phase == 1 && n < 800) {
     Update(f);
     n++;
-    if (g.SpeedX == 0) ASSERT_EQ(centreX(), cx);
-    if (g.SpeedY == 0) ASSERT_EQ(centreY(), cy);
+    if (g.SpeedX == 0) {
+      ASSERT_EQ(centreX(), cx);
+    }
+    if (g.SpeedY == 0) {
+      ASSERT_EQ(centreY(), cy);
+    }
   }
   ASSERT_EQ(g.Phase, 5);
   EXPECT_EQ(g.Timer, g.Direction == 1 ? 11 : 1);  // facing right: 10 more; then counted
