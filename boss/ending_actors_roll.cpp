@@ -5,6 +5,7 @@
 
 #include "boss/ending_actors.h"
 #include "boss/event_actors.h"
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -118,7 +119,7 @@ static void StepRollDirector(int slot) {
       break;
     case 1: StepBossTurns(slot, t); break;
     case 7:
-      if (t > 20) SetEnemyState(slot, 4);
+      if (CountStateFrames(slot, 20)) SetEnemyState(slot, 4);
       break;
     case 4: CreditSection(slot, t, 14010, 14160, 13, 720, 18); break;
     case 18: CreditSection(slot, t, 14011, 14020, 7, 480, 19); break;
@@ -131,7 +132,7 @@ static void StepRollDirector(int slot) {
       if (t > 120) SetEnemyState(slot, 22);
       break;
     case 22:
-      if (t > 500) {
+      if (CountStateFrames(slot, 500)) {
         FadeOutSound(-1, 0.004f);
         SpawnChildEnemy(slot, 14800, 0, 0, 4);
         SetEnemyState(slot, 9);
@@ -168,7 +169,7 @@ static void StepSecondRollDirector(int slot) {
     case 20: PictureSection(slot, t, 14613, 14650, 2, 1200, 28); break;
     case 28: PictureSection(slot, t, 14614, 14660, 3, 1800, 22); break;
     case 22:
-      if (t > 100) {
+      if (CountStateFrames(slot, 100)) {
         SpawnChildEnemy(slot, 14800, 0, 0, 4);
         SetEnemyState(slot, 9);
       }
