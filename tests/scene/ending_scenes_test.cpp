@@ -216,13 +216,14 @@ TEST_F(EndingTest, CancelRunsTheChainSixteenTimesFasterAndStartEndsIt) {
   EXPECT_FLOAT_EQ(EpilogueSkyPhase, 4.0f);
   EXPECT_NE(StageFrameCounter, 0);
   ASSERT_EQ(CurrentScene, SceneStaffRoll);
-  // The roll: the closing actor raises PlayerHold on block 6546, in frame 410.
+  // The roll: the closing actor raises PlayerHold on block 6542, in frame 409
+  // (the director's state 7 lasts 20 frames and its state 22 500).
   RunHeld(cancel);
   EXPECT_EQ(StageNumber, 19);
   EXPECT_EQ(PlayerRecord.PlayerHold, 0);
   RunHeld(cancel, 298);
   RunHeld({KEY_X, KEY_RETURN});  // frame 300: START too early does nothing
-  RunHeld(cancel, 109);          // frame 409
+  RunHeld(cancel, 108);          // frame 408
   EXPECT_EQ(CurrentScene, SceneStaffRoll);
   EXPECT_EQ(PlayerRecord.PlayerHold, 0);
   RunHeld(cancel);
