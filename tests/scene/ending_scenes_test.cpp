@@ -472,6 +472,24 @@ TEST_F(EndingTest, AQuitDuringTheEpiloguesLoadingEndsSilently) {
 
 namespace {
 
+// The pause between the boss turns and the credits (state 7) lasts 20
+// frames: its timer reads 0..19 and the heading's section (state 4) begins
+// on the 21st.
+TEST_F(RollActorTest, ThePauseBeforeTheCreditsLastsTwentyFrames) {
+  EnemySlot &d = EnemyTable[Director];
+  d.State = 7;
+  d.StateTimer = 0;
+  int frames = 0;
+  while (d.State == 7 && frames < 100) {
+    EXPECT_EQ(d.StateTimer, frames);
+    RunHeld({});
+    frames++;
+  }
+  EXPECT_EQ(frames, 20);
+  EXPECT_EQ(d.State, 4);
+  EXPECT_EQ(d.StateTimer, 0);
+}
+
 TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
   int boss = Spawn(14315);
   ASSERT_GE(boss, 0);
