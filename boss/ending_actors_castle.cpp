@@ -297,9 +297,8 @@ static int StepSecondCharacter(int slot) {
         SpawnEnemyCentreEffect(slot);
         PlaySoundAtEnemy(&SoundClearWarp, slot, -1.0f, -1);
       }
-      if (t < 4) e.Frame = 1;
-      else if (t < 8) e.Frame = 2;
-      else {
+      e.Frame = t < 4 ? 1 : 2;
+      if (CountStateFrames(slot, 8)) {
         SetEnemyPose(slot, 0, 0);
         e.FrameGraphic = StagePicture("player/dudiri_ed.bmp");
         e.DrawOffsetY = 4;

@@ -427,7 +427,6 @@ static void StepBossText(int slot, int type) {
 
 static void StepTitle(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
-  int t = e.StateTimer;
   switch (e.State) {
     case 0: {
       SetUpRollActor(slot, StagePicture("ed/staff.bmp"), 256, 32, 320 - 128, 240 - 16, 0.0f, 20);
@@ -439,7 +438,7 @@ static void StepTitle(int slot, int type) {
       if (FadeIn(e, 0.02f)) SetEnemyState(slot, 2);
       break;
     case 2: {
-      bool leave = t >= 50;
+      bool leave = type != 14601 && CountStateFrames(slot, 50);
       if (type == 14601) {
         int d = EndingParent(slot);
         leave = d < 0 || EnemyTable[d].State != e.LingerCounter;
@@ -587,7 +586,7 @@ static void StepSectionPicture(int slot, int type) {
     return;
   }
   if (e.State == 1 && FadeIn(e, 0.02f)) SetEnemyState(slot, 2);
-  else if (e.State == 2 && e.StateTimer >= 500) SetEnemyState(slot, 9);
+  else if (e.State == 2 && CountStateFrames(slot, 500)) SetEnemyState(slot, 9);
   else if (e.State == 9 && FadeOut(e, 0.02f)) Remove(slot);
 }
 

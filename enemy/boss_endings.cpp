@@ -462,8 +462,7 @@ static void Ending11200(int slot) {
     if (WhiteFlashA > 0) WhiteFlashA = WhiteFlashA - 0.01f < 0 ? 0 : WhiteFlashA - 0.01f;
     else if (WhiteFlashC > 0) WhiteFlashC = WhiteFlashC - 0.01f < 0 ? 0 : WhiteFlashC - 0.01f;
     e.BlendParam = e.BlendParam - 0.01f < 0 ? 0 : e.BlendParam - 0.01f;
-    e.StateTimer++;
-    if (e.StateTimer > 160) {
+    if (CountStateFrames(slot, 160)) {
       e.Hidden = 1;
       if (StoryMode == 1) {
         RequestTalk(1120);
@@ -493,8 +492,7 @@ static void Ending11400(int slot) {
     StopPlayerSlide();
     return;
   }
-  e.StateTimer++;
-  if (e.StateTimer > 50) {
+  if (CountStateFrames(slot, 50)) {
     FinishBossFight(slot);
     PlaySoundEffect(StageSound("glass_b.wav"), -1.0f, -1);
     e.LingerCounter = 9;
@@ -513,9 +511,8 @@ static void Ending11500(int slot) {
     StopPlayerSlide();
     return;
   }
-  e.StateTimer++;
   if (e.State == 9) {
-    if (e.StateTimer > 60) {
+    if (CountStateFrames(slot, 60)) {
       e.LingerCounter = 9;
       SetEnemyState(slot, 13);
     }
@@ -524,7 +521,7 @@ static void Ending11500(int slot) {
   RaiseWhite(WhiteFlashA, 0.004f);
   e.TintR = e.TintR - 0.003f < 0 ? 0 : e.TintR - 0.003f;
   e.TintG = e.TintB = e.TintR;
-  if (e.StateTimer > 300) FinishBossFight(slot);
+  if (CountStateFrames(slot, 300)) FinishBossFight(slot);
 }
 
 static void Ending12500(int slot) {
