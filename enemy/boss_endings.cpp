@@ -462,7 +462,8 @@ static void Ending11200(int slot) {
     if (WhiteFlashA > 0) WhiteFlashA = WhiteFlashA - 0.01f < 0 ? 0 : WhiteFlashA - 0.01f;
     else if (WhiteFlashC > 0) WhiteFlashC = WhiteFlashC - 0.01f < 0 ? 0 : WhiteFlashC - 0.01f;
     e.BlendParam = e.BlendParam - 0.01f < 0 ? 0 : e.BlendParam - 0.01f;
-    if (CountStateFrames(slot, 160)) {
+    e.StateTimer++;
+    if (e.StateTimer > 160) {
       e.Hidden = 1;
       if (StoryMode == 1) {
         RequestTalk(1120);
@@ -492,7 +493,8 @@ static void Ending11400(int slot) {
     StopPlayerSlide();
     return;
   }
-  if (CountStateFrames(slot, 50)) {
+  e.StateTimer++;
+  if (e.StateTimer > 50) {
     FinishBossFight(slot);
     PlaySoundEffect(StageSound("glass_b.wav"), -1.0f, -1);
     e.LingerCounter = 9;
@@ -511,8 +513,9 @@ static void Ending11500(int slot) {
     StopPlayerSlide();
     return;
   }
+  e.StateTimer++;
   if (e.State == 9) {
-    if (CountStateFrames(slot, 60)) {
+    if (e.StateTimer > 60) {
       e.LingerCounter = 9;
       SetEnemyState(slot, 13);
     }
@@ -521,7 +524,7 @@ static void Ending11500(int slot) {
   RaiseWhite(WhiteFlashA, 0.004f);
   e.TintR = e.TintR - 0.003f < 0 ? 0 : e.TintR - 0.003f;
   e.TintG = e.TintB = e.TintR;
-  if (CountStateFrames(slot, 300)) FinishBossFight(slot);
+  if (e.StateTimer > 300) FinishBossFight(slot);
 }
 
 static void Ending12500(int slot) {
