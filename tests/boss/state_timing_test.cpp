@@ -81,6 +81,7 @@ class StateTimingTest : public ::testing::Test {
  protected:
   void TearDown() override {
     BossRushRoom = 0;
+    LoadBossAssets(-1, 0);  // the sets freed while the game still runs: no voice entry outlives the test
     EndBossRoom();
   }
   // One frame with the player's life held up (the player meets the boss).
