@@ -115,7 +115,7 @@ static void BombBossIntro(int slot) {  // state 400
 
 static void BombBossStand(int slot) {  // state 1
   EnemySlot &e = EnemyTable[slot];
-  if (e.StateTimer != 20) return;
+  if (!CountStateFrames(slot, 20)) return;
   FacePlayer(slot);
   if (e.PinchReached) SetEnemyState(slot, 4);
   else SetEnemyState(slot, GetRandom(100) < 50 ? 2 : 7);
@@ -235,7 +235,7 @@ void UpdateBombBoss(int slot) {
       SetEnemyState(slot, 11);
       return;
     case 11:
-      if (e.StateTimer == 121) {
+      if (CountStateFrames(slot, 121)) {
         SetEnemyState(slot, 6);
         SetEnemyPose(slot, 4, 0);
         e.SpeedY = 16;

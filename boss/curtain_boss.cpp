@@ -150,7 +150,7 @@ static void CurtainBossStand(int slot) {  // state 1
     LeapAway(slot);
     return;
   }
-  if (e.StateTimer != 10) return;
+  if (!CountStateFrames(slot, 10)) return;
   FacePlayer(slot);
   int limit = e.LingerCounter >= 2 ? 100 : (e.PinchReached ? 50 : 66);
   if (GetRandom(100) < limit) {
@@ -252,7 +252,7 @@ static void CurtainBossVolley(int slot) {  // state 4
     PlaySoundAtEnemy(StageSound("s004.wav"), slot, -1.0f, -1);
     for (int kind = 510; kind <= 517; kind++) FireEnemyShot(slot, kind, 48, 64);
   }
-  if (t == 51) SetEnemyState(slot, 1);
+  if (CountStateFrames(slot, 51)) SetEnemyState(slot, 1);
 }
 
 // State 8: the timer waits for the boss to stand.

@@ -94,7 +94,7 @@ static void DashBossWindUp(int slot) {  // state 1
   AnimateEnemyLoop(slot, 4, 5, 0);
   SpawnEffectArc(slot, t, 2, 34, 1 - e.Facing);
   if (t == 9) FireEnemyShot(slot, 440, e.Width / 2, e.Height / 2);
-  if (t == 20) SetEnemyState(slot, PlayerOnBossFloor(e) ? 2 : 5);
+  if (CountStateFrames(slot, 20)) SetEnemyState(slot, PlayerOnBossFloor(e) ? 2 : 5);
 }
 
 static void ThrowVolley(int slot) {

@@ -4,6 +4,7 @@
 // three ending blocks share.
 #include "boss/ending_actors.h"
 #include "boss/event_actors.h"
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -249,19 +250,13 @@ static int StepFlyingEnemy(int slot) {
   }
   bool alternate = (t / 20) % 2 == 1;
   if (e.State == 18) {
-    if (t >= 200) {
-      SetEnemyState(slot, 19);
-    } else {
-      e.SpeedY = -0.6;
-      e.SpeedX = alternate ? -0.6 : 0.6;
-    }
+    e.SpeedY = -0.6;
+    e.SpeedX = alternate ? -0.6 : 0.6;
+    if (CountStateFrames(slot, 200)) SetEnemyState(slot, 19);
   } else if (e.State == 19) {
-    if (t >= 200) {
-      SetEnemyState(slot, 18);
-    } else {
-      e.SpeedX = 0.6;
-      e.SpeedY = alternate ? -0.9 : 0.3;
-    }
+    e.SpeedX = 0.6;
+    e.SpeedY = alternate ? -0.9 : 0.3;
+    if (CountStateFrames(slot, 200)) SetEnemyState(slot, 18);
   }
   e.PreciseX += e.SpeedX;
   e.PreciseY += e.SpeedY;
@@ -302,9 +297,8 @@ static int StepSecondCharacter(int slot) {
         SpawnEnemyCentreEffect(slot);
         PlaySoundAtEnemy(&SoundClearWarp, slot, -1.0f, -1);
       }
-      if (t < 4) e.Frame = 1;
-      else if (t < 8) e.Frame = 2;
-      else {
+      e.Frame = t < 4 ? 1 : 2;
+      if (CountStateFrames(slot, 8)) {
         SetEnemyPose(slot, 0, 0);
         e.FrameGraphic = StagePicture("player/dudiri_ed.bmp");
         e.DrawOffsetY = 4;

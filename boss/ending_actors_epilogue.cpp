@@ -3,6 +3,7 @@
 // at the cliff (13051, 13055).
 #include "boss/ending_actors.h"
 #include "boss/event_actors.h"
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -245,7 +246,7 @@ static int StepTextLine(int slot, int type) {
       }
       break;
     case 2:
-      if (e.StateTimer >= 100) {
+      if (CountStateFrames(slot, 100)) {
         e.NoPhysics = 0;
         SetEnemyState(slot, 9);
       }

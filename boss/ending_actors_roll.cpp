@@ -5,6 +5,7 @@
 
 #include "boss/ending_actors.h"
 #include "boss/event_actors.h"
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -118,7 +119,7 @@ static void StepRollDirector(int slot) {
       break;
     case 1: StepBossTurns(slot, t); break;
     case 7:
-      if (t > 20) SetEnemyState(slot, 4);
+      if (CountStateFrames(slot, 20)) SetEnemyState(slot, 4);
       break;
     case 4: CreditSection(slot, t, 14010, 14160, 13, 720, 18); break;
     case 18: CreditSection(slot, t, 14011, 14020, 7, 480, 19); break;
@@ -131,7 +132,7 @@ static void StepRollDirector(int slot) {
       if (t > 120) SetEnemyState(slot, 22);
       break;
     case 22:
-      if (t > 500) {
+      if (CountStateFrames(slot, 500)) {
         FadeOutSound(-1, 0.004f);
         SpawnChildEnemy(slot, 14800, 0, 0, 4);
         SetEnemyState(slot, 9);
@@ -168,7 +169,7 @@ static void StepSecondRollDirector(int slot) {
     case 20: PictureSection(slot, t, 14613, 14650, 2, 1200, 28); break;
     case 28: PictureSection(slot, t, 14614, 14660, 3, 1800, 22); break;
     case 22:
-      if (t > 100) {
+      if (CountStateFrames(slot, 100)) {
         SpawnChildEnemy(slot, 14800, 0, 0, 4);
         SetEnemyState(slot, 9);
       }
@@ -426,7 +427,6 @@ static void StepBossText(int slot, int type) {
 
 static void StepTitle(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
-  int t = e.StateTimer;
   switch (e.State) {
     case 0: {
       SetUpRollActor(slot, StagePicture("ed/staff.bmp"), 256, 32, 320 - 128, 240 - 16, 0.0f, 20);
@@ -438,7 +438,7 @@ static void StepTitle(int slot, int type) {
       if (FadeIn(e, 0.02f)) SetEnemyState(slot, 2);
       break;
     case 2: {
-      bool leave = t >= 50;
+      bool leave = type != 14601 && CountStateFrames(slot, 50);
       if (type == 14601) {
         int d = EndingParent(slot);
         leave = d < 0 || EnemyTable[d].State != e.LingerCounter;
@@ -586,7 +586,7 @@ static void StepSectionPicture(int slot, int type) {
     return;
   }
   if (e.State == 1 && FadeIn(e, 0.02f)) SetEnemyState(slot, 2);
-  else if (e.State == 2 && e.StateTimer >= 500) SetEnemyState(slot, 9);
+  else if (e.State == 2 && CountStateFrames(slot, 500)) SetEnemyState(slot, 9);
   else if (e.State == 9 && FadeOut(e, 0.02f)) Remove(slot);
 }
 

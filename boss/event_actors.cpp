@@ -1,11 +1,12 @@
 // The scripted actors' family: the dispatch of their types, the rules they
 // share (set-up, orders, holds on the talk) and their state timers. A
 // state's first frame sees timer 0; the timer counts at the end of every
-// update that left the state as it was.
+// update that left the state and the timer as they were and did not hold.
 #include "boss/event_actors.h"
 
 #include "boss/ending_actors.h"
 
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_dispatch.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -37,11 +38,13 @@ int ActorParent(int slot) {
 
 bool IsTalkOver() { return GetPendingTalk() == -1; }
 
+static bool ActorTimerHeld = false;
+
 void HoldAt(int slot, int n, int flag) {
   EnemySlot &e = EnemyTable[slot];
   if (e.StateTimer != n || IsTalkOver()) return;
   if (flag >= 0 && TalkFlags[flag] != 0) return;
-  e.StateTimer--;
+  ActorTimerHeld = true;
 }
 
 double PlayerCentreOnScreen() { return PlayerRecord.X + PlayerRecord.Width / 2 + Camera.X; }
@@ -73,11 +76,12 @@ static int RunActorBlock(int slot, int type, int shakeX, int shakeY) {
 
 int UpdateEventActors(int slot, int type, int shakeX, int shakeY) {
   if (!IsEventActorType(type) || slot < 0 || slot >= EnemyTableSize) return 0;
-  EnemySlot &e = EnemyTable[slot];
   const int32_t *order = OrderOf(slot, type);
   if (order != nullptr) FollowOrder(slot, *order);
-  int before = e.State;
+  CountedStateFrame frame;
+  BeginCountedStateFrame(frame, slot);
+  ActorTimerHeld = false;
   int result = RunActorBlock(slot, type, shakeX, shakeY);
-  if (result != -1 && e.FreeFlag == 0 && e.State == before) e.StateTimer++;
+  EndCountedStateFrame(frame, result == -1 || ActorTimerHeld);
   return result;
 }

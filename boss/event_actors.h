@@ -20,8 +20,8 @@ void SetupEventActor(int slot, int *picture, int width, int height, int boxLeft,
 void FollowOrder(int slot, int order);
 // The director of a child (its Parent), or -1 when that is not a slot.
 int ActorParent(int slot);
-// Steps the timer back on frame n while a talk is pending and TalkFlags[flag]
-// is 0 (flag -1: while a talk is pending).
+// Holds the timer on frame n while a talk is pending and TalkFlags[flag] is 0
+// (flag -1: while a talk is pending).
 void HoldAt(int slot, int n, int flag);
 bool IsTalkOver();
 // The player's centre on screen.

@@ -76,23 +76,16 @@ static void LiftHovers(int slot) {  // state 1
   e.Pose = 2;
   AnimateEnemyPingPong(slot, 4, 6, 0);
   DescendIntoView(e);
-  if (e.StateTimer > 20) {
-    e.SpeedY = 0;
-    SetEnemyState(slot, GetRandom(100) < (e.PinchReached ? 50 : 70) ? 4 : 7);
-    return;
-  }
-  e.StateTimer++;
+  if (!CountStateFramesBeyond(slot, 20)) return;
+  e.SpeedY = 0;
+  SetEnemyState(slot, GetRandom(100) < (e.PinchReached ? 50 : 70) ? 4 : 7);
 }
 
 static void LiftReleasesCreatures(int slot) {  // state 7
   EnemySlot &e = EnemyTable[slot];
   e.SpeedY = 0;
   if (e.StateTimer < (e.PinchReached ? 5 : 3)) SpawnChildEnemy(slot, 11130, 96, 96, 5);
-  if (e.StateTimer >= 30) {
-    SetEnemyState(slot, 4);
-    return;
-  }
-  e.StateTimer++;
+  if (CountStateFrames(slot, 30)) SetEnemyState(slot, 4);
 }
 
 // A new number clashes with an earlier one when equal, or when both share
@@ -210,25 +203,21 @@ static void LiftRuns(int slot) {
     case 7: LiftReleasesCreatures(slot); break;
     case 4: LiftSetsScrews(slot); break;
     case 12:
-      if (e.StateTimer >= 40) {
+      if (CountStateFrames(slot, 40)) {
         SetEnemyState(slot, 18);
         double v = 7 - e.HitPoints * 0.25 + 8;
         LiftBossFallSpeed = v;
         e.SpeedY = v;
         LiftBossStepDistance = v;
-      } else {
-        e.StateTimer++;
       }
       break;
     case 18: LiftDrops(slot); break;
     case 19: LiftSlides(slot); break;
     case 20:
       if (e.StateTimer == 46) e.Pose = 1;
-      if (e.StateTimer >= 50) {
+      if (CountStateFrames(slot, 50)) {
         SetEnemyState(slot, 5);
         e.Pose = 0;
-      } else {
-        e.StateTimer++;
       }
       break;
     case 5:
@@ -244,8 +233,7 @@ static void LiftRuns(int slot) {
       }
       break;
     case 10:
-      if (e.StateTimer >= 50) SetEnemyState(slot, 3);
-      else e.StateTimer++;
+      if (CountStateFrames(slot, 50)) SetEnemyState(slot, 3);
       break;
     case 3:
       e.X = (int)(GetRandom(4) * 128 - Camera.X + 32);
@@ -338,7 +326,7 @@ void UpdateCrawler(int slot) {
       SyncEnemyX(slot);
       e.SpeedY = -4;
       e.Facing = GetRandom(2);
-      SetEnemySpeedX(slot, GetRandom(60) / 10);
+      SetEnemySpeedX(slot, GetRandom(60) / 10.0);
       e.Airborne = 1;
       e.DrawLayer = 14;
       e.MovesInWorldStop = 1;
@@ -350,11 +338,9 @@ void UpdateCrawler(int slot) {
       }
       break;
     case 7:
-      if (e.StateTimer >= 20) {
+      if (CountStateFrames(slot, 20)) {
         SetEnemyState(slot, 2);
         FacePlayer(slot);
-      } else {
-        e.StateTimer++;
       }
       break;
     case 2:

@@ -208,10 +208,7 @@ static void CreatureHatches(int slot, int type) {  // state 1
   e.Pose = 1;
   SetEnemyReactions(slot, 1);
   e.Frame = e.StateTimer / 5;
-  if (e.StateTimer < 20) {
-    e.StateTimer++;
-    return;
-  }
+  if (!CountStateFrames(slot, 20)) return;
   if (type == 11020) {
     SetEnemyState(slot, 2);
     e.Pose = 0;

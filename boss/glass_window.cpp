@@ -150,11 +150,9 @@ static void UpdateController(int slot) {
       e.SubCounter = 0;
       break;
     case 1:
-      if (e.StateTimer >= 60) {
+      if (CountStateFrames(slot, 60)) {
         e.LingerCounter = 11410 + e.SubCounter;
         SetEnemyState(slot, 2);
-      } else {
-        e.StateTimer++;
       }
       break;
     case 2:
@@ -263,12 +261,9 @@ static void CoreSwoops(int slot) {  // state 28
   EnemySlot &e = EnemyTable[slot];
   int h = IsSlot(e.Parent) ? EnemyTable[e.Parent].HitPoints : 28;
   if (e.StateTimer == 0) AimAtPlayer(slot, (28 - h) / 3.5 + 2, 0, 0);
-  if (e.StateTimer >= h + 28) {
-    e.SpeedX = e.SpeedY = 0;
-    SetEnemyState(slot, 22);
-    return;
-  }
-  e.StateTimer++;
+  if (!CountStateFrames(slot, h + 28)) return;
+  e.SpeedX = e.SpeedY = 0;
+  SetEnemyState(slot, 22);
 }
 
 static void UpdateCore(int slot, int k) {
@@ -305,8 +300,7 @@ static void UpdateCore(int slot, int k) {
       break;
     case 28: CoreSwoops(slot); break;
     case 22:
-      if (e.StateTimer >= 30) SetEnemyState(slot, 28);
-      else e.StateTimer++;
+      if (CountStateFrames(slot, 30)) SetEnemyState(slot, 28);
       break;
     case 9:
     case 13:
@@ -390,8 +384,8 @@ static void PieceCircles(int slot, const EnemySlot &core) {  // state 22
   if (e.SubCounter < 16) e.SubCounter++;
   else e.SubCounter += e.StateTimer % 40 < 20 ? 1 : -1;
   e.Angle += 0.05f;
-  if (e.Angle > TwoPi) e.Angle -= (float)TwoPi;
-  else if (e.Angle < 0) e.Angle += (float)TwoPi;
+  if (e.Angle > TwoPi) e.Angle = (float)(e.Angle - TwoPi);
+  else if (e.Angle < 0) e.Angle = (float)(e.Angle + TwoPi);
   float radius = (float)e.SubCounter;
   e.X = CentreX(core) + CalcPolarComponent(0, e.Angle, radius) - e.Width / 2;
   e.Y = CentreY(core) + CalcPolarComponent(1, e.Angle, radius) - BoxCentreOffsetY(e);

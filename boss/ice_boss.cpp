@@ -156,7 +156,7 @@ static void IntroPose(int slot) {  // state 6
     e.Frame = t / 8;
     if (e.Frame > 4) SetEnemyPose(slot, 0, 0);
   }
-  if (t >= 180) {
+  if (CountStateFrames(slot, 180)) {
     GamePhase = 30;
     SetEnemyState(slot, 3);
   }
@@ -169,7 +169,7 @@ static bool FadeAway(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.StateTimer == 2) SetEnemyPose(slot, 0, 2);
   if (e.BlendParam > 0) e.BlendParam -= 0.05f;
-  if (e.StateTimer < 31) return false;
+  if (!CountStateFrames(slot, 31)) return false;
   e.BlendParam = 0;
   e.Hidden = 1;
   return true;
@@ -188,7 +188,7 @@ static void Vanish(int slot) {  // state 3
 
 static void Away(int slot) {  // state 5
   EnemySlot &e = EnemyTable[slot];
-  if (e.StateTimer < 100) return;
+  if (!CountStateFrames(slot, 100)) return;
   e.X = (int)(GetRandom(640 - e.Width) - Camera.X);
   SyncEnemyX(slot);
   FacePlayer(slot);
@@ -207,7 +207,7 @@ static void Appear(int slot) {  // state 11
   if (t >= 40 && t <= 59) e.BlendParam += 0.05f;
   if (t == 60) e.BlendParam = 1.0f;
   if (t >= 76) SetEnemyPose(slot, 0, 1);
-  if (t >= 80) SetEnemyState(slot, 1);
+  if (CountStateFrames(slot, 80)) SetEnemyState(slot, 1);
 }
 
 static void Stand(int slot) {  // state 1
@@ -256,7 +256,7 @@ static void BreatheFire(int slot) {  // state 2
     SetEnemyPose(slot, 1, 0);
   }
   if (e.HitFlash > 30) SetEnemyState(slot, 30);
-  else if (t >= 60) SetEnemyState(slot, 1);
+  else if (CountStateFrames(slot, 60)) SetEnemyState(slot, 1);
 }
 
 static void TeleportAway(int slot) {  // state 10
@@ -297,7 +297,7 @@ static void Counter(int slot) {  // state 30
   if (t == 8) SetEnemyPose(slot, 0, 2);
   if (t <= 5) SpawnChildEnemy(slot, 11310 + t, e.Width / 2, e.Height / 2 + 16, 5);
   Blink(slot);
-  if (t < 41) return;
+  if (!CountStateFrames(slot, 41)) return;
   e.Hidden = 1;
   SetEnemyState(slot, 31);
   SetEnemySpeedX(slot, 10);
@@ -320,7 +320,7 @@ static void AfterTheDash(int slot) {  // state 32
   EnemySlot &e = EnemyTable[slot];
   Blink(slot);
   if (e.StateTimer == 31) SetEnemyPose(slot, 0, 1);
-  if (e.StateTimer >= 40) SetEnemyState(slot, 1);
+  if (CountStateFrames(slot, 40)) SetEnemyState(slot, 1);
 }
 
 static void Victory(int slot) {  // state 8
@@ -361,7 +361,7 @@ static void Sink(int slot) {  // state 25
 
 static void UnderTheFloor(int slot) {  // state 26
   EnemySlot &e = EnemyTable[slot];
-  if (e.StateTimer < 60) return;
+  if (!CountStateFrames(slot, 60)) return;
   SetupEnemy(slot, StagePicture("enemy/e11350_2.bmp"), 420, 0, 90, 330, 80, 0, e.HitPoints, 1, 0, 8, 0, 0, 0, 0, 27, 0,
              1, StagePicture("enemy/e11350_d.bmp"), 0, 0, 0, 0, -1);
   int left = (int)(-Camera.X);
@@ -437,7 +437,7 @@ static void FigureStands(int slot, int shakeX, int shakeY) {  // state 22
     e.DrawOffsetX = e.DrawOffsetY = 0;
   }
   Breathe(e);
-  if (t >= 29) SetEnemyState(slot, 28);
+  if (CountStateFrames(slot, 29)) SetEnemyState(slot, 28);
 }
 
 static void MouthFlames(int slot) {
@@ -608,7 +608,7 @@ static int RunBatState(int slot) {
       RaiseBlend(e);
       if (t == 0) SetEnemyVelocityAngle(slot, e.Angle, 1);
       if (t == 30) StopEnemy(slot);
-      if (t < 41) return 0;
+      if (!CountStateFrames(slot, 41)) return 0;
       SetEnemyState(slot, 5);
       SetEnemySpeedX(slot, 10);
       e.SpeedY = 0;

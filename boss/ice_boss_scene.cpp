@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "boss/boss_assets.h"
+#include "enemy/boss_fight.h"
 #include "enemy/damage_reactions.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
@@ -287,7 +288,8 @@ static void FirstOrb(int slot) {  // state 7
     SetEnemyState(slot, 22);
     return;
   }
-  if (t >= 100) {
+  if (IceTimerHeld) return;
+  if (CountStateFrames(slot, 100)) {
     SetEnemyPose(slot, 1, 0);
     SetEnemyState(slot, 19);
   }
@@ -305,7 +307,7 @@ static void SecondOrb(int slot) {  // state 2
     Sound("lightning.wav");
     FadeOutSound(-1, 0.02f);
   }
-  if (t >= 69) SetEnemyState(slot, 1);
+  if (!IceTimerHeld && CountStateFrames(slot, 69)) SetEnemyState(slot, 1);
 }
 
 static void Freeze(int slot) {  // state 1
@@ -337,7 +339,7 @@ static void Freeze(int slot) {  // state 1
     TalkFlags[54] = 1;
     HoldForTalkFlag(-1);
   }
-  if (t >= 150) SetEnemyState(slot, 9);
+  if (!IceTimerHeld && CountStateFrames(slot, 150)) SetEnemyState(slot, 9);
 }
 
 // States 9 and 13: the visitor warps out upwards.
@@ -371,7 +373,7 @@ static void VisitorLingers(int slot) {  // state 22 (CharacterMode 1)
     return;
   }
   if (e.StateTimer == 50) GamePhase = 2010;
-  if (e.StateTimer >= 80) {
+  if (CountStateFrames(slot, 80)) {
     SetEnemyState(slot, 13);
     FadeOutSound(-1, 0.02f);
   }
@@ -396,7 +398,7 @@ void UpdateIceVisitor(int slot) {
     case 19:
       AnimateEnemyLoop(slot, 2, 16, 0);
       if (e.Frame == 1) e.Frame = 2;
-      if (e.StateTimer >= 100) {
+      if (CountStateFrames(slot, 100)) {
         SetEnemyPose(slot, 0, 0);
         SetEnemyState(slot, 2);
       }
@@ -406,7 +408,7 @@ void UpdateIceVisitor(int slot) {
     case 9:
     case 13: VisitorWarpsOut(slot); break;
     case 14:
-      if (e.StateTimer >= 50) EndTheStage(slot, 305);
+      if (CountStateFrames(slot, 50)) EndTheStage(slot, 305);
       break;
     case 22: VisitorLingers(slot); break;
     default: break;  // 305: parked
@@ -433,7 +435,7 @@ static void KeeperAppears(int slot) {  // state 6
   int k = (e.StateTimer / 3) % 5;
   if (k < 3) SetEnemyPose(slot, 7, 2 - k);
   else SetEnemyPose(slot, 6, 4 - k);
-  if (e.StateTimer >= 14) {
+  if (CountStateFrames(slot, 14)) {
     SetEnemyState(slot, 1);
     SetEnemyPose(slot, 0, 0);
   }
@@ -448,7 +450,7 @@ static void KeeperTurnsBack(int slot) {  // state 9
     e.Facing = 0;
     FadeOutSound(-1, 0.02f);
   }
-  if (e.StateTimer < 100) return;
+  if (!CountStateFrames(slot, 100)) return;
   PlayBgm(54, -1, -1.0f);
   SetEnemyState(slot, 13);
   RequestTalk(1132);
@@ -482,7 +484,7 @@ static void KeeperThanks(int slot) {  // state 14
   if (t == 20) SetEnemyPose(slot, 0, 1);
   if (t == 40) GamePhase = 2003;
   if (t == 54) GamePhase = 2006;
-  if (t >= 100) SetEnemyState(slot, 15);
+  if (!IceTimerHeld && CountStateFrames(slot, 100)) SetEnemyState(slot, 15);
 }
 
 static void KeeperBlinks(EnemySlot &e) {
@@ -508,7 +510,7 @@ void UpdateIceKeeper(int slot) {
       SetEnemyState(slot, 304);
       break;
     case 304:
-      if (e.StateTimer >= 50) EndTheStage(slot, 305);
+      if (CountStateFrames(slot, 50)) EndTheStage(slot, 305);
       break;
     case 305:
       if (GetPendingTalk() != -1 && P.ClearCounter > 598) {

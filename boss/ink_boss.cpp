@@ -106,7 +106,7 @@ static void InkBossRecover(int slot) {  // state 1
     else SetEnemyPose(slot, 0, 0);
   }
   e.Hidden = VeilDark() ? 1 : 0;
-  if (t == 100) {
+  if (CountStateFrames(slot, 100)) {
     FacePlayer(slot);
     SetEnemyState(slot, 5);
   }
@@ -129,7 +129,7 @@ static void InkBossWalk(int slot) {  // state 5
     e.Pose = 1;
     AnimateEnemyPingPong(slot, 3, 8, 0);
   }
-  if (t == 121) {
+  if (CountStateFrames(slot, 121)) {
     SetEnemyState(slot, 2);
     SetEnemyReactions(slot, 0);
     SetEnemyReactionDigit(slot, 2, 0);
@@ -264,8 +264,8 @@ void UpdateInkToken(int slot) {
         SpawnEffect(310, 1, BossBoxCentreX(slot), BossBoxCentreY(slot), 0);
         PlaySoundEffect(&SoundClearWarp, -1.0f, -1);
       }
-      if (t <= 7) e.Frame = t / 4 + 1;
-      else e.FreeFlag = 2;
+      e.Frame = t / 4 + 1;
+      if (CountStateFrames(slot, 8)) e.FreeFlag = 2;  // after its eight frames
       return;
     }
     default: return;

@@ -88,13 +88,6 @@ static void KeepNode(EnemySlot &e, int effect) {
   e.HistoryIndex++;
 }
 
-// Ends the state after `frames` counted frames.
-static void CountAndEnd(int slot, int frames, int next) {
-  EnemySlot &e = EnemyTable[slot];
-  e.StateTimer++;
-  if (e.StateTimer > frames) SetEnemyState(slot, next);
-}
-
 // ---- set-up, story meeting and forced scroll ----------------------------------------------
 
 static void SetUpLastBoss(int slot) {
@@ -228,7 +221,7 @@ static void Intro(int slot) {  // 400
     LoadGraphic("data/graphic/bg/bg389.bmp", &BackgroundLayer[BackgroundFar].Graphic);
   }
   AnimateEnemyLoop(slot, 4, 8, 0);
-  CountAndEnd(slot, 140, 401);
+  if (CountStateFrames(slot, 140)) SetEnemyState(slot, 401);
 }
 
 static void HandOver(int slot) {  // 401
@@ -294,7 +287,8 @@ static void Jump(int slot) {  // 1
     if (first) FireRing(slot);
     else if (!chain) e.HistoryY[1] = 1;
   }
-  CountAndEnd(slot, chain ? t : (first ? 90 : 70), 11);
+  // The timer counts; the reappearance once it exceeds 90, 70 or T.
+  if (CountStateFramesBeyond(slot, chain ? t : (first ? 90 : 70))) SetEnemyState(slot, 11);
 }
 
 static void PlantNodeAt(int slot, int x, int y, int circle, int node) {
@@ -366,7 +360,7 @@ static void AnimateAttack(int slot, int secondFormBase) {
 
 static void EndAttack(int slot) {
   RestoreTint(EnemyTable[slot]);
-  CountAndEnd(slot, 80, 10);
+  if (CountStateFrames(slot, 80)) SetEnemyState(slot, 10);
 }
 
 static void Spiral(int slot) {  // 18
@@ -449,7 +443,9 @@ static void Network(int slot) {  // 20
     e.HistoryIndex = 0;
   }
   RestoreTint(e);
-  CountAndEnd(slot, 100, 10);
+  // The link at timer 100 belongs to the state: it ends once its timer has
+  // counted past 100.
+  if (CountStateFramesBeyond(slot, 100)) SetEnemyState(slot, 10);
 }
 
 static void ChangeForm(int slot) {  // 21
@@ -549,8 +545,7 @@ static void Kneel(int slot) {  // 14
   EnemySlot &e = EnemyTable[slot];
   AnimateEnemyLoop(slot, 2, 12, 0);
   if (e.Frame == 1) e.Frame = 2;
-  e.StateTimer++;
-  if (e.StateTimer > 500 && e.Frame == 2) SetEnemyState(slot, 15);
+  if (CountStateFrames(slot, 500) && e.Frame == 2) SetEnemyState(slot, 15);
 }
 
 static void Whiteout() {

@@ -1,6 +1,7 @@
 // The flying vessel of the map cut-scene (12060 with its halves 12070 and
 // 12080) and the companion pickup point 980.
 #include "boss/event_actors.h"
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -68,16 +69,16 @@ static void StepVessel(int slot, int t) {
       break;
     case 5: FlyVessel(slot, t); break;
     case 18:
-      if (t >= 20) e.Hidden = 0, e.LingerCounter = 5, SetEnemyState(slot, 19);
+      if (CountStateFrames(slot, 20)) e.Hidden = 0, e.LingerCounter = 5, SetEnemyState(slot, 19);
       break;
     case 19:
-      if (t >= 200) e.LingerCounter = 2, SetEnemyState(slot, 20);
+      if (CountStateFrames(slot, 200)) e.LingerCounter = 2, SetEnemyState(slot, 20);
       break;
     case 20:
-      if (t >= 60) e.Hidden = 1, e.LingerCounter = 1, SetEnemyState(slot, 7);
+      if (CountStateFrames(slot, 60)) e.Hidden = 1, e.LingerCounter = 1, SetEnemyState(slot, 7);
       break;
     case 7:
-      if (t >= 40) SetEnemyState(slot, 4);
+      if (CountStateFrames(slot, 40)) SetEnemyState(slot, 4);
       break;
     case 4:
       if (t < 60) e.BlendParam += 0.01;

@@ -270,7 +270,7 @@ static void SendTheCompanion(int slot) {  // state 4
 static int WalkJumpAndLand(int slot, int endState) {
   EnemySlot &e = EnemyTable[slot];
   int t = e.StateTimer;
-  if (e.HistoryIndex == 0 && (e.SpeedX == 0 || (t > 0 && t % 10 == 0 && GetRandom(100) < 10))) {
+  if (e.HistoryIndex == 0 && (e.SpeedX == 0 || (t % 10 == 0 && GetRandom(100) < 10))) {
     e.SpeedX = 0;
     SetEnemyState(slot, endState);
     return 1;

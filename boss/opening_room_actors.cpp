@@ -2,6 +2,7 @@
 // candle-lit room and ends on the bridge: the director 17000, the knight, the
 // watcher and the lady.
 #include "boss/event_actors.h"
+#include "enemy/boss_fight.h"
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
@@ -109,14 +110,14 @@ static void StepRoomDirectorRoom(int slot, int t) {
       HoldAt(slot, 190, 2);
       break;
     case 5:
-      if (t >= 38) {
+      if (CountStateFrames(slot, 38)) {
         e.LingerCounter = 1;
         e.LingerFrames = 1;
         SetEnemyState(slot, 4);
       }
       break;
     case 4:
-      if (t >= 1) {
+      if (CountStateFrames(slot, 1)) {
         e.LingerCounter = 2;
         e.LingerFrames = 13;
         TalkFlags[51] = 1;
@@ -317,7 +318,7 @@ static int UpdateWatcher(int slot) {
       break;
     case 9:
       BlinkEnemy(slot, e.StateTimer, 4, 2);
-      if (e.StateTimer >= 100) return RemoveActor(slot);
+      if (CountStateFrames(slot, 100)) return RemoveActor(slot);
       break;
     default: break;
   }

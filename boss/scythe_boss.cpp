@@ -33,7 +33,7 @@ double ScytheSpin = 0;
 int PlayerDeathFrames = 0;
 
 static PlayerRecordData &P = PlayerRecord;
-static const float TwoPi = 6.283185307179586f;
+static const double TwoPi = 6.283185307179586;
 
 // Voice number n (1..25) of the set at 0.4; silent while the slot is muted.
 static void Voice(int slot, int n) {
@@ -195,9 +195,9 @@ static void SpinTheScythe(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.FrameGraphic != StagePicture("enemy/e11210.bmp") || ScytheSpin == 0) return;
   FireEnemyShot(slot, 1250, 0, 0);
-  e.Angle -= (float)(ScytheSpin * 0.5);
-  if (e.Angle > TwoPi) e.Angle -= TwoPi;
-  else if (e.Angle < 0) e.Angle += TwoPi;
+  e.Angle -= ScytheSpin * 0.5;
+  if (e.Angle > TwoPi) e.Angle = (float)(e.Angle - TwoPi);
+  else if (e.Angle < 0) e.Angle = (float)(e.Angle + TwoPi);
   if (e.State == 401 || e.PinchReached == 1) return;
   double quotient = 10 / ScytheSpin;
   if (quotient >= (double)INT_MAX + 1.0 || quotient <= (double)INT_MIN - 1.0) return;
@@ -232,12 +232,10 @@ static void FigureLands(int slot) {  // state 24
   EnemySlot &e = EnemyTable[slot];
   if (e.Airborne != 0) return;
   e.Pose = 4;
-  if (e.StateTimer > 10) {
+  if (CountStateFramesBeyond(slot, 10)) {
     SetEnemyState(slot, 22);
     e.Pose = 0;
     e.Frame = 0;
-  } else {
-    e.StateTimer++;
   }
   if (ShotButtonChanged()) CounterSwingNow(slot);
 }
@@ -323,12 +321,10 @@ static void FigureCounterSwings(int slot) {  // state 2
     FireEnemyShot(slot, 1220, 0, 200);
     Voice(slot, 15 + GetRandom(3));
   }
-  if (e.StateTimer > 20) {
+  if (CountStateFramesBeyond(slot, 20)) {
     SetEnemyState(slot, 22);
     e.Pose = 0;
     e.Frame = 0;
-  } else {
-    e.StateTimer++;
   }
 }
 
@@ -360,17 +356,13 @@ static void FigureSummonsTheGhost(int slot) {  // state 4
     int dx = GetRandom(160) + e.BoxRight - 80;
     FireEnemyShot(slot, 1222, dx, 0);
   }
-  if (t >= 120) SetEnemyState(slot, 18);
-  else e.StateTimer++;
+  if (CountStateFrames(slot, 120)) SetEnemyState(slot, 18);
 }
 
 static void FigureRaisesTheBlade(int slot) {  // state 18
   EnemySlot &e = EnemyTable[slot];
   AnimateEnemyLoop(slot, 2, 4, 0);
-  if (e.StateTimer < 10) {
-    e.StateTimer++;
-    return;
-  }
+  if (!CountStateFrames(slot, 10)) return;
   SetEnemyState(slot, 19);
   e.Hidden = 0;
   FireEnemyShot(slot, 1210, 0, 0);
@@ -438,12 +430,10 @@ static void RunScytheState(int slot) {
       e.SpeedY = 0.5;
       ScytheSpin += 0.02;
       if (ScytheSpin > 1.0) ScytheSpin = 1.0;
-      if (e.StateTimer >= 27) {
+      if (CountStateFrames(slot, 27)) {
         e.SpeedX = e.SpeedY = 0;
         SetEnemyState(slot, 1);
         ScytheSpin = 1.0;
-      } else {
-        e.StateTimer++;
       }
       break;
     case 1: ScytheSwings(slot); break;
@@ -457,11 +447,9 @@ static void RunScytheState(int slot) {
     case 19:
       AnimateEnemyLoop(slot, 2, 4, 0);
       if (e.StateTimer == 165) FireEnemyShot(slot, 1241, 81, 262);
-      if (e.StateTimer >= 180) {
+      if (CountStateFrames(slot, 180)) {
         SetEnemyState(slot, 22);
         e.Pose = 0;
-      } else {
-        e.StateTimer++;
       }
       break;
     case 7: FigureLeaps(slot); break;

@@ -82,12 +82,11 @@ static void UpdateEndTrigger(int slot) {
 // ---- dispatch ---------------------------------------------------------------------
 
 static void RunCountedBlock(int slot, void (*block)(int)) {
-  EnemySlot &e = EnemyTable[slot];
-  int state = e.State, timer = e.StateTimer;
+  CountedStateFrame frame;
+  BeginCountedStateFrame(frame, slot);
   BossTimerHeld = false;
   block(slot);
-  if (e.FreeFlag != 0 || BossTimerHeld) return;
-  if (state != 0 && e.State == state && e.StateTimer == timer) e.StateTimer++;
+  EndCountedStateFrame(frame, BossTimerHeld);
 }
 
 int UpdateStageBosses(int slot, int typeId, int, int) {

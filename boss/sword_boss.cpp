@@ -241,14 +241,18 @@ static void SwordBossWalkRule(int slot) {
   e.SpeedX = 0;
 }
 
+// The stand counts its own timer first: the boss faces the player on the
+// frame that counts it to 20 and chooses on the frame that counts it to 21,
+// so after a back-step's landing (timer 10) it chooses again 11 frames later.
 static void SwordBossStand(int slot) {  // state 1
   EnemySlot &e = EnemyTable[slot];
-  int t = e.StateTimer;
-  if (t == 0) {
+  if (e.StateTimer == 0) {
     BackstepCount = 0;
     SetEnemyPose(slot, 0, 0);
     e.SubCounter = 0;
   }
+  int t = ++e.StateTimer;
+  BossTimerHeld = true;
   if (t == 20) FacePlayer(slot);
   if (t < 21) return;
   if (t == 21) {

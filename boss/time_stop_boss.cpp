@@ -102,7 +102,7 @@ static void DashIn(int slot) {
       }
       return;
     case 2:
-      if (t < 20) return;
+      if (!CountStateFrames(slot, 20)) return;
       e.SubCounter = 3;
       PlaySoundAtEnemy(StageSound("s004.wav"), slot, -1.0f, -1);
       e.Carried = 1;
@@ -282,7 +282,7 @@ static void TimeStopJump(int slot) {  // state 4
 static void ResumeTime(int slot) {  // state 12
   EnemySlot &e = EnemyTable[slot];
   SetEnemyPose(slot, 0, 0);
-  if (e.StateTimer != 21) return;
+  if (!CountStateFrames(slot, 21)) return;
   if (P.FreezeState == 2) P.FreezeState = 1;
   WorldStopFlag = 0;
   SwapBackdrop();

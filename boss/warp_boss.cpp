@@ -139,11 +139,8 @@ static void WarpBossVanish(int slot, bool start) {  // state 10 (and the break-o
     e.HitFlash = 0;
     e.NoContactDamage = 1;
   }
-  if (t >= 15) {
-    SetEnemyState(slot, start ? 5 : 13);
-    return;
-  }
   VanishPicture(e, (t / 3) % 5, 0);
+  if (CountStateFrames(slot, 15)) SetEnemyState(slot, start ? 5 : 13);
 }
 
 static void WarpBossTravel(int slot) {  // state 5
@@ -167,9 +164,8 @@ static bool WarpBossReappear(int slot) {
   EnemySlot &e = EnemyTable[slot];
   int t = e.StateTimer;
   e.Hidden = 0;
-  if (t >= 15) return true;
   VanishPicture(e, 4 - (t / 3) % 5, 0);
-  return false;
+  return CountStateFrames(slot, 15);
 }
 
 static void WarpBossVolleys(int slot) {  // state 2
@@ -207,7 +203,7 @@ static void WarpBossWatch(int slot) {  // state 7
     VoiceOf(slot, 8, 2);
     return;
   }
-  if (t >= 80) SetEnemyState(slot, 1);
+  if (CountStateFrames(slot, 80)) SetEnemyState(slot, 1);
 }
 
 static void WarpBossDash(int slot) {  // state 4
@@ -365,7 +361,7 @@ static void WarpBossStates(int slot) {
       return;
     case 13:
       e.Frame = -1;
-      if (e.StateTimer >= 11) SetEnemyState(slot, 14);
+      if (CountStateFrames(slot, 11)) SetEnemyState(slot, 14);
       return;
     case 14: WarpBossReposition(slot); return;
     case 15: WarpBossSinkTalk(slot); return;
@@ -500,7 +496,7 @@ static void RematchIdle(int slot) {  // state 1
     SetEnemyPose(slot, 0, 0);
   }
   CameraChaseFlag = 1;
-  if (e.StateTimer >= 30) SetEnemyState(slot, GetRandom(100) < 30 ? 19 : 10);
+  if (CountStateFrames(slot, 30)) SetEnemyState(slot, GetRandom(100) < 30 ? 19 : 10);
 }
 
 static void RematchVanishPicture(int slot) {
@@ -515,12 +511,9 @@ static void RematchVanish(int slot) {  // state 10
     e.NoContactDamage = 1;
     e.HitFlash = 0;
   }
-  if (e.StateTimer >= 15) {
-    SetEnemyState(slot, 5);
-    return;
-  }
   AnimateEnemyLoop(slot, 5, 3, 0);
   RematchVanishPicture(slot);
+  if (CountStateFrames(slot, 15)) SetEnemyState(slot, 5);
 }
 
 static void RematchLowWarp(int slot) {
@@ -556,7 +549,7 @@ static void RematchChooseWarp(int slot) {  // state 5
     e.Hidden = 1;
     e.SubCounter = GetRandom(20);
   }
-  if (e.StateTimer < e.SubCounter + 20) return;
+  if (!CountStateFrames(slot, e.SubCounter + 20)) return;
   int limit = e.LingerCounter >= 2 ? 100 : 50;
   if (GetRandom(100) < limit) RematchLowWarp(slot);
   else RematchHighWarp(slot);
@@ -571,17 +564,15 @@ static void RematchReappear(int slot) {  // state 11
     FacePlayer(slot);
     e.Pose = 5;
   }
-  if (e.StateTimer >= 15) {
-    if (WarpHighFlag) SetEnemyPose(slot, 4, 0);
-    else SetEnemyPose(slot, 0, 0);
-    SetEnemyReactions(slot, 3);
-    e.NoContactDamage = 0;
-    FacePlayer(slot);
-    SetEnemyState(slot, 4);
-    return;
-  }
   AnimateEnemyReverse(slot, 5, 3, 0);
   RematchVanishPicture(slot);
+  if (!CountStateFrames(slot, 15)) return;
+  if (WarpHighFlag) SetEnemyPose(slot, 4, 0);
+  else SetEnemyPose(slot, 0, 0);
+  SetEnemyReactions(slot, 3);
+  e.NoContactDamage = 0;
+  FacePlayer(slot);
+  SetEnemyState(slot, 4);
 }
 
 static void RematchCrystals(int slot) {  // state 18
@@ -762,7 +753,7 @@ static void RematchStates(int slot) {
         e.Pose = 4;
         AnimateEnemyLoop(slot, 2, 4, 0);
       }
-      if (e.StateTimer >= 10) SetEnemyState(slot, e.Parent);
+      if (CountStateFrames(slot, 10)) SetEnemyState(slot, e.Parent);
       return;
     case 18: RematchCrystals(slot); return;
     case 19: RematchWarpStrike(slot); return;
@@ -795,9 +786,11 @@ static void RematchOnPlayerDeath(int slot) {
     Stop(e);
     e.HitFlash = 0;
     SetEnemyState(slot, 10);
+    NoteStateEnteredBeforeSwitch(slot);
   } else if (e.State == 5) {
     e.HitFlash = 0;
     SetEnemyState(slot, 11);
+    NoteStateEnteredBeforeSwitch(slot);
     e.Y = GroundLine(e);
     SyncEnemyY(slot);
   }

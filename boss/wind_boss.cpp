@@ -117,7 +117,7 @@ static void WindBossStance(int slot) {  // state 7
   AnimateEnemyPingPong(slot, 2, 8, 0);
   if (e.PinchReached) KnockBackPlayer(slot, 2.0);
   if (t == 0) VoiceOf(slot, 8, 3);
-  if (t == 60) {
+  if (CountStateFrames(slot, 60)) {
     SetEnemyState(slot, 4);
     return;
   }

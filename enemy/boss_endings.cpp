@@ -224,12 +224,11 @@ static void Ending10600(int slot) {
     return;
   }
   if (e.State == 411) {
-    if (!StoryOutsideRush()) {
-      SetEnemyState(slot, 9);
+    if (StoryOutsideRush()) {
+      if (FaceOnceStanding(slot)) HandOver(slot, 1);
       return;
     }
-    if (FaceOnceStanding(slot)) HandOver(slot, 1);
-    return;
+    SetEnemyState(slot, 9);
   }
   PlainEnd(slot, 5);
 }
@@ -251,11 +250,12 @@ static void Ending10700(int slot) {
     }
     return;
   }
+  if (s == 411 && !StoryOutsideRush()) {
+    SetEnemyState(slot, 9);
+    PlainEnd(slot, 6);
+    return;
+  }
   if (s == 411) {
-    if (!StoryOutsideRush()) {
-      SetEnemyState(slot, 9);
-      return;
-    }
     if (!FaceOnceStanding(slot)) return;
     if (CharacterMode == 1) {
       SetEnemyState(slot, 600);

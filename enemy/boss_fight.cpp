@@ -66,6 +66,7 @@ void CheckBossFightStatus(int slot) {
     e.SpeedX = 0;
     e.State = 8;
     e.HitFlash = 0;
+    NoteStateEnteredBeforeSwitch(slot);
   }
   if (e.StateTimer == 0 && e.HitPoints <= e.PinchHitPoints) e.PinchReached = 1;
 }
@@ -196,4 +197,42 @@ void DeleteOtherEnemies(int keep) {
     if (i == keep || EnemyTable[i].FreeFlag != 0) continue;
     DeleteEnemy(i);
   }
+}
+
+// ---- state timers ----------------------------------------------------------
+
+bool CountStateFrames(int slot, int frames) {
+  if (!ValidSlot(slot)) return false;
+  EnemySlot &e = EnemyTable[slot];
+  e.StateTimer++;
+  return e.StateTimer >= frames;
+}
+
+bool CountStateFramesBeyond(int slot, int frames) { return CountStateFrames(slot, frames + 1); }
+
+static CountedStateFrame *RunningStateFrame = nullptr;
+
+void BeginCountedStateFrame(CountedStateFrame &frame, int slot) {
+  frame.Slot = slot;
+  frame.State = ValidSlot(slot) ? EnemyTable[slot].State : 0;
+  frame.Timer = ValidSlot(slot) ? EnemyTable[slot].StateTimer : 0;
+  frame.Outer = RunningStateFrame;
+  RunningStateFrame = &frame;
+}
+
+void NoteStateEnteredBeforeSwitch(int slot) {
+  for (CountedStateFrame *f = RunningStateFrame; f != nullptr; f = f->Outer) {
+    if (f->Slot != slot) continue;
+    f->State = EnemyTable[slot].State;
+    f->Timer = EnemyTable[slot].StateTimer;
+    return;
+  }
+}
+
+void EndCountedStateFrame(CountedStateFrame &frame, bool held) {
+  RunningStateFrame = frame.Outer;
+  if (held || !ValidSlot(frame.Slot)) return;
+  EnemySlot &e = EnemyTable[frame.Slot];
+  if (e.FreeFlag != 0 || frame.State == 0) return;
+  if (e.State == frame.State && e.StateTimer == frame.Timer) e.StateTimer++;
 }

@@ -24,3 +24,28 @@ void FinishBossFight(int slot);
 // Deletes every in-use slot but keep; the boss globals are cleared first
 // when a boss is among them.
 void DeleteOtherEnemies(int keep);
+
+// ---- state timers ----------------------------------------------------------
+// A state's N-th frame reads StateTimer N - 1. A state that lasts N frames
+// ("after N frames") runs its steps N times and hands over at the end of its
+// N-th frame: the frame's steps first, then the count, then the test, so the
+// next state's first frame is frame N + 1. CountStateFrames counts this frame
+// and returns true once the state has had `frames` frames;
+// CountStateFramesBeyond once it has had more than `frames`.
+bool CountStateFrames(int slot, int frames);
+bool CountStateFramesBeyond(int slot, int frames);
+
+// Families that count a block's StateTimer after the block ran: the frame
+// counts for the state that ran, unless the block left it, set the timer
+// itself or held it. A state entered before the block's state switch by
+// another rule (the victory state of CheckBossFightStatus) is the state that
+// runs, so its first frame counts too.
+struct CountedStateFrame {
+  int Slot, State, Timer;
+  CountedStateFrame *Outer;
+};
+void BeginCountedStateFrame(CountedStateFrame &frame, int slot);
+// The slot's state was just entered by a rule that runs before the block's
+// state switch; the frame now counts for it.
+void NoteStateEnteredBeforeSwitch(int slot);
+void EndCountedStateFrame(CountedStateFrame &frame, bool held);

@@ -266,12 +266,18 @@ TEST_F(BombDashBossTest, DashBossRisesToThePlayersFloorVolleysThereAndDashesWhen
   ASSERT_TRUE(RunUntil([&] { return e.State == 5; }, 200));
   RunTraceFrame(0);
   EXPECT_EQ(e.SpeedX, e.Facing == 1 ? 14 : -14);
+  // The player waits behind the dash's stopping point, out of its way.
+  PlacePlayer(-Camera.X + (e.Facing == 1 ? 530 : 0), StandingY, MoveModeGround);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200));
   // Stopped at its fixed distance of 52 from the screen edge, turned.
   int screenX = e.X + (int)Camera.X;
   EXPECT_TRUE(screenX == 52 || screenX == 639 - 96 - 52) << screenX;
   EXPECT_EQ(e.Pose, 3);
-  ASSERT_TRUE(RunUntil([&] { return e.StateTimer == 19; }, 30));
+  // The wind-up's 20th and last frame reads 19: a jump pressed on the frame
+  // before has the player in the air when the boss chooses.
+  // (A wind-up with the player in control: not in a hit's first 30 frames.)
+  auto controllable = [] { return PlayerRecord.HurtFlag == 0 || PlayerRecord.HurtFlag > 30; };
+  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.StateTimer == 18 && controllable(); }, 1500));
   RunTraceFrame(KeyJumpBit);
   RunTraceFrame(KeyJumpBit);
   EXPECT_EQ(e.State, 5);

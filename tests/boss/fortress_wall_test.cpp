@@ -277,10 +277,10 @@ TEST_F(FortressWallTest, DebrisCreatureDrawsInOrderAndComesToRest) {
   EXPECT_GE(speed, 9.99);
   EXPECT_LE(speed, 19.01);
   before = RandomDrawCount;
-  for (int i = 0; i < 20; i++) UpdateFortressBosses(s, 11030, 0, 0);
+  for (int i = 0; i < 19; i++) UpdateFortressBosses(s, 11030, 0, 0);
   EXPECT_EQ(RandomDrawCount - before, 0u);
   EXPECT_EQ(d.State, 1);
-  UpdateFortressBosses(s, 11030, 0, 0);  // timer 20: the hatch ends
+  UpdateFortressBosses(s, 11030, 0, 0);  // the 20th frame (timer 19): the hatch ends
   EXPECT_EQ(RandomDrawCount - before, 1u);
   EXPECT_EQ(d.State, 4);
   EXPECT_GE(d.Parent, 0);

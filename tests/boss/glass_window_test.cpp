@@ -156,9 +156,10 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
     ASSERT_GE(core, 0) << k;
     const EnemySlot &e = EnemyTable[core];
     ASSERT_TRUE(RunUntil([&] { return e.State != 3; }, 3000, 0)) << k;
-    // The wake comes 61 frames after the controller's pause began (timer
-    // 0..59 counted, the wake at 60).
-    if (pauseStart >= 0) { EXPECT_EQ(frames - pauseStart, 61) << k; }
+    // The pause lasts 60 frames (timer 0..59), the wake at the end of the
+    // 60th; the controller runs before the cores (update group 6), so the
+    // core wakes in that same frame, 60 frames after the one that began it.
+    if (pauseStart >= 0) { EXPECT_EQ(frames - pauseStart, 60) << k; }
     EXPECT_EQ(c.HistoryIndex, k + 1);
     if (k < 6) {
       EXPECT_EQ(e.State, 18);

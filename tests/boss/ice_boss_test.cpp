@@ -166,7 +166,8 @@ TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {
 }
 
 // Frames spent in each state from its first frame to the one that leaves it
-// ("after N frames" leaves on the frame whose timer is N).
+// ("after N frames" leaves at the end of the frame whose timer is N - 1, so
+// such a state spans N frames).
 std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int stop) {
   std::vector<std::pair<int, int>> spans;
   int state = e.State, frames = 0;
@@ -190,9 +191,9 @@ TEST_F(IceBossTest, TheFirstFormVanishesAndAppearsOnItsTimers) {
   ASSERT_EQ(e.State, 3);
   std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 1);
   ASSERT_EQ(spans.size(), 3u);
-  EXPECT_EQ(spans[0], std::make_pair(3, 32));
-  EXPECT_EQ(spans[1], std::make_pair(5, 101));
-  EXPECT_EQ(spans[2], std::make_pair(11, 81));
+  EXPECT_EQ(spans[0], std::make_pair(3, 31));
+  EXPECT_EQ(spans[1], std::make_pair(5, 100));
+  EXPECT_EQ(spans[2], std::make_pair(11, 80));
   EXPECT_EQ(e.NoPhysics, 0);
   EXPECT_EQ(e.Hidden, 0);
   EXPECT_FLOAT_EQ(e.BlendParam, 1.0f);
@@ -264,7 +265,7 @@ TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
   std::vector<std::pair<int, int>> spans = StateSpans(e, 600, 34);
   ASSERT_EQ(spans.size(), 3u);
   EXPECT_EQ(spans[0], std::make_pair(25, 116 - 1));  // 20 frames, then 96 of one pixel (one run above)
-  EXPECT_EQ(spans[1], std::make_pair(26, 61));
+  EXPECT_EQ(spans[1], std::make_pair(26, 60));
   EXPECT_EQ(spans[2], std::make_pair(27, 170));  // 30 frames, then 140 of three pixels
   EXPECT_EQ(e.Width, 420);
   EXPECT_EQ(e.Height, 420);
@@ -291,7 +292,7 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 600), 0);
   std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 24);
   ASSERT_EQ(spans.size(), 3u);
-  EXPECT_EQ(spans[0], std::make_pair(22, 30));
+  EXPECT_EQ(spans[0], std::make_pair(22, 29));
   EXPECT_EQ(spans[1], std::make_pair(28, 81));  // shots at 0, 40 and 80
   // Up at 40 with -18; the block sees -18 + 0.65 j, at least -0.65 from j = 27.
   EXPECT_EQ(spans[2], std::make_pair(29, 68));

@@ -281,9 +281,10 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
 
 // ---- the first phase's draws ----------------------------------------------------------------
 
-// State 5 draws the charge's 100 in its first frame only when not charging;
-// a charge shows the aura (504 on the slot) and commands it with
-// LingerFrames.
+// State 5 draws the charge's 100 in its first frame only when not charging,
+// and, timer 0 being a tenth frame, the stop's 100 after it: two draws at
+// timer 0, one while charging. A charge shows the aura (504 on the slot) and
+// commands it with LingerFrames.
 TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) {
   int s = StartFight();
   ASSERT_GE(s, 0);
@@ -292,7 +293,7 @@ TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) 
   for (int charge : {5, -40}) {
     Pose(s, 5, 0);
     e.HistoryY[0] = (int16_t)charge;
-    EXPECT_EQ(DrawsOf([&] { Update(s); }), 0u) << charge;
+    EXPECT_EQ(DrawsOf([&] { Update(s); }), 1u) << charge;
     EXPECT_EQ(e.HistoryY[0], charge + 1);
   }
   bool started = false, skipped = false;
@@ -301,7 +302,7 @@ TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) 
     Pose(s, 5, 0);
     e.HistoryY[0] = 0;
     e.LingerFrames = 0;
-    EXPECT_EQ(DrawsOf([&] { Update(s); }), 1u);
+    EXPECT_EQ(DrawsOf([&] { Update(s); }), 2u);
     if (e.HistoryY[0] == 0) {
       skipped = true;
       EXPECT_EQ(CountEffects(504), 0);

@@ -99,11 +99,12 @@ TEST_F(TimeStopBossTest, DashesInBehindItsKnifeLineLandsAndStopsTimeUntil21Frame
   EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, twin);
   EXPECT_EQ(TimeStopBackdrop, background);
   ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 300));
-  for (int t = 0; t < 21; t++) {
+  // State 12 lasts 21 frames: time resumes at the end of the 21st (timer 20).
+  for (int t = 0; t < 20; t++) {
     RunTraceFrame(0);
     EXPECT_EQ(WorldStopFlag, 1) << t;
   }
-  RunTraceFrame(0);  // timer 21
+  RunTraceFrame(0);  // timer 20
   EXPECT_EQ(WorldStopFlag, 0);
   EXPECT_EQ(PlayerRecord.FreezeState, 1);
   EXPECT_EQ(BackgroundLayer[BackgroundFar].Graphic, background);

@@ -212,8 +212,9 @@ TEST_F(CastleMapTest, TheMapCutsceneFliesTheVesselAndLeadsToStageFourteen) {
   const std::vector<int> order = {3, 1, 5, 18, 19, 20, 7, 4, 9};
   EXPECT_EQ(states, order);
   EXPECT_LE(scale, 0.0f);
-  // 1 set-up + 1 + 131 rising + 301 flying + 21 + 201 + 61 + 41 + 132 shrinking + 1.
-  EXPECT_EQ(frames, 891);
+  // 1 set-up + 1 + 131 rising + 301 flying (to timer 300) + 20 + 200 + 60 + 40
+  // (states lasting "20 frames" and so on) + 132 shrinking + 1.
+  EXPECT_EQ(frames, 887);
   EXPECT_EQ(CurrentScene, SceneCastleMap);
   EXPECT_EQ(StageNumber, 14);
   EXPECT_EQ(BackgroundScroll, 0);

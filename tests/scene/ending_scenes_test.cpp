@@ -216,13 +216,14 @@ TEST_F(EndingTest, CancelRunsTheChainSixteenTimesFasterAndStartEndsIt) {
   EXPECT_FLOAT_EQ(EpilogueSkyPhase, 4.0f);
   EXPECT_NE(StageFrameCounter, 0);
   ASSERT_EQ(CurrentScene, SceneStaffRoll);
-  // The roll: the closing actor raises PlayerHold on block 6546, in frame 410.
+  // The roll: the closing actor raises PlayerHold on block 6542, in frame 409
+  // (the director's state 7 lasts 20 frames and its state 22 500).
   RunHeld(cancel);
   EXPECT_EQ(StageNumber, 19);
   EXPECT_EQ(PlayerRecord.PlayerHold, 0);
   RunHeld(cancel, 298);
   RunHeld({KEY_X, KEY_RETURN});  // frame 300: START too early does nothing
-  RunHeld(cancel, 109);          // frame 409
+  RunHeld(cancel, 108);          // frame 408
   EXPECT_EQ(CurrentScene, SceneStaffRoll);
   EXPECT_EQ(PlayerRecord.PlayerHold, 0);
   RunHeld(cancel);
@@ -470,6 +471,24 @@ TEST_F(EndingTest, AQuitDuringTheEpiloguesLoadingEndsSilently) {
 }  // namespace
 
 namespace {
+
+// The pause between the boss turns and the credits (state 7) lasts 20
+// frames: its timer reads 0..19 and the heading's section (state 4) begins
+// on the 21st.
+TEST_F(RollActorTest, ThePauseBeforeTheCreditsLastsTwentyFrames) {
+  EnemySlot &d = EnemyTable[Director];
+  d.State = 7;
+  d.StateTimer = 0;
+  int frames = 0;
+  while (d.State == 7 && frames < 100) {
+    EXPECT_EQ(d.StateTimer, frames);
+    RunHeld({});
+    frames++;
+  }
+  EXPECT_EQ(frames, 20);
+  EXPECT_EQ(d.State, 4);
+  EXPECT_EQ(d.StateTimer, 0);
+}
 
 TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
   int boss = Spawn(14315);
