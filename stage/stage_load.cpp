@@ -3,6 +3,7 @@
 // sweep that frees a stage's or scene's resources.
 #include "stage/stage_load.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +77,8 @@ static uint8_t PictureReported[NamedVariableCount];
 
 // The entry of the named picture table that holds the variable, or -1.
 static int NamedPictureIndex(const int *variable) {
-  const char *at = reinterpret_cast<const char *>(variable);
-  const char *first = reinterpret_cast<const char *>(StagePictures);
+  uintptr_t at = reinterpret_cast<uintptr_t>(variable);
+  uintptr_t first = reinterpret_cast<uintptr_t>(StagePictures);
   if (at < first || at >= first + sizeof StagePictures) return -1;
   int i = (int)((at - first) / sizeof(NamedVariable));
   return &StagePictures[i].Handle == variable ? i : -1;
