@@ -244,7 +244,7 @@ static int StepFlyingEnemy(int slot) {
   if (e.State == 0) {
     SetupEventActor(slot, StagePicture("enemy/e12500.bmp"), 4, 4, 0, 4, 0, 4, 18);
     SetEnemyBlendStretch(slot, 2, 1, 1, 96, 96);
-    SetUpParallax(slot, 464 - 48, 164 - 48);
+    SetUpParallax(slot, 464 - 2, 164 - 2);  // a 4 x 4 speck centred there
     PlaceParallax(slot);
     return 0;
   }
@@ -272,7 +272,7 @@ static int StepSecondCharacter(int slot) {
   int t = e.StateTimer;
   switch (e.State) {
     case 0:
-      SetupEventActor(slot, &PlayerScreen, 96, 96, 32, 64, 49, 95, 1);
+      SetupEventActor(slot, &GfxDudiri, 96, 96, 32, 64, 49, 95, 1);  // the character's own sheet
       SetEnemyPose(slot, 7, 0);
       e.X = (int)(-e.Width - 150 - Camera.X);
       e.Y = (int)(-e.Height - Camera.Y);

@@ -211,6 +211,14 @@ static void StepDragon(int slot) {
 
 // ---- the text lines ------------------------------------------------------------------------
 
+// The strip keeps its centre at one screen x while the view scrolls.
+static void CentreTextLine(int slot) {
+  EnemySlot &e = EnemyTable[slot];
+  int centre = CharacterMode == 1 ? 420 : 320;
+  e.X = (int)(centre - e.Width / 2 - Camera.X);
+  SyncEnemyX(slot);
+}
+
 static void SetUpTextLine(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
   int *picture = type < 13030 ? &SceneBackdrop : &SceneSheet;
@@ -223,10 +231,9 @@ static void SetUpTextLine(int slot, int type) {
   e.Facing = 0;
   e.SpeedX = 0;
   e.SpeedY = -0.5;
-  int centre = CharacterMode == 1 ? 420 : 320;
-  e.X = (int)(centre - width / 2 - Camera.X);
   e.Y = (int)((CharacterMode == 1 ? 480 : 432) - Camera.Y);
   SyncEnemyPos(slot);
+  CentreTextLine(slot);
   if (CharacterMode == 1) {
     e.BlendParam = 1.0f;
     e.State = 22;
@@ -235,6 +242,7 @@ static void SetUpTextLine(int slot, int type) {
 
 static int StepTextLine(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
+  if (e.State != 0) CentreTextLine(slot);
   switch (e.State) {
     case 0: SetUpTextLine(slot, type); break;
     case 1:

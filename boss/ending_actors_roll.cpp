@@ -580,7 +580,8 @@ static void StepSectionPicture(int slot, int type) {
     int *picture = StagePicture(SectionPictures[index]);
     int width = 0, height = 0;
     EndingPictureSize(*picture, &width, &height);
-    int first = type % 10 == 0 ? index : index - type % 10;
+    // The second pictures of the cast and the music stand at their first's height.
+    int first = (type == 14621 || type == 14651) ? index - 1 : index;
     int h = SectionHeight(first);
     SetUpRollActor(slot, picture, width, height, 320 - width / 2, 264 - h / 2, 0.0f, 20);
     return;

@@ -269,7 +269,7 @@ static void StepBridgeDirectorRoom(int slot, int t) {
       if (t == 60) e.LingerCounter = 9;
       if (t == 80) e.LingerCounter = 1;
       if (t == 100) {
-        PlayBgm(53, 1, -1.0f);
+        PlayBgm(53, -1, -1.0f);
         RequestTalk(10013);
         SetEnemyState(slot, 7);
       }
@@ -392,7 +392,7 @@ static int UpdateFarDragon(int slot) {
     return 0;
   }
   e.SpeedY = (e.StateTimer / 20) % 2 == 0 ? 0.1 : -0.1;
-  AnimateEnemyPingPong(slot, 3, 8, 0);
+  e.Pose = CalcPingPongFrame(3, 8, e.StateTimer);  // the wings beat down the sheet's rows
   if (e.X + Camera.X > 640) return RemoveActor(slot);
   return 0;
 }
@@ -454,7 +454,7 @@ static int UpdateDragon(int slot) {
   }
   if (e.State != 1 || e.SubCounter % 5 == 0) SpawnEffect(403, 1, e.X + 51, e.Y + 95, 0);
   if (e.SubCounter % 32 == 8) PlaySoundAtEnemy(StageSound("wing.wav"), slot, -1.0f, -1);
-  e.Frame = CalcPingPongFrame(3, 8, e.SubCounter);
+  e.Pose = CalcPingPongFrame(3, 8, e.SubCounter);
   e.SubCounter++;
   return 0;
 }

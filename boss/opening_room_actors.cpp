@@ -16,6 +16,7 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "stage/visual_effects.h"
 
 static PlayerRecordData &P = PlayerRecord;
 
@@ -212,7 +213,7 @@ static void StepRoomDirectorBridge(int slot, int t) {
       break;
     case 502:
       if (t > 80) {
-        PlayBgm(56, 1, -1.0f);
+        PlayBgm(56, -1, -1.0f);
         SetEnemyState(slot, 300);
       }
       break;
@@ -288,7 +289,10 @@ static int UpdateKnight(int slot) {
     case 2: SetEnemyPose(slot, 0, 2); break;
     case 9:
       e.SpeedX = -1;
-      if (t == 0) SetEnemyPose(slot, 3, 0);
+      if (t == 0) {
+        SetEnemyPose(slot, 3, 0);
+        StartPlayerPuffAt(e.X + e.Width / 2 - 16 * e.Facing - 8, e.Y + 20, e.Facing);  // dust at its feet
+      }
       break;
     case 31:
       e.SpeedX = 3;
@@ -332,7 +336,8 @@ static int UpdateRoomLady(int slot) {
     case 0:
       LoadSoundEffect("data/sound/lightning.wav", StageSound("lightning.wav"));
       LoadGraphic("data/graphic/shot/s2150.bmp", StagePicture("shot/s2150.bmp"));
-      SetUpFigure(slot, StagePicture("enemy/e12000_event.bmp"), 1, 420);
+      SetUpFigure(slot, StagePicture("enemy/e12000_event.bmp"), 1, 0);
+      PlaceActor(slot, 420 - e.Width / 2, e.Y);  // where the view comes to rest, as the watcher
       SetEnemyEffectOffset(slot, 16, 32);
       e.DrawLayer = 16;
       break;

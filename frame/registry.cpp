@@ -19,6 +19,7 @@
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
+#include "stage/stage_load.h"
 
 int IsBossPresent();
 
@@ -60,7 +61,7 @@ static const char OutOfMemoryText[] = "メモリ確保に失敗したため、�
 
 // ---- registry ---------------------------------------------------------------
 
-static GraphicRegistrySlot *FindGraphicSlot(int *variable) {
+static GraphicRegistrySlot *FindGraphicSlot(const int *variable) {
   for (int i = 0; i < RegistrySize; i++) {
     for (int scope = 0; scope < 2; scope++) {
       if (GraphicRegistry[i][scope].Variable == variable) return &GraphicRegistry[i][scope];
@@ -68,6 +69,8 @@ static GraphicRegistrySlot *FindGraphicSlot(int *variable) {
   }
   return nullptr;
 }
+
+int IsGraphicRegistered(const int *variable) { return FindGraphicSlot(variable) != nullptr ? 1 : 0; }
 
 // Paths are kept to 99 characters; a longer one is cut short rather than
 // overrunning the slot.
@@ -374,6 +377,7 @@ void LoadSystemGraphics() {
 
 void LoadAllResources() {
   ClearResourceRegistries();
+  ResetDrawnPictureReports();
   LoadSystemGraphics();
   LoadCommonSounds();
   ResetStageRun();

@@ -54,6 +54,9 @@ extern int GfxFade, GfxWhite, GfxExplosion, GfxFireEffect, GfxFireEffect2, GfxFi
 int LoadGraphic(const char *path, int *variable);
 int RegisterGraphic(const char *path, int *variable);
 void UnloadGraphic(int *variable);
+// 1 when a load has put the variable into either table (whether or not its
+// file could be read), else 0.
+int IsGraphicRegistered(const int *variable);
 void SwapGraphics(int *variableA, int *variableB);
 void ClearResourceRegistries();
 void ReloadAllGraphics();

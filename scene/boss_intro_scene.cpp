@@ -306,7 +306,7 @@ static void DrawBossIntro() {
     int half = (int)(40 * u + 0.5);
     SetBlend(3, 1);
     SetDrawFilter(2);
-    DrawGraphicFlipped(316 - half, 277 - half, *IntroShadowPicture(), size, size, 1, 0, 0);
+    DrawGraphicFlipped(316 - half, 277 - half, DrawnPicture(IntroShadowPicture()), size, size, 1, 0, 0);
     ResetBlend();
     SetDrawFilter(0);
   }

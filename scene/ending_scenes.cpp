@@ -226,7 +226,7 @@ static void DrawSkies() {
     DrawScrollingStrip(*Sky('a', 4), c, cy, 3.5f, 640, 0, 0, 0);
     DrawScrollingStrip(*Sky('b', 4), c, cy, 2, 640, 1, 0, 0);
     if (StageFrameCounter != 0) {
-      DrawPictureAt(StageFrameCounter + c, 0, *StagePicture("ed/cliff.bmp"), 1);
+      DrawPictureAt(StageFrameCounter + c, 0, DrawnPicture(StagePicture("ed/cliff.bmp")), 1);
     }
     if (EpilogueCloudAlpha > 0) DrawClouds(4, c, cy, EpilogueCloudAlpha);
   }
@@ -237,7 +237,7 @@ static void DrawEpiloguePlayer() {
   int row = P.Pose, column = P.AnimFrame;
   int sheet = PlayerScreen;
   if (row >= 100) {
-    sheet = *StagePicture("player/player_ed.bmp");
+    sheet = DrawnPicture(StagePicture("player/player_ed.bmp"));
     row -= 100;
   }
   int x = (int)P.X + (int)Camera.X, y = (int)P.Y + (int)Camera.Y;

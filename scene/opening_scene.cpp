@@ -123,9 +123,9 @@ static void EnterOpening() {
   LoadCommonPart();
   ResetOpeningState();
   if (CharacterMode == 1) {
-    PlayBgm(53, 1, -1.0f);
+    PlayBgm(53, -1, -1.0f);
   } else {
-    PlayBgm(56, 1, 0.0f);
+    PlayBgm(56, -1, 0.0f);
     ToggleBgm();
   }
   ScreenFlashRequest = 0;
@@ -191,9 +191,9 @@ static void DrawOpeningPlayer(int dx, int dy) {
   if (CharacterMode == 1) GetSecondCharacterCellOffsets(row, column, &ox, &oy);
   if (EventCounter == 0 && P.PlayerHold == 0) RecordPlayerAfterImages(row, column, ox, oy);
   if (column < 0 || P.BlinkCounter % 6 >= 3) return;
-  int sheet = CharacterMode == 1 ? *StagePicture("player/dudiri.bmp") : PlayerScreen;
+  int sheet = CharacterMode == 1 ? GfxDudiri : PlayerScreen;
   if (row >= 100) {
-    sheet = *StagePicture("player/dudiri_ed.bmp");
+    sheet = DrawnPicture(StagePicture("player/dudiri_ed.bmp"));
     row -= 100;
   }
   int mirror = P.Facing == 1;
@@ -224,7 +224,7 @@ static void DrawOpening(int dx, int dy) {
   DrawEffectsOnLayer(9);
   DrawEnemiesOnLayer(9);
   if (LayerShown(BackgroundMiddle)) {
-    DrawScrollingStrip(*StagePicture("op/bridge_middle.bmp"), o, cy, 3, 640, 1, dx / 2, dy / 2);
+    DrawScrollingStrip(DrawnPicture(StagePicture("op/bridge_middle.bmp")), o, cy, 3, 640, 1, dx / 2, dy / 2);
   }
   DrawEnemiesOnLayer(10);
   int chipWidth = CharacterMode == 1 && !LayerShown(BackgroundFar) ? 1280 : 640;
@@ -244,7 +244,7 @@ static void DrawOpening(int dx, int dy) {
   DrawEnemiesOnLayer(17);
   DrawEffectsOnLayer(17);
   if (LayerShown(BackgroundFront)) {
-    DrawScrollingStrip(*StagePicture("op/bridge_short.bmp"), o, cy, 0.5f, 640, 1, 2 * dx, 2 * dy);
+    DrawScrollingStrip(DrawnPicture(StagePicture("op/bridge_short.bmp")), o, cy, 0.5f, 640, 1, 2 * dx, 2 * dy);
   }
 }
 

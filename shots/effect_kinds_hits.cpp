@@ -2,6 +2,7 @@
 // feet dust, fragments, smashes, hit and converging sparks, block pieces.
 #include <cmath>
 
+#include "frame/character_mode.h"
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "shots/effect.h"
@@ -319,7 +320,7 @@ int RunBlockPieceEffect(int effect) {
 int RunSlashSparkEffect(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 0) {
-    SetEffectGraphic(effect, 1, 128, 128, StagePicture("effect/gslash.bmp"));
+    SetEffectGraphic(effect, 1, 128, 128, &GfxGslash);
     SetEffectBlendAngle(effect, 3, 2, 1.0f, (float)(TwoPi / (GetRandom(16) + 1)));
     e.DrawLayer = 16;
     e.Phase = 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "shots/effect.h"
@@ -262,16 +263,16 @@ int RunAfterimageEffect(int effect) {
 // ---- the second character's sword -------------------------------------------------
 
 struct SwingLook {
-  const char *Picture;
+  int *Picture;  // the character's own sword sheets
   int Width, Height;
   int Below, Across;  // offsets from the player's sprite: down, and in from the back edge
 };
 
 static const SwingLook SwingLooks[5] = {
-    {"shot/gw00.bmp", 128, 128, 56, 32}, {"shot/gw01.bmp", 192, 128, 52, 64}, {"shot/gw02.bmp", 128, 128, 50, 34},
-    {"shot/gw03.bmp", 192, 128, 72, 44}, {"shot/gw04.bmp", 128, 128, 58, 14},
+    {&GfxGw[0], 128, 128, 56, 32}, {&GfxGw[1], 192, 128, 52, 64}, {&GfxGw[2], 128, 128, 50, 34},
+    {&GfxGw[3], 192, 128, 72, 44}, {&GfxGw[4], 128, 128, 58, 14},
 };
-static const SwingLook SwingLateLook = {"shot/gw05.bmp", 160, 128, 52, 10};
+static const SwingLook SwingLateLook = {&GfxGw[5], 160, 128, 52, 10};
 
 static int OrientationForPlayer() { return P.UpsideDown ? 2 : 1; }
 
@@ -288,7 +289,7 @@ int RunSwingEffect(int effect) {
   EffectSlot &e = EffectTable[effect];
   const SwingLook &look = SwingLooks[e.Kind - 1090];
   if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, look.Width, look.Height, StagePicture(look.Picture));
+    SetEffectGraphic(effect, 0, look.Width, look.Height, look.Picture);
     SetEffectBlend(effect, 1, 2, 1.0f);
     e.Facing = e.Param;
     e.DrawLayer = 16;
@@ -302,7 +303,7 @@ int RunSwingEffect(int effect) {
     old = e.Timer;
     if (e.Timer >= 9) {
       if (e.Timer == 9) {
-        e.Graphic = StagePicture(SwingLateLook.Picture);
+        e.Graphic = SwingLateLook.Picture;
         e.Width = SwingLateLook.Width;
         e.Height = SwingLateLook.Height;
       }
@@ -327,7 +328,7 @@ int RunSwingEffect(int effect) {
 int RunChargedSlashEffect(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 0) {
-    SetEffectGraphic(effect, 0, 192, 192, StagePicture("effect/charge_slash.bmp"));
+    SetEffectGraphic(effect, 0, 192, 192, &GfxChargeSlash);
     SetEffectBlend(effect, 1, 2, 1.0f);
     e.Facing = e.Param;
     e.DrawLayer = 16;
@@ -353,7 +354,7 @@ int RunChargedSlashEffect(int effect) {
 int RunSlashDirtEffect(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 0) {
-    e.Graphic = StagePicture("effect/gdirt.bmp");
+    e.Graphic = &GfxGdirt;
     SetEffectBlendCell(effect, 4, 1, 1.0f, 16, 16);
     e.NoGravity = 0;
     int size = GetRandom(8) + 8;

@@ -152,12 +152,12 @@ int AnimatedBackgroundFrame(int picture, int graphic) {
   if (picture == 94) {
     int frame = (AnimClock / 8) % 4;
     static const char *Frames[3] = {"bg/bg095.bmp", "bg/bg096.bmp", "bg/bg097.bmp"};
-    return frame == 0 ? graphic : *StagePicture(Frames[frame - 1]);
+    return frame == 0 ? graphic : DrawnPicture(StagePicture(Frames[frame - 1]));
   }
   if (picture == 450) {
     int frame = (AnimClock / 8) % 3;
     static const char *Frames[2] = {"bg/bg095.bmp", "bg/bg096.bmp"};  // bg450b, bg450c
-    return frame == 0 ? graphic : *StagePicture(Frames[frame - 1]);
+    return frame == 0 ? graphic : DrawnPicture(StagePicture(Frames[frame - 1]));
   }
   return graphic;
 }
@@ -204,23 +204,24 @@ static int *FinalBackdropPicture() { return StagePicture("bg/bg_ruze_2.bmp"); }
 static void DrawFinalBackdropZoomed() {
   float z = FinalBackdropZoom;
   int w = (int)(z * 640), h = (int)(z * 480);
-  DrawGraphicFlipped((int)(-(z * 640 - 640) / 2), (int)(-(z * 480 - 480) / 4), *FinalBackdropPicture(), w, h, 0, 0, 0);
+  int image = DrawnPicture(FinalBackdropPicture());
+  DrawGraphicFlipped((int)(-(z * 640 - 640) / 2), (int)(-(z * 480 - 480) / 4), image, w, h, 0, 0, 0);
 }
 
 // The zoom overlays of the final backdrop, drawn last while the zoom runs.
 static void DrawFinalBackdropOverlays() {
   float z = FinalBackdropZoom;
-  int crack = *StagePicture("bg/bg_ruze_3.bmp");
+  int crack = DrawnPicture(StagePicture("bg/bg_ruze_3.bmp"));
+  int hole = DrawnPicture(StagePicture("bg/bg_ruze_3_del.bmp"));
   SetBlend(3, 1.0f);
   if (FinalBackdropState == 28 || FinalBackdropState == 29) {
-    DrawGraphicRect((int)(164 * z), (int)(120 - 124 * z), *StagePicture("bg/bg_ruze_3_del.bmp"), 0, 0, 320, 240, 1, 0, 0);
+    DrawGraphicRect((int)(164 * z), (int)(120 - 124 * z), hole, 0, 0, 320, 240, 1, 0, 0);
   } else {
-    DrawGraphicRect((int)(328 - 164 * z), (int)(124 * z - 128), *StagePicture("bg/bg_ruze_3_del.bmp"), 0, 0, 320, 240, 1,
-                    0, 0);
+    DrawGraphicRect((int)(328 - 164 * z), (int)(124 * z - 128), hole, 0, 0, 320, 240, 1, 0, 0);
   }
   ResetBlend();
   SetGreyBrightness(1 - z);
-  DrawGraphicRect(0, 0, *StagePicture("bg/bg_ruze_2_over.bmp"), 0, 0, 640, 480, 1, 0, 0);
+  DrawGraphicRect(0, 0, DrawnPicture(StagePicture("bg/bg_ruze_2_over.bmp")), 0, 0, 640, 480, 1, 0, 0);
   SetBlend(1, z);
   DrawJitterGraphic(160, 0, 20, crack, 160, 0, 480, 240, 1, 0, 0);
   ResetBrightness();
@@ -237,7 +238,9 @@ static void DrawShaftPicture(int graphic, int picture, int offset, float paralla
   if (v < 0) v += 480;
   int top = graphic, bottom = graphic;
   if (FinalBackdropFlag != 0) {
-    if (picture == BackgroundLayer[0].Picture && FinalBackdropSwap != 0) top = bottom = *FinalBackdropPicture();
+    if (picture == BackgroundLayer[0].Picture && FinalBackdropSwap != 0) {
+      top = bottom = DrawnPicture(FinalBackdropPicture());
+    }
     if (FinalBackdropState == 18) top = alternative;
     if (FinalBackdropState == 5) bottom = alternative;
   }
@@ -245,7 +248,7 @@ static void DrawShaftPicture(int graphic, int picture, int offset, float paralla
   else DrawGraphicRect(0, 0, top, 0, 480 - v, 640, 480, 0, 0, 0);
   if (FinalBackdropFlag != 0 && top == *FinalBackdropPicture()) {
     int from = 480 - v < 240 ? 480 - v : 240;
-    DrawJitterGraphic(160, 0, 20, *StagePicture("bg/bg_ruze_3.bmp"), 0, from, 320, 240, 1, 0, 0);
+    DrawJitterGraphic(160, 0, 20, DrawnPicture(StagePicture("bg/bg_ruze_3.bmp")), 0, from, 320, 240, 1, 0, 0);
   }
   DrawGraphicRect(0, v, bottom, 0, 0, 640, 480 - v, 0, 0, 0);
   if (FinalBackdropZoom > 0) DrawFinalBackdropOverlays();

@@ -212,8 +212,8 @@ static void RunFloorShutterCell(int row, int column, int dx, int dy) {
     } else {
       w = DoorOpening();
     }
-    DrawGraphicRect(column * 32 + (int)Camera.X + dx, row * 32 + Camera.Y + dy, *StagePicture("mapchip/shutter_up.bmp"),
-                    0, 0, w, 32, 1, 0, 0);
+    DrawGraphicRect(column * 32 + (int)Camera.X + dx, row * 32 + Camera.Y + dy,
+                    DrawnPicture(StagePicture("mapchip/shutter_up.bmp")), 0, 0, w, 32, 1, 0, 0);
   } else if (EventCounter == 0 && ShutterDone == 0) {
     ShutterActive = 1;
     P.PlayState = 12;

@@ -14,6 +14,7 @@
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "stage/stage_load.h"
 
 // ---- screen tests ------------------------------------------------------------------
 
@@ -181,7 +182,7 @@ void DrawEnemy(int slot) {
   if (sheet == nullptr) return;
   if (e.Hidden == 0 && (!flash || e.DrawFlashSheet == 1)) {
     if (e.TintOn == 1) SetBrightness(e.TintR, e.TintG, e.TintB);
-    DrawEnemySpriteBlended(slot, offset, *sheet, e.Orientation == 2 ? 1 : 0, mirror);
+    DrawEnemySpriteBlended(slot, offset, DrawnPicture(sheet), e.Orientation == 2 ? 1 : 0, mirror);
     if (e.TintOn == 1) ResetBrightness();
   }
   DrawHitSpark(e, offset);
@@ -253,8 +254,8 @@ static bool ShotDrawable(const ShotSlot &s) {
 
 static void DrawPartialShot(const ShotSlot &s, int offset, int mirror, int upsideDown) {
   if (s.Frame <= 0) return;
-  DrawGraphicRect(s.X + ViewX() + offset, s.Y + s.DrawOffsetY + Camera.Y, *s.SpriteTable, 0, s.Height - s.Frame,
-                  s.Width, s.Height, 1, mirror, upsideDown);
+  DrawGraphicRect(s.X + ViewX() + offset, s.Y + s.DrawOffsetY + Camera.Y, DrawnPicture(s.SpriteTable), 0,
+                  s.Height - s.Frame, s.Width, s.Height, 1, mirror, upsideDown);
 }
 
 static void DrawShot(ShotSlot *table, int index, bool playerShot) {
@@ -273,12 +274,13 @@ static void DrawShot(ShotSlot *table, int index, bool playerShot) {
   if (!playerShot && s.PartialDraw == 1) {
     DrawPartialShot(s, offset, mirror, upsideDown);
   } else if (s.BlendMode != BlendKeep) {
-    DrawShotSprite(s, offset, *s.SpriteTable, s.Frame, s.Row, mirror, upsideDown, playerShot);
+    DrawShotSprite(s, offset, DrawnPicture(s.SpriteTable), s.Frame, s.Row, mirror, upsideDown, playerShot);
   } else {
+    int image = DrawnPicture(s.SpriteTable);
     s.BlendMode = 3;
-    DrawShotSprite(s, offset, *s.SpriteTable, s.Frame, s.Row, mirror, upsideDown, playerShot);
+    DrawShotSprite(s, offset, image, s.Frame, s.Row, mirror, upsideDown, playerShot);
     s.BlendMode = 2;
-    DrawShotSprite(s, offset, *s.SpriteTable, s.Frame, s.Row, mirror, upsideDown, playerShot);
+    DrawShotSprite(s, offset, image, s.Frame, s.Row, mirror, upsideDown, playerShot);
     s.BlendMode = BlendKeep;
   }
   if (s.TintOn == 1) ResetBrightness();
@@ -359,13 +361,14 @@ void DrawEffectsOnLayer(int key) {
     int mirror = e.Facing == 1 && e.SpriteUnmirrored == 0;
     int upsideDown = e.Orientation == 2 ? 1 : 0;
     if (e.TintOn == 1) SetBrightness(e.TintR, e.TintG, e.TintB);
+    int image = DrawnPicture(e.Graphic);
     if (e.BlendMode != BlendKeep) {
-      DrawEffect(i, *e.Graphic, e.Frame, mirror, upsideDown);
+      DrawEffect(i, image, e.Frame, mirror, upsideDown);
     } else {
       e.BlendMode = 3;
-      DrawEffect(i, *e.Graphic, e.Frame, mirror, upsideDown);
+      DrawEffect(i, image, e.Frame, mirror, upsideDown);
       e.BlendMode = 2;
-      DrawEffect(i, *e.Graphic, e.Frame, mirror, upsideDown);
+      DrawEffect(i, image, e.Frame, mirror, upsideDown);
       e.BlendMode = BlendKeep;
     }
     if (e.TintOn == 1) ResetBrightness();
@@ -379,7 +382,7 @@ void DrawHazard(int index) {
   const HazardSlot &h = HazardTable[index];
   if (h.FreeFlag != 0 || h.Graphic == nullptr || !IsHazardOnScreen(h)) return;
   int mirror = h.Param == 1 && h.SpriteUnmirrored == 0;
-  DrawGraphicRect(h.X + ViewX(), h.Y + Camera.Y, *h.Graphic, h.Frame * h.Width, h.Row * h.Height,
+  DrawGraphicRect(h.X + ViewX(), h.Y + Camera.Y, DrawnPicture(h.Graphic), h.Frame * h.Width, h.Row * h.Height,
                   (h.Frame + 1) * h.Width, (h.Row + 1) * h.Height, 1, mirror, 0);
 }
 
@@ -393,7 +396,7 @@ void DrawItems() {
   for (const ItemSlot &it : ItemTable) {
     if (it.FreeFlag != 0 || it.Lifetime <= 0 || it.Hidden == 1 || it.Picture == nullptr) continue;
     if (!IsRecordOnScreen(it.X, it.Y, it.Width, it.Height)) continue;
-    DrawGraphicRect(it.X + ViewX(), it.Y + Camera.Y, *it.Picture, it.Frame * it.Width, it.Row * 32,
+    DrawGraphicRect(it.X + ViewX(), it.Y + Camera.Y, DrawnPicture(it.Picture), it.Frame * it.Width, it.Row * 32,
                     (it.Frame + 1) * it.Width, it.Row * 32 + it.Height, 1, 0, 0);
   }
 }
@@ -409,8 +412,8 @@ static int DrawFullScreenShots(ShotSlot *table, int count, int key, bool playerS
     if (s.DrawKind == 1 && s.SpriteTable != nullptr) {
       SetBlend(s.BlendMode, s.Alpha);
       SetDrawFilter(2);
-      DrawGraphicRectFlipped(0, 0, *s.SpriteTable, s.Frame * s.Width, s.Row * s.Height, (s.Frame + 1) * s.Width,
-                             (s.Row + 1) * s.Height, 640, 480, 1, 0, 0, 0);
+      DrawGraphicRectFlipped(0, 0, DrawnPicture(s.SpriteTable), s.Frame * s.Width, s.Row * s.Height,
+                             (s.Frame + 1) * s.Width, (s.Row + 1) * s.Height, 640, 480, 1, 0, 0, 0);
       SetDrawFilter(1);
       ResetBlend();
     } else if (s.DrawKind == 10 && playerShots) {

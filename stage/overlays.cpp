@@ -32,7 +32,7 @@ static PlayerRecordData &P = PlayerRecord;
 
 // ---- helpers ------------------------------------------------------------------
 
-static int Pic(const char *name) { return *StagePicture(name); }
+static int Pic(const char *name) { return DrawnPicture(StagePicture(name)); }
 
 static void FullScreen(int image) { DrawGraphicFlipped(0, 0, image, 640, 480, 1, 0, 0); }
 

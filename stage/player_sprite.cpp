@@ -231,7 +231,7 @@ static void DrawPlayerCell(const PlayerCell &c, int x, int y, int mirror, int up
   int sheet = CharacterMode == 2 ? GfxPlayerRedided : PlayerScreen;
   int row = c.Row;
   if (CharacterMode == 1) {
-    sheet = *StagePicture("player/dudiri.bmp");
+    sheet = GfxDudiri;
   } else if (row >= 7) {
     if (CharacterMode != 2) sheet = GfxPlayerBomb;
     row -= 7;

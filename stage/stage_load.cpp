@@ -3,6 +3,7 @@
 // sweep that frees a stage's or scene's resources.
 #include "stage/stage_load.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,29 @@ int *StagePicture(const char *name) {
   return FindNamedVariable(StagePictures, name);
 }
 int *StageSound(const char *name) { return FindNamedVariable(StageSounds, name); }
+
+static uint8_t PictureReported[NamedVariableCount];
+
+// The entry of the named picture table that holds the variable, or -1.
+static int NamedPictureIndex(const int *variable) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(variable);
+  uintptr_t first = reinterpret_cast<uintptr_t>(StagePictures);
+  if (at < first || at >= first + sizeof StagePictures) return -1;
+  int i = (int)((at - first) / sizeof(NamedVariable));
+  return &StagePictures[i].Handle == variable ? i : -1;
+}
+
+int DrawnPicture(const int *variable) {
+  if (variable == nullptr) return -1;
+  if (*variable != -1) return *variable;
+  int i = NamedPictureIndex(variable);
+  if (i < 0 || PictureReported[i] != 0 || IsGraphicRegistered(variable)) return -1;
+  PictureReported[i] = 1;
+  WriteLogFormat("data/graphic/%s: drawn but never loaded\n", StagePictures[i].Name);
+  return -1;
+}
+
+void ResetDrawnPictureReports() { std::memset(PictureReported, 0, sizeof PictureReported); }
 
 static void LoadPictureInto(const char *name, int *variable) {
   char path[160];

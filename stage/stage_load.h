@@ -60,6 +60,14 @@ extern LightSprite LightSprites[5];
 // "bg/bg096.bmp".
 int *StagePicture(const char *name);
 int *StageSound(const char *name);
+// The handle that a drawing call takes from a picture variable. A named
+// picture that no load has reached (it still holds -1 and no load ever
+// registered it) is drawn from by mistake: the first such draw of each name
+// since start-up writes "data/graphic/<name>: drawn but never loaded" to the
+// log. A picture whose file is missing was registered by its load and stays
+// the quiet load-failure line.
+int DrawnPicture(const int *variable);
+void ResetDrawnPictureReports();  // start-up: every name may report again
 
 // 0 loaded; -1 when the stage file is missing or unusable (bad size, short
 // file): the failure is logged and the map is left exactly as it was.

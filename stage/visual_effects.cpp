@@ -98,6 +98,13 @@ void SpawnPlayerPuff() {
   PlayerPuff.Y = P.UpsideDown ? (int)P.Y + P.Height - 36 : (int)P.Y + 20;
 }
 
+void StartPlayerPuffAt(int x, int y, int facing) {
+  if (!Start(PlayerPuff)) return;
+  PlayerPuff.X = x;
+  PlayerPuff.Y = y;
+  PlayerPuff.Facing = facing;
+}
+
 void SpawnPlayerBubbles() {
   if (!Start(PlayerBubble)) return;
   PlayerBubble.X = (int)P.X + P.Width / 2 - 8;

@@ -35,6 +35,9 @@ void DrawPlayerSmallEffects();
 void UpdatePlayerSmallEffects();
 void SpawnPlayerDust();
 void SpawnPlayerPuff();
+// The puff record started for someone else at (x, y) with that facing, only
+// when it is idle (the knight of the opening steps back in it).
+void StartPlayerPuffAt(int x, int y, int facing);
 void SpawnPlayerBubbles();
 void CoverSpiralCell(int k);
 int StepCoverGrid(int t);

@@ -29,6 +29,7 @@ static const char Scenes[] = "scenes: logo, demo, title, stage select, boss intr
 static const char Menus[] = "scenes: menus, weapon get, game over, passwords, options, replay screen, talk";
 static const char PlayScreen[] = "play screen: event pictures, castle bosses loaded ahead";
 static const char Characters[] = "the second character";
+static const char ExtraCharacter[] = "the extra character (its stage and boss play)";
 static const char Opening[] = "opening, prologue, castle map";
 static const char Talk[] = "talk";
 static const char Bosses[] = "boss asset sets (loaded by key with the boss room)";
@@ -597,7 +598,9 @@ static const SampleAsset AssetTable[] = {
     SOUND(PlayScreen, "data/sound/wind.wav"),
 
     // ---- the second character (mode 1) ----
-    SHEET(Characters, "data/graphic/player/dudiri.bmp", 288, 960, 96, 96),
+    // Her sheet is one colour, so that wherever she stands the picture is a
+    // count of that colour's pixels.
+    PIC(Characters, "data/graphic/player/dudiri.bmp", 288, 960),
     SHEET(Characters, "data/graphic/effect/gslash.bmp", 384, 192, 192, 192),
     SHEET(Characters, "data/graphic/effect/charge_slash.bmp", 384, 384, 192, 192),
     SHEET(Characters, "data/graphic/effect/gdirt.bmp", 64, 16, 16, 16),
@@ -614,6 +617,14 @@ static const SampleAsset AssetTable[] = {
     SOUND(Characters, "data/sound/slash_hit.wav"),
     VOICES(Characters, "data/voice/006_%02d.wav", 11, 34),
     VOICES(Characters, "data/voice/006_%02d.wav", 36, 41),
+
+    // ---- the extra character (mode 2): what its stage and boss play load ----
+    // (no logo voice: the title offers no extra mode on the sample tree)
+    PIC(ExtraCharacter, "data/extra/ex_redided/f_graphic/player/player_redided.bmp", 288, 672),
+    PIC(ExtraCharacter, "data/extra/ex_redided/f_graphic/system/weapon_gauge.bmp", 360, 360),
+    PIC(ExtraCharacter, "data/extra/ex_redided/f_graphic/system/bar.bmp", 640, 64),
+    SHEET(ExtraCharacter, "data/extra/ex_redided/f_graphic/system/item_1up.bmp", 128, 64, 64, 64),
+    PIC(ExtraCharacter, "data/extra/ex_redided/f_graphic/system/gauge.bmp", 360, 360),
 
     // ---- the opening, the prologue, the castle map and its cut-scene ----
     PIC(Opening, "data/graphic/op/bridge_chip.bmp", 1280, 480),

@@ -157,6 +157,14 @@ StageDescription SampleStage(int stageNumber) {
   s.Rows[0][StageWidth - 1] = '+';
   s.ViewX = 0;
   s.ViewY = 32;
+  // Every screen names its background as a stage does: none on any of the
+  // three layers (code -1 in each event layer at the screen's top-left cell),
+  // so that no layer left on by an earlier scene carries into the stage.
+  for (int c = 0; c < StageWidth; c += 20) {
+    s.Events0.push_back({0, c, -1});
+    s.Events1.push_back({0, c, -1});
+    s.Events2.push_back({0, c, -1});
+  }
   s.ChipSheet = SampleStageSheet(stageNumber);
   for (int r = 0; r < StageHeight; r++)
     for (int c = 0; c < StageWidth; c++) {

@@ -9,6 +9,7 @@
 #include "boss/event_actors.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "enemy/enemy_library.h"
 #include "enemy/enemy_update.h"
 #include "frame/character_mode.h"
 #include "frame/main_loop.h"
@@ -20,6 +21,7 @@
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "stage/visual_effects.h"
 #include "support/trace.h"
 
 namespace {
@@ -268,6 +270,97 @@ TEST_F(EventActorTest, TheRoomDirectorPutsOutTheCandlesWhenItLeavesTheRoom) {
   EXPECT_EQ(BackgroundLayer[0].Width, 640);
   EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 6.0f);
   for (const BackgroundLayerRecord &l : BackgroundLayer) EXPECT_EQ(l.Picture, 1);
+}
+
+// The dragons beat their wings down the sheet's rows: the pose is a
+// ping-pong of 3 every 8 ticks (0, 1, 2, 1, 0, 1 over 48), the column stays
+// 0. 16040 counts its own ticks from its set-up, the far dragon 16030 its
+// state timer.
+TEST_F(EventActorTest, TheDragonsBeatTheirWingsDownTheSheetsRows) {
+  const int poses[6] = {0, 1, 2, 1, 0, 1};
+  for (int type : {16040, 16030}) {
+    SCOPED_TRACE(type);
+    int s = SpawnEnemy(-1, type, 0, 0, 0, 4);
+    ASSERT_GE(s, 0);
+    EnemySlot &e = EnemyTable[s];
+    Update(s);  // set-up
+    EXPECT_EQ(e.Pose, 0);
+    EXPECT_EQ(e.Frame, 0);
+    e.NoPhysics = 1;  // held in place: only the wings are looked at
+    for (int tick = type == 16040 ? 1 : 0; tick < 48; tick++) {
+      Update(s);
+      ASSERT_EQ(e.FreeFlag, 0) << tick;
+      EXPECT_EQ(e.Frame, 0) << tick;
+      EXPECT_EQ(e.Pose, poses[tick / 8]) << tick;
+    }
+    MarkEnemyForRemoval(s);
+  }
+}
+
+// The room's figures: the lady stands at x 420 - 48 whatever the view at her
+// set-up (-349), so with the view at rest (camera 0) her centre is at screen
+// x 420 in every state from 2 on; the knight stepping back (state 9, first
+// frame) starts the player's puff at its feet, x = centre - 16 x facing - 8,
+// y = its y + 20, when the puff record is free, and leaves a busy one alone.
+TEST_F(EventActorTest, TheRoomsLadyStandsAtFourTwentyAndTheKnightRaisesDust) {
+  int d = SpawnEnemy(-1, 17000, 0, 0, 0, 5);
+  Update(d);
+  EXPECT_DOUBLE_EQ(Camera.X, -349);
+  int lady = -1;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 17050) lady = i;
+  }
+  ASSERT_GE(lady, 0);
+  Update(lady);  // her set-up, with the view still sliding in
+  Camera.X = 0;
+  AutoScrollSpeedX = 0;
+  EnemySlot &l = EnemyTable[lady];
+  for (int order : {2, 7, 28, 411, 1}) {
+    EnemyTable[d].LingerFrames = order;
+    Update(lady);
+    EXPECT_EQ(l.State, order);
+    EXPECT_EQ(l.X + l.Width / 2 + (int)Camera.X, 420) << order;
+    EXPECT_EQ(l.Y + l.Height + (int)Camera.Y, 401) << order;
+  }
+
+  int knight = SpawnChildEnemy(d, 17020, 0, 0, 4);
+  ASSERT_GE(knight, 0);
+  EnemySlot &k = EnemyTable[knight];
+  Update(knight);  // set-up, facing right
+  EXPECT_EQ(k.Facing, 1);
+  for (bool busy : {false, true}) {
+    SCOPED_TRACE(busy);
+    PlayerPuff.Idle = 1;
+    if (busy) {
+      P.Facing = 0;
+      SpawnPlayerPuff();  // the player's own puff, still running
+    }
+    SmallEffect before = PlayerPuff;
+    EnemyTable[d].SubCounter = 1;
+    Update(knight);
+    k.X = 100;
+    k.Y = 300;
+    SyncEnemyPos(knight);
+    EnemyTable[d].SubCounter = 9;
+    Update(knight);  // the first frame of state 9: pose 3, frame 0
+    EXPECT_EQ(k.State, 9);
+    EXPECT_EQ(k.Pose, 3);
+    EXPECT_EQ(PlayerPuff.Idle, 0);
+    if (busy) {
+      EXPECT_EQ(PlayerPuff.X, before.X);
+      EXPECT_EQ(PlayerPuff.Y, before.Y);
+      EXPECT_EQ(PlayerPuff.Facing, 0);
+    } else {
+      EXPECT_EQ(PlayerPuff.X, 100 + 48 - 16 - 8);
+      EXPECT_EQ(PlayerPuff.Y, 300 + 20);
+      EXPECT_EQ(PlayerPuff.Facing, 1);
+      EXPECT_EQ(PlayerPuff.Counter, 0);
+      SmallEffect started = PlayerPuff;
+      Update(knight);  // later frames of the state start nothing
+      EXPECT_EQ(PlayerPuff.X, started.X);
+    }
+  }
+  PlayerPuff.Idle = 1;
 }
 
 // The pickup ignores a player in the air; in CharacterMode 1 it goes at once.

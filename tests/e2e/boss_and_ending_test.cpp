@@ -75,7 +75,7 @@ TEST_P(BossAndEndingTest, EndingScenesRunWithoutLoadFailures) {
       {"the end result", SceneEndingResult, 120, -1},
   };
   for (int mode : {0, 1}) {
-    CharacterMode = mode;
+    SwitchCharacterMode(mode, CharacterMode);
     for (const EndingStep &step : steps) {
       SCOPED_TRACE(std::string(step.Name) + (mode == 1 ? ", second character" : ""));
       SetScene(step.Scene);
@@ -89,7 +89,7 @@ TEST_P(BossAndEndingTest, EndingScenesRunWithoutLoadFailures) {
     // The end result shows its picture over the whole screen.
     EXPECT_EQ(BackBufferPixel(330, 410), SamplePictureColour(mode == 1 ? "data/graphic/ed/end_g.bmp" : "data/graphic/ed/end.bmp"));
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleTree, BossAndEndingTest, ::testing::Values(false, true),

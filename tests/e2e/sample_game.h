@@ -1,6 +1,7 @@
 // Helpers of the end-to-end tests: the headless game started in a fresh
-// folder that holds the sample data tree, the load failures of "Log.txt",
-// and entering stage play the way a scene that starts a stage does.
+// folder that holds the sample data tree, the load failures of "Log.txt"
+// (and the pictures drawn that nothing loaded), and entering stage play the
+// way a scene that starts a stage does.
 #pragma once
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ inline int StartSampleGame(bool archives) {
   return StartPreparedGame();
 }
 
-// Every line of "Log.txt" that reports a file that failed to load.
+// Every line of "Log.txt" that reports a file that failed to load, or a
+// named picture drawn before anything loaded it.
 inline std::vector<std::string> LoadFailures() {
-  const std::string marker = Utf8Text(u8"の読み込みに失敗しました");
+  const std::string markers[2] = {Utf8Text(u8"の読み込みに失敗しました"), ": drawn but never loaded"};
   std::string log = ReadTestFile("Log.txt");
   std::vector<std::string> failures;
   size_t start = 0;
@@ -35,7 +37,12 @@ inline std::vector<std::string> LoadFailures() {
     size_t end = log.find('\n', start);
     if (end == std::string::npos) end = log.size();
     std::string line = log.substr(start, end - start);
-    if (line.find(marker) != std::string::npos) failures.push_back(line);
+    for (const std::string &marker : markers) {
+      if (line.find(marker) != std::string::npos) {
+        failures.push_back(line);
+        break;
+      }
+    }
     start = end + 1;
   }
   return failures;
@@ -48,11 +55,12 @@ inline std::string JoinLines(const std::vector<std::string> &lines) {
 }
 
 // Stage play of stage `number` with a new game's player, as a scene that
-// starts a stage leaves it (the last stage's pictures and sounds released):
-// the stage loads on the next pass.
-inline void EnterStagePlay(int number) {
+// starts a stage leaves it (the last stage's pictures and sounds released),
+// played by `character` (switched to as the title switches it): the stage
+// loads on the next pass.
+inline void EnterStagePlay(int number, int character = 0) {
   UnloadStageResources();
-  CharacterMode = 0;
+  SwitchCharacterMode(character, CharacterMode);
   ResetWeaponTable();
   ResetNewGame();
   StageNumber = number;

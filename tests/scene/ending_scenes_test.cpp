@@ -60,6 +60,7 @@ class EndingTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAllKeys();
+    SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
     CharacterMode = 0;
     ReplayState = -1;
@@ -538,6 +539,143 @@ TEST_F(EndingTest, ARecordedRunStopsRecordingAtTheCastleAndStaysInSaveMode) {
   EXPECT_EQ(ReplayIoEnabled, 0);
   EXPECT_EQ(ReplayState, 1);
   EXPECT_GE(Slot(15000), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The flying speck of the castle is a 4 x 4 slot centred at (464, 164): its
+// top-left on its first frame is (462, 162) (the view has not moved yet), and
+// it shows there, 4 x 4, the picture's 96 x 96 cell shrunk into it.
+TEST_F(EndingTest, TheCastlesSpeckStartsCentredAtItsPlace) {
+  WriteSolidPicture("data/graphic/enemy/e12500.bmp", 384, 384, 0xC0A020);
+  SetScene(SceneCastleCollapse);
+  int frames = 0;
+  while (Slot(15010) < 0 && frames < 30) {
+    RunHeld({});
+    frames++;
+  }
+  int speck = Slot(15010);
+  ASSERT_GE(speck, 0);
+  EXPECT_EQ(frames, 22);  // the director's frame 20 of state 1
+  EXPECT_EQ(EnemyTable[speck].X + (int)Camera.X, 462);
+  EXPECT_EQ(EnemyTable[speck].Y + (int)Camera.Y, 162);
+  EXPECT_EQ(EnemyTable[speck].Width, 4);
+  EXPECT_EQ(EnemyTable[speck].Height, 4);
+  EXPECT_EQ(BackBufferPixel(462, 162), 0xC0A020u);
+  EXPECT_EQ(BackBufferPixel(465, 165), 0xC0A020u);
+  EXPECT_NE(BackBufferPixel(466, 162), 0xC0A020u);
+  EXPECT_NE(BackBufferPixel(462, 166), 0xC0A020u);
+}
+
+// The second character drops into the castle scene in her own sheet, the
+// one the character switch loaded (dudiri.bmp, cells of their own colour):
+// pose 7 while waiting off screen (state 1) and falling (state 2), frames 1
+// then 2 of pose 7 for four frames each on landing (state 6), then the
+// ending sheet.
+TEST_F(EndingTest, TheSecondCharacterFallsIntoTheCastleInHerOwnSheet) {
+  WriteBmpFile("data/graphic/player/dudiri.bmp", MakeCellSheet(288, 960, 96, 96));
+  WriteSolidPicture("data/graphic/player/dudiri_ed.bmp", 384, 384, 0x30C060);
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  int she = Slot(15050);
+  ASSERT_GE(she, 0);
+  const EnemySlot &e = EnemyTable[she];
+  EXPECT_EQ(e.FrameGraphic, &GfxDudiri);
+  EXPECT_NE(GfxDudiri, -1);
+  // Waiting off screen while the view drifts (sixteen blocks a frame).
+  while (e.State <= 1 && Camera.X < 200) {
+    EXPECT_EQ(e.FrameGraphic, &GfxDudiri);
+    EXPECT_EQ(e.Pose, 7);
+    RunHeld({KEY_X});
+  }
+  int falling = 0, landing = 0, frames = 0;
+  while (e.State != 22 && frames < 200) {
+    RunHeld({});
+    frames++;
+    int x = e.X + (int)Camera.X + 48, y = e.Y + (int)Camera.Y + e.DrawOffsetY + 48;
+    bool shown = x >= 0 && x < 640 && y >= 0 && y < 480;
+    if (e.State == 2 && shown) {
+      EXPECT_EQ(BackBufferPixel(x, y), CellColour(0, 7)) << frames;
+      falling++;
+    } else if (e.State == 6 && e.StateTimer == 0) {
+      EXPECT_EQ(BackBufferPixel(x, y), CellColour(0, 7));  // the landing frame, still falling's cell
+    } else if (e.State == 6) {
+      ASSERT_EQ(e.FrameGraphic, &GfxDudiri);
+      EXPECT_EQ(e.Pose, 7);
+      EXPECT_EQ(e.Frame, e.StateTimer <= 4 ? 1 : 2) << e.StateTimer;
+      EXPECT_EQ(BackBufferPixel(x, y), CellColour(e.Frame, 7)) << e.StateTimer;
+      landing++;
+    }
+  }
+  EXPECT_GT(falling, 3);
+  EXPECT_EQ(landing, 8);
+  EXPECT_EQ(e.State, 22);
+  EXPECT_EQ(e.FrameGraphic, StagePicture("player/dudiri_ed.bmp"));
+  EXPECT_EQ(BackBufferPixel(e.X + (int)Camera.X + 48, e.Y + (int)Camera.Y + e.DrawOffsetY + 48), 0x30C060u);
+}
+
+// An epilogue line keeps its strip (200 wide) centred at screen x 320 while
+// the dragon carries the view 20 pixels a frame: at t 0 (invisible), 10 and
+// 30 its left edge is at 220 and its right edge at 419, on the screen too.
+TEST_F(EpilogueDrawTest, ALineStaysCentredWhileTheViewFlies) {
+  int director = Slot(13000);
+  AutoScrollSpeedX = 20;
+  WhiteFlashC = 0;
+  int line = SpawnChildEnemy(director, 13020, 0, 0, 3);
+  ASSERT_GE(line, 0);
+  const EnemySlot &e = EnemyTable[line];
+  for (int t = 0; t <= 30; t++) {
+    double camera = Camera.X;
+    RunHeld({});
+    ASSERT_EQ(Camera.X, camera + 20) << t;
+    if (t != 0 && t != 10 && t != 30) continue;
+    SCOPED_TRACE(t);
+    EXPECT_EQ(e.Width, 200);
+    EXPECT_EQ(e.X + (int)Camera.X, 220);
+    if (t == 0) continue;
+    int y = e.Y + (int)Camera.Y + 16;
+    EXPECT_EQ(BackBufferPixel(219, y), BackBufferPixel(100, y));
+    EXPECT_NE(BackBufferPixel(220, y), BackBufferPixel(219, y));
+    EXPECT_NE(BackBufferPixel(419, y), BackBufferPixel(420, y));
+    EXPECT_EQ(BackBufferPixel(420, y), BackBufferPixel(540, y));
+  }
+}
+
+// The second character's staff roll: each picture is centred at x 320 with
+// y = 264 - h / 2, h its own height, except the second pictures of the cast
+// (14621) and of the music (14651), which take their first's.
+TEST_F(EndingTest, TheSecondCharactersCreditsStandByTheirOwnHeight) {
+  struct Picture {
+    const char *Name;
+    int Width, Height;
+  };
+  const Picture pictures[] = {{"name_cast_1_g", 300, 96}, {"name_cast_2_g", 280, 40}, {"name_music_1_g", 260, 80},
+                              {"name_music_2_g", 240, 30}, {"name_st_g", 220, 64},    {"name_and_g", 200, 32},
+                              {"name_you_g", 180, 48}};
+  for (const Picture &p : pictures) {
+    WriteSolidPicture(std::string("data/graphic/ed/") + p.Name + ".bmp", p.Width, p.Height, 0x405060);
+  }
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+  SetScene(SceneStaffRoll);
+  RunHeld({});
+  int director = Slot(14600);
+  ASSERT_GE(director, 0);
+  EnemyTable[director].State = 999;  // the director holds still
+  struct Case {
+    int Type, X, Y;
+  };
+  const Case cases[] = {{14620, 170, 216}, {14621, 180, 216}, {14650, 190, 224}, {14651, 200, 224},
+                        {14660, 210, 232}, {14661, 220, 248}, {14662, 230, 240}};
+  for (const Case &c : cases) {
+    int s = SpawnChildEnemy(director, c.Type, 0, 0, 3);
+    ASSERT_GE(s, 0);
+    RunHeld({});
+    EXPECT_EQ(EnemyTable[s].X, c.X) << c.Type;
+    EXPECT_EQ(EnemyTable[s].Y, c.Y) << c.Type;
+  }
 }
 
 }  // namespace

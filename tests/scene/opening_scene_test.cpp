@@ -3,11 +3,16 @@
 // (talk mode off), START, the shake's runtime draws and the pendant's draws.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "boss/event_actors.h"
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/draw.h"
+#include "frame/music.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
+#include "platform/sound.h"
 #include "scene/opening_scene.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
@@ -20,6 +25,7 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
+#include "tools/sound_fixtures.h"
 #include "tools/stage_writer.h"
 
 namespace {
@@ -40,6 +46,11 @@ void WriteOpeningFixtures() {
   WriteBmpFile("data/graphic/op/prologue.bmp", MakePicture(640, 480, 0x3060a0));
   WriteBmpFile("data/graphic/effect/fade.bmp", MakePicture(64, 64, 0));
   WriteStageFile(StageFilePath(1), FlatStage(31));
+  // The opening's tracks (56 "op", 53 "talk_ruze"), a tenth of a second each.
+  std::filesystem::create_directories("data/bgm");
+  for (const char *name : {"op", "talk_ruze"}) {
+    WriteOggFixture(std::string("data/bgm/") + name + ".ogg", 22050, 1, MakeToneSamples(2205, 22050, 440, 0.2f, 1));
+  }
 }
 
 class OpeningTest : public ::testing::Test {
@@ -54,6 +65,7 @@ class OpeningTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAllKeys();
+    SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
   }
   int Slot(int type) {
@@ -114,6 +126,11 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   RunHeld({});
   int director = Slot(16000);
   ASSERT_GE(director, 0);
+  // The bridge's track is started looped (and paused for the director).
+  EXPECT_NE(BgmHandle, -1);
+  EXPECT_EQ(BgmPlayType, SOUND_PLAY_LOOP);
+  int track = BgmHandle;
+  bool sawDragonTrack = false;
   EXPECT_EQ(PlayerRecord.X, 800);
   EXPECT_EQ(PlayerRecord.Y, 321 - 96);
   EXPECT_GE(Slot(16010), 0);
@@ -139,6 +156,12 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
     RunHeld({});
     frames++;
     if (state == 305) state305Frames++;
+    if (state == 6 && EnemyTable[director].State == 7) {
+      // Frame 100 of state 6: the dragon's track, looped.
+      EXPECT_NE(BgmHandle, track);
+      EXPECT_EQ(BgmPlayType, SOUND_PLAY_LOOP);
+      sawDragonTrack = true;
+    }
     ASSERT_EQ(RuntimeRandDrawCount - rand0, shake >= 1 ? 2u : 0u) << frames;
     if (shake >= 1) {
       sawShake = true;
@@ -169,6 +192,7 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   EXPECT_TRUE(sawRoom);
   EXPECT_TRUE(sawPendant);
   EXPECT_TRUE(sawShake);
+  EXPECT_TRUE(sawDragonTrack);
   ASSERT_EQ(CurrentScene, ScenePrologue);
   EXPECT_EQ(state305Frames, 101);  // timer 0 to 100
   RunHeld({});
@@ -190,7 +214,11 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
   EXPECT_EQ(BackgroundLayer[0].Width, 1280);
   EXPECT_EQ(BackgroundLayer[1].Picture, 0);
   EXPECT_EQ(PlayerRecord.AnimFrame, -1);  // the watcher hides the player
-  bool hurt = false, knight = false, bridge = false;
+  // The room's track plays looped from the entry.
+  EXPECT_NE(BgmHandle, -1);
+  EXPECT_EQ(BgmPlayType, SOUND_PLAY_LOOP);
+  int track = BgmHandle;
+  bool hurt = false, knight = false, bridge = false, bridgeTrack = false;
   int frames = 0;
   while (CurrentScene == SceneOpening && frames < 8000) {
     const EnemySlot &d = EnemyTable[director];
@@ -198,6 +226,12 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
     int state = d.State;
     RunHeld({});
     frames++;
+    if (state == 502 && d.State == 300) {
+      // After frame 80 of state 502: the bridge's track, looped.
+      EXPECT_NE(BgmHandle, track);
+      EXPECT_EQ(BgmPlayType, SOUND_PLAY_LOOP);
+      bridgeTrack = true;
+    }
     if (state == 2 && PlayerRecord.HurtFlag == 0 && d.LingerCounter == 9 && !hurt) {
       hurt = true;
     }
@@ -210,6 +244,7 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
   EXPECT_TRUE(hurt);
   EXPECT_TRUE(knight);
   EXPECT_TRUE(bridge);
+  EXPECT_TRUE(bridgeTrack);
   EXPECT_EQ(CurrentScene, ScenePrologue);
   EXPECT_EQ(BackgroundLayer[1].Picture, 1);
   RunHeld({}, 2);
@@ -260,14 +295,15 @@ TEST_F(OpeningTest, TheOpeningReplaysFrameForFrame) {
 }
 
 // The player as the puppets pose it: poses from 100 on come from the extra
-// picture; a frame below 0 or a blink timer mod 6 of 3 or more hides it.
+// picture; a frame below 0 or a blink timer mod 6 of 3 or more hides it. The
+// character's own sheet is the one the character switch loads (as the title
+// switches it), the extra picture the one the opening loads.
 TEST_F(OpeningTest, ThePlayerIsDrawnFromItsPoseAndFrameUnlessHidden) {
   WriteBmpFile("data/graphic/player/dudiri_ed.bmp", MakeCellSheet(384, 192, 96, 96));
   WriteBmpFile("data/graphic/player/dudiri.bmp", MakeCellSheet(384, 960, 96, 96));
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   SetScene(SceneOpening);
   RunHeld({});
-  LoadGraphic("data/graphic/player/dudiri.bmp", StagePicture("player/dudiri.bmp"));
   EnemyTable[Slot(17000)].State = 999;  // the director stands still
   AutoScrollSpeedX = 0;
   Camera.X = -100;

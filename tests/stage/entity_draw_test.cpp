@@ -7,6 +7,8 @@
 #include "frame/draw.h"
 #include "frame/registry.h"
 #include "play_screen_util.h"
+#include "stage/stage_load.h"
+#include "stage_test_util.h"
 #include "stage/entity_draw.h"
 #include "stage/stage_globals.h"
 
@@ -288,6 +290,44 @@ TEST_F(EntityDrawTest, FallingParticlesAreAddedAtHalfStrengthOnTheirKey) {
   FallingParticlesOn = 0;
   BossParticlesOn = 0;
   UnloadGraphic(&FallingParticleGraphic);
+}
+
+// A named picture asked for but never loaded is a fault of the game's own
+// tables: its first draw writes one line naming it, whichever table draws
+// it and however often, until the next start-up. A named picture whose file
+// is missing (its load registered it and logged the failure) and one that
+// loaded write no such line.
+TEST_F(EntityDrawTest, ANamedPictureDrawnBeforeAnyLoadIsLoggedOncePerStart) {
+  const std::string never = "data/graphic/test/never_loaded.bmp: drawn but never loaded";
+  const std::string missing = "data/graphic/test/missing.bmp: drawn but never loaded";
+  const std::string loaded = "data/graphic/test/sheet.bmp: drawn but never loaded";
+  for (int start = 0; start < 2; start++) {
+    SCOPED_TRACE(start);
+    if (start == 1) {
+      StopTraceStage();
+      ASSERT_GT(StartPlayScreen(FlatStage(60)), 0);
+      FreeAllObjects();
+    }
+    LoadGraphic("data/graphic/test/missing.bmp", StagePicture("test/missing.bmp"));
+    LoadGraphic("data/graphic/test/sheet.bmp", StagePicture("test/sheet.bmp"));
+    int *pictures[3] = {StagePicture("test/never_loaded.bmp"), StagePicture("test/missing.bmp"),
+                        StagePicture("test/sheet.bmp")};
+    for (int i = 0; i < 3; i++) {
+      PlaceEnemy(i, 100 + 40 * i, 100, 32).FrameGraphic = pictures[i];
+      PlaceShot(EnemyShotTable[i], 100 + 40 * i, 200, 32).SpriteTable = pictures[i];
+    }
+    for (int pass = 0; pass < 3; pass++) {
+      for (int i = 0; i < 3; i++) {
+        DrawEnemy(i);
+        DrawEnemyShot(i);
+      }
+    }
+    EXPECT_EQ(CountLogMentions(never), 1);
+    EXPECT_EQ(CountLogMentions(missing), 0);
+    EXPECT_EQ(CountLogMentions(loaded), 0);
+    EXPECT_EQ(CountLogMentions(Utf8Text(u8"data/graphic/test/missing.bmpの読み込みに失敗しました")), 1);
+    EXPECT_NE(BackBufferPixel(180 + 10, 110), 0u);  // the loaded one is drawn
+  }
 }
 
 }  // namespace

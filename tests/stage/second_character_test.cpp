@@ -4,7 +4,9 @@
 // and the swings, second boxes and after-images frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "enemy/enemy_test_util.h"
@@ -12,6 +14,7 @@
 #include "frame/input.h"
 #include "frame/random.h"
 #include "frame/sound.h"
+#include "platform/graphics.h"
 #include "platform/sound.h"
 #include "tools/sound_fixtures.h"
 #include "shots/effect.h"
@@ -20,7 +23,9 @@
 #include "stage/player.h"
 #include "stage/second_character_moves.h"
 #include "stage/stage_frame.h"
+#include "support/headless.h"
 #include "support/trace.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -428,6 +433,84 @@ TEST_F(SecondCharacterTest, ARecordedRunInModeOneReplaysToTheSameTrace) {
     ASSERT_TRUE(first[i] == second[i]) << "frame " << i << "\n" << FormatTraceFrame(first[i]) << "\n" << FormatTraceFrame(second[i]);
   EXPECT_EQ(first.back().RandomDraws, second.back().RandomDraws);
   EXPECT_GT(first.back().RandomDraws, first.front().RandomDraws);
+}
+
+// ---- the character's own pictures on the screen ------------------------------------
+
+// One colour per sheet on an otherwise black screen: the player red, the
+// charged slash blue and the hit spark green (both drawn additively), the
+// dirt grey (drawn opaque).
+const uint32_t SheetRed = 0x800000, SlashBlue = 0x000080, SparkGreen = 0x008000, DirtGrey = 0x606060;
+
+void WriteSecondCharacterSheets() {
+  const std::string g = "data/graphic/";
+  WriteBmpFile(g + "player/dudiri.bmp", MakePicture(288, 960, SheetRed));
+  WriteBmpFile(g + "effect/charge_slash.bmp", MakePicture(384, 384, SlashBlue));
+  WriteBmpFile(g + "effect/gslash.bmp", MakePicture(256, 128, SparkGreen));
+  WriteBmpFile(g + "effect/gdirt.bmp", MakePicture(64, 16, DirtGrey));
+}
+
+struct ScreenCount {
+  int Red = 0, Blue = 0, Green = 0, Grey = 0;
+};
+
+ScreenCount CountSheetColours() {
+  const uint32_t *pixels = GetBackBufferPixels();
+  ScreenCount c;
+  for (int i = 0; i < 640 * 480; i++) {
+    uint32_t p = pixels[i] & 0xFFFFFF;
+    c.Red += p == SheetRed;
+    c.Blue += (p & 0xFF) != 0 && p != DirtGrey;
+    c.Green += ((p >> 8) & 0xFF) != 0 && p != DirtGrey;
+    c.Grey += p == DirtGrey;
+  }
+  return c;
+}
+
+// Loaded by the character switch, not by hand: the player's cell is drawn
+// from dudiri.bmp with its top-left at (trunc(X + camera x), trunc(Y +
+// camera y)); a full charge let go slashes with charge_slash.bmp and knocks
+// dirt (gdirt.bmp) out of the floor under the blade; a swing that strikes an
+// enemy throws the spark of gslash.bmp. Nothing is drawn from a picture that
+// was never loaded.
+TEST_F(SecondCharacterTest, ItsOwnSheetsShowThePlayerTheSlashTheDirtAndTheSpark) {
+  SetTraceFixtureWriter(WriteSecondCharacterSheets);
+  Start(FlatStage());
+  SetTraceFixtureWriter(nullptr);
+  RunTraceFrame(0);
+  int x = (int)(P.X + Camera.X), y = (int)(P.Y + Camera.Y);
+  EXPECT_EQ(BackBufferPixel(x, y), SheetRed);
+  EXPECT_EQ(BackBufferPixel(x + 95, y + 95), SheetRed);
+  EXPECT_NE(BackBufferPixel(x - 1, y), SheetRed);
+  EXPECT_NE(BackBufferPixel(x, y - 1), SheetRed);
+  EXPECT_EQ(CountSheetColours().Red, 96 * 96);
+
+  // A full charge, let go: the slash and the dirt in the frames that follow.
+  for (int i = 0; i < 100; i++) RunTraceFrame(KeyShotBit);
+  int slash = 0, dirt = 0;
+  for (int i = 0; i < 12; i++) {
+    RunTraceFrame(0);
+    ScreenCount c = CountSheetColours();
+    slash = std::max(slash, c.Blue);
+    dirt = std::max(dirt, c.Grey);
+  }
+  EXPECT_EQ(P.LastAttackKind, 90);
+  EXPECT_GT(slash, 1000);
+  EXPECT_GT(dirt, 20);
+
+  // A swing into an enemy: the spark.
+  for (int i = 0; i < 30; i++) RunTraceFrame(0);
+  int e = MakeStandingSlot(250, 500);
+  ASSERT_GE(e, 0);
+  int hp = EnemyTable[e].HitPoints;
+  int spark = 0;
+  for (int i = 0; i < 10; i++) {
+    RunTraceFrame(i == 0 ? (unsigned)KeyShotBit : 0u);
+    spark = std::max(spark, CountSheetColours().Green);
+  }
+  EXPECT_LT(EnemyTable[e].HitPoints, hp);
+  EXPECT_GT(spark, 500);
+  EXPECT_EQ(ReadTestFile("Log.txt").find("drawn but never loaded"), std::string::npos);
 }
 
 // ---- the shots frame by frame ------------------------------------------------------
