@@ -333,9 +333,8 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
 }
 
 // The figure's states last the frames they are given: the ghost 120 (15
-// ghosts), the blade's raising 10, the blade 180. Disabled until these
-// states count their last frame like the others.
-TEST_F(ScytheBossTest, DISABLED_TheGhostAndTheBladeLastTheirFrames) {
+// ghosts), the blade's raising 10, the blade 180.
+TEST_F(ScytheBossTest, TheGhostAndTheBladeLastTheirFrames) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(RunToTheFigure(e));

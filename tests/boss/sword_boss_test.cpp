@@ -246,10 +246,10 @@ TEST_F(SwordBossTest, ThePinchJumpsVoiceSplitsItsRollAt34And66) {
 
 // A back-step from a fresh stand adds 1 or 2 to the count; on landing the
 // timer goes back to 10 and the boss stands still, then chooses again 11
-// frames later (a walk or another back-step). Disabled until the landing
-// frame counts its timer like every other frame of the stand (today the
-// choice comes 12 frames later).
-TEST_F(SwordBossTest, DISABLED_ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
+// frames later (a walk or another back-step). The stand counts its timer
+// before its steps, so the landing frame leaves it at 10 and the 11th frame
+// after reads 21.
+TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
   Start();
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
@@ -271,7 +271,7 @@ TEST_F(SwordBossTest, DISABLED_ABackStepLandsAndTheBossChoosesAgainElevenFramesL
   ASSERT_TRUE(stepped);
   ASSERT_TRUE(FightUntil([&] { return BackstepCount == 0; }, 200));
   EXPECT_EQ(e.State, 1);
-  EXPECT_EQ(e.StateTimer, 11);  // set to 10 on landing, counted with the frame
+  EXPECT_EQ(e.StateTimer, 10);  // counted first, then set to 10 on landing
   EXPECT_EQ(e.SpeedX, 0);
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 0);

@@ -611,7 +611,9 @@ TEST_F(EndingTest, TheSecondCharacterFallsIntoTheCastleInHerOwnSheet) {
     }
   }
   EXPECT_GT(falling, 3);
-  EXPECT_EQ(landing, 8);
+  // Eight frames of state 6 after the landing frame: seven read back as 6,
+  // the eighth ends in 22.
+  EXPECT_EQ(landing, 7);
   EXPECT_EQ(e.State, 22);
   EXPECT_EQ(e.FrameGraphic, StagePicture("player/dudiri_ed.bmp"));
   EXPECT_EQ(BackBufferPixel(e.X + (int)Camera.X + 48, e.Y + (int)Camera.Y + e.DrawOffsetY + 48), 0x30C060u);
