@@ -129,8 +129,11 @@ std::vector<uint8_t> CompressArchiveLz(const uint8_t *data, size_t size, int for
   const size_t hashSize = 1 << 16;
   const size_t maxDistance = 0x1000000;
   const size_t maxLength = 8191 + 4;
-  std::vector<int64_t> head(hashSize, -1);
-  std::vector<int64_t> previous(size, -1);
+  // The match tables are kept between calls: a tree of many small files
+  // would otherwise map and clear fresh pages for every one.
+  static std::vector<int64_t> head, previous;
+  head.assign(hashSize, -1);
+  previous.assign(size, -1);
   auto hashAt = [&](size_t i) {
     uint32_t v = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (static_cast<uint32_t>(data[i + 3]) << 24);
     return (v * 2654435761u) >> 16;

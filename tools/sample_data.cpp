@@ -267,19 +267,11 @@ static bool WriteOneFile(const std::string &path, const std::vector<uint8_t> &by
   return WriteBytesFile(path, bytes);
 }
 
-int WriteSampleTree(const std::string &folder, bool archives, std::string *message) {
-  std::string base = folder.empty() ? std::string(".") : folder;
+// The files of the tree as they go to disk: loose, or one archive image per
+// top folder of "data/" ("data/<top>/<rest>" is "<rest>" in "data/<top>.dat").
+static std::vector<SampleFile> BuildTreeFiles(bool archives) {
   std::vector<SampleFile> files = BuildSampleFiles();
-  if (!archives) {
-    for (const SampleFile &file : files) {
-      if (!WriteOneFile(base + "/" + file.Path, file.Bytes)) {
-        if (message != nullptr) *message = "cannot write " + base + "/" + file.Path;
-        return -1;
-      }
-    }
-    return 0;
-  }
-  // "data/<top>/<rest>" goes into "data/<top>.dat" as "<rest>".
+  if (!archives) return files;
   std::map<std::string, std::vector<ArchiveWriterEntry>> byTop;
   for (SampleFile &file : files) {
     std::string inside = file.Path.substr(5);
@@ -291,12 +283,30 @@ int WriteSampleTree(const std::string &folder, bool archives, std::string *messa
     entry.Compress = entry.Path.size() < 4 || entry.Path.compare(entry.Path.size() - 4, 4, ".ogg") != 0;
     byTop[top].push_back(std::move(entry));
   }
-  for (const auto &[top, entries] : byTop) {
-    std::string path = base + "/data/" + top + ".dat";
-    std::error_code ec;
-    std::filesystem::create_directories(base + "/data", ec);
-    if (!WriteArchiveFile(path, entries)) {
-      if (message != nullptr) *message = "cannot write " + path;
+  std::vector<SampleFile> archivesOut;
+  for (const auto &[top, entries] : byTop)
+    archivesOut.push_back({"data/" + top + ".dat", BuildArchiveImage(entries, ArchiveWriterOptions())});
+  return archivesOut;
+}
+
+// The tree is the same every time: a process builds each form once and
+// later calls only write it out again.
+static const std::vector<SampleFile> &TreeFiles(bool archives) {
+  static std::vector<SampleFile> cached[2];
+  static bool built[2] = {false, false};
+  int form = archives ? 1 : 0;
+  if (!built[form]) {
+    cached[form] = BuildTreeFiles(archives);
+    built[form] = true;
+  }
+  return cached[form];
+}
+
+int WriteSampleTree(const std::string &folder, bool archives, std::string *message) {
+  std::string base = folder.empty() ? std::string(".") : folder;
+  for (const SampleFile &file : TreeFiles(archives)) {
+    if (!WriteOneFile(base + "/" + file.Path, file.Bytes)) {
+      if (message != nullptr) *message = "cannot write " + base + "/" + file.Path;
       return -1;
     }
   }

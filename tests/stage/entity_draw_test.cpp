@@ -173,7 +173,7 @@ TEST_F(EntityDrawTest, Blend9999DrawsSubtractiveThenAdditiveAndStaysStored) {
   }
   EXPECT_EQ(BackBufferPixel(110, 110), want);
   // Blending is back to a plain copy after the layer.
-  ShotSlot &shot = PlaceShot(EnemyShotTable[4], 300, 100, 32);
+  PlaceShot(EnemyShotTable[4], 300, 100, 32);
   DrawEnemyShot(4);
   EXPECT_EQ(BackBufferPixel(310, 110), SheetPixel(32 + 10, 32 + 10));
 }
