@@ -12,10 +12,7 @@
 
 namespace {
 
-std::string WriterScript() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "archive_writer.py")
-      .string();
-}
+std::string WriterScript() { return (std::filesystem::path(HVT_SOURCE_DIR) / "tools" / "archive_writer.py").string(); }
 
 struct SourceFile {
   std::string Inner;   // path inside the archive
