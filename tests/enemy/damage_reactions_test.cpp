@@ -180,7 +180,9 @@ TEST_F(ReactionTest, TheBossSetOfEachListedType) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.Type * 100 + r.Pinch * 10 + r.Mode);
-    if (r.Mode == 1) ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    if (r.Mode == 1) {
+      ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    }
     E().TypeId = r.Type;
     E().PinchReached = r.Pinch;
     SetEnemyReactions(slot, 3);

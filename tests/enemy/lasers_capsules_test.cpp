@@ -373,7 +373,9 @@ TEST_F(LaserCapsuleTest, TheRushRoomCapsulesJumpFromTheirOwnViewWithTheirMusic) 
     Camera.X = -1280;  // the view has moved since
     PlacePlayer(300, StandingY, MoveModeGround);
     PlayBgm(16, 1, -1.0f);
-    if (c.Kind != 1) ASSERT_EQ(IsBgmPlaying(), 1);
+    if (c.Kind != 1) {
+      ASSERT_EQ(IsBgmPlaying(), 1);
+    }
     StopBgm();
     if (c.Kind != 1) PlayBgm(16, 1, -1.0f);
     RainOn = 1;

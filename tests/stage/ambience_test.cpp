@@ -457,7 +457,9 @@ TEST_F(AmbienceTest, TheShootingPoseEndsPastEighteenTwentyOrTwentyFour) {
   } cases[] = {{0, 0, 18}, {1, 20, 20}, {1, 40, 24}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Mode * 100 + c.LastAttack);
-    if (c.Mode == 1) ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    if (c.Mode == 1) {
+      ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    }
     PlayerRecord.LastAttackKind = c.LastAttack;
     PlayerRecord.ShootPoseTimer = 1;
     int calls = 0;

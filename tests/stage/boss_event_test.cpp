@@ -101,7 +101,9 @@ TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Stage * 10 + c.Mode);
     Start(c.Stage, 10300);
-    if (c.Mode == 1) ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    if (c.Mode == 1) {
+      ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+    }
     std::filesystem::create_directories("data/voice");
     ASSERT_TRUE(WriteWavFixture("data/voice/t_29.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
     LoadVoice("data/voice/t_29.wav", &PlayerVoices[29]);

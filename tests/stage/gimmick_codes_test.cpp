@@ -260,7 +260,7 @@ TEST_F(GimmickCodeTest, TheRushRoomMoveMakesEveryLaterReadOfTheFrameLookAtTheMov
     PutCode(c.Layer, c.Row, 3, 102);
     RunTraceFrame(0);
     EXPECT_EQ(Camera.Y, -528);
-    EXPECT_EQ(PlayerRecord.Y, StandingY + 512.0);
+    EXPECT_EQ(PlayerRecord.Y, (double)StandingY + 512.0);
     EXPECT_EQ(RainOn, c.RainAfter);
     PutCode(0, 2, 3, 0);
     PutCode(c.Layer, c.Row, 3, 0);

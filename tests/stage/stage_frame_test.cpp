@@ -210,7 +210,9 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
       ASSERT_EQ(PlayerRecord.Y, c.Y0 + (c.State == 9 ? -player : player)) << k;
       ASSERT_EQ(EventCounter, k);
     }
-    if (c.State == 10 && c.MoveMode == MoveModeGround) EXPECT_EQ(PlayerRecord.MoveMode, MoveModeFalling);
+    if (c.State == 10 && c.MoveMode == MoveModeGround) {
+      EXPECT_EQ(PlayerRecord.MoveMode, MoveModeFalling);
+    }
     RunTraceFrame(0);
     EXPECT_EQ(PlayerRecord.PlayState, 0);
     EXPECT_EQ(EventCounter, 0);
@@ -323,7 +325,9 @@ TEST_F(StageFrameTest, OneFrameRunsItsPassesInTheirFixedOrder) {
   };
   for (size_t i = 0; i < sizeof order / sizeof order[0]; i++) {
     ASSERT_GE(order[i].Slot, 0) << order[i].Pass;
-    if (i > 0) EXPECT_GT(order[i].Slot, order[i - 1].Slot) << order[i - 1].Pass << " before " << order[i].Pass;
+    if (i > 0) {
+      EXPECT_GT(order[i].Slot, order[i - 1].Slot) << order[i - 1].Pass << " before " << order[i].Pass;
+    }
   }
   // The group-3 pass passes over solid blocks.
   EXPECT_EQ(first(25, 508, 509), -1);
