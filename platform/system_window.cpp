@@ -166,6 +166,7 @@ int ShutdownPlatform() {
   // Whatever the closed window still had queued ends with it.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   Started = 0;
+  QuitRequested = 0;  // the quit ended what was started; nothing is pending now
   InstalledProc = PlatformWindowProc;
   return 0;
 }
