@@ -119,14 +119,9 @@ static int JumpPuff(int effect) {
 
 static void SetUpCrossLight(int effect) {
   EffectSlot &e = EffectTable[effect];
-  e.AuxA = e.X;
-  e.AuxB = e.Y;
-  SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
-  SetEffectBlendCellAngle(effect, 4, 2, 0, 64, 64, 0);
-  e.SpriteUnmirrored = 1;
+  SetUpCrossLightPicture(effect, e.X, e.Y);
   if (e.Kind == 502) e.DrawLayer = 17;
   if (e.Kind == 620) e.DrawLayer = 16;
-  SetEffectPhase(effect, 1);
 }
 
 static int CrossLightStep(int effect) {

@@ -133,12 +133,7 @@ static int Trail(int effect) { return RunEffectFrame(effect, SetUpTrail, TrailSt
 
 static void SetUpSinkingCross(int effect) {
   EffectSlot &e = EffectTable[effect];
-  e.AuxA = e.X;
-  e.AuxB = e.Y;
-  SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
-  SetEffectBlendCellAngle(effect, 4, 2, 0, 64, 64, 0);
-  e.SpriteUnmirrored = 1;
-  SetEffectPhase(effect, 1);
+  SetUpCrossLightPicture(effect, e.X, e.Y);
   e.DrawLayer = 16;
 }
 

@@ -170,13 +170,8 @@ int RunStarSparkleEffect(int effect) {
 int RunTimeStopFlashEffect(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 0) {
-    e.AuxA = (int)Camera.X + e.X;
-    e.AuxB = e.Y + Camera.Y;
-    SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
-    SetEffectBlendCellAngle(effect, 4, 2, 0.0f, 64, 64, 0.0f);
-    e.SpriteUnmirrored = 1;
+    SetUpCrossLightPicture(effect, (int)Camera.X + e.X, e.Y + Camera.Y);
     e.SurvivesEvent = 1;
-    SetEffectPhase(effect, 1);
     e.TiltA = 0;
   } else if (e.Phase == 1) {
     e.TiltA += 0.05f;

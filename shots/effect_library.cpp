@@ -7,6 +7,7 @@
 #include "frame/angle.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
+#include "frame/registry.h"
 #include "shots/effect.h"
 #include "stage/player.h"
 
@@ -111,6 +112,16 @@ int RunEffectFrame(int effect, void (*setUp)(int), int (*step)(int), void (*ever
   }
   if (everyFrame != nullptr) everyFrame(effect);
   return 0;
+}
+
+void SetUpCrossLightPicture(int effect, int anchorX, int anchorY) {
+  EffectSlot &e = Effect(effect);
+  e.AuxA = anchorX;
+  e.AuxB = anchorY;
+  SetEffectGraphic(effect, 0, 32, 32, &GfxCrossLight);
+  SetEffectBlendCellAngle(effect, 4, 2, 0.0f, 64, 64, 0.0f);
+  e.SpriteUnmirrored = 1;
+  SetEffectPhase(effect, 1);
 }
 
 // ---- steps -------------------------------------------------------------------------

@@ -35,6 +35,11 @@ int IsEffectOffScreen(int effect);
 constexpr int EffectGoOn = 1;
 int RunEffectFrame(int effect, void (*setUp)(int), int (*step)(int), void (*everyFrame)(int));
 
+// The cross light's set-up shared by the kinds that show it: the anchor
+// (AuxA, AuxB) at the effect's point, the 32 x 32 light drawn from its 64 x 64
+// cell, rotated and added, unmirrored, in phase 1. Callers add their layer.
+void SetUpCrossLightPicture(int effect, int anchorX, int anchorY);
+
 // ---- steps of the kind tables ----------------------------------------------------
 // Alpha -= amount; true (and FreeFlag 2) when it reached 0 or less.
 bool FadeEffect(EffectSlot &e, float amount);
