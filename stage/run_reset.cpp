@@ -22,11 +22,12 @@
 #include "stage/player_control.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "stage/start_values.h"
 
 int32_t FamiliarAnchorX = 0, FamiliarAnchorY = 0;
 int32_t FamiliarLeave = 0;
 
-PlayerRecordData PlayerRecord = [] {
+const PlayerRecordData PlayerRecordAtStart = [] {
   PlayerRecordData p = {};
   p.Lives = 2;
   p.WalkSpeed = 3;
@@ -51,6 +52,7 @@ PlayerRecordData PlayerRecord = [] {
   p.MoveSpeed = 6;
   return p;
 }();
+PlayerRecordData PlayerRecord = PlayerRecordAtStart;
 
 CameraRecord Camera = {-32.0, -192, -32.0, -192};
 WeaponRecord WeaponTable[WeaponCount] = {};
@@ -129,6 +131,7 @@ static void PlacePlayerForStageRun() {
 
 void ResetStageRun() {
   PlayerRecordData &p = PlayerRecord;
+  RestoreStartValues();
   ClearStageRunValues();
   ClearPlayerHurtState();
   RequestTalk(-1);
