@@ -156,6 +156,10 @@ void ResetStageRun() {
   StageMap.StartViewX = -32;
   StageMap.StartViewY = -192;
   StageMap.LandingRow = -1;
+  for (BackgroundLayerRecord &layer : BackgroundLayer) {
+    layer.Picture = 0;
+    for (int &picture : layer.NeighbourPictures) picture = 0;
+  }
   p.DyingFlag = 0;
   p.SlideTimer = 0;
   PlayStateTimer = 0;
