@@ -33,7 +33,8 @@
 // Every slot of a table becomes the slot the program starts with. The start
 // slot has static storage, so every byte of it is zero (padding included),
 // as every byte of the tables is when the program starts.
-template <class Slot, int Count> static void RestoreTable(Slot (&table)[Count]) {
+template <class Slot, int Count>
+static void RestoreTable(Slot (&table)[Count]) {
   static const Slot start{};
   for (Slot &slot : table) std::memcpy(&slot, &start, sizeof slot);
 }
