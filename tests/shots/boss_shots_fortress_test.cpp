@@ -31,7 +31,6 @@ class FortressShotsTest : public ::testing::Test {
     EnterShotsStage();
     boss = MakeOwner(3, 400, 200, 192, 192);
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int Fire(int kind, int direction) { return SpawnShot(boss, kind, 400, 250, direction, 5); }
   int boss = 3;
 };
