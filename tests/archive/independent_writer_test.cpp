@@ -12,9 +12,18 @@
 
 namespace {
 
+// The source file's path as the compiler saw it; a relative one (a compiler
+// cache may rewrite paths relative to the build folder, where the test
+// program is built) counts from the program's own folder.
+std::filesystem::path ThisSourceFile() {
+  std::filesystem::path file(__FILE__);
+  if (file.is_absolute()) return file;
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / file;
+}
+
 std::string WriterScript() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "archive_writer.py")
-      .string();
+  std::filesystem::path tools = ThisSourceFile().parent_path().parent_path().parent_path() / "tools";
+  return (tools / "archive_writer.py").lexically_normal().string();
 }
 
 struct SourceFile {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "boss/boss_assets.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -73,6 +74,12 @@ static void ResetGameState() {
   VsyncToast = BackgroundRunToast = WindowResizeToast = DrawFrequencyToast = 0;
   BgmVolumeToast = SoundEffectVolumeToast = VoiceVolumeToast = 0;
   PlaybackInfoHidden = 0;
+  // A program starts with no voice registered and no boss asset set loaded
+  // (an earlier game of this process may have ended mid-stage, its scene's
+  // voices and sets never released).
+  for (auto &table : VoiceRegistry)
+    for (VoiceEntry &entry : table) entry = VoiceEntry{};
+  for (int &loaded : BossAssetLoaded) loaded = 0;
 }
 
 // The temporary folder of the current test; removed when the next one is
