@@ -55,6 +55,7 @@ class OpeningTest : public ::testing::Test {
   void TearDown() override {
     ReleaseAllKeys();
     StopHeadlessGame();
+    CharacterMode = 0;
   }
   int Slot(int type) {
     for (int i = 0; i < EnemyTableSize; i++) {

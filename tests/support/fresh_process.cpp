@@ -25,8 +25,8 @@ static bool IsParentOnly(const char *entry) {
 }
 
 int RunTestInFreshProcess(const std::string &testName, const std::string &argument, const std::string &logPath) {
-  char exe[4096] = {};
-  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return -1;
+  // The running program itself, even when its file was replaced since.
+  char exe[] = "/proc/self/exe";
   std::string filter = "--gtest_filter=" + testName;
   char also[] = "--gtest_also_run_disabled_tests";
   std::vector<char *> args = {exe, also, filter.data(), nullptr};

@@ -16,6 +16,7 @@
 #include "frame/main_loop.h"
 #include "frame/overlay.h"
 #include "frame/pacing.h"
+#include "frame/registry.h"
 #include "frame/replay.h"
 #include "frame/sound.h"
 #include "platform/graphics.h"
@@ -80,6 +81,10 @@ static void ResetGameState() {
   for (auto &table : VoiceRegistry)
     for (VoiceEntry &entry : table) entry = VoiceEntry{};
   for (int &loaded : BossAssetLoaded) loaded = 0;
+  // The scenes' shared picture handles start empty (an earlier game's
+  // numbers would name other pictures of the new one).
+  SceneBackdrop = -1;
+  SceneSheet = -1;
 }
 
 // The temporary folder of the current test; removed when the next one is
