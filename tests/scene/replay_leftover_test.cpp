@@ -61,6 +61,7 @@ struct PassRecord {
   StateDigest State;
   double X, Y;  // for the messages (the player digest holds them too)
   int LiveEnemies;
+  int DeletedSlots;  // enemy slots whose State is -1 (deleted persistent slots), in use or not
 };
 
 bool Same(const PassRecord &a, const PassRecord &b) {
@@ -131,7 +132,10 @@ struct Recorder {
     r.State = DigestGameState();
     r.X = PlayerRecord.X;
     r.Y = PlayerRecord.Y;
-    for (const EnemySlot &e : EnemyTable) r.LiveEnemies += e.FreeFlag == 0;
+    for (const EnemySlot &e : EnemyTable) {
+      r.LiveEnemies += e.FreeFlag == 0;
+      r.DeletedSlots += e.State == -1;
+    }
     Passes.push_back(r);
   }
 };
@@ -509,16 +513,21 @@ TEST_F(ReplayLeftoverTest, EveryBlockPlaysBackAsRecordedAfterOtherPlayInAFreshPr
   ASSERT_FALSE(HasFailure());
   std::vector<int> recordedGenerators = GeneratorOutputs();
   // What the run went through: both castle stages, two deaths and their
-  // respawns, the boss met, persistent slots and their children.
-  int deaths = 0, boss = 0, blocks = 0;
+  // respawns, the boss's fight. Within stage 10 the persistent slots the
+  // death deleted keep their State -1 through the respawn (so the run has
+  // it); the castle map's stage start leaves none.
+  int deaths = 0, boss = 0, blocks = 0, deletedInStageTen = 0;
   for (size_t i = 1; i < recorded.size(); i++) {
     deaths += recorded[i].PlayState == 1 && recorded[i - 1].PlayState != 1;
     boss += recorded[i].GamePhase == 50;
     blocks = std::max(blocks, recorded[i].Block);
+    if (recorded[i].StageNumber == 10) deletedInStageTen = std::max(deletedInStageTen, recorded[i].DeletedSlots);
   }
   EXPECT_EQ(deaths, 2);
   EXPECT_GT(boss, 60);
   EXPECT_EQ(blocks, 1);
+  EXPECT_GT(deletedInStageTen, 0);
+  EXPECT_EQ(recorded[FirstPassOfBlock(recorded, 1)].DeletedSlots, 0);
 
   // Block 0 played to the end of the run right after the recording; every
   // other playback of block 0 runs to the end of the block (the rest of the
