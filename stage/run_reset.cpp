@@ -243,7 +243,10 @@ void ResetObjectTables() {
   SetupPlayerRespawn();
 
   CameraRecentreSpeed = 0;
+  AutoScrollSpeedX = 0;
+  AutoScrollSpeedY = 0;
   CameraLock = 0;
+  AutoScrollPausesInWorldStop = 0;
   RequestTalk(-1);
   BossSlotIndex = -1;
   VoiceHoldSlot = -1;

@@ -93,11 +93,8 @@ struct StartValue {
 };
 
 static constexpr StartValue KeptGlobals[] = {
-    // The stage frame: the locked camera's auto-scroll, the veil, the frame's
-    // own flags and the charge kept through a screen scroll.
-    {&AutoScrollPausesInWorldStop, sizeof AutoScrollPausesInWorldStop},
-    {&AutoScrollSpeedX, sizeof AutoScrollSpeedX},
-    {&AutoScrollSpeedY, sizeof AutoScrollSpeedY},
+    // The stage frame: the veil, the frame's own flags and the charge kept
+    // through a screen scroll.
     {&Darkness, sizeof Darkness},
     {&FadeVeilOn, sizeof FadeVeilOn},
     {&FadeVeilClosing, sizeof FadeVeilClosing},

@@ -193,6 +193,10 @@ TEST_F(RunResetTest, ObjectTablesAreEmptiedThroughTheirSlotResets) {
   HazardTable[9].FreeFlag = 0;
   EffectTable[10].FreeFlag = 0;
   EffectTable[10].DrawLayer = 2;
+  CameraLock = 1;  // a winged mount's take-off
+  AutoScrollPausesInWorldStop = 1;
+  AutoScrollSpeedX = 16;
+  AutoScrollSpeedY = -6;
   ResetObjectTables();
   EXPECT_EQ(1, e.FreeFlag);
   EXPECT_EQ(0, e.TypeId);
@@ -209,6 +213,10 @@ TEST_F(RunResetTest, ObjectTablesAreEmptiedThroughTheirSlotResets) {
   EXPECT_EQ(15, EffectTable[10].DrawLayer);
   EXPECT_EQ(0, GamePhase);
   EXPECT_EQ(0, OffscreenMargin);
+  EXPECT_EQ(0, CameraLock);
+  EXPECT_EQ(0, AutoScrollPausesInWorldStop);
+  EXPECT_EQ(0, AutoScrollSpeedX);
+  EXPECT_EQ(0, AutoScrollSpeedY);
 }
 
 TEST_F(RunResetTest, SpawnCodesResolveOnReset) {
