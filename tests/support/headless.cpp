@@ -75,9 +75,14 @@ static void ResetGameState() {
   VsyncToast = BackgroundRunToast = WindowResizeToast = DrawFrequencyToast = 0;
   BgmVolumeToast = SoundEffectVolumeToast = VoiceVolumeToast = 0;
   PlaybackInfoHidden = 0;
-  // A program starts with no voice registered and no boss asset set loaded
-  // (an earlier game of this process may have ended mid-stage, its scene's
-  // voices and sets never released).
+  // A program starts with no picture, sound effect or voice registered and
+  // no boss asset set loaded (an earlier game of this process may have ended
+  // mid-stage, its scene's resources never released, and a test may have
+  // registered a variable of its own that is gone).
+  for (auto &row : GraphicRegistry)
+    for (GraphicRegistrySlot &slot : row) slot = GraphicRegistrySlot{};
+  for (auto &table : SoundEffectRegistry)
+    for (SoundEffectEntry &entry : table) entry = SoundEffectEntry{};
   for (auto &table : VoiceRegistry)
     for (VoiceEntry &entry : table) entry = VoiceEntry{};
   for (int &loaded : BossAssetLoaded) loaded = 0;
