@@ -163,10 +163,11 @@ int ShutdownPlatform() {
   MainWindow = nullptr;
   SDL_EnableScreenSaver();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO);
-  // Whatever the closed window still had queued ends with it.
+  // Whatever the closed window still had queued ends with it, its close
+  // request too.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   Started = 0;
-  QuitRequested = 0;  // the quit ended what was started; nothing is pending now
+  QuitRequested = 0;
   InstalledProc = PlatformWindowProc;
   return 0;
 }

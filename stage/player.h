@@ -116,6 +116,8 @@ struct PlayerRecordData {
   int32_t ClearCounter;
 };
 extern PlayerRecordData PlayerRecord;
+// The player record as the program starts with it.
+extern const PlayerRecordData PlayerRecordAtStart;
 
 // The view offset: screen position = world position + camera.
 struct CameraRecord {

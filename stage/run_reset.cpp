@@ -22,11 +22,12 @@
 #include "stage/player_control.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "stage/start_values.h"
 
 int32_t FamiliarAnchorX = 0, FamiliarAnchorY = 0;
 int32_t FamiliarLeave = 0;
 
-PlayerRecordData PlayerRecord = [] {
+const PlayerRecordData PlayerRecordAtStart = [] {
   PlayerRecordData p = {};
   p.Lives = 2;
   p.WalkSpeed = 3;
@@ -51,6 +52,7 @@ PlayerRecordData PlayerRecord = [] {
   p.MoveSpeed = 6;
   return p;
 }();
+PlayerRecordData PlayerRecord = PlayerRecordAtStart;
 
 CameraRecord Camera = {-32.0, -192, -32.0, -192};
 WeaponRecord WeaponTable[WeaponCount] = {};
@@ -129,6 +131,7 @@ static void PlacePlayerForStageRun() {
 
 void ResetStageRun() {
   PlayerRecordData &p = PlayerRecord;
+  RestoreStartValues();
   ClearStageRunValues();
   ClearPlayerHurtState();
   RequestTalk(-1);
@@ -153,6 +156,10 @@ void ResetStageRun() {
   StageMap.StartViewX = -32;
   StageMap.StartViewY = -192;
   StageMap.LandingRow = -1;
+  for (BackgroundLayerRecord &layer : BackgroundLayer) {
+    layer.Picture = 0;
+    for (int &picture : layer.NeighbourPictures) picture = 0;
+  }
   p.DyingFlag = 0;
   p.SlideTimer = 0;
   PlayStateTimer = 0;
@@ -236,7 +243,10 @@ void ResetObjectTables() {
   SetupPlayerRespawn();
 
   CameraRecentreSpeed = 0;
+  AutoScrollSpeedX = 0;
+  AutoScrollSpeedY = 0;
   CameraLock = 0;
+  AutoScrollPausesInWorldStop = 0;
   RequestTalk(-1);
   BossSlotIndex = -1;
   VoiceHoldSlot = -1;

@@ -803,12 +803,7 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
 // ---- replay ---------------------------------------------------------------------------------------
 
 TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
-  auto start = [this] {
-    // The table as at program start: a map-placed body keeps a stale Parent
-    // (the placement leaves it) until it spawns its wall.
-    std::memset(EnemyTable, 0, sizeof EnemyTable);
-    Start(0);
-  };
+  auto start = [this] { Start(0); };
   std::vector<TraceFrame> first;
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays(start, boss_harness::FightKeysWalkingRight(1800), &first));
   EXPECT_GT(first.back().RandomDraws, 2u);

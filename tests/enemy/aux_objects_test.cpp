@@ -29,18 +29,9 @@ class AuxObjectsTest : public EnemyTest {
  protected:
   void SetUp() override {
     StartFlat();
-    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
     StoryMode = 1;
     SceneCounter = 0;
     P.Invincible = 1;
-  }
-  void TearDown() override {
-    CameraLock = 0;
-    AutoScrollSpeedX = AutoScrollSpeedY = 0;
-    AutoScrollPausesInWorldStop = 0;
-    CountdownWindowOn = 0;
-    P.PlayerHold = 0;
-    EnemyTest::TearDown();
   }
   template <typename Pred>
   int RunUntil(Pred done, int limit) {

@@ -17,7 +17,6 @@ class BackgroundPropsTest : public EnemyTest {
  protected:
   void SetUp() override {
     StartFlat();
-    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
     Camera.X = 0;
     Camera.Y = -16;
     BackgroundLayer[BackgroundFar].Parallax = 2.0f;

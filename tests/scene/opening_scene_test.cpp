@@ -67,6 +67,7 @@ class OpeningTest : public ::testing::Test {
     ReleaseAllKeys();
     SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
+    CharacterMode = 0;
   }
   int Slot(int type) {
     for (int i = 0; i < EnemyTableSize; i++) {

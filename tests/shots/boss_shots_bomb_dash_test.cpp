@@ -39,7 +39,6 @@ class BombDashShotsTest : public ::testing::Test {
   }
   void TearDown() override {
     CharacterMode = 0;
-    EnemyTable[3].FreeFlag = 1;
   }
   // A shot of the boss with its centre at (x, y) once set up.
   int Fire(int kind, int x, int y, int direction) { return SpawnShot(boss, kind, x, y, direction, 5); }

@@ -31,7 +31,6 @@ class CurtainShotsTest : public ::testing::Test {
     boss = MakeOwner(3, 400, 100, 96, 96);
     PlacePlayer(200, StandingY, MoveModeGround);
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int boss = 3;
 };
 

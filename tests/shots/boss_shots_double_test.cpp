@@ -23,7 +23,6 @@ class DoubleShotsTest : public ::testing::Test {
     EnemyTable[boss].Facing = 1;
     for (auto &h : EnemyTable[boss].HistoryX) h = 0;
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int boss = 3;
 };
 

@@ -43,7 +43,6 @@ class FinalBossShotsTest : public ::testing::Test {
     GamePhase = 0;
   }
   void TearDown() override {
-    EnemyTable[3].FreeFlag = 1;
     GamePhase = 0;
     Camera.X = 0;
     // What the orb's strike changed.

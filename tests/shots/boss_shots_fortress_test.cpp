@@ -52,7 +52,6 @@ class FortressShotsTest : public ::testing::Test {
     o.Angle = 0;
     o.DrawLayer = 15;
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int Fire(int kind, int direction) { return SpawnShot(boss, kind, 400, 250, direction, 5); }
   int boss = 3;
 };

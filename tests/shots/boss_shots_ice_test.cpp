@@ -29,7 +29,6 @@ class IceShotsTest : public ::testing::Test {
     EnterShotsStage();
     boss = MakeOwner(3, 900, 200, 192, 192);
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int Fire(int kind, int x, int y, int direction) { return SpawnShot(boss, kind, x, y, direction, 5); }
   int boss = 3;
 };

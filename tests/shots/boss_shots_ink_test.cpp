@@ -27,7 +27,6 @@ class InkShotsTest : public ::testing::Test {
     EnterShotsStage();
     boss = MakeOwner(3, 272, 150, 96, 96);
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int boss = 3;
 };
 

@@ -33,7 +33,6 @@ class KnifeShotsTest : public ::testing::Test {
     boss = MakeOwner(3, 400, 100, 96, 96);
     PlacePlayer(100, StandingY, MoveModeGround);
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int boss = 3;
 };
 

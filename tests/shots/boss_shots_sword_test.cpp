@@ -17,7 +17,6 @@ class SwordShotsTest : public ::testing::Test {
     EnterShotsStage();
     boss = MakeOwner(3, 400, 100, 96, 96);
   }
-  void TearDown() override { EnemyTable[3].FreeFlag = 1; }
   int boss = 3;
 };
 

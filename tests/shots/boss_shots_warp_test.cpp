@@ -30,7 +30,6 @@ class WarpBossShotsTest : public ::testing::Test {
   }
   void TearDown() override {
     WorldStopFlag = 0;
-    EnemyTable[3].FreeFlag = 1;
   }
   int Fire(int kind, int direction) { return SpawnShot(boss, kind, 400, 250, direction, 5); }
   int boss = 3;

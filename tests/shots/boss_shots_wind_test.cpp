@@ -22,7 +22,6 @@ class WindShotsTest : public ::testing::Test {
     Camera.X = -100;
   }
   void TearDown() override {
-    EnemyTable[3].FreeFlag = 1;
     StopFallingParticles();
     BossParticlesOn = 0;
     Camera.X = 0;

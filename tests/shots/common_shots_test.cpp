@@ -224,9 +224,9 @@ TEST_F(CommonShotsTest, TheRollingBombsContactCodeFollowsTheRunVersion) {
 }
 
 TEST_F(CommonShotsTest, TheLobbedBombsGateIsStrictlyAbove105a) {
-  for (int c = 9; c < 12; c++) SetAttributeCell(c, 19, 22);
   for (int version : {10500, 10501}) {
     ResetShotWorld();
+    for (int c = 9; c < 12; c++) SetAttributeCell(c, 19, 22);
     RunVersionCode = version;
     int s = SpawnShot(0, 24, 624, 320, 0, 5);
     Update(s);
@@ -239,7 +239,6 @@ TEST_F(CommonShotsTest, TheLobbedBombsGateIsStrictlyAbove105a) {
     Update(s);
     EXPECT_EQ(b.FreeFlag == 2, version > 10500) << version;
   }
-  for (int c = 9; c < 12; c++) SetAttributeCell(c, 19, 0);
 }
 
 TEST_F(CommonShotsTest, AnExplosionHurtsFromTimer2AndSetsOffTheBombsItTouches) {

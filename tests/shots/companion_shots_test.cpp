@@ -26,8 +26,6 @@ class CompanionShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
-    FreeAllPlayerShots();
-    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
     PlaceStandingPlayer();
     for (int w = 0; w < 12; w++) {
       WeaponTable[w].Energy = 28;
@@ -36,11 +34,7 @@ class CompanionShotsTest : public ::testing::Test {
     P.WeaponIndex = 11;
     P.Life = 28;
   }
-  void TearDown() override {
-    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
-    P.Life = 28;
-    StopTraceStage();
-  }
+  void TearDown() override { StopTraceStage(); }
   void Update(int slot) { UpdatePlayerShot(slot, T[slot].Kind, 0, 0); }
   // A target in view: 32 x 32 with its box the whole cell.
   void PlaceTarget(int slot, int x, int y) {

@@ -46,7 +46,6 @@ TEST_F(BossEffectKindsTest, RedEyeGlowGoesWithItsEnemy) {
   EnemyTable[5].HitPoints = 0;
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-  EnemyTable[5].FreeFlag = 1;
 }
 
 TEST_F(BossEffectKindsTest, GlassLightWaitsForTheCrackCounterAndEndsAtSeven) {
@@ -64,7 +63,6 @@ TEST_F(BossEffectKindsTest, GlassLightWaitsForTheCrackCounterAndEndsAtSeven) {
   EnemyTable[6].HistoryIndex = 7;
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-  EnemyTable[6].FreeFlag = 1;
 }
 
 TEST_F(BossEffectKindsTest, WarpColumnWidensPastItsSizeAndStartsAboveTheView) {

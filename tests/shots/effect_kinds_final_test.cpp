@@ -91,7 +91,6 @@ TEST_F(FinalEffectKindsTest, LaserCircleBringsItsCounterTurningPartnerAndBothFad
   // 0.75 down by 0.02: removed at or below 0 in the 38th frame, both at once.
   EXPECT_EQ(frames, 38);
   EXPECT_EQ(EffectTable[p].FreeFlag, 2);
-  EnemyTable[3].FreeFlag = 1;
 }
 
 TEST_F(FinalEffectKindsTest, QuickCirclesBecomeTheirKindAndEndRightAfterFullSize) {
@@ -149,7 +148,6 @@ TEST_F(FinalEffectKindsTest, FreePetalLeavesByTheBottomAndBoundPetalsGoWithAHidd
   UpdateEffect(stray);
   EXPECT_EQ(EffectTable[bound].FreeFlag, 2);
   EXPECT_EQ(EffectTable[stray].FreeFlag, 0);
-  EnemyTable[4].FreeFlag = 1;
 }
 
 TEST_F(FinalEffectKindsTest, FallingFlowersOfTheSecondHalfEndBelowTheViewAndTheFirstHalfReentersAbove) {
@@ -177,7 +175,6 @@ TEST_F(FinalEffectKindsTest, FallingFlowersOfTheSecondHalfEndBelowTheViewAndTheF
   EXPECT_EQ(EffectTable[first].FreeFlag, 0);
   EXPECT_EQ(EffectTable[first].Hidden, 0);
   EXPECT_EQ(EffectTable[second].FreeFlag, 2);
-  EnemyTable[5].FreeFlag = 1;
 }
 
 TEST_F(FinalEffectKindsTest, FloorRingBehindRisesAndTheOneInFrontSinks) {
@@ -225,7 +222,6 @@ TEST_F(FinalEffectKindsTest, FloorRingBehindRisesAndTheOneInFrontSinks) {
   EnemyTable[6].FreeFlag = 2;
   UpdateEffect(behind);
   EXPECT_EQ(EffectTable[behind].Phase, 9);
-  EnemyTable[6].FreeFlag = 1;
 }
 
 TEST_F(FinalEffectKindsTest, SmashOnABossShowsOneFrameInFiveLessTheDrawInterval) {
@@ -363,7 +359,6 @@ TEST_F(FinalEffectKindsTest, BloodDropHangsOnItsPointThenFallsToTheFloorLine) {
   UpdateEffect(e);  // Timer 17 kept from the hang: frame 17 / 4 + 5
   EXPECT_EQ(EffectTable[e].Frame, 9);
   EXPECT_EQ(EffectTable[e].Phase, 13);
-  EnemyTable[8].FreeFlag = 1;
 }
 
 TEST_F(FinalEffectKindsTest, IndicesOutsideTheirTablesReadNothing) {
@@ -420,7 +415,6 @@ TEST_F(FinalEffectKindsTest, BossLightFollowsTheBossStatesAndShrinksAwayAtNine) 
   EXPECT_EQ(EffectTable[e].Phase, 9);
   for (int i = 0; i < 200 && EffectTable[e].FreeFlag == 0; i++) UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-  EnemyTable[9].FreeFlag = 1;
 }
 
 TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
@@ -508,7 +502,6 @@ TEST_F(FinalEffectKindsTest, FlowersGatherOnTheBossThenScatter) {
   for (int i = 0; i < 100 && EffectTable[f].Phase == 5; i++) UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 1);
   EXPECT_EQ(EffectTable[f].Hidden, 1);
-  EnemyTable[5].FreeFlag = 1;
 }
 
 }  // namespace

@@ -27,15 +27,9 @@ class PlayerShotTest : public ::testing::Test {
   void SetUp() override { Start(FlatStage()); }
   void Start(const StageDescription &stage) {
     ASSERT_GT(StartTraceStage(stage), 0);
-    FreeAllPlayerShots();
     PlaceStandingPlayer();
   }
-  void TearDown() override {
-    EventCounter = 0;
-    P.FreezeState = 0;
-    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
-    StopTraceStage();
-  }
+  void TearDown() override { StopTraceStage(); }
 };
 
 // ---- slots ---------------------------------------------------------------------------

@@ -33,17 +33,13 @@ inline StageDescription ShotsStage() {
   return s;
 }
 
-// Every table empty; the enemy shots zero-filled as at start-up (a spawn
-// keeps some fields of the slot's last shot, such as its radius).
+// Every table as a stage start leaves it: the run reset gives back the
+// tables the program starts with, every slot free (a spawn keeps some fields
+// of the slot's last shot, such as its radius), and the stage (stage 0, the
+// shots stage) loads again. Then the shot tests' own view and player.
 inline void ResetShotWorld() {
-  for (ShotSlot &s : EnemyShotTable) {
-    s = ShotSlot{};
-    s.FreeFlag = 1;
-  }
-  for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
-  for (HazardSlot &h : HazardTable) h.FreeFlag = 1;
-  for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
-  for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
+  ResetStageRun();
+  ASSERT_EQ(LoadStage(), 0);
   Camera.X = 0;
   Camera.Y = 0;
   EventCounter = 0;
@@ -69,8 +65,8 @@ inline void ResetShotWorld() {
 // A fresh run on the shots stage (stage 0), no frame run yet.
 inline void EnterShotsStage() {
   EnterFreshStageRun();
-  ASSERT_EQ(WriteAndLoadStage(ShotsStage()), 0);
-  ResetShotWorld();
+  ASSERT_EQ(WriteStageFile(StageFilePath(0), ShotsStage()), 0);
+  ASSERT_NO_FATAL_FAILURE(ResetShotWorld());
 }
 
 // A live enemy slot with hit points, for owners.

@@ -6,6 +6,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "frame/replay.h"
+#include "stage/background_layers.h"
 #include "stage/item.h"
 #include "stage/stage_frame.h"
 #include "stage_test_util.h"
@@ -68,6 +69,8 @@ TEST_F(RunResetTest, StageRunResetPutsTheRunBack) {
   ItemTable[2].FreeFlag = 1;
   ItemTable[2].SpawnCell = 40004;
   EffectTable[9].FreeFlag = 2;
+  BackgroundLayer[1].Picture = 12;
+  BackgroundLayer[2].NeighbourPictures[3] = 7;
   ResetStageRun();
   EXPECT_EQ(0, p.Coins);
   EXPECT_EQ(0, Score);
@@ -92,6 +95,10 @@ TEST_F(RunResetTest, StageRunResetPutsTheRunBack) {
   EXPECT_EQ(MoveModeFalling, p.MoveMode);
   EXPECT_EQ(0, p.Airborne);
   EXPECT_EQ(28, p.Life);
+  for (const BackgroundLayerRecord &layer : BackgroundLayer) {  // the fifteen picture numbers
+    EXPECT_EQ(0, layer.Picture);
+    for (int picture : layer.NeighbourPictures) EXPECT_EQ(0, picture);
+  }
 }
 
 TEST_F(RunResetTest, NewGame) {
@@ -150,14 +157,12 @@ TEST_F(RunResetTest, RespawnKeepsMapItemsOnTheirCellsAndFreesTheRest) {
               {160, 10001, 32, 32}};
   for (int i = 0; i < 5; i++) {
     ItemSlot &item = ItemTable[i];
-    item = {};
     item.FreeFlag = i == 4 ? 1 : 0;  // a collected map item stays too
     item.Kind = kept[i].kind;
     item.SpawnCell = kept[i].cell;
     item.X = 999;
     item.Y = 999;
   }
-  ItemTable[9] = {};
   ItemTable[9].FreeFlag = 0;
   ItemTable[9].Kind = 100;
   ItemTable[9].Lifetime = 12;
@@ -188,6 +193,10 @@ TEST_F(RunResetTest, ObjectTablesAreEmptiedThroughTheirSlotResets) {
   HazardTable[9].FreeFlag = 0;
   EffectTable[10].FreeFlag = 0;
   EffectTable[10].DrawLayer = 2;
+  CameraLock = 1;  // a winged mount's take-off
+  AutoScrollPausesInWorldStop = 1;
+  AutoScrollSpeedX = 16;
+  AutoScrollSpeedY = -6;
   ResetObjectTables();
   EXPECT_EQ(1, e.FreeFlag);
   EXPECT_EQ(0, e.TypeId);
@@ -204,6 +213,10 @@ TEST_F(RunResetTest, ObjectTablesAreEmptiedThroughTheirSlotResets) {
   EXPECT_EQ(15, EffectTable[10].DrawLayer);
   EXPECT_EQ(0, GamePhase);
   EXPECT_EQ(0, OffscreenMargin);
+  EXPECT_EQ(0, CameraLock);
+  EXPECT_EQ(0, AutoScrollPausesInWorldStop);
+  EXPECT_EQ(0, AutoScrollSpeedX);
+  EXPECT_EQ(0, AutoScrollSpeedY);
 }
 
 TEST_F(RunResetTest, SpawnCodesResolveOnReset) {

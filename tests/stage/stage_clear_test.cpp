@@ -32,9 +32,9 @@ class StageClearTest : public ::testing::Test {
   }
 };
 
-int CountEffectsOfKind(int kind, int param) {
+int CountLiveEffectsOfKind(int kind, int param) {
   int n = 0;
-  for (const EffectSlot &e : EffectTable) n += e.Kind == kind && e.Param == param;
+  for (const EffectSlot &e : EffectTable) n += e.FreeFlag == 0 && e.Kind == kind && e.Param == param;
   return n;
 }
 
@@ -44,9 +44,13 @@ int CountEffectsOfKind(int kind, int param) {
 // rise until the count passes 600, then the weapon-get scene.
 TEST_F(StageClearTest, AClearBelowStageTenWalksJumpsWarpsOutAndLeavesForTheWeaponGet) {
   StartStanding(100);
-  for (EffectSlot &e : EffectTable) e.Kind = 0;
   P.PlayState = 4;
-  std::vector<TraceFrame> frames = RunTraceHeld(KeyShotBit | KeyLeftBit, 900);
+  std::vector<TraceFrame> frames;
+  std::vector<int> beams;  // live beam flashes (effect kind 7, parameter 0) after each frame
+  for (int i = 0; i < 900; i++) {
+    frames.push_back(RunTraceFrame(KeyShotBit | KeyLeftBit));
+    beams.push_back(CountLiveEffectsOfKind(7, 0));
+  }
   int jump = -1;
   for (int i = 0; i < (int)frames.size() && jump < 0; i++) {
     if (frames[i].ClearCounter == 2) jump = i;
@@ -79,7 +83,8 @@ TEST_F(StageClearTest, AClearBelowStageTenWalksJumpsWarpsOutAndLeavesForTheWeapo
   EXPECT_EQ(frames[flash].ClearCounter, 401);
   EXPECT_EQ(frames[flash].MoveMode, MoveModeGround);
   EXPECT_EQ(frames[flash + 1].ClearCounter, 402);
-  EXPECT_EQ(CountEffectsOfKind(7, 0), 1);
+  EXPECT_EQ(beams[flash], 0);  // the flash comes with the count's step from 401 to 402
+  EXPECT_EQ(beams[flash + 1], 1);
   EXPECT_EQ(frames[flash + 9].ClearCounter, 410);
   EXPECT_EQ(frames[flash + 10].ClearCounter, 492);
   EXPECT_EQ(frames[flash + 11].ClearCounter, 493);

@@ -15,11 +15,14 @@
 #include "tools/stage_writer.h"
 
 
-// A fresh folder and a run reset before the first stage, camera at the origin.
+// A fresh folder and a run reset before the first stage, camera at the
+// origin: as a scene leads into a stage, the last scene's pictures and sounds
+// are released first.
 inline void EnterFreshStageRun() {
   PrepareHeadless();
   CharacterMode = 0;
   StageNumber = 0;
+  UnloadStageResources();
   ResetWeaponTable();
   ResetStageRun();
   Camera.X = 0;

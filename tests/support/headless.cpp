@@ -10,11 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "boss/boss_assets.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/overlay.h"
 #include "frame/pacing.h"
+#include "frame/registry.h"
 #include "frame/replay.h"
 #include "frame/sound.h"
 #include "platform/graphics.h"
@@ -73,6 +75,21 @@ static void ResetGameState() {
   VsyncToast = BackgroundRunToast = WindowResizeToast = DrawFrequencyToast = 0;
   BgmVolumeToast = SoundEffectVolumeToast = VoiceVolumeToast = 0;
   PlaybackInfoHidden = 0;
+  // A program starts with no picture, sound effect or voice registered and
+  // no boss asset set loaded (an earlier game of this process may have ended
+  // mid-stage, its scene's resources never released, and a test may have
+  // registered a variable of its own that is gone).
+  for (auto &row : GraphicRegistry)
+    for (GraphicRegistrySlot &slot : row) slot = GraphicRegistrySlot{};
+  for (auto &table : SoundEffectRegistry)
+    for (SoundEffectEntry &entry : table) entry = SoundEffectEntry{};
+  for (auto &table : VoiceRegistry)
+    for (VoiceEntry &entry : table) entry = VoiceEntry{};
+  for (int &loaded : BossAssetLoaded) loaded = 0;
+  // The scenes' shared picture handles start empty (an earlier game's
+  // numbers would name other pictures of the new one).
+  SceneBackdrop = -1;
+  SceneSheet = -1;
 }
 
 // The temporary folder of the current test; removed when the next one is
