@@ -23,7 +23,11 @@
 inline int StartSampleGame(bool archives) {
   PrepareHeadless();
   if (WriteSampleTree(".", archives) != 0) return -2;
-  return StartPreparedGame();
+  int result = StartPreparedGame();
+  // The platform seeds the generator from the clock; a run that checks
+  // pixels under the title's drifting petals wants the same petals each time.
+  SeedRandom(1);
+  return result;
 }
 
 // Every line of "Log.txt" that reports a file that failed to load, or a
