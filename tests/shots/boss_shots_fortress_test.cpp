@@ -40,17 +40,6 @@ class FortressShotsTest : public ::testing::Test {
   void SetUp() override {
     EnterShotsStage();
     boss = MakeOwner(3, 400, 200, 192, 192);
-    // The owner's own state, as a fresh slot has it (the slot outlives a test).
-    EnemySlot &o = EnemyTable[boss];
-    o.State = 0;
-    o.StateTimer = 0;
-    o.PinchReached = 0;
-    o.LingerCounter = 0;
-    o.BlinkTimer = 0;
-    o.HitFlash = 0;
-    o.Pose = o.Frame = 0;
-    o.Angle = 0;
-    o.DrawLayer = 15;
   }
   int Fire(int kind, int direction) { return SpawnShot(boss, kind, 400, 250, direction, 5); }
   int boss = 3;
