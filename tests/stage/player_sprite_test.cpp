@@ -282,13 +282,12 @@ TEST_F(PlayerSpriteTest, ChargeSoundsAtFifteenAndEveryEighthFrameOfFullCharge) {
 // 0..2 of it) and its own weapon gauge, which weapon 0 shows too.
 TEST_F(PlayerSpriteTest, TheExtraCharacterWearsItsOwnSheetAndWeaponGauge) {
   const uint32_t sheetColour = 0x3060C0, gaugeColour = 0xC06030;
-  std::filesystem::create_directories("data/graphic/test");
-  WriteBmpFile("data/graphic/test/redided.bmp", PlainPicture(288, 960, sheetColour));
-  WriteBmpFile("data/graphic/test/extra_gauge.bmp", PlainPicture(360, 360, gaugeColour));
-  LoadGraphic("data/graphic/test/redided.bmp", &GfxPlayerRedided);
-  LoadGraphic("data/graphic/test/extra_gauge.bmp", &GfxExtraWeaponGauge);
+  std::filesystem::create_directories("data/extra/ex_redided/f_graphic/player");
+  std::filesystem::create_directories("data/extra/ex_redided/f_graphic/system");
+  WriteBmpFile("data/extra/ex_redided/f_graphic/player/player_redided.bmp", PlainPicture(288, 960, sheetColour));
+  WriteBmpFile("data/extra/ex_redided/f_graphic/system/weapon_gauge.bmp", PlainPicture(360, 360, gaugeColour));
   StandStill();
-  CharacterMode = 2;
+  ASSERT_EQ(SwitchCharacterMode(2, CharacterMode), 2);  // loads the extra character's pictures
   for (int bomb : {0, 1}) {
     SCOPED_TRACE(bomb);
     PlayerRecord.WeaponIndex = bomb ? 2 : 0;
@@ -304,9 +303,7 @@ TEST_F(PlayerSpriteTest, TheExtraCharacterWearsItsOwnSheetAndWeaponGauge) {
   EXPECT_EQ(BackBufferPixel(6, 24), gaugeColour);
   EXPECT_EQ(BackBufferPixel(49, 203), gaugeColour);
   EXPECT_EQ(BackBufferPixel(50, 24), 0u);  // 44 pixels wide
-  CharacterMode = 0;
-  UnloadGraphic(&GfxPlayerRedided);
-  UnloadGraphic(&GfxExtraWeaponGauge);
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
