@@ -20,12 +20,6 @@ class BossAndEndingTest : public ::testing::TestWithParam<bool> {
   }
 };
 
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
-
 std::string TalkErrors() {
   std::string log = ReadTestFile("Log.txt");
   return log.find("TalkLoadError") == std::string::npos ? "" : "a talk label is missing";

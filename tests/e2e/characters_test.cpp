@@ -29,26 +29,6 @@ const char ExtraSheet[] = "data/extra/ex_redided/f_graphic/player/player_redided
 // colour (the rest of the 96 x 96 cell are the grid lines and the name).
 const int CellPixels = 96 * 96 * 3 / 4;
 
-void RunHeld(const std::vector<int> &keys, int passes = 1) {
-  SetHeldKeys(keys);
-  RunPasses(passes);
-}
-
-void Press(int key) {
-  RunHeld({key});
-  RunHeld({});
-}
-
-void RunUntilScene(int scene, int limit, const std::vector<int> &keys = {}) {
-  for (int i = 0; i < limit && CurrentScene != scene; i++) RunHeld(keys);
-}
-
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
-
 // Pixels of the sheet's colour in the 96 x 96 cell at the screen position.
 int SheetPixelsAt(const char *sheet, int x0, int y0) {
   uint32_t colour = SamplePictureColour(sheet);

@@ -38,22 +38,6 @@ struct RouteStep {
   std::string (*Check)();
 };
 
-void RunHeld(const std::vector<int> &keys, int passes = 1) {
-  SetHeldKeys(keys);
-  RunPasses(passes);
-}
-
-// A key pressed for one pass and let go for the next.
-void Press(int key) {
-  RunHeld({key});
-  RunHeld({});
-}
-
-// Passes with no key until the scene is reached (at most limit).
-void RunUntilScene(int scene, int limit) {
-  for (int i = 0; i < limit && CurrentScene != scene; i++) RunHeld({});
-}
-
 double StartX = 0;
 
 std::string InControl() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
@@ -85,5 +86,29 @@ inline int RunUntilInControl(int limit) {
     RunPasses(1);
     if (StageRunState == 2 && PlayerRecord.PlayState == 0) return pass;
   }
+  return -1;
+}
+
+// Passes run with these keys held.
+inline void RunHeld(const std::vector<int> &keys, int passes = 1) {
+  SetHeldKeys(keys);
+  RunPasses(passes);
+}
+
+// A key pressed for one pass and let go for the next.
+inline void Press(int key) {
+  RunHeld({key});
+  RunHeld({});
+}
+
+// Passes with these keys held until the scene is reached (at most limit).
+inline void RunUntilScene(int scene, int limit, const std::vector<int> &keys = {}) {
+  for (int i = 0; i < limit && CurrentScene != scene; i++) RunHeld(keys);
+}
+
+// The live enemy slot of this type, or -1.
+inline int FindType(int type) {
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
   return -1;
 }
