@@ -296,22 +296,23 @@ TEST_F(EntityDrawTest, FallingParticlesAreAddedAtHalfStrengthOnTheirKey) {
 // tables: its first draw writes one line naming it, whichever table draws
 // it and however often, until the next start-up. A named picture whose file
 // is missing (its load registered it and logged the failure) and one that
-// loaded write no such line.
+// loaded write no such line. The stage on chip sheet 9 loads the three
+// backgrounds of its bonus room (present in the test tree) and the coin
+// picture (absent); nothing on that sheet loads the snow.
 TEST_F(EntityDrawTest, ANamedPictureDrawnBeforeAnyLoadIsLoggedOncePerStart) {
-  const std::string never = "data/graphic/test/never_loaded.bmp: drawn but never loaded";
-  const std::string missing = "data/graphic/test/missing.bmp: drawn but never loaded";
-  const std::string loaded = "data/graphic/test/sheet.bmp: drawn but never loaded";
+  const std::string never = "data/graphic/effect/snow.bmp: drawn but never loaded";
+  const std::string missing = "data/graphic/system/mario_coin.bmp: drawn but never loaded";
+  const std::string loaded = "data/graphic/bg/bg095.bmp: drawn but never loaded";
+  StageDescription stage = FlatStage(60);
+  stage.ChipSheet = 9;
   for (int start = 0; start < 2; start++) {
     SCOPED_TRACE(start);
-    if (start == 1) {
-      StopTraceStage();
-      ASSERT_GT(StartPlayScreen(FlatStage(60)), 0);
-      FreeAllObjects();
-    }
-    LoadGraphic("data/graphic/test/missing.bmp", StagePicture("test/missing.bmp"));
-    LoadGraphic("data/graphic/test/sheet.bmp", StagePicture("test/sheet.bmp"));
-    int *pictures[3] = {StagePicture("test/never_loaded.bmp"), StagePicture("test/missing.bmp"),
-                        StagePicture("test/sheet.bmp")};
+    StopTraceStage();
+    ASSERT_GT(StartPlayScreen(stage), 0);
+    FreeAllObjects();
+    ClearScreen();
+    int *pictures[3] = {StagePicture("effect/snow.bmp"), StagePicture("system/mario_coin.bmp"),
+                        StagePicture("bg/bg095.bmp")};
     for (int i = 0; i < 3; i++) {
       PlaceEnemy(i, 100 + 40 * i, 100, 32).FrameGraphic = pictures[i];
       PlaceShot(EnemyShotTable[i], 100 + 40 * i, 200, 32).SpriteTable = pictures[i];
@@ -325,8 +326,8 @@ TEST_F(EntityDrawTest, ANamedPictureDrawnBeforeAnyLoadIsLoggedOncePerStart) {
     EXPECT_EQ(CountLogMentions(never), 1);
     EXPECT_EQ(CountLogMentions(missing), 0);
     EXPECT_EQ(CountLogMentions(loaded), 0);
-    EXPECT_EQ(CountLogMentions(Utf8Text(u8"data/graphic/test/missing.bmpの読み込みに失敗しました")), 1);
-    EXPECT_NE(BackBufferPixel(180 + 10, 110), 0u);  // the loaded one is drawn
+    EXPECT_EQ(CountLogMentions(Utf8Text(u8"data/graphic/system/mario_coin.bmpの読み込みに失敗しました")), 1);
+    EXPECT_EQ(BackBufferPixel(180 + 10, 110), CellColour(2, 50));  // the loaded one is drawn
   }
 }
 
