@@ -13,6 +13,7 @@
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "frame/angle.h"
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "frame/sound.h"
@@ -28,8 +29,6 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
-
-static const double TwoPi = 6.283185307179586;
 
 // ---- the piece layout -------------------------------------------------------------
 
@@ -384,8 +383,7 @@ static void PieceCircles(int slot, const EnemySlot &core) {  // state 22
   if (e.SubCounter < 16) e.SubCounter++;
   else e.SubCounter += e.StateTimer % 40 < 20 ? 1 : -1;
   e.Angle += 0.05f;
-  if (e.Angle > TwoPi) e.Angle = (float)(e.Angle - TwoPi);
-  else if (e.Angle < 0) e.Angle = (float)(e.Angle + TwoPi);
+  WrapAngleOnce(e.Angle);
   float radius = (float)e.SubCounter;
   e.X = CentreX(core) + CalcPolarComponent(0, e.Angle, radius) - e.Width / 2;
   e.Y = CentreY(core) + CalcPolarComponent(1, e.Angle, radius) - BoxCentreOffsetY(e);

@@ -13,6 +13,7 @@
 #include "enemy/enemy_library.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "frame/angle.h"
 #include "frame/character_mode.h"
 #include "frame/input.h"
 #include "frame/music.h"
@@ -33,7 +34,6 @@ double ScytheSpin = 0;
 int PlayerDeathFrames = 0;
 
 static PlayerRecordData &P = PlayerRecord;
-static const double TwoPi = 6.283185307179586;
 
 // Voice number n (1..25) of the set at 0.4; silent while the slot is muted.
 static void Voice(int slot, int n) {
@@ -196,8 +196,7 @@ static void SpinTheScythe(int slot) {
   if (e.FrameGraphic != StagePicture("enemy/e11210.bmp") || ScytheSpin == 0) return;
   FireEnemyShot(slot, 1250, 0, 0);
   e.Angle -= ScytheSpin * 0.5;
-  if (e.Angle > TwoPi) e.Angle = (float)(e.Angle - TwoPi);
-  else if (e.Angle < 0) e.Angle = (float)(e.Angle + TwoPi);
+  WrapAngleOnce(e.Angle);
   if (e.State == 401 || e.PinchReached == 1) return;
   double quotient = 10 / ScytheSpin;
   if (quotient >= (double)INT_MAX + 1.0 || quotient <= (double)INT_MIN - 1.0) return;

@@ -15,7 +15,6 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-
 // The eight glass pictures and their flash pictures, looked up once a frame.
 static int *GlassPictures[8][2];
 static int GlassPicturesFrame = -1;

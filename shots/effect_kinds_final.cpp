@@ -56,11 +56,6 @@ static void CentreOnBoss(int effect, int slot) {
   SyncEffectPosition(effect);
 }
 
-static float WrapOnce(float a) {
-  WrapAngleOnce(a);
-  return a;
-}
-
 // The angle of a shot's aim point seen from the effect's centre, measured
 // from the vertical; 0 without a shot.
 static float AimTilt(const EffectSlot &e, int shot) {
@@ -400,7 +395,8 @@ static void TurnRosePetal(int effect) {
   }
   SpinEffect(e, e.Facing, e.AuxFloat);
   if (e.Param == -1) {
-    e.TiltA = WrapOnce(e.TiltA + e.TintG);
+    e.TiltA += e.TintG;
+    WrapAngleOnce(e.TiltA);
     float &t = RockedTilt(e);
     t += e.TintR;
     if (t > 1) t -= 2;
@@ -548,7 +544,8 @@ static int FlowerStep(int effect) {
 
 static void TurnFlower(int effect) {
   EffectSlot &e = EffectTable[effect];
-  e.Angle = WrapOnce(e.Angle + e.TiltA);
+  e.Angle += e.TiltA;
+  WrapAngleOnce(e.Angle);
 }
 
 static int Flower(int effect) { return RunEffectFrame(effect, SetUpFlower, FlowerStep, TurnFlower); }

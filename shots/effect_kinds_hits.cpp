@@ -2,6 +2,7 @@
 // feet dust, fragments, smashes, hit and converging sparks, block pieces.
 #include <cmath>
 
+#include "frame/angle.h"
 #include "frame/character_mode.h"
 #include "frame/random.h"
 #include "frame/registry.h"
@@ -11,8 +12,6 @@
 #include "shots/shot_library.h"
 #include "stage/player.h"
 #include "stage/stage_load.h"
-
-static const double TwoPi = 6.283185307179586;
 
 int RunExplosionEffect(int effect) {
   EffectSlot &e = EffectTable[effect];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/character_mode.h"
 #include "frame/random.h"
 #include "frame/registry.h"
@@ -17,7 +18,6 @@
 #include "stage/player.h"
 #include "stage/stage_load.h"
 
-static const double TwoPi = 6.283185307179586;
 static const PlayerRecordData &P = PlayerRecord;
 
 // ---- sparks and lights --------------------------------------------------------------

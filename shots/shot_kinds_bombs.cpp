@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "frame/replay.h"
@@ -17,8 +18,6 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
-
-static const double TwoPi = 6.283185307179586;
 
 // ---- bombs -----------------------------------------------------------------------
 
@@ -188,8 +187,7 @@ void SetUpCirclingShield(int shot) {
 static void Spin(ShotSlot &s) {
   int d = s.Direction;
   s.Angle -= (1 - d) * 0.1f - d * 0.1f;
-  if (s.Angle > TwoPi) s.Angle -= TwoPi;
-  if (s.Angle < 0) s.Angle += TwoPi;
+  WrapAngleOnce(s.Angle);
 }
 
 // The owner's signals, read before the phase work.

@@ -6,6 +6,7 @@
 #include "shots/weapon_shots_5_8.h"
 
 #include "enemy/enemy_slot.h"
+#include "frame/angle.h"
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "scene/talk.h"
@@ -21,7 +22,6 @@
 static ShotSlot *const T = PlayerShotTable;
 static PlayerRecordData &P = PlayerRecord;
 
-static const double TwoPi = 6.283185307179586;
 static const float RingAngles[12] = {0.0f,       0.5235988f, 1.0471976f, 1.5707964f, 2.0943952f, 2.6179938f,
                                      3.1415927f, 3.6651914f, 4.1887903f, 4.712389f,  5.2359877f, 5.7595863f};
 

@@ -92,17 +92,16 @@ void SpawnPlayerDust() {
   PlayerDust.Alpha = 1.0f;
 }
 
-void SpawnPlayerPuff() {
-  if (!Start(PlayerPuff)) return;
-  PlayerPuff.X = (int)P.X + P.Width / 2 - 16 * P.Facing - 8;
-  PlayerPuff.Y = P.UpsideDown ? (int)P.Y + P.Height - 36 : (int)P.Y + 20;
-}
-
 void StartPlayerPuffAt(int x, int y, int facing) {
   if (!Start(PlayerPuff)) return;
   PlayerPuff.X = x;
   PlayerPuff.Y = y;
   PlayerPuff.Facing = facing;
+}
+
+void SpawnPlayerPuff() {
+  int y = P.UpsideDown ? (int)P.Y + P.Height - 36 : (int)P.Y + 20;
+  StartPlayerPuffAt((int)P.X + P.Width / 2 - 16 * P.Facing - 8, y, P.Facing);
 }
 
 void SpawnPlayerBubbles() {
