@@ -42,6 +42,30 @@ TEST_F(HazardTest, SegmentsSetUpAndFlickerBetweenLayersInOppositePhase) {
   EXPECT_EQ(HazardTable[h].Graphic, StagePicture("enemy/e90000.bmp"));
 }
 
+// The timer counts last in every update: the set-up frame sets phase 1 with
+// timer 0 and counts it to 1; each later frame adds one; the frame that
+// turns the segment to leaving zeroes it and counts it to 1 again; the
+// frame that frees it leaves 0.
+TEST_F(HazardTest, TheTimerCountsAfterTheStepAndStartsAgainWithEachPhase) {
+  int h = SpawnHazard(0, 90000, -200, 100, 0);
+  EXPECT_EQ(HazardTable[h].Timer, 0);
+  std::vector<int> timers;
+  for (int i = 0; i < 3; i++) {
+    UpdateHazard(h, 0);
+    timers.push_back(HazardTable[h].Timer);
+  }
+  EXPECT_EQ(timers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(HazardTable[h].Phase, 1);
+  EventCounter = 5;
+  UpdateHazard(h, 0);
+  EXPECT_EQ(HazardTable[h].Phase, 9);
+  EXPECT_EQ(HazardTable[h].Timer, 1);
+  UpdateHazard(h, 0);  // wholly left of the view
+  EXPECT_EQ(HazardTable[h].FreeFlag, 1);
+  EXPECT_EQ(HazardTable[h].Timer, 0);
+  EventCounter = 0;
+}
+
 TEST_F(HazardTest, ContactTakesLifeDirectlyWithoutTheCharacterAdjustment) {
   struct Case {
     int Mode, Hurt, Invincible, PlayState, Life, HurtAfter;

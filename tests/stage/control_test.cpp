@@ -278,6 +278,33 @@ TEST_F(ControlTest, ReleasingTheChargeFiresTheHalfOrTheFullChargedShot) {
   EXPECT_EQ(PlayerRecord.ChargeCounter, 0);
 }
 
+// The charge at its two edges. The press frame fires the normal shot and
+// does not count (Shot reads Pressed, not Held); every held frame after it
+// counts one, so holding h frames in all leaves a charge of h - 1 at the
+// release. Weapon 0: below 20 nothing, 20..80 the half charge (kind 99),
+// from 81 (its ChargeFrames) the full charge (kind 100).
+TEST_F(ControlTest, TheChargeFiresHalfFromTwentyCountedFramesAndFullFromEightyOne) {
+  struct Case {
+    int Held, Charge, Kind;
+  } cases[] = {{20, 19, -1}, {21, 20, 99}, {81, 80, 99}, {82, 81, 100}};
+  for (const Case &c : cases) {
+    StopTraceStage();
+    StartStanding(200);
+    RunTraceHeld(KeyShotBit, c.Held);
+    EXPECT_EQ(PlayerRecord.ChargeCounter, c.Charge) << c.Held;
+    RunTraceFrame(0);  // the release
+    int half = 0, full = 0;
+    for (const ShotSlot &s : PlayerShotTable) {
+      if (s.FreeFlag != 0) continue;
+      half += s.Kind == 99;
+      full += s.Kind == 100;
+    }
+    EXPECT_EQ(half, c.Kind == 99 ? 1 : 0) << c.Held;
+    EXPECT_EQ(full, c.Kind == 100 ? 1 : 0) << c.Held;
+    EXPECT_EQ(PlayerRecord.ChargeCounter, 0) << c.Held;
+  }
+}
+
 TEST_F(ControlTest, ARecentringRequestGlidesTheViewUntilThePlayerIsCentred) {
   StartStanding(452, FlatStage(60));  // centre at screen x 500
   PlayerRecord.CameraRecentreX = 1;

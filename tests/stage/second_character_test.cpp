@@ -120,6 +120,31 @@ TEST_F(SecondCharacterTest, APressTooSoonOrDuringTheRecoveryStartsNothing) {
   EXPECT_EQ(P.LastAttackKind, 70);
 }
 
+// Kind 40 leaves ComboTimer 24 at the end of its frame F; the stage frame
+// lowers it by one before the control runs, so on F + k it reads 24 - k: the
+// recovery holds F .. F + 23, 24 frames counting the hit's own, and a press
+// on F + 24 (timer 0) starts a new combo with kind 20.
+TEST_F(SecondCharacterTest, AfterKindFortyAPressOnTheTwentyFourthFrameStartsTheComboAgain) {
+  struct Case {
+    int After, Kind;
+  } cases[] = {{23, 40}, {24, 20}};
+  for (const Case &c : cases) {
+    TearDown();
+    Start(FlatStage());
+    for (int press = 0; press < 3; press++) {
+      RunTraceFrame(KeyShotBit);
+      for (int f = 1; f < 10; f++) RunTraceFrame(0);
+    }
+    ASSERT_EQ(P.LastAttackKind, 40);
+    // Frame F was the third press; 9 frames have run since.
+    for (int k = 10; k < c.After; k++) RunTraceFrame(0);
+    EXPECT_EQ(P.ComboTimer, 24 - (c.After - 1)) << c.After;
+    RunTraceFrame(KeyShotBit);
+    EXPECT_EQ(P.LastAttackKind, c.Kind) << c.After;
+    EXPECT_EQ(LiveKind(20), c.Kind == 20 ? 1 : 0) << c.After;
+  }
+}
+
 TEST_F(SecondCharacterTest, ADoubleTapDashesAndLeavesThreeAfterImages) {
   Start(FlatStage());
   RunTraceFrame(0);
