@@ -480,12 +480,10 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
 
 TEST_F(FinalMachineTest, TheSecondStageFiresItsFirstVolleyInItsFirstFightFrameAndEveryFiftiethAfter) {
   // The room of Start(0), with "s003.wav" beside the game for its common sounds.
-  SetTraceFixtureWriter([] { WriteSoundFixture("s003.wav"); });
-  StageDescription stage = FlatStage(20);
-  for (int r = 0; r < 12; r++) SetCell(stage, r, 0, '#'), SetCell(stage, r, 19, '#');
-  stage.ObjectCells = {{9, 12, 12100}};
-  ASSERT_GT(StartTraceStage(stage, 16), 0);
-  SetTraceFixtureWriter(nullptr);
+  ASSERT_NO_FATAL_FAILURE(boss_harness::StartBossRoomWithFixtures(12100, 16, false, [] {
+    WriteMachineFixtures();
+    WriteSoundFixture("s003.wav");
+  }));
   ASSERT_NE(SoundS003, -1);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
