@@ -220,7 +220,7 @@ static int StepRuin(int slot) {
   if (e.State == 0) {
     SetupEventActor(slot, &RuinPicture, 256, 160, 0, 256, 0, 160, 1);
     SetEnemyBlend(slot, 1, 1, 0.0f);
-    e.DrawLayer = 14;
+    e.DrawLayer = 15;
     SetUpParallax(slot, 335, 110);
   } else if (e.State == 1) {
     int director = EndingDirector(slot);

@@ -363,7 +363,7 @@ static void StepRollBoss(int slot, int type) {
                                            "enemy/e10500.bmp", "enemy/e10600.bmp", "enemy/e10700.bmp",
                                            "enemy/e10800.bmp", "enemy/e10900.bmp"};
     bool left = type % 2 == 1;
-    SetUpRollActor(slot, StagePicture(Sprites[type - 14312]), 96, 96, left ? 620 - 96 : 20, 180, 0.0f, 16);
+    SetUpRollActor(slot, StagePicture(Sprites[type - 14312]), 96, 96, left ? 620 - 96 : 20, 180, 0.0f, 15);
     e.BoxLeft = 32, e.BoxRight = 64, e.BoxTop = 49, e.BoxBottom = 95;
     e.Facing = left ? 0 : 1;
     if (type == 14314) {
@@ -561,7 +561,7 @@ static void StepHeading(int slot, int type) {
   static const int Sections[5] = {0, 2, 3, 4, 6};
   if (e.State == 0) {
     int h = SectionHeight(Sections[type - 14610]);
-    SetUpRollActor(slot, StagePicture("ed/text_st_g.bmp"), 512, 32, 64, 208 - h / 2, 0.0f, 20);
+    SetUpRollActor(slot, StagePicture("ed/text_st_g.bmp"), 512, 32, 64, 208 - h / 2, 0.0f, 15);
     SetEnemyPose(slot, type % 10, 0);
     int d = EndingParent(slot);
     e.LingerCounter = d >= 0 ? EnemyTable[d].State : -1;
@@ -583,7 +583,7 @@ static void StepSectionPicture(int slot, int type) {
     // The second pictures of the cast and the music stand at their first's height.
     int first = (type == 14621 || type == 14651) ? index - 1 : index;
     int h = SectionHeight(first);
-    SetUpRollActor(slot, picture, width, height, 320 - width / 2, 264 - h / 2, 0.0f, 20);
+    SetUpRollActor(slot, picture, width, height, 320 - width / 2, 264 - h / 2, 0.0f, 15);
     return;
   }
   if (e.State == 1 && FadeIn(e, 0.02f)) SetEnemyState(slot, 2);

@@ -483,11 +483,11 @@ static void SecondStageFights(int slot) {  // state 1
     if (e.SubCounter % 150 == 0) FlipEnemyFacing(slot);
   }
   SetEnemySpeedX(slot, 1);
-  e.StateTimer++;
-  if (e.StateTimer % 50 == 0) {
+  if (e.StateTimer % 50 == 0) {  // the timer as read: the first volley in the state's first frame
     PlaySoundEffect(&SoundS003, -1.0f, -1);
     FireEnemyShotDir(slot, 2111, 50, 200, 0);
   }
+  e.StateTimer++;
 }
 
 // The figure, set up in the second stage's slot by the common defeat,
@@ -586,8 +586,8 @@ static void SetUpArm(int slot) {
 static void ArmRides(int slot, const EnemySlot &machine) {  // state 1
   EnemySlot &e = EnemyTable[slot];
   e.SpeedX = ArmHomeX(machine) - e.X;
+  e.SpeedY = e.StateTimer % 2 == 1 ? (e.SubCounter == 0 ? 1 : -1) : 0;  // on the frames whose timer reads odd
   e.StateTimer++;
-  e.SpeedY = e.StateTimer % 2 == 1 ? (e.SubCounter == 0 ? 1 : -1) : 0;
   if (ViewY(e) + e.Height > 416) e.SubCounter = 1;
   else if (ViewY(e) < 336) e.SubCounter = 0;
   if (e.HitPoints > 1000) {  // a deflected shot sends it out

@@ -193,9 +193,11 @@ static void TimeStopWalk(int slot) {
   SetEnemyState(slot, 2);
 }
 
-static void ThrowKnife(int slot, int kind) {
+// The first throw sounds at the boss; the pinch's re-throw centred.
+static void ThrowKnife(int slot, int kind, bool atBoss) {
   FireEnemyShot(slot, kind, 8, 72);
-  PlaySoundAtEnemy(&SoundMetal00, slot, -1.0f, -1);
+  if (atBoss) PlaySoundAtEnemy(&SoundMetal00, slot, -1.0f, -1);
+  else PlaySoundEffect(&SoundMetal00, -1.0f, -1);
 }
 
 static void KnifeFan(int slot) {  // state 2
@@ -217,10 +219,10 @@ static void KnifeFan(int slot) {  // state 2
       kind = 700 + GetRandom(5);
       if (kind == 700 && e.Parent == 700) kind = 701 + GetRandom(4);
     }
-    ThrowKnife(slot, kind);
+    ThrowKnife(slot, kind, true);
     e.Parent = kind;
   }
-  if (e.PinchReached && t % 18 == 2) ThrowKnife(slot, e.Parent);
+  if (e.PinchReached && t % 18 == 2) ThrowKnife(slot, e.Parent, false);
 }
 
 static void ToggleRainSounds() {

@@ -643,8 +643,10 @@ static void RematchWarpStrike(int slot) {  // state 19
   }
 }
 
-static void FireLaserVolley(int slot, int count, const int *dys) {
-  PlaySoundAtEnemy(StageSound("freu_laser.wav"), slot, -1.0f, -1);
+// The three-shot volleys sound at the boss, the six-shot ones centred.
+static void FireLaserVolley(int slot, int count, const int *dys, bool atBoss) {
+  if (atBoss) PlaySoundAtEnemy(StageSound("freu_laser.wav"), slot, -1.0f, -1);
+  else PlaySoundEffect(StageSound("freu_laser.wav"), -1.0f, -1);
   for (int i = 0; i < count; i++) FireEnemyShot(slot, 250, 12, dys[i]);
 }
 
@@ -656,8 +658,8 @@ static void RematchLaserFan(int slot) {  // state 20
   e.Pose = 3;
   AnimateEnemyPingPong(slot, 2, 4, 0);
   if (t == 10) VoiceOf(slot, 17, 3);
-  if (t == 10 || t == 120) FireLaserVolley(slot, 3, Three);
-  if (t == 60 || t == 170) FireLaserVolley(slot, 6, Six);
+  if (t == 10 || t == 120) FireLaserVolley(slot, 3, Three, true);
+  if (t == 60 || t == 170) FireLaserVolley(slot, 6, Six, false);
   if (t > 190) {
     SetEnemyState(slot, 1);
     e.LingerCounter = 0;

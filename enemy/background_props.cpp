@@ -187,8 +187,10 @@ static void SetUpCandle(int slot) {
   if (e.TypeId == 5062 || e.TypeId == 5063) e.State = 2;
 }
 
-static void LightCandle(int slot) {
-  PlaySoundAtEnemy(StageSound("candle.wav"), slot, -1.0f, -1);
+// 5060 (state 1) lights with its sound at the candle, 5061 (state 22) with it centred.
+static void LightCandle(int slot, bool atCandle) {
+  if (atCandle) PlaySoundAtEnemy(StageSound("candle.wav"), slot, -1.0f, -1);
+  else PlaySoundEffect(StageSound("candle.wav"), -1.0f, -1);
   EnemyTable[slot].State = 2;
 }
 
@@ -219,12 +221,12 @@ int UpdateCandle(int slot) {
     case 1: {
       if (StopHoldsFlames()) return 0;
       int h = e.HistoryX[1], s = e.SpawnScrollX;
-      if ((h + s - 320) / 960.0 < (s - Camera.X) / 1280.0) LightCandle(slot);
+      if ((h + s - 320) / 960.0 < (s - Camera.X) / 1280.0) LightCandle(slot, true);
       break;
     }
     case 22:
       if (StopHoldsFlames()) return 0;
-      if ((int)(P.X + P.Width / 2) > e.X + e.Width / 2) LightCandle(slot);
+      if ((int)(P.X + P.Width / 2) > e.X + e.Width / 2) LightCandle(slot, false);
       break;
     case 2:
       if (!BurnCandle(slot)) return 0;

@@ -246,7 +246,7 @@ static int Orb(int shot) {
 
 static void TurnByKind(ShotSlot &s, int kind) {
   if (kind <= 2160) return;
-  s.Angle += (float)((kind % 10) * (Pi / 2));
+  s.Angle = (float)(s.Angle + (kind % 10) * (Pi / 2));  // turned in double, stored as the float
   SpeedAlongAngle(s);
 }
 
@@ -288,7 +288,7 @@ static int SweepingHead(int shot, int kind) {
   }
   if (s.Timer % 4 == 0) SpawnEffect(48, 1, s.X, s.Y, shot);
   if (s.Timer < 50) {
-    s.Angle += (float)(s.HistoryReadIndex == 1 ? Pi / 360 : -Pi / 360);
+    s.Angle = (float)(s.Angle + (s.HistoryReadIndex == 1 ? Pi / 360 : -Pi / 360));
     SpeedAlongAngle(s);
     s.HistoryIndex += 1;
   }

@@ -83,7 +83,7 @@ inline unsigned FightKeys(int frame) {
 
 // A 20-cell room walled at both ends with the boss at row 9 of `column`
 // (a column past 19 makes a 60-cell room open on the right); in story mode
-// `talks` writes the talk fixtures.
+// `talks` writes the talk fixtures (outside it, a writer set before is used).
 inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talks)(), int column = 12) {
   StageDescription stage = FlatStage(column > 19 ? 60 : 20);
   for (int r = 0; r < 12; r++) {
@@ -96,6 +96,14 @@ inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talk
   ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
   SetTraceFixtureWriter(nullptr);
   StoryMode = story ? 1 : 0;
+}
+
+// The same room with `fixtures` (sounds, pictures, talks) written in
+// either mode.
+inline void StartBossRoomWithFixtures(int bossType, int stageNumber, bool story, void (*fixtures)(),
+                                      int column = 12) {
+  SetTraceFixtureWriter(fixtures);
+  StartBossRoom(bossType, stageNumber, story, fixtures, column);
 }
 
 // The room of StartBossRoom played by the second character (CharacterMode

@@ -31,6 +31,8 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "support/sound_pan.h"
+#include "frame/sound.h"
 #include "tools/bmp_writer.h"
 
 #include "boss_fight_harness.h"
@@ -472,7 +474,48 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   }
   EXPECT_EQ(turns, (std::vector<int>{150, 300}));
   ASSERT_GE(flames.size(), 4u);
-  for (int t : flames) EXPECT_EQ(t % 50, 0) << t;
+  // A volley reads the timer 0, 50, ... before it counts: after its frame the timer reads 1, 51, ...
+  for (int t : flames) EXPECT_EQ(t % 50, 1) << t;
+}
+
+TEST_F(FinalMachineTest, TheSecondStageFiresItsFirstVolleyInItsFirstFightFrameAndEveryFiftiethAfter) {
+  // The room of Start(0), with "s003.wav" beside the game for its common sounds.
+  ASSERT_NO_FATAL_FAILURE(boss_harness::StartBossRoomWithFixtures(12100, 16, false, [] {
+    WriteMachineFixtures();
+    WriteSoundFixture("s003.wav");
+  }));
+  ASSERT_NE(SoundS003, -1);
+  int m = RunToFirstStageFight();
+  ASSERT_GE(m, 0);
+  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1; }, 3000, 0));
+  const EnemySlot &s = EnemyTable[FindType(12120)];
+  ASSERT_EQ(s.StateTimer, 0);
+  // The fight's running frames (each counts the timer once; the intro's
+  // phases hold it) 1, 51, 101 and 151 read the timer 0, 50, 100 and 150: a
+  // runner and "s003.wav", centred, in each and in no other.
+  std::vector<int> fired, frameOf(1, 0);
+  int shots = CountShots(2111);
+  std::vector<HeardPlay> heard = RecordPlays(&SoundS003, 400, [&](int frame) {
+    int t = s.StateTimer;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ASSERT_EQ(s.State, 1) << frame;
+    ASSERT_TRUE(s.StateTimer == t || s.StateTimer == t + 1) << frame;
+    frameOf.push_back(s.StateTimer);
+    int now = CountShots(2111);
+    if (now > shots) fired.push_back(s.StateTimer);
+    shots = now;
+  });
+  ASSERT_GE(frameOf.back(), 160);
+  ASSERT_GE(fired.size(), 4u);
+  ASSERT_GE(heard.size(), 4u);
+  EXPECT_EQ(std::vector<int>(fired.begin(), fired.begin() + 4), (std::vector<int>{1, 51, 101, 151}));
+  std::vector<HeardPlay> running;
+  for (HeardPlay p : heard) running.push_back({frameOf[p.Frame], p.Pan});
+  EXPECT_EQ(std::vector<HeardPlay>(running.begin(), running.begin() + 4),
+            (std::vector<HeardPlay>{{1, 0}, {51, 0}, {101, 0}, {151, 0}}));
+  EXPECT_EQ(running.size(), fired.size());
 }
 
 TEST_F(FinalMachineBlockTest, TheFamilyRunsOnlyItsOwnTypes) {
@@ -532,6 +575,34 @@ TEST_F(FinalMachineTest, TheArmShootsOutOnlyOnADeflectedShotAndComesHome) {
   EXPECT_EQ(arm.HitPoints, 1000);
   EXPECT_EQ(arm.Frame, 0);
   EXPECT_EQ(arm.Facing, 0);
+}
+
+TEST_F(FinalMachineTest, TheArmRidesDownOnTheFramesWhoseTimerReadsOdd) {
+  Start(0);
+  int m = RunToFirstStageFight();
+  ASSERT_GE(m, 0);
+  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(RunUntil([] { return FindType(12130) >= 0 && EnemyTable[FindType(12130)].State == 1; }, 3000, 0));
+  const EnemySlot &arm = EnemyTable[FindType(12130)];
+  ASSERT_EQ(arm.StateTimer, 0);
+  ASSERT_EQ(arm.SubCounter, 0);
+  // Its first 40 ride frames read the timer 0 to 39: one pixel down on 1, 3, ..., 39.
+  int y0 = arm.Y;
+  std::vector<int> moves;
+  for (int frame = 1; frame <= 40; frame++) {
+    int t = arm.StateTimer, y = arm.Y;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ASSERT_EQ(arm.State, 1);
+    ASSERT_EQ(arm.SubCounter, 0) << frame;
+    ASSERT_EQ(arm.StateTimer, t + 1);
+    if (arm.Y != y) moves.push_back(t);
+    ASSERT_EQ(arm.Y - y, t % 2) << "timer " << t;
+  }
+  EXPECT_EQ(arm.Y - y0, 20);
+  EXPECT_EQ(moves.size(), 20u);
+  EXPECT_EQ(moves.front(), 1);
+  EXPECT_EQ(moves.back(), 39);
 }
 
 TEST_F(FinalMachineTest, ThePiecesRideTheSecondStageAndAnimate) {

@@ -4,6 +4,7 @@
 // the frozen scene to the stage clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "support/sound_pan.h"
 #include "tools/bmp_writer.h"
 #include "tools/sound_fixtures.h"
 #include "frame/sound.h"
@@ -74,8 +76,8 @@ StageDescription IceHall() {
 class IceBossTest : public ::testing::Test {
  protected:
   void TearDown() override { boss_harness::EndBossRoom(); }
-  void Start(int story, int mode = 0) {
-    SetTraceFixtureWriter(WriteIceTalks);
+  void Start(int story, int mode = 0, void (*fixtures)() = WriteIceTalks) {
+    SetTraceFixtureWriter(fixtures);
     StoryMode = (uint8_t)story;
     CharacterMode = mode;
     ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
@@ -133,6 +135,54 @@ TEST_F(IceBossTest, SetsUpFarOffWithTheHallsCandlesAndDriftsWithTheFarLayer) {
   EXPECT_EQ(e.X, 704);
   Camera.X = savedCamera;
   BackgroundLayer[BackgroundFar].Parallax = savedParallax;
+}
+
+// Walking right through the hall, the player passes a candle of 5061,
+// which lights with "candle.wav" centred (pan 0); the candles of 5060 light
+// as the view scrolls, with it at the candle (its screen centre less 320).
+// Frames where two candles light at once are left out (one handle, one pan).
+TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind) {
+  Start(0, 0, [] {
+    WriteIceTalks();
+    WriteSoundFixture("candle.wav");
+  });
+  int *sound = StageSound("candle.wav");
+  ASSERT_NE(*sound, -1);
+  std::vector<int> candles;
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && (EnemyTable[i].TypeId == 5060 || EnemyTable[i].TypeId == 5061))
+      candles.push_back(i);
+  ASSERT_EQ(candles.size(), 22u);
+  std::vector<HeardPlay> expected;
+  std::vector<int> single;  // the frames where one candle lit
+  int lit5061 = 0, lit5060 = 0;
+  std::vector<HeardPlay> heard = RecordPlays(sound, 400, [&](int frame) {
+    std::vector<int> before;
+    for (int c : candles) before.push_back(EnemyTable[c].State);
+    PlayerRecord.Life = 28;
+    RunTraceFrame(KeyRightBit);
+    std::vector<HeardPlay> now;
+    for (size_t k = 0; k < candles.size(); k++) {
+      const EnemySlot &c = EnemyTable[candles[k]];
+      if ((before[k] != 1 && before[k] != 22) || c.State != 2) continue;
+      (c.TypeId == 5061 ? lit5061 : lit5060)++;
+      now.push_back({frame, c.TypeId == 5061 ? 0 : c.X + c.Width / 2 + (int)Camera.X - 320});
+    }
+    if (now.size() == 1) {
+      expected.push_back(now[0]);
+      single.push_back(frame);
+    }
+  });
+  EXPECT_GE(lit5061, 1);
+  EXPECT_GE(lit5060, 1);
+  std::vector<HeardPlay> heardSingle;
+  for (HeardPlay p : heard)
+    if (std::find(single.begin(), single.end(), p.Frame) != single.end()) heardSingle.push_back(p);
+  int centred = 0, placed = 0;
+  for (HeardPlay p : expected) (p.Pan == 0 ? centred : placed)++;
+  EXPECT_GE(centred, 1);
+  EXPECT_GE(placed, 1);  // some 5060 lit away from the view's centre: the two kinds are told apart
+  EXPECT_EQ(heardSingle, expected);
 }
 
 TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {

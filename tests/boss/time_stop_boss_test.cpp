@@ -26,6 +26,8 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "support/sound_pan.h"
+#include "frame/sound.h"
 #include "boss_fight_harness.h"
 #include "enemy/enemy_dispatch.h"
 #include "frame/input.h"
@@ -164,6 +166,35 @@ TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) 
     }
   }
   EXPECT_GE(fans, 2);
+}
+
+// In its pinch each knife of a fan sounds "metal00.wav" at the boss (its
+// screen centre less 320) on the timers that are multiples of 18, and the
+// re-throw two frames later sounds it centred (pan 0) wherever it stands.
+TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) {
+  ASSERT_NO_FATAL_FAILURE(StartBossRoomWithFixtures(10700, 7, false, [] {
+    WriteTimeStopTalks();
+    WriteSoundFixture("metal00.wav");
+  }));
+  ASSERT_NE(SoundMetal00, -1);
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 2000));
+  const EnemySlot &e = EnemyTable[FindType(10700)];
+  EnemyTable[FindType(10700)].HitPoints = e.PinchHitPoints;  // worn down to its pinch
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2 && e.StateTimer == 0 && e.PinchReached == 1; }, 4000,
+                            KeyRightBit));
+  std::vector<HeardPlay> expected;
+  std::vector<HeardPlay> heard = RecordPlays(&SoundMetal00, 93, [&](int frame) {
+    int t = e.StateTimer;
+    ASSERT_EQ(t, frame - 1);
+    if (t % 18 == 0) expected.push_back({frame, e.X + e.Width / 2 + (int)Camera.X - 320});
+    if (t % 18 == 2) expected.push_back({frame, 0});
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ASSERT_EQ(e.State, 2) << frame;
+  });
+  ASSERT_EQ(expected.size(), 12u);  // timers 0, 2, 18, 20, ..., 90, 92
+  EXPECT_NE(expected[0].Pan, 0);    // the boss away from the view's centre: the two kinds are told apart
+  EXPECT_EQ(heard, expected);
 }
 
 TEST_F(TimeStopBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) {

@@ -19,10 +19,12 @@
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "stage/stage_load.h"
 #include "support/trace.h"
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "support/sound_pan.h"
 #include "boss_fight_harness.h"
 #include "tools/bmp_writer.h"
 
@@ -187,6 +189,38 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   EXPECT_EQ(BossDefeatedFlag[0], 1);
   EXPECT_EQ(states.back(), 9);
   EXPECT_TRUE(RunUntil([] { return CurrentScene == 14; }, 1500));
+}
+
+// The laser fan (state 20) sounds "freu_laser.wav" with each volley: the
+// three-shot volleys of timers 10 and 120 at the boss (its screen centre
+// less 320), the six-shot volleys of 60 and 170 centred (pan 0) wherever it
+// stands.
+TEST_F(WarpBossTest, RematchLaserFanSoundsItsThreeShotVolleysAtTheBossAndItsSixShotOnesCentred) {
+  SetTraceFixtureWriter([] { WriteSoundFixture("freu_laser.wav"); });
+  StartWith(10210, 2);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0; }, 300));
+  const EnemySlot &e = EnemyTable[FindType(10210)];
+  ASSERT_NE(*StageSound("freu_laser.wav"), -1);
+  ASSERT_TRUE(boss_harness::RunUntilAlive([&] { return e.State == 20; }, 20000));
+  ASSERT_EQ(e.StateTimer, 0);
+  std::vector<int> timers;
+  std::vector<HeardPlay> expected;
+  std::vector<HeardPlay> heard = RecordPlays(StageSound("freu_laser.wav"), 191, [&](int frame) {
+    int t = e.StateTimer;
+    int atBoss = e.X + e.Width / 2 + (int)Camera.X - 320;
+    timers.push_back(t);
+    if (t == 10 || t == 120) expected.push_back({frame, atBoss});
+    if (t == 60 || t == 170) expected.push_back({frame, 0});
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ASSERT_EQ(e.State, 20) << frame;
+  });
+  EXPECT_EQ(timers.front(), 0);
+  EXPECT_EQ(timers.back(), 190);
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_NE(expected[0].Pan, 0);  // the boss away from the view's centre: the two kinds are told apart
+  EXPECT_EQ(heard, expected);
 }
 
 // A recorded fight with the rematch replays to the same trace: every draw

@@ -1,7 +1,7 @@
 // The ending through the headless main loop: the castle's fall, the
 // epilogue, the staff roll and the end picture, with and without CANCEL,
-// the columns' draws and random draws, the second character's drift and
-// the run's time.
+// the columns' draws and random draws, the second character's drift, the
+// actors' draw layers and the run's time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -531,6 +531,52 @@ TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
   EXPECT_NE(EnemyTable[picture].FreeFlag, 0);
 }
 
+// The roll's boss sprites (14312 to 14319) lie in layer 15, under the
+// effects of that layer: the first step of the third boss's slash arc (two
+// effects of kind 34 at radius 52 from its box centre, added at alpha 1.0)
+// brightens the lit sprite where they overlap it. The sprite (sheet
+// 0x804020) stands at (20 - 8, 180 + 27), its box centre at (68, 233); step
+// 0 of pattern 2 puts the arc points at angles 19 x 2pi/25 + 3pi/5 and that
+// less pi/25: (116, 252) and (118, 245), each 32 x 32 about its point, so
+// (104, 250) lies in the sprite and in both: 0x804020 + 2 x 0x101010.
+class RollBossLayerTest : public EndingTest {
+ protected:
+  void SetUp() override {
+    EndingTest::SetUp();
+    for (int k = 2; k <= 9; k++) {
+      char name[48];
+      snprintf(name, sizeof name, "data/graphic/enemy/e10%d00.bmp", k);
+      WriteSolidPicture(name, 480, 480, 0x804020);
+    }
+    WriteSolidPicture("data/graphic/effect/trau_effect.bmp", 32, 32, 0x101010);
+    SetScene(SceneStaffRoll);
+    RunHeld({});
+    Director = Slot(14000);
+    ASSERT_GE(Director, 0);
+    EnemyTable[Director].State = 999;  // the director holds still
+  }
+  int Director = -1;
+};
+
+TEST_F(RollBossLayerTest, TheBossSpritesLieInLayerFifteenUnderItsEffects) {
+  for (int type = 14312; type <= 14319; type++) {
+    int s = SpawnChildEnemy(Director, type, 0, 0, 3);
+    ASSERT_GE(s, 0);
+    RunHeld({});
+    EXPECT_EQ(EnemyTable[s].DrawLayer, 15) << type;
+    EnemyTable[s].FreeFlag = 1;
+  }
+  int s = SpawnChildEnemy(Director, 14314, 0, 0, 3);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  for (int i = 0; i < 200 && !(e.State == 22 && e.StateTimer == 20); i++) RunHeld({});
+  ASSERT_EQ(e.State, 22);
+  EXPECT_EQ(BackBufferPixel(104, 250), 0x804020u);  // lit, before the arc
+  RunHeld({});
+  EXPECT_EQ(BackBufferPixel(104, 250), 0xA06040u);
+  EXPECT_EQ(BackBufferPixel(60, 250), 0x804020u);  // the sprite away from the arc
+}
+
 TEST_F(EndingTest, ARecordedRunStopsRecordingAtTheCastleAndStaysInSaveMode) {
   ReplayState = 1;
   ReplayIoEnabled = 1;
@@ -618,6 +664,44 @@ TEST_F(EndingTest, TheSecondCharacterFallsIntoTheCastleInHerOwnSheet) {
   EXPECT_EQ(e.FrameGraphic, StagePicture("player/dudiri_ed.bmp"));
   EXPECT_EQ(BackBufferPixel(e.X + (int)Camera.X + 48, e.Y + (int)Camera.Y + e.DrawOffsetY + 48), 0x30C060u);
 }
+
+// The second character's headings (14610 to 14614) and pictures (14620 to
+// 14662) draw in layer 15, the layer every actor starts in.
+TEST_F(EndingTest, TheSecondCharactersHeadingsAndPicturesDrawInLayerFifteen) {
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+  SetScene(SceneStaffRoll);
+  RunHeld({});
+  int director = Slot(14600);
+  ASSERT_GE(director, 0);
+  EnemyTable[director].State = 999;  // the director holds still
+  for (int type : {14610, 14611, 14612, 14613, 14614, 14620, 14621, 14630, 14640, 14650, 14651, 14660, 14661, 14662}) {
+    int s = SpawnChildEnemy(director, type, 0, 0, 3);
+    ASSERT_GE(s, 0);
+    RunHeld({});
+    EXPECT_EQ(EnemyTable[s].TypeId, type);
+    EXPECT_EQ(EnemyTable[s].DrawLayer, 15) << type;
+  }
+}
+
+// The ruin (15040) draws in layer 15, the layer every actor starts in, in
+// both characters' castle scenes.
+class RuinLayerTest : public EndingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RuinLayerTest, TheRuinDrawsInLayerFifteen) {
+  if (GetParam() == 1) {
+    ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+  }
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  RunHeld({});
+  EXPECT_EQ(Slot(15050) >= 0, GetParam() == 1);
+  int ruin = Slot(15040);
+  ASSERT_GE(ruin, 0);
+  EXPECT_EQ(EnemyTable[ruin].DrawLayer, 15);
+  EXPECT_EQ(EnemyTable[ruin].BlendParam, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCharacters, RuinLayerTest, ::testing::Values(0, 1));
 
 // An epilogue line keeps its strip (200 wide) centred at screen x 320 while
 // the dragon carries the view 20 pixels a frame: at t 0 (invisible), 10 and

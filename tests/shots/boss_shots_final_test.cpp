@@ -255,6 +255,46 @@ TEST_F(FinalBossShotsTest, BeamHeadStandsStillItsSegmentsKeepTheVelocityOfTheirF
   EXPECT_EQ(EnemyShotTable[first].Damage, 4);
 }
 
+// The heads' quarter turns and their sweep add in double and store the
+// float. Worked from the set-up: a 2161 fired 200 pixels straight below the
+// player's centre aims at atan2(-200, 0) = -pi/2, stored as the float
+// -1.57079637; a quarter turn in double leaves -4.3711390e-8 (in float the
+// two cancel to 0), whose sine pulls the two-step jump of 2 x 32 x sin a
+// hair above its start row: the head stands 64 right and 1 up. A 2164 fired
+// 300 right of and 195 below the centre stands 54 left and 35 up, and the
+// behaviour that reads Timer 40 leaves it at 3.53499508 (3.53499532 with the
+// turns in float). A 2160 fired 48 right of and 11 below the centre jumps
+// past it, turns back anticlockwise and ends its thirty sweep steps at
+// -0.00119696383 (-0.00119695999 with the steps in float).
+TEST_F(FinalBossShotsTest, BeamHeadsTurnAndSweepInDoubleAndStoreTheFloat) {
+  const PlayerRecordData &p = PlayerRecord;
+  int cx = (int)(p.X + p.Width / 2), cy = (int)(p.Y + p.BoxTop + (p.BoxBottom - p.BoxTop) / 2);
+  struct Case {
+    int Kind, Dx, Dy;    // fired at the player's centre plus (Dx, Dy)
+    int HeadDx, HeadDy;  // where the head stands, from the firing point
+    int Timer;           // the Timer whose frame leaves
+    float Angle;         // this angle
+  };
+  for (Case c : {Case{2161, 0, 200, 64, -1, 20, -0.319887608f}, Case{2164, 300, 195, -54, -35, 40, 3.53499508f},
+                 Case{2160, 48, 11, -63, -15, 49, -0.00119696383f}}) {
+    ResetShotWorld();
+    boss = MakeOwner(3, 400, 200, 96, 96);
+    EnemyTable[boss].StateTimer = 15;  // the ice boss's strike waits while below 15
+    int h = Fire(c.Kind, cx + c.Dx, cy + c.Dy, 0);
+    Update(h);
+    const ShotSlot &head = EnemyShotTable[h];
+    EXPECT_EQ(head.X, cx + c.Dx + c.HeadDx) << c.Kind;
+    EXPECT_EQ(head.Y, cy + c.Dy + c.HeadDy) << c.Kind;
+    float angle = 0;
+    for (int i = 0; i < 70 && head.FreeFlag == 0; i++) {
+      int timer = head.Timer;
+      Update(h);
+      if (timer == c.Timer) angle = head.Angle;
+    }
+    EXPECT_EQ(angle, c.Angle) << c.Kind;
+  }
+}
+
 TEST_F(FinalBossShotsTest, NetworkVisitsTheThreeNodesAndEndsWhenAllFourHaveFinished) {
   EnemySlot &b = EnemyTable[boss];
   const int nodeX[4] = {500, 700, 600, 0};
