@@ -16,10 +16,12 @@
 
 namespace {
 
+const uint32_t SkyColour = 0x5070a0, UpperColour = 0x40c040;
+
 void WriteCutsceneFixtures() {
-  WriteBmpFile("data/graphic/map/ufo_bg.bmp", MakePicture(640, 480, 0x5070a0));
+  WriteBmpFile("data/graphic/map/ufo_bg.bmp", MakePicture(640, 480, SkyColour));
   WriteBmpFile("data/graphic/map/ruze_ufo.bmp", MakeCellSheet(192, 96, 96, 96));
-  WriteBmpFile("data/graphic/map/ufo_up.bmp", MakePicture(128, 64, 0x40c040));
+  WriteBmpFile("data/graphic/map/ufo_up.bmp", MakePicture(128, 64, UpperColour));
   WriteBmpFile("data/graphic/map/ufo_down.bmp", MakeCellSheet(384, 64, 96, 64));
   WriteStageFile(StageFilePath(14), FlatStage(44));
 }
@@ -53,12 +55,23 @@ Geometry Of(int slot) {
   return {e.X, e.Y, e.Width, e.Height};
 }
 
-// One frame as the cut-scene ran it.
+// One frame as the cut-scene ran it, with the screen a row below the upper
+// half's top: just inside and just outside its left and right edges.
 struct Frame {
   int State, Timer, Hidden;
   float Scale;
   Geometry Upper, Lower;
+  uint32_t InLeft, OutLeft, InRight, OutRight;
 };
+
+Frame Capture(const EnemySlot &v, int upper, int lower) {
+  Geometry u = Of(upper);
+  int sx = u.X + (int)Camera.X, sy = u.Y + Camera.Y + 2;
+  auto pixel = [](int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 480 ? BackBufferPixel(x, y) : 0u; };
+  return {v.State,           v.StateTimer,      v.Hidden,
+          v.BlendParam,      u,                 Of(lower),
+          pixel(sx + 3, sy), pixel(sx - 3, sy), pixel(sx + u.Width - 4, sy), pixel(sx + u.Width + 2, sy)};
+}
 
 TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   SetScene(SceneMapCutscene);
@@ -70,8 +83,7 @@ TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   std::vector<Frame> frames;
   while (CurrentScene == SceneMapCutscene && frames.size() < 2000) {
     RunHeld({});
-    const EnemySlot &v = EnemyTable[vessel];
-    frames.push_back({v.State, v.StateTimer, v.Hidden, v.BlendParam, Of(upper), Of(lower)});
+    frames.push_back(Capture(EnemyTable[vessel], upper, lower));
   }
   ASSERT_EQ(CurrentScene, SceneCastleMap);
 
@@ -169,6 +181,11 @@ TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   EXPECT_EQ(s60.Lower.Width, 153);
   EXPECT_EQ(s60.Lower.Height, 102);
   EXPECT_EQ(s60.Lower.X, 275);
+  // The player sees the upper half 204 pixels wide.
+  EXPECT_EQ(s60.InLeft, UpperColour);
+  EXPECT_EQ(s60.InRight, UpperColour);
+  EXPECT_EQ(s60.OutLeft, SkyColour);
+  EXPECT_EQ(s60.OutRight, SkyColour);
   // Held through timer 99, then falling: 32 steps of 0.05 from 1.6 reach 0
   // on the 132nd frame of the shrink, which hands over to state 9.
   EXPECT_EQ(frames[firstShrinking + 100].Scale, s60.Scale);
