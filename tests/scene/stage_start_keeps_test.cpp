@@ -20,10 +20,7 @@ namespace {
 
 class StageStartKeepsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    StopTraceStage();
-    CharacterMode = 0;
-  }
+  void TearDown() override { StopTraceStage(); }
 };
 
 bool InControl() { return CurrentScene == SceneStagePlay && StageRunState == 2 && PlayerRecord.PlayState == 0; }
@@ -122,17 +119,19 @@ TEST_F(StageStartKeepsTest, TheRunCarriesOverAndTheWeaponsStartAfresh) {
       EXPECT_EQ(WeaponTable[11].Energy, r.NextStage < 10 ? 28.0 : 1.0) << r.Name;
     }
     if (r.Mode == 1) {
-      // The slide moves the kept speed a frame.
+      // The dash (the weapon-left button) moves the kept speed a frame.
       std::vector<double> xs;
       for (int i = 0; i < 8; i++) {
         double x = PlayerRecord.X;
         RunTraceFrame(i < 2 ? KeyWeaponLeftBit : 0u);
         xs.push_back(PlayerRecord.X - x);
       }
-      EXPECT_EQ(xs[1], 7.0) << xs[0] << " " << xs[1] << " " << xs[2] << " " << xs[3];
+      EXPECT_EQ(xs[0], 7.0);
+      EXPECT_EQ(xs[1], 7.0);
     }
+    // Back to the normal character, as the title's choice does.
+    SwitchCharacterMode(0, CharacterMode);
     StopTraceStage();
-    CharacterMode = 0;
   }
 }
 
