@@ -159,7 +159,7 @@ TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   // (frames[firstShrinking] is state 7's last frame, which hands over.)
   ASSERT_EQ(firstShrinking, firstFollowing + 40);
   const Frame &s1 = frames[firstShrinking + 1];
-  EXPECT_FLOAT_EQ(s1.Scale, 1.01f);
+  EXPECT_EQ(s1.Scale, (float)(1.0f + 0.01));
   // f 1.01: upper 129.28 x 64.64 at (352 - 64.64, 250 - 59.59 + 1.5 moved);
   // lower 96.96 x 64.64 at (352 - 48.48, 250 - 30.3).
   EXPECT_EQ(s1.Upper.Width, 129);
@@ -173,7 +173,9 @@ TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   // f 1.6 on the 60th frame: upper 204.8 x 102.4 at (352 - 102.4, 250 -
   // 94.4, + 1 moved); lower 153.6 x 102.4 at 352 - 76.8.
   const Frame &s60 = frames[firstShrinking + 60];
-  EXPECT_NEAR(s60.Scale, 1.6f, 1e-5f);
+  float grown = 1.0f;
+  for (int k = 0; k < 60; k++) grown = (float)(grown + 0.01);  // a float stepped by the double 0.01
+  EXPECT_EQ(s60.Scale, grown);
   EXPECT_EQ(s60.Upper.Width, 204);
   EXPECT_EQ(s60.Upper.Height, 102);
   EXPECT_EQ(s60.Upper.X, 249);
