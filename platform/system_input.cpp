@@ -189,8 +189,11 @@ void HandleInputEvent(const SDL_Event &event) {
       OpenPads();
       break;
     case SDL_WINDOWEVENT:
-      // Keys and buttons let go while the window was away would stay down otherwise.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ClearKeyboardSnapshot();
+      // A mouse button let go while the window was away would stay down
+      // otherwise. The keys stay as they are: the keyboard's own events
+      // (SDL lets go of the keys it saw pressed when the focus goes) keep
+      // the snapshot, so a key still held reads as held, not as a new press.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseButtons = 0;
       break;
     default:
       break;

@@ -65,7 +65,9 @@ TEST_F(SystemInputTest, SeveralKeysHeldTogether) {
   EXPECT_EQ(snapshot[KEY_Z], 1);
 }
 
-TEST_F(SystemInputTest, ShutdownAndLostFocusLetGoOfKeys) {
+// Losing the focus leaves the keys to the keyboard's own events (a key held
+// through it reads as held); a shutdown lets go of them.
+TEST_F(SystemInputTest, ShutdownLetsGoOfKeysAndLostFocusKeepsThem) {
   ASSERT_EQ(StartPlatform(), 0);
   PushKey(SDL_SCANCODE_X, 1);
   PumpMessages();
@@ -77,6 +79,10 @@ TEST_F(SystemInputTest, ShutdownAndLostFocusLetGoOfKeys) {
   event.type = SDL_WINDOWEVENT;
   event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   SDL_PushEvent(&event);
+  PumpMessages();
+  ReadKeyboardSnapshot(snapshot);
+  EXPECT_EQ(snapshot[KEY_X], 1);
+  PushKey(SDL_SCANCODE_X, 0);
   PumpMessages();
   ReadKeyboardSnapshot(snapshot);
   EXPECT_EQ(snapshot[KEY_X], 0);
