@@ -312,7 +312,7 @@ static void TimeStopVictory(int slot) {  // state 8
   if (t == 60) {
     FacePlayer(slot);
     SetEnemyPose(slot, 0, 2);
-    VoiceOf(slot, StoryOutsideRush() && StoryFlag() ? 6 : 4, 2);
+    VoiceOf(slot, BossRushRoom == 0 && StoryFlag() ? 6 : 4, 2);
   }
 }
 
