@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "enemy/enemy_slot.h"
+#include "route_script.h"
 #include "sample_game.h"
 #include "stage/stage_globals.h"
 #include "tools/bmp_writer.h"
@@ -30,15 +31,6 @@
 namespace {
 
 // ---- what the player sees ----------------------------------------------------------
-
-// Pixels of the 96 x 96 cell at the screen position that have one of the colours.
-int PixelsOf(const std::vector<uint32_t> &colours, int x0, int y0) {
-  int n = 0;
-  for (int y = std::max(y0, 0); y < y0 + 96 && y < 480; y++)
-    for (int x = std::max(x0, 0); x < x0 + 96 && x < 640; x++)
-      n += std::find(colours.begin(), colours.end(), BackBufferPixel(x, y)) != colours.end();
-  return n;
-}
 
 // The normal character's sheets are cell sheets of 48 x 48 cells (6 x 14),
 // each cell its own colour; the drawn 96 x 96 picture is four of them.
@@ -52,90 +44,17 @@ std::vector<uint32_t> NormalSheetColours() {
 // A drawn cell shows at least this many pixels of its colours (the rest are
 // the cut corners, the marker column and the name).
 const int CellPixels = 96 * 96 / 2;
-
 // The boss's cell stands on the floor, whose chips cover part of it.
 const int BossCellPixels = 96 * 96 / 3;
 
 int PlayerSheetPixels(const std::vector<uint32_t> &colours) {
-  return PixelsOf(colours, (int)(PlayerRecord.X + Camera.X), (int)(PlayerRecord.Y + Camera.Y));
+  return RoutePixelsOf(colours, (int)(PlayerRecord.X + Camera.X), (int)(PlayerRecord.Y + Camera.Y));
 }
 
 std::string LogProblems() {
   std::string problems = JoinLines(LoadFailures());
   if (ReadTestFile("Log.txt").find("TalkLoadError") != std::string::npos) problems += "a talk label is missing\n";
   return problems;
-}
-
-// ---- the player's script -------------------------------------------------------------
-
-// The sample stage's obstacles, by the player's right edge (x + BoxRight):
-// the pit (columns 33-35) is jumped from its brink, the spikes (41-42) from
-// half a cell before them, and the pool (48-57) is left with a jump from
-// three cells before its far wall.
-bool JumpDue(double right, bool inPool) {
-  if (inPool) return right >= 58 * 32 - 90;
-  return (right >= 33 * 32 + 6 && right < 33 * 32 + 34) || (right >= 41 * 32 - 16 && right < 41 * 32);
-}
-
-struct StageRun {
-  int Passes = 0;
-  int LivesLost = 0;
-  std::vector<int> FightPhases;  // GamePhase changes from the last 50 on
-  int DefeatPoseFrames = 0;      // frames of GamePhase 99 with the defeat pose shown
-  bool ClearSeen = false;        // the stage clear (PlayState 4) ran
-};
-
-// Walks right, shooting, jumping the obstacles, until the boss comes; then
-// turns to face it and shoots every eighth pass, except while the first
-// meeting of the warp boss stands watching for a shot (state 7, which a
-// press turns into a dash). Stops when the stage hands over to another scene.
-StageRun PlayStage(int bossType, int limit, const std::vector<uint32_t> *defeatColours) {
-  StageRun run;
-  int jumpHold = 0;
-  for (; run.Passes < limit && CurrentScene == SceneStagePlay; run.Passes++) {
-    const PlayerRecordData &p = PlayerRecord;
-    int boss = FindType(bossType);
-    std::vector<int> keys;
-    bool watching = false;
-    if (boss < 0) {
-      keys.push_back(KEY_RIGHT);
-      double right = p.X + p.BoxRight;
-      bool inPool = p.Y + p.BoxBottom > 12 * 32 && right > 48 * 32;
-      if (p.Airborne == 0 && jumpHold == 0 && JumpDue(right, inPool)) jumpHold = 20;
-    } else {
-      const EnemySlot &b = EnemyTable[boss];
-      bool bossRight = b.X + b.Width / 2 > p.X + p.Width / 2;
-      if ((p.Facing == 1) != bossRight) keys.push_back(bossRight ? KEY_RIGHT : KEY_LEFT);
-      watching = bossType == 10200 && b.State == 7;
-    }
-    if (run.Passes % 8 < 4 && !watching) keys.push_back(KEY_X);
-    if (jumpHold > 0) {
-      keys.push_back(KEY_Z);
-      jumpHold--;
-    }
-    int phase = GamePhase;
-    int lives = p.Lives;
-    RunHeld(keys);
-    if (p.Lives < lives) run.LivesLost++;
-    if (GamePhase == 50 && phase != 50) run.FightPhases = {50};
-    if (GamePhase != phase && !run.FightPhases.empty() && GamePhase != 50) run.FightPhases.push_back(GamePhase);
-    if (p.PlayState == 4) run.ClearSeen = true;
-    if (GamePhase == 99 && defeatColours != nullptr && boss >= 0) {
-      const EnemySlot &b = EnemyTable[boss];
-      if (b.Pose == 5 && b.Frame == 1 &&
-          PixelsOf(*defeatColours, b.X + b.DrawOffsetX + (int)Camera.X, b.Y + b.DrawOffsetY + (int)Camera.Y) >=
-              BossCellPixels)
-        run.DefeatPoseFrames++;
-    }
-  }
-  return run;
-}
-
-// The index of value in the list from `from` on, or -1.
-int IndexOf(const std::vector<int> &list, int value, int from = 0) {
-  for (int i = from; i < (int)list.size(); i++)
-    if (list[i] == value) return i;
-  return -1;
 }
 
 class BossRouteTest : public ::testing::Test {
@@ -181,7 +100,10 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
   }
   {
     SCOPED_TRACE("the opening stage to its boss, who breaks off and warps away; the password display");
-    StageRun run = PlayStage(10200, 8000, nullptr);
+    StageScript script;
+    script.BossType = 10200;
+    script.Limit = 8000;
+    StageRun run = PlayRouteStage(script);
     ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
     ASSERT_NE(CurrentScene, SceneGameOver);
     ASSERT_FALSE(run.FightPhases.empty());
@@ -217,14 +139,19 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
   {
     SCOPED_TRACE("stage 2 to the rematch, fought until it falls; the stage clear hands over to the weapon get");
     const std::vector<uint32_t> defeat = {CellColour(1, 5)};
-    StageRun run = PlayStage(10210, 12000, &defeat);
+    StageScript script;
+    script.BossType = 10210;
+    script.Limit = 12000;
+    script.DefeatColours = &defeat;
+    script.DefeatPixels = BossCellPixels;
+    StageRun run = PlayRouteStage(script);
     ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
     ASSERT_NE(CurrentScene, SceneGameOver);
     ASSERT_GE(run.FightPhases.size(), 3u);
     EXPECT_EQ(run.FightPhases[0], 50);
     EXPECT_EQ(run.FightPhases[1], 98);
     EXPECT_EQ(run.FightPhases[2], 99);
-    EXPECT_GE(IndexOf(run.FightPhases, 100), 3);
+    EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
     EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
     EXPECT_TRUE(run.ClearSeen);
     EXPECT_EQ(CurrentScene, SceneWeaponGet);
