@@ -12,9 +12,11 @@
 // the player stands, the boss's defeat pose, the weapon get's picture, and
 // "Log.txt" without a load failure or a picture drawn unloaded.
 //
-// The run is not frame-exact from one run to the next: a boss voice holds a
-// state for the voice's length in wall-clock time, so the fights differ in
-// detail. The script fights the same way whatever the boss does, and the
+// The run is not frame-exact from one run to the next even with the fixed
+// seed: whether a voice still plays (the dummy audio driver plays in real
+// time) and a boss's hurt-voice hold (wall-clock milliseconds) are measured
+// in real time, while the headless loop runs unpaced, so the fights differ
+// in detail. The script fights the same way whatever the boss does, and the
 // player may lose a life on the way; the route must still be reached.
 #include <gtest/gtest.h>
 
