@@ -192,6 +192,7 @@ StageDescription SampleStage(int stageNumber) {
   s.ObjectCells.push_back({7, 14, 100});  // a life capsule on the first platform
   s.ObjectCells.push_back({11, 30, 120});  // a weapon capsule
   s.ObjectCells.push_back({5, 64, 140});   // an extra life on the boss room's platform
+  s.ObjectCells.push_back({11, 61, 140});  // and one on its floor, where a player walking in stops
   // The boss room's boss: the warp boss's two meetings in stages 1 and 2
   // (its 96-pixel cell set so that it stands on the floor: three rows up,
   // and for the rematch, which keeps its ground 33 pixels below its cell,

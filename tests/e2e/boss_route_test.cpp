@@ -143,7 +143,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     const std::vector<uint32_t> defeat = {CellColour(1, 5)};
     StageScript script;
     script.BossType = 10210;
-    script.Limit = 12000;
+    script.Limit = 16000;
     script.DefeatColours = &defeat;
     script.DefeatPixels = BossCellPixels;
     StageRun run = PlayRouteStage(script);

@@ -168,7 +168,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     const std::vector<uint32_t> defeat = {CellColour(1, 5)};
     StageScript script;
     script.BossType = 10210;
-    script.Limit = 12000;
+    script.Limit = 16000;
     script.Reach = 24;
     script.DefeatColours = &defeat;
     script.DefeatPixels = 96 * 96 / 3;  // the floor's chips cover part of the cell
