@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "enemy/enemy_slot.h"
 #include "route_script.h"
