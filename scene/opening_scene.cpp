@@ -87,11 +87,13 @@ static void LoadCharacterPart() {
 
 static const char *const OpeningPictures[] = {
     "op/bridge_middle.bmp", "op/bridge_short.bmp", "op/entrance_1.bmp", "op/entrance_2.bmp",
-    "enemy/e12000_event.bmp", "op/pendant.bmp", "op/dragon_eye.bmp", "enemy/e2000_2.bmp",
+    "enemy/e12000_event.bmp", "op/pendant.bmp", "enemy/e2000_2.bmp",
 };
 
 static void LoadCommonPart() {
   for (const char *name : OpeningPictures) LoadOpeningPicture(name);
+  // The dragon's eye glint draws from the winged mount's first picture.
+  LoadGraphic("data/graphic/op/dragon_eye.bmp", StagePicture("enemy/e2000_1.bmp"));
   LoadVoice("data/voice/ruze_47.wav", &OpeningDragonVoice);
   LoadSoundEffect("data/sound/pendant.wav", StageSound("pendant.wav"));
   LoadSoundEffect("data/sound/wing.wav", StageSound("wing.wav"));

@@ -125,9 +125,12 @@ static std::vector<uint8_t> MakeMusic(int id) {
 
 // ---- stages ---------------------------------------------------------------------------
 
-int SampleStageSheet(int stageNumber) { return 1 + (stageNumber % 16 + 16) % 16; }
+// Stage n has sheet n (from 1 to 16, then again from 1): the opening stage
+// the fire sheet, whose extras hold the ice crystals of the warp boss's
+// pinch, and stage 2 the snow sheet of the rematch.
+int SampleStageSheet(int stageNumber) { return 1 + ((stageNumber - 1) % 16 + 16) % 16; }
 
-enum : int { StageWidth = 80, StageHeight = 16, FloorRow = 12 };
+enum : int { StageWidth = 100, StageHeight = 16, FloorRow = 12 };
 enum : int { ChipFloor = 1, ChipPlatform = 2, ChipLadder = 3, ChipSpikes = 4, ChipWater = -90000 };
 
 static void Fill(StageDescription &s, int row, int first, int last, char c) {
@@ -155,6 +158,8 @@ StageDescription SampleStage(int stageNumber) {
   Fill(s, 11, 59, 59, 'D');
   s.Rows[0][0] = '+';                           // camera stops at both ends
   s.Rows[0][StageWidth - 1] = '+';
+  s.Rows[0][59] = '+';                          // and on both sides of the door, so that
+  s.Rows[0][60] = '+';                          // the view stops with the door at its edge
   s.ViewX = 0;
   s.ViewY = 32;
   // Every screen names its background as a stage does: none on any of the
@@ -187,10 +192,14 @@ StageDescription SampleStage(int stageNumber) {
   s.ObjectCells.push_back({7, 14, 100});  // a life capsule on the first platform
   s.ObjectCells.push_back({11, 30, 120});  // a weapon capsule
   s.ObjectCells.push_back({5, 64, 140});   // an extra life on the boss room's platform
-  // The boss room's boss: the warp boss's two meetings in stages 1 and 2,
-  // a mid-boss standing in for the bosses not built yet.
+  s.ObjectCells.push_back({11, 61, 140});  // and one on its floor, where a player walking in stops
+  // The boss room's boss: the warp boss's two meetings in stages 1 and 2
+  // (its 96-pixel cell set so that it stands on the floor: three rows up,
+  // and for the rematch, which keeps its ground 33 pixels below its cell,
+  // four), a mid-boss standing in for the others.
   int boss = stageNumber == 1 ? 10200 : stageNumber == 2 ? 10210 : 1000;
-  s.ObjectCells.push_back({11, 74, boss});
+  int bossRow = boss == 10200 ? FloorRow - 3 : boss == 10210 ? FloorRow - 4 : 11;
+  s.ObjectCells.push_back({bossRow, 74, boss});
   return s;
 }
 

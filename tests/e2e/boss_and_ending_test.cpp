@@ -1,5 +1,5 @@
 // The first boss met on the sample tree, and the ending scenes run on it:
-// stage 1 walked into its boss room brings up the warp boss with its asset
+// stage 1 walked by keys into its boss room brings up the warp boss with its asset
 // set; the castle's fall, the epilogue, the staff roll and the end result,
 // entered the way the game enters them, each run a while. None of it may log
 // a load failure or a missing talk label.
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "enemy/enemy_slot.h"
+#include "route_script.h"
 #include "sample_game.h"
 
 namespace {
@@ -26,22 +27,20 @@ std::string TalkErrors() {
 }
 
 // Stages 1 and 2 hold the warp boss's two meetings in their boss rooms; the
-// player set down beyond the door and walking right meets the first.
+// player walking and jumping right by keys meets the first.
 TEST_P(BossAndEndingTest, StageOneRunsIntoItsBossRoom) {
   ASSERT_EQ(StartSampleGame(GetParam()), 0);
   EXPECT_EQ(SampleStage(1).ObjectCells.back().Value, 10200);
   EXPECT_EQ(SampleStage(2).ObjectCells.back().Value, 10210);
   EnterStagePlay(1);
   ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
-  PlayerRecord.X = 62 * 32;
-  int found = -1;
-  SetHeldKeys({KEY_RIGHT});
-  for (int pass = 0; pass < 300 && found < 0; pass++) {
-    RunPasses(1);
-    found = FindType(10200);
-  }
+  StageScript script;
+  script.BossType = 10200;
+  script.Limit = 3000;
+  script.UntilBoss = true;
+  StageRun run = PlayRouteStage(script);
   SetHeldKeys({});
-  ASSERT_GE(found, 0) << "the warp boss never came; player x " << PlayerRecord.X;
+  ASSERT_TRUE(run.BossMet) << "the warp boss never came; player x " << PlayerRecord.X;
   RunPasses(300);
   EXPECT_EQ(CurrentScene, SceneStagePlay);
   EXPECT_GT(CountLitPixels(0, 0, 640, 480), 640 * 480 / 10);

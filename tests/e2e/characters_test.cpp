@@ -1,24 +1,34 @@
 // The other two characters on the sample data tree, through the real main
-// loop. The second character as a player chooses her: the hidden sequence on
-// the logo, the title switching to her, a new game with the opening (her room
-// opening), the opening stage up to its boss, the weapon get, the castle's
-// fall with her ending text, the staff roll and the end picture. The extra
-// character switched to in-process and taken through a stage to its boss.
-// Each character's sheet on the sample tree is one colour, so wherever the
-// player stands the sheet is a count of that colour's pixels; after every
-// step "Log.txt" holds no load failure and no picture drawn unloaded.
+// loop. The second character as a player chooses her, by keys alone: the
+// hidden sequence on the logo, the title switching to her, a new game with
+// the opening (her room opening) played through without START, the opening
+// stage walked to its boss and fought with her sword until it breaks off,
+// the password display, stage 2 walked to the rematch and fought until it
+// falls (GamePhase 50 -> 98 -> 100), the stage clear handing over to her
+// weapon get (which records the weapon) and the password display. Then the
+// castle's fall, entered directly: the sample tree's castle map stages hold a
+// mid-boss standing in for the castle's bosses, so the last boss, whose
+// defeat starts the castle's fall, is never met there. Her ending text, the
+// staff roll and the end picture follow by themselves. The extra character,
+// switched to in-process, walks a stage to its boss. Each character's sheet
+// on the sample tree is one colour, so wherever the player stands the sheet
+// is a count of that colour's pixels; after every step "Log.txt" holds no
+// load failure and no picture drawn unloaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "enemy/enemy_slot.h"
+#include "route_script.h"
 #include "sample_game.h"
 #include "scene/logo_scene.h"
 #include "scene/talk.h"
 #include "stage/stage_globals.h"
 #include "stage/game_screen.h"
 #include "stage/stage_frame.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -64,19 +74,6 @@ class CharactersTest : public ::testing::Test {
     StopHeadlessGame();
     CharacterChoice = 0;  // the logo's choice lasts until the program ends: a later test starts afresh
   }
-
-  // Stage 1's boss room: the player set down beyond its door walks right
-  // until the warp boss comes, then stands while it enters.
-  static void WalkIntoTheBossRoom() {
-    PlayerRecord.X = 62 * 32;
-    int found = -1;
-    for (int pass = 0; pass < 300 && found < 0; pass++) {
-      RunHeld({KEY_RIGHT});
-      found = FindType(10200);
-    }
-    ASSERT_GE(found, 0) << "the warp boss never came; player x " << PlayerRecord.X;
-    RunHeld({}, 60);
-  }
 };
 
 TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAreSeenWhereTheyStand) {
@@ -98,7 +95,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     EXPECT_EQ(LogProblems(), "");
   }
   {
-    SCOPED_TRACE("a new game with the opening: her room, the player walking in");
+    SCOPED_TRACE("a new game with the opening: her room, the player walking in, played through without START");
     Press(KEY_DOWN);
     Press(KEY_RETURN);
     RunHeld({}, 25);
@@ -106,21 +103,24 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     RunUntilScene(SceneOpening, 60);
     ASSERT_EQ(CurrentScene, SceneOpening);
     EXPECT_GE(FindType(17000), 0);
-    // Shown once the fade has lifted and the puppet has brought her in.
-    int passes = 0;
-    for (; passes < 900; passes++) {
-      int x = (int)(PlayerRecord.X + Camera.X);
-      if (FindType(17010) >= 0 && FadeOverlayAlpha <= 0 && PlayerRecord.AnimFrame >= 0 && x >= 0 && x <= 544) break;
+    // Seen once the fade has lifted and the puppet has brought her in.
+    int best = 0;
+    bool prologue = false;
+    for (int pass = 0; pass < 4000 && CurrentScene != SceneStagePlay; pass++) {
       RunHeld({});
+      prologue = prologue || CurrentScene == ScenePrologue;
+      int x = (int)(PlayerRecord.X + Camera.X);
+      if (CurrentScene == SceneOpening && FindType(17010) >= 0 && FadeOverlayAlpha <= 0 &&
+          PlayerRecord.AnimFrame >= 0 && x >= 0 && x <= 544)
+        best = std::max(best, PlayerSheetPixels(SecondSheet));
     }
-    RunHeld({});
-    EXPECT_GE(PlayerSheetPixels(SecondSheet), CellPixels) << "after " << passes << " passes";
+    EXPECT_GE(best, CellPixels);
+    EXPECT_TRUE(prologue);
     EXPECT_EQ(LogProblems(), "");
   }
   {
-    SCOPED_TRACE("START: the prologue, then the opening stage with her in control");
-    Press(KEY_RETURN);
-    RunUntilScene(SceneStagePlay, 100);
+    SCOPED_TRACE("the prologue, then the opening stage with her in control");
+    ASSERT_EQ(CurrentScene, SceneStagePlay);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
     EXPECT_EQ(StageNumber, 1);
     EXPECT_GE(PlayerSheetPixels(SecondSheet), CellPixels);
@@ -130,23 +130,75 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     EXPECT_EQ(LogProblems(), "");
   }
   {
-    SCOPED_TRACE("the stage's boss");
-    WalkIntoTheBossRoom();
-    EXPECT_EQ(CurrentScene, SceneStagePlay);
-    EXPECT_GE(PlayerSheetPixels(SecondSheet), CellPixels);
+    SCOPED_TRACE("the opening stage walked to its boss, fought with her sword until it breaks off");
+    StageScript script;
+    script.BossType = 10200;
+    script.Limit = 8000;
+    script.Reach = 24;
+    StageRun run = PlayRouteStage(script);
+    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
+    ASSERT_NE(CurrentScene, SceneGameOver);
+    ASSERT_GE(run.FightPhases.size(), 2u);
+    EXPECT_EQ(run.FightPhases[0], 50);
+    EXPECT_EQ(run.FightPhases[1], 1200);
+    EXPECT_TRUE(run.ClearSeen);
+    RunUntilScene(ScenePasswordShow, 120);
+    EXPECT_EQ(CurrentScene, ScenePasswordShow);
     EXPECT_EQ(LogProblems(), "");
   }
   {
-    SCOPED_TRACE("the weapon get, as the stage frame hands a cleared boss stage over");
-    StageNumber = 2;
-    SetScene(SceneWeaponGet);
-    RunHeld({}, 2);
+    SCOPED_TRACE("START, the stage select; UP, LEFT, START: stage 2");
+    RunHeld({}, 60);
+    Press(KEY_RETURN);
+    RunUntilScene(SceneStageSelect, 120);
+    ASSERT_EQ(CurrentScene, SceneStageSelect);
+    RunHeld({}, 30);
+    Press(KEY_UP);
+    Press(KEY_LEFT);
+    Press(KEY_RETURN);
+    RunUntilScene(SceneStagePlay, 600);
+    ASSERT_EQ(CurrentScene, SceneStagePlay);
+    EXPECT_EQ(StageNumber, 2);
+    ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
+    EXPECT_GE(PlayerSheetPixels(SecondSheet), CellPixels);
+    EXPECT_EQ(WeaponTable[1].Owned, 0);
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("stage 2 to the rematch, fought until it falls; the stage clear hands over to her weapon get");
+    const std::vector<uint32_t> defeat = {CellColour(1, 5)};
+    StageScript script;
+    script.BossType = 10210;
+    script.Limit = 16000;
+    script.Reach = 24;
+    script.DefeatColours = &defeat;
+    script.DefeatPixels = 96 * 96 / 3;  // the floor's chips cover part of the cell
+    StageRun run = PlayRouteStage(script);
+    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
+    ASSERT_NE(CurrentScene, SceneGameOver);
+    ASSERT_GE(run.FightPhases.size(), 3u);
+    EXPECT_EQ(run.FightPhases[0], 50);
+    EXPECT_EQ(run.FightPhases[1], 98);
+    EXPECT_EQ(run.FightPhases[2], 99);
+    EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
+    EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
+    EXPECT_TRUE(run.ClearSeen);
+    EXPECT_EQ(CurrentScene, SceneWeaponGet);
+    RunHeld({});
     EXPECT_EQ(CurrentScene, ScenePasswordShow);  // hers only records the weapon
     EXPECT_EQ(WeaponTable[1].Owned, 1);
     EXPECT_EQ(LogProblems(), "");
   }
   {
-    SCOPED_TRACE("the castle's fall, as the last boss hands over: she drops in");
+    SCOPED_TRACE("START on the password display: the stage select");
+    RunHeld({}, 60);
+    Press(KEY_RETURN);
+    RunUntilScene(SceneStageSelect, 120);
+    EXPECT_EQ(CurrentScene, SceneStageSelect);
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("the castle's fall, entered as the last boss hands over: she drops in");
     SetScene(SceneCastleCollapse);
     RunHeld({});
     int she = FindType(15050);
@@ -165,18 +217,34 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     EXPECT_EQ(LogProblems(), "");
   }
   {
-    SCOPED_TRACE("her ending text, centred at 420 while the view drifts, then the staff roll");
-    bool sawLine = false;
-    for (int pass = 0; pass < 400 && CurrentScene == SceneCastleCollapse; pass++) {
-      RunHeld({KEY_X});
+    SCOPED_TRACE("her ending text, centred at 420 as it rises, then the staff roll");
+    // The first line is row 0 of "ed/text.bmp" (512 x 32 cells, each its own
+    // colour, the leftmost pixel column white): drawn centred at screen x 420,
+    // its left edge is at 420 - 256 = 164 and it runs past the screen's right.
+    // (The view's drift has stopped at 384 by then: the director stops it
+    // 150 frames before it loads the text.) The screen is read in the line's
+    // row on each frame the line has risen, held back for CANCEL's fast
+    // forward until sixty such frames are checked.
+    const uint32_t colour = CellColour(0, 0);
+    int checked = 0, lastY = 100000;
+    for (int pass = 0; pass < 3000 && CurrentScene == SceneCastleCollapse; pass++) {
+      if (checked >= 60) RunHeld({KEY_X});
+      else RunHeld({});
       int line = FindType(13020);
-      if (line >= 0 && EnemyTable[line].State == 22) {
-        const EnemySlot &l = EnemyTable[line];
-        EXPECT_EQ(l.X + l.Width / 2 + (int)Camera.X, 420);
-        sawLine = true;
-      }
+      if (line < 0 || EnemyTable[line].State != 22) continue;
+      const EnemySlot &l = EnemyTable[line];
+      int y = l.Y + (int)Camera.Y + 16;
+      bool rose = l.Y < lastY;
+      lastY = l.Y;
+      if (!rose || y < 0 || y >= 480 || checked >= 60) continue;
+      ASSERT_EQ(l.Width, 512);
+      EXPECT_NE(BackBufferPixel(163, y), colour) << "pass " << pass;
+      EXPECT_EQ(BackBufferPixel(164, y), 0xFFFFFFu) << "pass " << pass;
+      EXPECT_EQ(BackBufferPixel(165, y), colour) << "pass " << pass;
+      EXPECT_EQ(BackBufferPixel(639, y), colour) << "pass " << pass;
+      checked++;
     }
-    EXPECT_TRUE(sawLine);
+    EXPECT_EQ(checked, 60);
     ASSERT_EQ(CurrentScene, SceneStaffRoll);
     EXPECT_EQ(LogProblems(), "");
   }
@@ -203,7 +271,13 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     EXPECT_GE(PlayerSheetPixels(ExtraSheet), CellPixels);
     RunHeld({KEY_RIGHT}, 20);
     EXPECT_GE(PlayerSheetPixels(ExtraSheet), CellPixels);
-    WalkIntoTheBossRoom();
+    StageScript script;
+    script.BossType = 10200;
+    script.Limit = 3000;
+    script.UntilBoss = true;
+    StageRun run = PlayRouteStage(script);
+    ASSERT_TRUE(run.BossMet) << "the warp boss never came; player x " << PlayerRecord.X;
+    RunHeld({}, 60);
     EXPECT_EQ(CurrentScene, SceneStagePlay);
     EXPECT_GE(PlayerSheetPixels(ExtraSheet), CellPixels);
     EXPECT_EQ(LogProblems(), "");

@@ -106,7 +106,7 @@ TEST_P(SampleTreeTest, EveryStageTheGameCanEnterLoads) {
   for (int n = SampleFirstStage; n <= SampleLastStage; n++) {
     EnterStagePlay(n);
     ASSERT_GT(RunUntilInControl(ReadyLimit), 0) << "stage " << n;
-    EXPECT_EQ(StageMap.Width, 80) << n;
+    EXPECT_EQ(StageMap.Width, 100) << n;
     EXPECT_EQ(StageMap.ChipSheetNumber, SampleStageSheet(n)) << n;
     EXPECT_GT(ChipTransparencyColumns, 0) << n;
     CapselRecord capsel;

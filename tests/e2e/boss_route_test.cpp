@@ -1,0 +1,187 @@
+// The route a player takes from the title to a beaten boss and on, by keys
+// alone, through the real main loop on the sample data tree: a new game with
+// the opening played through (no START), the opening stage walked and jumped
+// to its boss room and the warp boss fought until it breaks off, the password
+// display, the stage select, stage 2 walked to the warp boss's rematch and
+// the rematch fought until it falls (GamePhase 50 -> 98 -> 100), and the
+// stage frame handing over by itself: the stage clear, the weapon get with
+// its picture (the weapon now owned), the password display, the stage select.
+// Nothing here writes a position, life, state, scene or table of the game;
+// every wait has a pass limit, so a route that goes wrong fails instead of
+// hanging. What is checked is what a player sees: the character's sheet where
+// the player stands, the boss's defeat pose, the weapon get's picture, and
+// "Log.txt" without a load failure or a picture drawn unloaded.
+//
+// The run is not frame-exact from one run to the next even with the fixed
+// seed: whether a voice still plays (the dummy audio driver plays in real
+// time) and a boss's hurt-voice hold (wall-clock milliseconds) are measured
+// in real time, while the headless loop runs unpaced, so the fights differ
+// in detail. The script fights the same way whatever the boss does, and the
+// player may lose a life on the way; the route must still be reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "enemy/enemy_slot.h"
+#include "route_script.h"
+#include "sample_game.h"
+#include "stage/stage_globals.h"
+#include "tools/bmp_writer.h"
+
+namespace {
+
+// ---- what the player sees ----------------------------------------------------------
+
+// The normal character's sheets are cell sheets of 48 x 48 cells (6 x 14),
+// each cell its own colour; the drawn 96 x 96 picture is four of them.
+std::vector<uint32_t> NormalSheetColours() {
+  std::vector<uint32_t> colours;
+  for (int row = 0; row < 14; row++)
+    for (int column = 0; column < 6; column++) colours.push_back(CellColour(column, row));
+  return colours;
+}
+
+// A drawn cell shows at least this many pixels of its colours (the rest are
+// the cut corners, the marker column and the name).
+const int CellPixels = 96 * 96 / 2;
+// The boss's cell stands on the floor, whose chips cover part of it.
+const int BossCellPixels = 96 * 96 / 3;
+
+int PlayerSheetPixels(const std::vector<uint32_t> &colours) {
+  return RoutePixelsOf(colours, (int)(PlayerRecord.X + Camera.X), (int)(PlayerRecord.Y + Camera.Y));
+}
+
+std::string LogProblems() {
+  std::string problems = JoinLines(LoadFailures());
+  if (ReadTestFile("Log.txt").find("TalkLoadError") != std::string::npos) problems += "a talk label is missing\n";
+  return problems;
+}
+
+class BossRouteTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+  }
+};
+
+TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
+  ASSERT_EQ(StartSampleGame(false), 0);
+  const std::vector<uint32_t> sheet = NormalSheetColours();
+  {
+    SCOPED_TRACE("the logo, START: the title; a new game with the opening");
+    RunHeld({}, 62);
+    ASSERT_EQ(CurrentScene, SceneLogo);
+    Press(KEY_RETURN);
+    RunHeld({}, 60);
+    ASSERT_EQ(CurrentScene, SceneTitle);
+    Press(KEY_DOWN);
+    Press(KEY_RETURN);
+    RunHeld({}, 25);
+    Press(KEY_RETURN);
+    RunUntilScene(SceneOpening, 60);
+    ASSERT_EQ(CurrentScene, SceneOpening);
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("the opening played through without a key, the prologue, the opening stage");
+    bool prologue = false;
+    for (int pass = 0; pass < 4000 && CurrentScene != SceneStagePlay; pass++) {
+      RunHeld({});
+      prologue = prologue || CurrentScene == ScenePrologue;
+    }
+    EXPECT_TRUE(prologue);
+    ASSERT_EQ(CurrentScene, SceneStagePlay);
+    ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+    EXPECT_EQ(StageNumber, 1);
+    RunHeld({}, 40);  // the fade from black lifts
+    EXPECT_GE(PlayerSheetPixels(sheet), CellPixels);
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("the opening stage to its boss, who breaks off and warps away; the password display");
+    StageScript script;
+    script.BossType = 10200;
+    script.Limit = 8000;
+    StageRun run = PlayRouteStage(script);
+    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
+    ASSERT_NE(CurrentScene, SceneGameOver);
+    ASSERT_FALSE(run.FightPhases.empty());
+    EXPECT_EQ(run.FightPhases[0], 50);
+    ASSERT_GE(run.FightPhases.size(), 2u);
+    EXPECT_EQ(run.FightPhases[1], 1200);  // its first meeting never falls
+    EXPECT_TRUE(run.ClearSeen);
+    RunUntilScene(ScenePasswordShow, 120);
+    EXPECT_EQ(CurrentScene, ScenePasswordShow);  // no weapon to get
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("START: the stage select; UP, LEFT, START: stage 2 through its boss intro");
+    RunHeld({}, 60);
+    Press(KEY_RETURN);
+    RunUntilScene(SceneStageSelect, 120);
+    ASSERT_EQ(CurrentScene, SceneStageSelect);
+    RunHeld({}, 30);
+    Press(KEY_UP);
+    Press(KEY_LEFT);
+    Press(KEY_RETURN);
+    RunUntilScene(SceneBossIntro, 60);
+    EXPECT_EQ(CurrentScene, SceneBossIntro);
+    RunUntilScene(SceneStagePlay, 600);
+    ASSERT_EQ(CurrentScene, SceneStagePlay);
+    EXPECT_EQ(StageNumber, 2);
+    ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+    RunHeld({}, 40);
+    EXPECT_GE(PlayerSheetPixels(sheet), CellPixels);
+    EXPECT_EQ(WeaponTable[1].Owned, 0);
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("stage 2 to the rematch, fought until it falls; the stage clear hands over to the weapon get");
+    const std::vector<uint32_t> defeat = {CellColour(1, 5)};
+    StageScript script;
+    script.BossType = 10210;
+    script.Limit = 16000;
+    script.DefeatColours = &defeat;
+    script.DefeatPixels = BossCellPixels;
+    StageRun run = PlayRouteStage(script);
+    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
+    ASSERT_NE(CurrentScene, SceneGameOver);
+    ASSERT_GE(run.FightPhases.size(), 3u);
+    EXPECT_EQ(run.FightPhases[0], 50);
+    EXPECT_EQ(run.FightPhases[1], 98);
+    EXPECT_EQ(run.FightPhases[2], 99);
+    EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
+    EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
+    EXPECT_TRUE(run.ClearSeen);
+    EXPECT_EQ(CurrentScene, SceneWeaponGet);
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("the weapon get: its picture with the weapon shown, the weapon owned, then the password display");
+    uint32_t panel = SamplePictureColour("data/graphic/get/get01.bmp");
+    int panelFrames = 0;
+    for (int pass = 0; pass < 1500 && CurrentScene == SceneWeaponGet; pass++) {
+      RunHeld({});
+      panelFrames += BackBufferPixel(600, 440) == panel;
+    }
+    EXPECT_GT(panelFrames, 0);
+    EXPECT_EQ(WeaponTable[1].Owned, 1);
+    RunUntilScene(ScenePasswordShow, 120);
+    ASSERT_EQ(CurrentScene, ScenePasswordShow);
+    RunHeld({}, 60);
+    EXPECT_EQ(BackBufferPixel(20, 460), SamplePictureColour("data/graphic/system/pass.bmp"));
+    EXPECT_EQ(LogProblems(), "");
+  }
+  {
+    SCOPED_TRACE("START: the next scene, the stage select");
+    Press(KEY_RETURN);
+    RunUntilScene(SceneStageSelect, 120);
+    EXPECT_EQ(CurrentScene, SceneStageSelect);
+    EXPECT_EQ(LogProblems(), "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The player's script of the end-to-end routes: a stage of the sample tree
+// walked right by keys, its pit, spikes and pool jumped, the enemies on the
+// way shot at, and its boss faced and fought with the character's own shot
+// (the second character walks up to it for her sword). The script only holds
+// keys; it reads what a player sees (where the player and the boss are), and
+// writes nothing of the game.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "enemy/enemy_slot.h"
+#include "sample_game.h"
+
+// The sample stage's obstacles, by the player's right edge (x + BoxRight):
+// the pit (columns 33-35) is jumped from its brink, the spikes (41-42) from
+// half a cell before them, and the pool (48-57) is left with a jump from
+// three cells before its far wall.
+inline bool RouteJumpDue(double right, bool inPool) {
+  if (inPool) return right >= 58 * 32 - 90;
+  return (right >= 33 * 32 + 6 && right < 33 * 32 + 34) || (right >= 41 * 32 - 16 && right < 41 * 32);
+}
+
+// Pixels of the 96 x 96 cell at the screen position that have one of the colours.
+inline int RoutePixelsOf(const std::vector<uint32_t> &colours, int x0, int y0) {
+  int n = 0;
+  for (int y = std::max(y0, 0); y < y0 + 96 && y < 480; y++)
+    for (int x = std::max(x0, 0); x < x0 + 96 && x < 640; x++)
+      n += std::find(colours.begin(), colours.end(), BackBufferPixel(x, y)) != colours.end();
+  return n;
+}
+
+struct StageRun {
+  int Passes = 0;
+  int LivesLost = 0;
+  bool BossMet = false;
+  std::vector<int> FightPhases;  // GamePhase and its changes from the last start of the fight (50) on
+  int DefeatPoseFrames = 0;      // frames of GamePhase 99 with the defeat pose (5, 1) drawn
+  bool ClearSeen = false;        // the stage clear (PlayState 4) ran
+};
+
+struct StageScript {
+  int BossType = 0;
+  int Limit = 0;        // passes
+  int Reach = -1;       // walk up to the boss until this gap (its box to the player's); -1 stays
+  bool UntilBoss = false;  // stop once the boss has come
+  const std::vector<uint32_t> *DefeatColours = nullptr;  // the defeat pose's colours
+  int DefeatPixels = 0;  // ... of which a drawn pose shows at least this many
+};
+
+// Walks right, shooting every eighth pass, jumping the obstacles, until the
+// boss comes; then turns to face it and goes on shooting, except while the
+// first meeting of the warp boss stands watching for a shot (its state 7,
+// which a press turns into a dash). Runs until the stage hands over to
+// another scene (or the boss came, with UntilBoss), at most Limit passes.
+inline StageRun PlayRouteStage(const StageScript &script) {
+  StageRun run;
+  int jumpHold = 0;
+  for (; run.Passes < script.Limit && CurrentScene == SceneStagePlay; run.Passes++) {
+    const PlayerRecordData &p = PlayerRecord;
+    int boss = FindType(script.BossType);
+    if (boss >= 0) run.BossMet = true;
+    if (script.UntilBoss && run.BossMet) break;
+    std::vector<int> keys;
+    bool watching = false;
+    if (boss < 0) {
+      keys.push_back(KEY_RIGHT);
+      double right = p.X + p.BoxRight;
+      bool inPool = p.Y + p.BoxBottom > 12 * 32 && right > 48 * 32;
+      if (p.Airborne == 0 && jumpHold == 0 && RouteJumpDue(right, inPool)) jumpHold = 20;
+    } else {
+      const EnemySlot &b = EnemyTable[boss];
+      bool bossRight = b.X + b.Width / 2 > p.X + p.Width / 2;
+      double gap = bossRight ? b.X + b.BoxLeft - (p.X + p.BoxRight) : p.X + p.BoxLeft - (b.X + b.BoxRight);
+      if ((p.Facing == 1) != bossRight || (script.Reach >= 0 && gap > script.Reach))
+        keys.push_back(bossRight ? KEY_RIGHT : KEY_LEFT);
+      watching = script.BossType == 10200 && b.State == 7;
+    }
+    if (run.Passes % 8 < 4 && !watching) keys.push_back(KEY_X);
+    if (jumpHold > 0) {
+      keys.push_back(KEY_Z);
+      jumpHold--;
+    }
+    int phase = GamePhase;
+    int lives = p.Lives;
+    RunHeld(keys);
+    if (p.Lives < lives) run.LivesLost++;
+    if (GamePhase == 50 && phase != 50) run.FightPhases = {50};
+    if (GamePhase != phase && !run.FightPhases.empty() && GamePhase != 50) run.FightPhases.push_back(GamePhase);
+    if (p.PlayState == 4) run.ClearSeen = true;
+    if (GamePhase == 99 && script.DefeatColours != nullptr && boss >= 0) {
+      const EnemySlot &b = EnemyTable[boss];
+      int x = b.X + b.DrawOffsetX + (int)Camera.X, y = b.Y + b.DrawOffsetY + (int)Camera.Y;
+      if (b.Pose == 5 && b.Frame == 1 && RoutePixelsOf(*script.DefeatColours, x, y) >= script.DefeatPixels)
+        run.DefeatPoseFrames++;
+    }
+  }
+  return run;
+}
+
+// The index of value in the list from `from` on, or -1.
+inline int RouteIndexOf(const std::vector<int> &list, int value, int from = 0) {
+  for (int i = from; i < (int)list.size(); i++)
+    if (list[i] == value) return i;
+  return -1;
+}
