@@ -48,7 +48,7 @@ static void ReloadVoiceFile(int index, int code) {
 
 static void ReloadNormalVoice(int index) { ReloadVoiceFile(index, 100 + index + 1); }
 
-static void SetConstants(int mode) {
+void SetCharacterConstants(int mode) {
   bool second = mode == 1;
   BaseMoveSpeed = second ? 7 : 6;
   SlideLength = second ? 31 : 21;
@@ -66,8 +66,7 @@ static void SetConstants(int mode) {
   PlayerRecord.WaterGravity = 0.23;
 }
 
-// Freed handles are reused by the picture store, so a freed variable must
-// not keep its old number.
+// A freed variable keeps no number: it reads as never loaded.
 static void UnloadResident(int *variable) {
   UnloadGraphic(variable);
   *variable = -1;
@@ -126,7 +125,7 @@ static void EnterSecondCharacter() {
   ReloadSound("data/sound/gend.wav", &SoundJumpEnd);
   ReloadSound("data/sound/slash_hit.wav", &SoundBreak);
   LoadModeVoices(1);
-  SetConstants(1);
+  SetCharacterConstants(1);
 }
 
 static void EnterExtraCharacter() {
@@ -139,14 +138,14 @@ static void EnterExtraCharacter() {
   LoadGraphic("data/extra/ex_redided/f_graphic/system/item_1up.bmp", &GfxItem1up);
   LoadGraphic("data/extra/ex_redided/f_graphic/system/gauge.bmp", &GfxGauge);
   LoadModeVoices(2);
-  SetConstants(0);
+  SetCharacterConstants(0);
 }
 
 int SwitchCharacterMode(int newMode, int currentMode) {
   if (newMode == currentMode) return -1;
   if (currentMode != 0) {
     CharacterMode = 0;
-    SetConstants(0);
+    SetCharacterConstants(0);
     if (currentMode == 1) LeaveSecondCharacter();
     if (currentMode == 2) LeaveExtraCharacter();
   }

@@ -24,3 +24,6 @@ extern int GfxPlayerRedided, GfxExtraWeaponGauge;
 // Switches to newMode from currentMode (callers pass CharacterMode): -1 when
 // they are equal (nothing is done), otherwise the new CharacterMode.
 int SwitchCharacterMode(int newMode, int currentMode);
+// Sets the character constants (and the player's speeds) of a mode: the
+// values of modes 0 and 2 are the program's start values.
+void SetCharacterConstants(int mode);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "boss/boss_assets.h"
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -90,6 +91,9 @@ static void ResetGameState() {
   // numbers would name other pictures of the new one).
   SceneBackdrop = -1;
   SceneSheet = -1;
+  // A program starts as the normal character with its constants.
+  CharacterMode = 0;
+  SetCharacterConstants(0);
 }
 
 // The temporary folder of the current test; removed when the next one is
