@@ -29,7 +29,6 @@ class GameScreenTest : public ::testing::Test {
   void Start(const StageDescription &stage = FlatStage(60)) {
     ASSERT_GT(StartPlayScreen(stage), 0);
     FreeAllObjects();
-    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
     LoadTestSheet();
     ParkPlayerOffScreen();
     PlayerRecord.BlinkCounter = 3;  // hidden
