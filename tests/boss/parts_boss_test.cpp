@@ -669,20 +669,34 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   std::vector<int> parts = LiveParts();
   ASSERT_EQ(parts.size(), 42u);
   int first = FindType(11510 + 30), last = FindType(11510 + 32);  // upper 1, lower 21
-  // 60 frames later the collapse order; every resting part starts to wait.
-  ASSERT_TRUE(RunUntilAlive([&] { return e.LingerCounter == 9; }, 80, 0));
+  // The hit came after the body's update: the ending's first frame is the
+  // next (state 9, timer 0, the body hidden).
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 9);
+  EXPECT_EQ(e.StateTimer, 0);
+  EXPECT_EQ(e.Hidden, 1);
+  // After 60 frames of state 9 the collapse order and state 13; every
+  // resting part starts to wait.
+  int frames = 0;
+  while (e.LingerCounter != 9 && frames < 600) RunTraceFrame(0), frames++;
+  EXPECT_EQ(frames, 60);
+  EXPECT_EQ(e.State, 13);
   RunTraceFrame(0);
   int waiting = 0;
   for (int s : parts) waiting += EnemyTable[s].State == 9 || EnemyTable[s].State == 13;
   EXPECT_EQ(waiting, 42);
+  // After 300 frames of state 13, FinishBossFight: phase 100.
   int flames = 0;
   bool tinted = true;
-  for (int frame = 0; frame < 400 && GamePhase != 100; frame++) {
+  frames = 1;
+  while (GamePhase != 100 && frames < 600) {
     RunTraceFrame(0);
+    frames++;
     flames = std::max(flames, CountLiveEffects(69));
     for (int s : parts)
       if (EnemyTable[s].FreeFlag == 0 && (EnemyTable[s].TintOn != 1 || EnemyTable[s].Hidden != 0)) tinted = false;
   }
+  EXPECT_EQ(frames, 300);
   EXPECT_EQ(GamePhase, 100);
   EXPECT_GT(flames, 0);
   EXPECT_TRUE(tinted);
