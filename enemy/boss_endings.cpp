@@ -467,7 +467,7 @@ static void Ending11200(int slot) {
     else if (WhiteFlashC > 0) WhiteFlashC = WhiteFlashC - 0.01f < 0 ? 0 : WhiteFlashC - 0.01f;
     e.BlendParam = e.BlendParam - 0.01f < 0 ? 0 : e.BlendParam - 0.01f;
     e.StateTimer++;
-    if (e.StateTimer > 160) {
+    if (e.StateTimer >= 160) {
       e.Hidden = 1;
       if (StoryMode == 1) {
         RequestTalk(1120);
@@ -498,7 +498,7 @@ static void Ending11400(int slot) {
     return;
   }
   e.StateTimer++;
-  if (e.StateTimer > 50) {
+  if (e.StateTimer >= 50) {
     FinishBossFight(slot);
     PlaySoundEffect(StageSound("glass_b.wav"), -1.0f, -1);
     e.LingerCounter = 9;
@@ -519,7 +519,7 @@ static void Ending11500(int slot) {
   }
   e.StateTimer++;
   if (e.State == 9) {
-    if (e.StateTimer > 60) {
+    if (e.StateTimer >= 60) {
       e.LingerCounter = 9;
       SetEnemyState(slot, 13);
     }
@@ -528,7 +528,7 @@ static void Ending11500(int slot) {
   RaiseWhite(WhiteFlashA, 0.004f);
   e.TintR = e.TintR - 0.003f < 0 ? 0 : e.TintR - 0.003f;
   e.TintG = e.TintB = e.TintR;
-  if (e.StateTimer > 300) FinishBossFight(slot);
+  if (e.StateTimer >= 300) FinishBossFight(slot);
 }
 
 static void Ending12500(int slot) {

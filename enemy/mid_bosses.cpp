@@ -268,7 +268,7 @@ static int UpdateHead(int s, int type) {
       PlaySoundAtEnemy(&SoundS001, s, -1.0f, -1);
       FireEnemyShot(s, type % 2 == 1 ? 100 : 103, 28, 40);
     }
-    if (++e.StateTimer > 50) SetEnemyState(s, 1);
+    if (++e.StateTimer >= 50) SetEnemyState(s, 1);
   }
   if (type == 1020 || type == 1023) {
     if (++e.SubCounter > e.HistoryIndex) e.SubCounter = 0;
@@ -343,7 +343,7 @@ static int Update1060(int s) {
       break;
     case 2:
       if (e.StateTimer == 0) FireEnemyShot(s, 24, 174, 64);
-      if (++e.StateTimer > 100) {
+      if (++e.StateTimer >= 100) {
         SetEnemyState(s, 1);
         if (hand) hand->LingerCounter = 0;
       }
@@ -358,7 +358,7 @@ static int Update1060(int s) {
 
 static void HandAtHome(int s) {
   EnemySlot &e = EnemyTable[s];
-  int t = e.StateTimer++;
+  int t = ++e.StateTimer;
   if (e.LingerCounter == 0) {
     if (t % 5 == 0 && e.Frame > 0) e.Frame--;
   } else if (e.LingerCounter == 1) {

@@ -75,7 +75,7 @@ static int Update200(int s) {
       SetEnemySpeedX(s, 3.5);
       e.Pose = 2;
       AnimateEnemyPingPong(s, 3, 4, 0);
-      if (++e.StateTimer > 36) {
+      if (++e.StateTimer >= 36) {
         SetEnemyState(s, 1);
         SetEnemyPose(s, 0, 1);
         e.SpeedX = 0;
@@ -297,11 +297,11 @@ static int Update250(int s) {
   } else if (e.State == 5) {
     e.Frame = PingPong(e.StateTimer, 8);
     e.SubCounter++;
-    if (e.SubCounter % 50 == 49) FlipEnemyFacing(s);
     e.Pose = 2;
     e.StateTimer++;
     SetEnemySpeedX(s, 3);
     PatrolWalk(s);
+    if (e.SubCounter % 50 == 49) FlipEnemyFacing(s);  // the step already taken goes on the old way
     if (e.StateTimer == 201) {
       SetEnemyState(s, 1);
       e.SubCounter = 0;

@@ -383,10 +383,10 @@ static int Update380(int s) {
     SetupStageEnemy(s, "enemy/e380.bmp", 64, 64, 8, 56, 5, 63, 5, 1, 0, 6, 4, EnemyDropPercent, 0);
   } else if (e.State == 1) {
     int t = e.StateTimer++;
-    e.Frame = (t / 2) % 3;
+    e.Frame = (t / 2) % 3;  // the column by the count before the step, the push by the one after it
     SpawnFloorDustSide(e.Facing, e.X, e.Width);
     if (IsFacingPlayer(s) && P.MoveMode != 4 && P.PlayState == 0) {
-      PushPlayerHorizontally(ApplyFacingSign(t % 2 + 1, e.Facing), 0, 0, 0);
+      PushPlayerHorizontally(ApplyFacingSign(e.StateTimer % 2 + 1, e.Facing), 0, 0, 0);
     }
   }
   return 0;

@@ -436,10 +436,13 @@ TEST_F(BossFightTest, TheFortressBossShakesFallsSilentWhitensAndClearsTheStageAf
   RunBossEnding(s);
   EXPECT_EQ(WhiteFlashA, 0.0f);
   EXPECT_EQ(WhiteFlashC, c);
-  // After 160 frames: hidden, the talk, state 411.
+  // After 160 frames: the 160th call of state 13 (timer 160) hides the boss,
+  // asks for the talk and enters state 411.
   for (int i = 101; i < 159; i++) RunBossEnding(s);
   EXPECT_EQ(e.State, 13);
+  EXPECT_EQ(GetPendingTalk(), -1);
   RunBossEnding(s);
+  EXPECT_EQ(e.StateTimer, 160);
   EXPECT_EQ(e.State, 411);
   EXPECT_EQ(e.Hidden, 1);
   EXPECT_EQ(GetPendingTalk(), 1120);
@@ -457,6 +460,54 @@ struct FlagCase {
   int Type;
   int Flag;  // index into BossDefeatedFlag
 };
+
+// The glass boss's ending: its first call only stops everything; "after 50
+// frames" the 50th call after it (the 51st in all) finishes the fight.
+TEST_F(BossFightTest, TheGlassBossFinishesOnTheFiftyFirstCallOfItsEnding) {
+  StartFlat();
+  int s = Boss(11400);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  Beat(s, 1, 0);
+  EnemySlot &e = EnemyTable[s];
+  for (int call = 1; call <= 50; call++) {
+    RunBossEnding(s);
+    ASSERT_EQ(e.State, 9) << call;
+    ASSERT_EQ(GamePhase, 99) << call;
+    ASSERT_NE(e.LingerCounter, 9) << call;
+  }
+  EXPECT_EQ(e.StateTimer, 49);
+  RunBossEnding(s);
+  EXPECT_EQ(GamePhase, 100);
+  EXPECT_EQ(e.LingerCounter, 9);
+  EXPECT_EQ(e.Hidden, 1);
+}
+
+// The parts boss's ending: state 9 for 60 frames (calls 2 to 61), then state
+// 13 for 300 (calls 62 to 361), the fight finished on the last of them.
+TEST_F(BossFightTest, ThePartsBossWaits60FramesThenWhitens300) {
+  StartFlat();
+  int s = Boss(11500);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  Beat(s, 1, 0);
+  EnemySlot &e = EnemyTable[s];
+  RunBossEnding(s);
+  ASSERT_EQ(e.State, 9);
+  for (int call = 2; call <= 60; call++) {
+    RunBossEnding(s);
+    ASSERT_EQ(e.State, 9) << call;
+  }
+  EXPECT_NE(e.LingerCounter, 9);
+  RunBossEnding(s);  // call 61: timer 60
+  EXPECT_EQ(e.State, 13);
+  EXPECT_EQ(e.LingerCounter, 9);
+  for (int call = 62; call <= 360; call++) {
+    RunBossEnding(s);
+    ASSERT_EQ(GamePhase, 99) << call;
+  }
+  EXPECT_EQ(e.StateTimer, 299);
+  RunBossEnding(s);  // call 361: timer 300
+  EXPECT_EQ(GamePhase, 100);
+}
 
 TEST_F(BossFightTest, EachEndingSetsItsDefeatedFlag) {
   StartFlat();

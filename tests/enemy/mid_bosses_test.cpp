@@ -104,14 +104,15 @@ TEST_F(MidBossTest, HeadsCircleBothWaysAndTheNeckSwaysBySinglePrecisionFractions
   EXPECT_EQ(EnemyTable[h21].SubCounter, 102);  // backward
   EXPECT_EQ(CountType(1039), 2);  // each neck set up so far ends in a 1039
   EXPECT_EQ(EnemyTable[h21].HistoryX[0], EnemyTable[h21].StretchWidth + 16);
-  // Closing for 180 frames, firing for 50, in turn (1021 from its timer 50).
+  // Closing until its timer passes 180 (181 frames), firing for 50, in turn
+  // (1021 from its timer 50: 131 frames, then 50, 181, 50, 181, 50).
   std::vector<int> switches;
   for (int frame = 1; frame <= 700; frame++) {
     int state = EnemyTable[h21].State;
     Family(h21);
     if (EnemyTable[h21].State != state) switches.push_back(frame);
   }
-  EXPECT_EQ(switches, (std::vector<int>{131, 182, 363, 414, 595, 646}));
+  EXPECT_EQ(switches, (std::vector<int>{131, 181, 362, 412, 593, 643}));
   // A head by hand with a neck of 1030, 1033 and 1039.
   int head = SpawnEnemy(-1, 1020, 100, 100, 0, 5);
   EnemyTable[head].State = 1;
