@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
@@ -179,8 +180,10 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
 }
 
 static void (*TraceFixtureWriter)() = nullptr;
+static int TraceCharacterMode = 0;
 
 void SetTraceFixtureWriter(void (*writer)()) { TraceFixtureWriter = writer; }
+void SetTraceCharacterMode(int mode) { TraceCharacterMode = mode; }
 
 int PrepareTraceStage(const StageDescription &stage, int number) {
   StopTraceStage();
@@ -190,7 +193,8 @@ int PrepareTraceStage(const StageDescription &stage, int number) {
   TraceGameRunning = true;
   HeldTraceKeys = 0;
   WriteStageFile(StageFilePath(number), stage);
-  CharacterMode = 0;
+  // The character chosen as the title chooses it, before the new game.
+  if (CharacterMode != TraceCharacterMode) SwitchCharacterMode(TraceCharacterMode, CharacterMode);
   ResetWeaponTable();
   ResetNewGame();
   StageNumber = number;
