@@ -411,8 +411,9 @@ unsigned ModeOneKeys(int i) {
 }
 
 std::vector<TraceFrame> RunModeOne(const StageDescription &stage) {
+  SetTraceCharacterMode(1);
   EXPECT_GT(StartTraceStage(stage), 0);
-  SwitchCharacterMode(1, CharacterMode);
+  SetTraceCharacterMode(0);
   std::vector<TraceFrame> frames;
   uint32_t base = RandomDrawCount;  // the counter runs on across runs
   for (int i = 0; i < 600; i++) {
