@@ -254,13 +254,9 @@ static int SweepingHead(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
     EnemySlot *boss = ShotOwner(shot);
-    if (kind == 2164 && boss != nullptr && boss->StateTimer < 15) {
-      // Waiting before its set-up, the strike stays where it was fired: the
-      // gravity flag a reused slot carries over must not move it.
-      s.NoGravity = 1;
-      s.SpeedX = s.SpeedY = 0;
-      return 0;
-    }
+    // The strike waits, doing nothing: the update still moves it by what the
+    // slot's last shot left in it (a gravity shot's slot makes it fall).
+    if (kind == 2164 && boss != nullptr && boss->StateTimer < 15) return 0;
     s.Direction = 1;
     InitShot(shot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 1);
     s.StaysOffScreen = 1;

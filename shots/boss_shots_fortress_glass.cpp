@@ -39,7 +39,7 @@ static void ShowGlass(ShotSlot &s, int flash) {
 }
 
 static void Turn(ShotSlot &s) {
-  s.Angle += (float)(s.Direction == 1 ? s.HomingSpeed : -s.HomingSpeed);
+  s.Angle = (float)(s.Angle + (s.Direction == 1 ? s.HomingSpeed : -s.HomingSpeed));  // added in double
   WrapAngleOnce(s.Angle);
 }
 

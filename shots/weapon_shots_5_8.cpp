@@ -143,7 +143,7 @@ static void RunWorldStop(int slot) {
   PlacePlayerShotAtViewOrigin(slot);
   if (EventCounter == 0 && s.Timer % 9 == 8 && P.Life > 0) weapon.Energy -= 0.333333;
   if (TimeStopEnds(weapon)) {
-    s.Alpha -= 0.02f;
+    s.Alpha = (float)(s.Alpha - 0.02);  // stepped in double, kept in the float
     if (s.Alpha < 0) {
       s.Alpha = 0;
       if (weapon.Energy < 0.333333) weapon.Energy = 0;
@@ -152,7 +152,7 @@ static void RunWorldStop(int slot) {
       if (GentleWaveOn()) PlaySoundEffectLoop(StageSound("fire_loop.wav"), 0.4f, -1);
     }
   } else {
-    s.Alpha += 0.02f;
+    s.Alpha = (float)(s.Alpha + 0.02);
     if (s.Alpha > 1) s.Alpha = 1;
     if (GetRandom(100) < 10) {
       int a = GetRandom(2);

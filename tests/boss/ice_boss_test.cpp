@@ -317,8 +317,11 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
 // The fight to its defeat with the boss's hit points cut; then the scene.
 struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
-  bool Item = false, Familiar = false, TurnedLeft = false, StrikeMoved = false;
-  int StrikeY = -1;
+  bool Item = false, Familiar = false, TurnedLeft = false;
+  // The strike (2164) while it waits: the gravity flag and kind its slot's
+  // last shot left, and its height after each waiting frame.
+  int StrikeSlot = -1, StrikeSlotLastKind = -1, StrikeSlotLastNoGravity = -1, StrikeFiredY = 0;
+  std::vector<double> StrikeWaitY;
   int LifeAfterOrb = -1;
   uint32_t BurnFlash = 0, FreezeFlash = 0;  // the screen's colour on the flash frames
   bool FirstFormAgain = false;  // state 13 began with the first form's 96×96 picture
@@ -332,6 +335,7 @@ void Note(std::vector<int> &v, int x) {
 SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFrame> *trace = nullptr) {
   SceneLog log;
   EnemySlot &e = EnemyTable[boss];
+  std::vector<int> lastKind(EnemyShotTableSize, -1), lastNoGravity(EnemyShotTableSize, -1);
   for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
     bool scene = GamePhase >= 98 || e.State == 13 || (e.State >= 14 && e.State <= 16) || e.State == 300;
     if (!scene && PlayerRecord.Life < 20) PlayerRecord.Life = 28;
@@ -343,9 +347,20 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
     if (trace != nullptr) trace->push_back(f);
     for (int i = 0; i < EnemyShotTableSize; i++) {
       const ShotSlot &q = EnemyShotTable[i];
-      if (q.FreeFlag != 0 || q.Kind != 2164 || q.Phase != 0) continue;
-      if (log.StrikeY < 0) log.StrikeY = q.Y;
-      if (q.Y != log.StrikeY || q.SpeedY != 0) log.StrikeMoved = true;
+      if (q.FreeFlag != 0) continue;
+      if (q.Kind == 2164 && q.Phase == 0) {
+        if (log.StrikeSlot < 0) {
+          log.StrikeSlot = i;
+          log.StrikeSlotLastKind = lastKind[i];
+          log.StrikeSlotLastNoGravity = lastNoGravity[i];
+          log.StrikeFiredY = e.Y - 80;
+        }
+        log.StrikeWaitY.push_back(q.PreciseY);
+      }
+      if (q.Kind != 2164) {
+        lastKind[i] = q.Kind;
+        lastNoGravity[i] = q.NoGravity;
+      }
     }
     if (e.State == 15 && e.StateTimer <= 10 && PlayerRecord.Facing == 0) log.TurnedLeft = true;
     if (e.State == 13 && log.SceneViewX == 0 && log.SceneViewY == 0) {
@@ -389,10 +404,15 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_EQ(log.Keeper, (std::vector<int>{6, 1, 9, 13, 14, 15, 304, 305}));
   EXPECT_TRUE(log.Familiar);
   EXPECT_TRUE(log.TurnedLeft);
-  // The strike waits where it was fired until the burning's timer reaches
-  // 15, whatever gravity flag its slot carried over.
-  EXPECT_GE(log.StrikeY, 0);
-  EXPECT_FALSE(log.StrikeMoved);
+  // The strike waits, doing nothing, until the burning's timer reaches 15;
+  // the update moves it by the gravity flag its slot's last shot left.
+  // Here its slot (0) had held no shot since the stage start: gravity on, so
+  // it falls 0.65, 1.30, 1.95 and 2.60 in its four waiting frames.
+  EXPECT_EQ(log.StrikeSlot, 0);
+  EXPECT_EQ(log.StrikeSlotLastKind, -1);
+  const double fallen[4] = {0.65, 0.65 + 1.30, 0.65 + 1.30 + 1.95, 0.65 + 1.30 + 1.95 + 2.60};
+  ASSERT_EQ(log.StrikeWaitY.size(), 4u);
+  for (int k = 0; k < 4; k++) EXPECT_NEAR(log.StrikeWaitY[k], log.StrikeFiredY + fallen[k], 1e-9) << k;
   EXPECT_TRUE(log.Item);
   EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
   // The flashes while the boss burns are white; the freeze's is blue.

@@ -525,7 +525,7 @@ TEST_F(FortressShotsTest, AGlassFragmentBurstsGathersCirclesAndScatters) {
     double speedX = g.SpeedX, speedY = g.SpeedY;
     Update(f);
     n++;
-    float turned = angle + (float)(g.Direction == 1 ? g.HomingSpeed : -g.HomingSpeed);
+    float turned = (float)(angle + (g.Direction == 1 ? g.HomingSpeed : -g.HomingSpeed));  // added in double
     if (turned > TwoPiD) turned = (float)(turned - TwoPiD);
     else if (turned < 0) turned = (float)(turned + TwoPiD);
     ASSERT_EQ(g.Angle, turned) << timer;
