@@ -175,7 +175,7 @@ static void BombBossPinchAttack(int slot) {  // state 4
     e.Frame = 1;
     FacePlayer(slot);
     FireEnemyShot(slot, 305, 64, 32);
-    PlayBombSet(slot);
+    PlaySoundEffect(&SoundBomSet, -1.0f, -1);
   }
   if (t == 45) e.Frame = 2;
   if (t >= 65 && t <= 84) SpawnEnemyEdgeEffect(slot, 1, 1, 2);
@@ -216,7 +216,7 @@ static void BombBossVictory(int slot) {  // state 8
   }
   if (t == 60) {
     SetEnemyPose(slot, 0, 2);
-    VoiceOf(slot, StoryOutsideRush() && StoryFlag() ? 6 : 4, 2);
+    VoiceOf(slot, BossRushRoom == 0 && StoryFlag() ? 6 : 4, 2);
   }
 }
 

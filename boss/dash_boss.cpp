@@ -26,6 +26,11 @@ static bool StoryFlag() { return WeaponTable[2].Owned != 0; }
 
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices004, VoiceCount004, entry); }
 static void VoiceOf(int slot, int first, int n) { PlayBossVoiceOf(slot, BossVoices004, VoiceCount004, first, n); }
+// The volleys' and dashes' voices: none starts while a voice of the set plays.
+static void FightVoice(int slot, int entry) {
+  if (entry >= 0 && entry < VoiceCount004) PlayEnemyVoice(slot, &BossVoices004[entry], -1.0f, 4);
+}
+static void FightVoiceOf(int slot, int first, int n) { FightVoice(slot, first + GetRandom(n)); }
 
 static void SetUpDashBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
@@ -102,7 +107,7 @@ static void ThrowVolley(int slot) {
   static const int High[3][2] = {{-32, 16}, {0, 80}, {32, 48}};
   EnemySlot &e = EnemyTable[slot];
   PlaySoundAtEnemy(&SoundKlage, slot, -1.0f, -1);
-  if (GetRandom(100) < 80) VoiceOf(slot, 13, 5);
+  if (GetRandom(100) < 80) FightVoiceOf(slot, 13, 5);
   for (const auto &at : Low) FireEnemyShot(slot, 400 + e.SubCounter, at[0], at[1]);
   if (e.PinchReached)
     for (const auto &at : High) FireEnemyShot(slot, 410 + e.SubCounter, at[0], at[1]);
@@ -137,8 +142,8 @@ static void DashBossDash(int slot) {  // state 5
       FireEnemyShot(slot, 430, 34, 48);
       FireEnemyShot(slot, 420, 30, 48);
     }
-    if (GetRandom(100) < 70) VoiceOf(slot, e.PinchReached ? 21 : 18, 3);
-    else Voice(slot, GetRandom(2) == 0 ? 13 : 25);
+    if (GetRandom(100) < 70) FightVoiceOf(slot, e.PinchReached ? 21 : 18, 3);
+    else FightVoice(slot, GetRandom(2) == 0 ? 13 : 25);
   }
   e.SpeedY = 0;
   if (IsClearAhead(slot, d)) return;
@@ -165,7 +170,7 @@ static void DashBossVictory(int slot) {  // state 8
   }
   if (t == 60) {
     SetEnemyPose(slot, 3, 0);
-    VoiceOf(slot, StoryOutsideRush() && StoryFlag() ? 6 : 4, 2);
+    VoiceOf(slot, BossRushRoom == 0 && StoryFlag() ? 6 : 4, 2);
   }
 }
 

@@ -295,7 +295,7 @@ static int StepSecondCharacter(int slot) {
     case 6:
       if (t == 0) {
         SpawnEnemyCentreEffect(slot);
-        PlaySoundAtEnemy(&SoundClearWarp, slot, -1.0f, -1);
+        PlaySoundEffect(&SoundClearWarp, -1.0f, -1);
       }
       e.Frame = t < 4 ? 1 : 2;
       if (CountStateFrames(slot, 8)) {

@@ -33,6 +33,8 @@ static PlayerRecordData &P = PlayerRecord;
 static bool LiftTalkDue() { return StoryMode == 1 && IntroTalkFlag == 1; }
 
 static void ShaSound(int slot) { PlaySoundAtEnemy(StageSound("sha.wav"), slot, -1.0f, -1); }
+// The step boundaries of the drop and the slide: centred.
+static void StepShaSound() { PlaySoundEffect(StageSound("sha.wav"), -1.0f, -1); }
 
 // Down at 4 pixels a frame until the bottom is 68 pixels into the view.
 static void DescendIntoView(EnemySlot &e) { e.SpeedY = e.Y + 192 + Camera.Y <= 68 ? 4 : 0; }
@@ -134,7 +136,7 @@ static void LiftDrops(int slot) {  // state 18
     return;
   }
   if (LiftBossStepDistance == 32) {
-    ShaSound(slot);
+    StepShaSound();
     LiftBossStepDistance = 0;
     int cx = e.X + 96, cy = e.Y + 96;
     bool found = true;
@@ -163,7 +165,7 @@ static void LiftSlides(int slot) {  // state 19
   double v = LiftBossFallSpeed;
   e.SpeedY = 0;
   if (LiftBossStepDistance == 32) {
-    ShaSound(slot);
+    StepShaSound();
     e.SpeedX = e.SpeedX > 0 ? v : -v;
     e.SubCounter++;
     LiftBossStepDistance = 0;

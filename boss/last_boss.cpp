@@ -406,7 +406,7 @@ static void EdgeBeams(int slot) {  // 37
   }
   if (e.StateTimer == 20) {
     FacePlayer(slot);
-    PlaySoundAtEnemy(StageSound("lightning.wav"), slot, -1.0f, -1);
+    PlaySoundEffect(StageSound("lightning.wav"), -1.0f, -1);
     for (int i = 0; i < 10; i++) FireEnemyShot(slot, 2180 + i, 0, 0);
     SetEnemyPose(slot, 4, 0);
   }

@@ -110,7 +110,7 @@ int UpdatePlayerPuppet(int slot, int type) {
       break;
     case 9:
       if (t == 0) {
-        if (room) PlaySoundEffect(&SoundDamage, -1.0f, -1);
+        if (room) PlaySoundAtEnemy(&SoundDamage, -1, -1.0f, -1);  // at the player
         SpawnPlayerPuff();
       }
       if (room) P.BlinkCounter += 1;

@@ -423,7 +423,7 @@ static void SwordBossVictory(int slot) {  // state 8
   if (t == 60) {
     FacePlayer(slot);
     SetEnemyPose(slot, 0, 1);
-    VoiceOf(slot, StoryOutsideRush() && StoryFlag() ? 6 : 4, 2);
+    VoiceOf(slot, BossRushRoom == 0 && StoryFlag() ? 6 : 4, 2);
   }
 }
 

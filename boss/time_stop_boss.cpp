@@ -104,7 +104,7 @@ static void DashIn(int slot) {
     case 2:
       if (!CountStateFrames(slot, 20)) return;
       e.SubCounter = 3;
-      PlaySoundAtEnemy(StageSound("s004.wav"), slot, -1.0f, -1);
+      PlaySoundEffect(StageSound("s004.wav"), -1.0f, -1);
       e.Carried = 1;
       e.SpeedY = 10;
       e.StateTimer = 0;
@@ -312,7 +312,7 @@ static void TimeStopVictory(int slot) {  // state 8
   if (t == 60) {
     FacePlayer(slot);
     SetEnemyPose(slot, 0, 2);
-    VoiceOf(slot, StoryOutsideRush() && StoryFlag() ? 6 : 4, 2);
+    VoiceOf(slot, BossRushRoom == 0 && StoryFlag() ? 6 : 4, 2);
   }
 }
 

@@ -38,8 +38,16 @@ const char *GetBgmName(int id) {
   return BgmNames[id];
 }
 
+int VolumeByteOf(float volume) {
+  // A settings file may hold any percent: a level past the int range would
+  // not convert, so the level is held to the kit's range before it does.
+  double level = volume;
+  if (!(level > 0)) return 0;
+  return level < 255 ? int(level) : 255;
+}
+
 int CalcVolumeByRule(float master, float factor) {
-  if (master > 0.015) return int(master * factor * 255);
+  if (master > 0.015) return VolumeByteOf(master * factor * 255);
   if (master > 0.005) return 1;
   return 0;
 }

@@ -18,6 +18,8 @@ const char *GetBgmName(int id);
 // The volume rule shared by music, effects and voices: sound volume 0..255
 // from a master volume and a factor.
 int CalcVolumeByRule(float master, float factor);
+// A level truncated to the kit's 0..255 (below 0 is 0, above 255 is 255).
+int VolumeByteOf(float volume);
 
 // loop -1 plays looped, anything else once; volumeFactor -1 means full.
 // -1 when the id names no track or its file is missing (the current track

@@ -171,7 +171,7 @@ int SetSoundEffectVolume(int handle, float factor) {
   SoundEffectEntry *entry = FindEffectByHandle(handle);
   if (entry == nullptr) return -1;
   entry->VolumeFactor = ClampUnit(factor);
-  SetSoundVolume255(int(entry->VolumeFactor * 255 * MasterVolumes[1]), handle);
+  SetSoundVolume255(VolumeByteOf(entry->VolumeFactor * 255 * MasterVolumes[1]), handle);
   return 0;
 }
 

@@ -21,7 +21,6 @@ struct Picture {
   int Width = 0;
   int Height = 0;
   std::vector<uint32_t> Pixels;   // 0x00RRGGBB, rows top to bottom, pitch = Width
-  bool InUse = false;
   bool FromFile = false;          // reloaded by ReloadAllFileImages
   std::string Path;
   // The runs of every row, made on the first see-through draw: row r owns

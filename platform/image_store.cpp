@@ -7,33 +7,28 @@
 #include "platform/draw_internal.h"
 #include "platform/graphics.h"
 
+// One slot per handle ever given out: a deleted picture leaves its slot
+// empty and its number is never given to another picture, so a variable that
+// still holds the old number draws nothing rather than someone else's picture.
 static std::vector<std::unique_ptr<Picture>> Pictures;
 
 Picture *FindPicture(int handle) {
   if (handle < PICTURE_HANDLE_BASE) return nullptr;
   size_t index = (size_t)(handle - PICTURE_HANDLE_BASE);
-  if (index >= Pictures.size() || !Pictures[index]->InUse) return nullptr;
+  if (index >= Pictures.size() || !Pictures[index]) return nullptr;
   return Pictures[index].get();
 }
 
-// The lowest free slot, or a new one; -1 when the handle space is used up.
+// A new slot after the last one given out; -1 when the handle space is used up.
 static int AllocatePicture(int width, int height) {
   if (!IsPictureSizeAllowed(width, height)) return -1;
-  size_t index = 0;
-  while (index < Pictures.size() && Pictures[index]->InUse) ++index;
-  if (index == Pictures.size()) {
-    if (index >= 0x10000000) return -1;
-    Pictures.push_back(std::make_unique<Picture>());
-  }
+  size_t index = Pictures.size();
+  if (index >= 0x10000000) return -1;
+  Pictures.push_back(std::make_unique<Picture>());
   Picture &pic = *Pictures[index];
   pic.Width = width;
   pic.Height = height;
   pic.Pixels.assign((size_t)width * (size_t)height, 0);
-  pic.InUse = true;
-  pic.FromFile = false;
-  pic.Path.clear();
-  DropPixelRuns(&pic);
-  pic.RunsBarred = false;
   return PICTURE_HANDLE_BASE + (int)index;
 }
 
@@ -102,18 +97,14 @@ int CreateOffscreenImage(int width, int height, int /*alphaFlag*/) {
 int DeleteImage(int image, int /*flags*/) {
   Picture *pic = FindPicture(image);
   if (!pic) return -1;
-  pic->InUse = false;
-  pic->FromFile = false;
-  pic->Path.clear();
-  std::vector<uint32_t>().swap(pic->Pixels);
-  DropPixelRuns(pic);
+  Pictures[(size_t)(image - PICTURE_HANDLE_BASE)].reset();
   if (GetRenderTarget() == image) SelectRenderTarget(BACK_BUFFER);
   return 0;
 }
 
 int GetLiveImageCountForTests() {
   int count = 0;
-  for (const auto &slot : Pictures) count += slot->InUse ? 1 : 0;
+  for (const auto &slot : Pictures) count += slot ? 1 : 0;
   return count;
 }
 
@@ -160,7 +151,7 @@ int ReplaceImageFromMemory(const void *bytes, int size, int image, const void * 
 int ReloadAllFileImages() {
   int failures = 0;
   for (auto &slot : Pictures) {
-    if (!slot->InUse || !slot->FromFile) continue;
+    if (!slot || !slot->FromFile) continue;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     if (!DecodeDataFile(slot->Path.c_str(), &width, &height, &pixels)) {

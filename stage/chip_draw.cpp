@@ -87,7 +87,10 @@ static void DrawChipFamily(const ChipFamilyDraw &f) {
       if (f.Wrap > 0 && f.Frame + t >= f.Wrap) t -= f.Wrap;
       int x = column * 32 + (int)Camera.X + f.Dx;
       int y = row * 32 + Camera.Y + f.Dy;
-      DrawGraphicRect(x, y, f.Picture, (f.Frame + t) * 32, sheetRow * 32, (f.Frame + t) * 32 + 32, sheetRow * 32 + 32,
+      int picture = f.Picture;
+      if (f.First == 9 && ProbeMedium(row, column, 0, 0, 1) == 1009)
+        picture = DrawnPicture(StagePicture("mapchip/water_erec.bmp"));  // electrified water
+      DrawGraphicRect(x, y, picture, (f.Frame + t) * 32, sheetRow * 32, (f.Frame + t) * 32 + 32, sheetRow * 32 + 32,
                       1, 0, 0);
       if (f.Magma) SpawnMagmaSpark(family, row, column, y);
     }

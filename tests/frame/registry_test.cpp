@@ -100,8 +100,9 @@ TEST_F(RegistryTest, LoadingTheSamePathAgainCostsNothingAndANewPathReplacesThePi
   int w = 0, h = 0;
   ASSERT_EQ(GetImageSize(v, &w, &h), 0);
   EXPECT_EQ(w, 16);
-  // The old picture is deleted (its handle may be reused at once).
-  EXPECT_TRUE(v == first || !ImageExists(first));
+  // The old picture is deleted, and its handle is never given out again.
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(ImageExists(first));
   int scope = -1;
   const char *path = nullptr;
   EXPECT_EQ(SlotsPointingAt(&v, &scope, &path), 1);
@@ -110,6 +111,31 @@ TEST_F(RegistryTest, LoadingTheSamePathAgainCostsNothingAndANewPathReplacesThePi
   UnloadGraphic(&v);
   EXPECT_EQ(SlotsPointingAt(&v), 0);
   EXPECT_FALSE(ImageExists(v));
+}
+
+// An unloaded variable keeps its old handle. The next picture loaded gets a
+// handle of its own, so drawing through the old variable draws nothing: the
+// back buffer's pixel stays black and the old handle names no picture.
+TEST_F(RegistryTest, AnUnloadedVariableNeverDrawsTheNextPictureLoaded) {
+  int v = -1, w = -1;
+  ASSERT_NE(LoadGraphic("a.bmp", &v), -1);
+  int old = v;
+  UnloadGraphic(&v);
+  EXPECT_EQ(v, old);
+  ASSERT_NE(LoadGraphic("b.bmp", &w), -1);
+  EXPECT_NE(w, old);
+  SelectRenderTarget(BACK_BUFFER);
+  EraseRenderTarget();
+  SetBlendState(0, 255);
+  EXPECT_EQ(DrawImage(0, 0, v, 0), -1);
+  EXPECT_EQ(GetBackBufferPixels()[0] & 0xFFFFFFu, 0u);
+  int width = 7, height = 7;
+  EXPECT_EQ(GetImageSize(v, &width, &height), -1);
+  EXPECT_EQ(width, 7);
+  // The new picture draws through its own variable.
+  EXPECT_EQ(DrawImage(0, 0, w, 0), 0);
+  EXPECT_EQ(GetBackBufferPixels()[0] & 0xFFFFFFu, 0x00FF00u);
+  UnloadGraphic(&w);
 }
 
 TEST_F(RegistryTest, AResidentVariableStaysInItsResidentSlot) {

@@ -6,9 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "enemy/enemy_slot.h"
+#include "frame/config.h"
 #include "frame/main_loop.h"
 #include "frame/music.h"
 #include "frame/replay.h"
@@ -97,6 +102,46 @@ TEST_F(SoundTest, VoicesFollowTheVoiceMaster) {
     EXPECT_EQ(GetSoundVolume255(voice), c.volume) << c.master << " x " << c.factor;
     PlayEnemyVoice(0, &voice, c.factor, -1);
     EXPECT_EQ(GetSoundVolume255(voice), c.volume) << c.master << " x " << c.factor;
+  }
+}
+
+// A settings file may hold any volume percent. 1000 makes each master 10:
+// 10 x 1 x 255 is past the top, so full volume. 2,000,000,000 makes it
+// 20,000,000 and a level of 5,100,000,000, past the int range: full volume
+// as well. -2,000,000,000 is at most 0.005: silent. Music, an effect and a
+// voice, each with its own master.
+TEST_F(SoundTest, AnyVolumePercentOfTheSettingsFileIsHeldToTheVolumeRange) {
+  int effect = -1, voice = -1;
+  LoadSoundEffect(MakeWav("data/sound/jump.wav", 1000).c_str(), &effect);
+  LoadVoice(MakeWav("data/voice/001_01.wav", 1000).c_str(), &voice);
+  mkdir("data/bgm", 0755);
+  ASSERT_TRUE(WriteOggFixture("data/bgm/stage003.ogg", kRate, 1, MakeLevelSamples(kRate / 10, 0.25f)));
+  struct Case {
+    int32_t percent;
+    int volume;
+  };
+  for (Case c : {Case{1000, 255}, Case{2000000000, 255}, Case{-2000000000, 0}, Case{100, 255}}) {
+    SaveConfig();
+    std::vector<unsigned char> bytes;
+    {
+      std::ifstream in("config.dat", std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(bytes.size(), 137u);
+    for (int field = 0; field < 3; field++)
+      for (int i = 0; i < 4; i++)
+        bytes[28 + 4 * field + i] = static_cast<unsigned char>(static_cast<uint32_t>(c.percent) >> (8 * i));
+    {
+      std::ofstream out("config.dat", std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    LoadConfig();
+    EXPECT_EQ(PlayBgm(3, -1, -1.0f), 0) << c.percent;
+    EXPECT_EQ(GetSoundVolume255(BgmHandle), c.volume) << c.percent;
+    EXPECT_EQ(PlaySoundEffect(&effect, -1.0f, -1), 0);
+    EXPECT_EQ(GetSoundVolume255(effect), c.volume) << c.percent;
+    PlayVoice(&voice, -1.0f, -1);
+    EXPECT_EQ(GetSoundVolume255(voice), c.volume) << c.percent;
   }
 }
 

@@ -2,8 +2,9 @@
 // "config.dat" and a saved replay "replay/hvt001.rpy". The first input byte
 // picks the file; the rest is its content. Reading either must never crash
 // and never write over a file that was there: the settings file stays as it
-// was, and a replay that does not inflate leaves the scratch file alone. The
-// replay list then reads, formats and draws what inflated.
+// was (and its volumes come out in the volume range), and a replay that does
+// not inflate leaves the scratch file alone. The replay list then reads,
+// formats and draws what inflated.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "frame/config.h"
+#include "frame/music.h"
+#include "frame/sound.h"
 #include "frame/replay_file.h"
 #include "frame/replay_list.h"
 
@@ -41,6 +44,11 @@ void FuzzSettings(const uint8_t *data, size_t size) {
   WriteFile("config.dat", data, size);
   LoadConfig();
   if (ReadFile("config.dat") != std::vector<uint8_t>(data, data + size)) std::abort();
+  // The masters as the sounds get them, whatever percent the file held.
+  for (float master : MasterVolumes) {
+    int volume = CalcVolumeByRule(master, 1.0f);
+    if (volume < 0 || volume > 255) std::abort();
+  }
   if (std::strlen(ReplayPlayerName) > 8) std::abort();
 }
 

@@ -222,6 +222,13 @@ TEST_F(GraphicsTest, HandlesAreLargeAndMinusOneDoesNothing) {
   EXPECT_EQ(DrawImage(0, 0, image, 0), -1);
   EXPECT_EQ(QueryImageSize(image, &w, &h), -1);
   EXPECT_EQ(DeleteImage(image, 0), -1);
+  // The next picture made gets a handle of its own: the deleted one still
+  // draws nothing and names no picture.
+  int next = MakeFilled(4, 4, A);
+  EXPECT_NE(next, image);
+  EXPECT_EQ(DrawImage(0, 0, image, 0), -1);
+  EXPECT_EQ(Pixel(0, 0), B);
+  EXPECT_EQ(QueryImageSize(image, &w, &h), -1);
 }
 
 TEST_F(GraphicsTest, PresentShowsTheBackBufferAndKeepsIt) {

@@ -3,6 +3,9 @@
 // and the animated far picture.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "frame/draw.h"
 #include "frame/registry.h"
 #include "play_screen_util.h"
@@ -324,6 +327,114 @@ TEST_F(BackgroundDrawTest, ALeftScrollLeavesColumnBToTheNeighbourScreen) {
       EXPECT_EQ(BackBufferPixel(b + 1, 105), MiddleBandColour);
     }
     for (int x = 0; x < 640; x++) ASSERT_EQ(BackBufferPixel(x, 300), x <= b ? FarPlainB : FarPlainA) << x;
+  }
+}
+
+// Far picture 12: each row one colour of its own.
+uint32_t RowColour(int y) { return 0x400000u | (uint32_t)(y & 0xFF) << 8 | (uint32_t)(y >> 8); }
+
+void WriteRowPictures() {
+  WritePlayScreenPictures();
+  BmpPicture p = MakePicture(640, 480);
+  for (int y = 0; y < 480; y++) FillPictureRect(p, 0, y, 640, 1, RowColour(y));
+  WriteBmpFile("data/graphic/bg/bg012.bmp", p);
+}
+
+void WriteHighCloudPictures() {
+  WritePlayScreenPictures();
+  WriteBmpFile("data/graphic/effect/high_clowd.bmp", PlainPicture(256, 192, 0xFFFFFF));
+}
+
+// A flat stage one screen taller: the view starts on the lower screen
+// (camera y -528, as the flat stage's -16).
+StageDescription TallStage() {
+  StageDescription stage = FlatStage(60);
+  stage.Rows.insert(stage.Rows.begin(), 16, std::string(60, '.'));
+  stage.ViewY = 32 - 512;
+  return stage;
+}
+
+// The current screen's code 801 (far offset 0) and, on the screen above,
+// 802 (the neighbour's offset 128, and the high clouds on); `current` and
+// `above` are the whole codes of the two cells. The neighbour's codes are
+// read on the scroll's first frame, the camera 10 px down already: its row
+// is 16 above the camera's row then.
+void StartUpScroll(int current, int above) {
+  int row = CameraRow(), column = CameraColumn();
+  PutCode(0, row, column, current);
+  LoadBackgroundsForCell(0, 1);
+  SyncAllNeighbourPictures();
+  ASSERT_EQ(Camera.Y, -528);
+  ASSERT_EQ(FarVerticalOffsetOn, 1);
+  ASSERT_EQ(FarVerticalOffset, 0);
+  ASSERT_EQ(BackgroundLayer[0].OriginY, Camera.Y);
+  PutCode(0, -((Camera.Y + 10) / 32) - 16, column, above);
+  ScrollStartCameraX = (int)Camera.X;
+  ScrollStartCameraY = Camera.Y;
+  ScrollStartPlayerX = (int)PlayerRecord.X;
+  ScrollStartPlayerY = (int)PlayerRecord.Y;
+  PlayerRecord.PlayState = 9;
+}
+
+// An up scroll from a far offset of 0 to the neighbour's 128: the offset
+// starts at this screen's 0 and ends at the neighbour's 128, 128 + (512 -
+// bgy) / (512 / (0 - 128)) = 128 + (512 - bgy) / -4, truncated. The camera
+// moves (int)(10.24 k) in k frames: bgy 51 after 5 frames, offset 128 - 115
+// = 13; bgy 102 after 10, offset 128 - 102 = 26. Picture 12 at parallax 1
+// (code digits 10: 1.0, less 1 for a one-screen picture, 0 counted as 1) is
+// read from row bgy + offset at the top of the screen: screen row 300 shows
+// row 51 + 13 + 300 = 364, then 102 + 26 + 300 = 428.
+TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighbours) {
+  SetTraceFixtureWriter(WriteRowPictures);
+  ASSERT_GT(StartTraceStage(TallStage(), 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  ParkPlayerOffScreen();
+  PlayerRecord.Y = StandingY + 512;
+  PlayerRecord.BlinkCounter = 3;
+  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
+  ASSERT_NO_FATAL_FAILURE(StartUpScroll(-(10 * 10000000 + 801 * 1000 + 12), -(802 * 1000 + 12)));
+  int start = Camera.Y;
+  for (int k = 1; k <= 10; k++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(EventCounter, k);
+    if (k == 1) { ASSERT_EQ(FarNeighbourVerticalOffset, 128); }
+    if (k == 5) {
+      ASSERT_EQ(Camera.Y - start, 51);
+      EXPECT_EQ(BackBufferPixel(320, 300), RowColour(364));
+    }
+  }
+  ASSERT_EQ(Camera.Y - start, 102);
+  EXPECT_EQ(BackBufferPixel(320, 300), RowColour(428));
+}
+
+// The high clouds behind the map in the same scroll: their offset vy is
+// 128 + floor((512 - bgy) / -4), and their top at screen y 100 - vy. bgy 51:
+// floor(-115.25) = -116, vy 12, top 88; bgy 102: floor(-102.5) = -103, vy
+// 25, top 75; bgy 256 (25 frames): vy 64, top 36. White at alpha 0.6 over
+// the black of no far picture: 0x999999. Chip sheet 8 loads the clouds.
+TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTheNeighbours) {
+  StageDescription stage = TallStage();
+  stage.ChipSheet = 8;  // the sheet whose stages load the clouds
+  SetTraceFixtureWriter(WriteHighCloudPictures);
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  ParkPlayerOffScreen();
+  PlayerRecord.Y = StandingY + 512;
+  PlayerRecord.BlinkCounter = 3;
+  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
+  ASSERT_NO_FATAL_FAILURE(StartUpScroll(-801000, -802000));
+  int start = Camera.Y;
+  const std::map<int, int> tops = {{5, 88}, {10, 75}, {25, 36}};
+  for (int k = 1; k <= 25; k++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(EventCounter, k);
+    auto top = tops.find(k);
+    if (top == tops.end()) continue;
+    SCOPED_TRACE(k);
+    ASSERT_EQ(HighCloudOn, 1);
+    EXPECT_EQ(Camera.Y - start, k == 5 ? 51 : (k == 10 ? 102 : 256));
+    EXPECT_EQ(BackBufferPixel(320, top->second - 1), 0u);
+    EXPECT_EQ(BackBufferPixel(320, top->second + 1), 0x999999u);
   }
 }
 

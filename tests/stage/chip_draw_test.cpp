@@ -3,6 +3,7 @@
 // floor shutter.
 #include <gtest/gtest.h>
 
+#include "enemy/platforms_water.h"
 #include "frame/draw.h"
 #include "frame/random.h"
 #include "platform/system.h"
@@ -225,6 +226,40 @@ TEST_F(ChipDrawTest, TheBloodWaterFadesInBelowTheFullLevelAndTheFullLevelShowsPl
     EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, CellScreenY(5) + 10), c.Pixel);
   }
   BloodWaterLevel = 0;
+}
+
+constexpr uint32_t ElectrifiedColour = 0xF0F000;
+
+void WriteElectrifiedWaterPictures() {
+  WriteWaterPictures();
+  WriteBmpFile("data/graphic/mapchip/water_erec.bmp", PlainPicture(256, 128, ElectrifiedColour));
+}
+
+// Electrified water: the water surface of stage 11 at (5, 3) over attribute
+// 1023 (an electrified surface) and at (5, 6) over 23. The object 510 far
+// out of the view loads the electrified picture. The electrified cell is
+// drawn as the water cell is, from the electrified picture: 0xF0 at 0.4
+// (alpha 102) is 0x60, so 0x606000; the plain one is 0x20, 0x40, 0xF0 at
+// 102: 0x0C1960. Discharged, (5, 3) is plain water again.
+TEST_F(ChipDrawTest, ElectrifiedWaterIsDrawnFromItsOwnPictureUntilItIsDischarged) {
+  StageDescription stage = FlatStage(60);
+  stage.ChipsOverlay = {{5, 3, -90000}, {5, 6, -90000}};
+  stage.Attributes = {{5, 3, 1023}, {5, 6, 23}};
+  stage.ObjectCells = {{9, 50, 510}};
+  SetTraceFixtureWriter(WriteElectrifiedWaterPictures);
+  ASSERT_GT(StartTraceStage(stage, 11), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_EQ(ChipFamilyPresent[ChipFamilyWater], 1);
+  ParkPlayerOffScreen();
+  PlayerRecord.BlinkCounter = 3;
+  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, CellScreenY(5) + 10), 0x606000u);
+  EXPECT_EQ(BackBufferPixel(CellScreenX(6) + 10, CellScreenY(5) + 10), 0x0C1960u);
+  DischargeWaterChips(3, 5);
+  RunTraceFrame(0);
+  EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, CellScreenY(5) + 10), 0x0C1960u);
+  EXPECT_EQ(BackBufferPixel(CellScreenX(6) + 10, CellScreenY(5) + 10), 0x0C1960u);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"
+#include "play_screen_util.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "stage/game_screen.h"
+#include "stage/stage_load.h"
 
 namespace {
 
@@ -575,6 +580,69 @@ TEST_F(ItemTest, TheEventItemPlaysItsWarpOutAndGivesWeaponEleven) {
   EXPECT_NE(frames[399].StageRunState, 2);  // step 400: the fade-out
   EXPECT_EQ(frames[400].PlayState, 2);  // step 401: the respawn
   EXPECT_EQ(WeaponTable[11].Owned, 1);
+}
+
+// The event item's picture is loaded only by a stage on chip sheet 4 played
+// by the first character; leaving that stage unloads it, its variable keeping
+// the old handle. A run of the second character then meets the item on
+// another sheet: it draws through that stale handle, which names no picture
+// (never one loaded since), so its 64 x 64 cell stays black.
+void WriteEventItemPictures() {
+  WritePlayScreenPictures();
+  WriteBmpFile("data/graphic/system/item_vidir.bmp", PlainPicture(128, 64, 0xF0F0F0));
+}
+
+TEST_F(ItemTest, TheSecondCharactersEventItemAfterASheetFourStageDrawsNothing) {
+  StopTraceStage();
+  StageDescription sheetFour = FlatStage(20);
+  sheetFour.ChipSheet = 4;
+  SetTraceFixtureWriter(WriteEventItemPictures);
+  ASSERT_GT(StartTraceStage(sheetFour, 1), 0);
+  int width = 0, height = 0;
+  ASSERT_EQ(GetImageSize(*StagePicture("system/item_vidir.bmp"), &width, &height), 0);
+  ASSERT_EQ(width, 128);
+  // Esc: back to the logo, the stage's pictures unloaded.
+  int stale = *StagePicture("system/item_vidir.bmp");
+  SetKey(KEY_ESCAPE, true);
+  for (int i = 0; i < 60 && CurrentScene != SceneLogo; i++) RunPasses(1);
+  SetKey(KEY_ESCAPE, false);
+  ASSERT_EQ(CurrentScene, SceneLogo);
+  ASSERT_EQ(*StagePicture("system/item_vidir.bmp"), stale);
+  ASSERT_EQ(GetImageSize(stale, &width, &height), -1);
+
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{10, 12, 30}};
+  ASSERT_EQ(PrepareTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  SwitchCharacterMode(1, 0);
+  SetScene(SceneStagePlay);
+  SeedRandom(1);
+  RuntimeSrand(1);
+  bool control = false;
+  for (int frames = 1; frames <= 400 && !control; frames++) {
+    RunPasses(1);
+    control = StageRunState == 2 && P.PlayState == 0;
+  }
+  ASSERT_TRUE(control);
+  for (int i = 0; i < 60 && ReadyFadeLevel > 0; i++) RunTraceFrame(0);
+  ASSERT_EQ(ReadyFadeLevel, 0.0f);
+  int slot = -1;
+  for (int i = 0; i < ItemTableSize; i++)
+    if (ItemTable[i].FreeFlag == 0 && ItemTable[i].Kind == 30) slot = i;
+  ASSERT_GE(slot, 0);
+  const ItemSlot &it = ItemTable[slot];
+  PlacePlayer(500, StandingY, MoveModeGround);
+  RunTraceFrame(0);
+  ASSERT_GT(it.Lifetime, 0);
+  ASSERT_EQ(it.Hidden, 0);
+  ASSERT_EQ(it.Width, 64);
+  int sx = it.X + (int)Camera.X, sy = it.Y + (int)Camera.Y;
+  ASSERT_GE(sx, 0);
+  ASSERT_LE(sx + 64, 640);
+  int lit = 0;
+  for (int y = sy; y < sy + 64; y++)
+    for (int x = sx; x < sx + 64; x++) lit += (BackBufferPixel(x, y) & 0xFFFFFFu) != 0;
+  EXPECT_EQ(lit, 0);
 }
 
 }  // namespace

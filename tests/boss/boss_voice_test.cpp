@@ -1,0 +1,196 @@
+// Boss voices as a player hears them through the real main loop: which
+// victory voice the bomb, dash, sword and time-stop bosses pick over a
+// fallen player (by the story flag and the rush room, whatever the story
+// mode), and the dash boss's volley and dash voices held back while a voice
+// of its set plays.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "boss/boss_assets.h"
+#include "boss_fight_harness.h"
+#include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "frame/main_loop.h"
+#include "frame/sound.h"
+#include "scene/progress.h"
+#include "scene/talk.h"
+#include "scene/talk_fixture.h"
+#include "stage/boss_event.h"
+#include "stage/player.h"
+#include "stage/stage_globals.h"
+#include "support/trace.h"
+#include "tools/sound_fixtures.h"
+
+namespace {
+
+using namespace boss_harness;
+
+struct VictoryBoss {
+  int Type;
+  int Stage;
+  int VoiceSet;  // the file prefix of its voices
+  int *Voices;   // its voice array
+  int Weapon;    // the weapon whose owned flag is its story flag
+};
+
+const VictoryBoss VictoryBosses[] = {
+    {10300, 3, 3, BossVoices003, 3},
+    {10400, 4, 4, BossVoices004, 2},
+    {10600, 6, 6, BossVoices006, 6},
+    {10700, 7, 7, BossVoices007, 5},
+};
+
+int VoiceSetToWrite = 0;
+
+void WriteVoice(int set, int file, double seconds) {
+  std::filesystem::create_directories("data/voice");
+  char name[64];
+  std::snprintf(name, sizeof name, "data/voice/%03d_%02d.wav", set, file);
+  ASSERT_TRUE(WriteWavFixture(name, 8000, 1, 16, MakeLevelSamples((int)(seconds * 8000), 0.05f)));
+}
+
+// The talk fixtures with one short intro talk per boss, its story-flag
+// variant too, and the four victory voices of the set being met (files 05
+// to 08: entries 4 to 7), three seconds long.
+void WriteVictoryFixtures() {
+  WriteTalkFixtures();
+  std::string script;
+  for (const char *name : {"ツォルネ", "トラウ", "グローラ", "ズィヒテ"}) {
+    script += std::string("*") + name + "ボス前 あ @c @end\n";
+    script += std::string("*") + name + "Bボス前 あ @c @end\n";
+  }
+  WriteFixtureFile("data/scenario/talk.txt", script + TalkScriptText());
+  for (int file = 5; file <= 8; file++) WriteVoice(VoiceSetToWrite, file, 3.0);
+}
+
+// The boss room of the harness; in the rush room a rush-room code (1002) in
+// the event layer, in the view from the first frame, as the rush stage has.
+void StartVictoryRoom(const VictoryBoss &b, bool story, bool rush) {
+  StageDescription stage = FlatStage(20);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    SetCell(stage, r, 19, '#');
+  }
+  stage.ObjectCells = {{9, 12, b.Type}};
+  if (rush) stage.Events0 = {{1, 2, 1002 * 1000}};
+  VoiceSetToWrite = b.VoiceSet;
+  SetTraceFixtureWriter(WriteVictoryFixtures);
+  StoryMode = story ? 1 : 0;
+  ASSERT_GT(StartTraceStage(stage, b.Stage), 0);
+  SetTraceFixtureWriter(nullptr);
+}
+
+bool Playing(const int *voices, int first, int last) {
+  for (int entry = first; entry <= last; entry++)
+    if (IsSoundPlayingNow(voices[entry])) return true;
+  return false;
+}
+
+class BossVoiceTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    BossRushRoom = 0;
+    UnpackProgressFlags(0);
+    LoadBossAssets(-1, 0);
+    EndBossRoom();
+  }
+};
+
+// Story mode x story flag x rush room, for each of the four bosses: the
+// player falls once the fight has begun, and the victory voice is one of
+// entries 6 and 7 exactly when the flag is owned outside the rush room,
+// else one of 4 and 5; story mode plays no part. The progress flags are set
+// as a loaded game sets them (the story-mode bit with the weapon's).
+TEST_F(BossVoiceTest, TheVictoryVoiceFollowsTheStoryFlagOutsideTheRushRoomInAnyMode) {
+  for (const VictoryBoss &b : VictoryBosses) {
+    for (int story = 0; story < 2; story++) {
+      for (int owned = 0; owned < 2; owned++) {
+        for (int rush = 0; rush < 2; rush++) {
+          SCOPED_TRACE(testing::Message() << "boss " << b.Type << " story " << story << " owned " << owned
+                                          << " rush " << rush);
+          ASSERT_NO_FATAL_FAILURE(StartVictoryRoom(b, story == 1, rush == 1));
+          UnpackProgressFlags((owned ? 1 << (b.Weapon - 1) : 0) | (story ? 0x800 : 0));
+          int s = WaitForBossFight(b.Type);
+          ASSERT_GE(s, 0);
+          ASSERT_EQ(GamePhase, 50);
+          ASSERT_EQ(BossRushRoom, rush);
+          ASSERT_EQ(StoryMode, story);
+          ASSERT_FALSE(Playing(b.Voices, 4, 7));
+          PlayerRecord.Life = 0;
+          bool heard = false;
+          for (int frame = 0; frame < 200 && !heard; frame++) {
+            RunTraceFrame(0);
+            heard = Playing(b.Voices, 4, 7);
+          }
+          ASSERT_TRUE(heard);
+          EXPECT_EQ(EnemyTable[s].State, 8);
+          bool flagVoice = owned == 1 && rush == 0;
+          EXPECT_EQ(Playing(b.Voices, 6, 7), flagVoice);
+          EXPECT_EQ(Playing(b.Voices, 4, 5), !flagVoice);
+          BossRushRoom = 0;
+          LoadBossAssets(-1, 0);
+          EndBossRoom();
+        }
+      }
+    }
+  }
+}
+
+double IntroSeconds = 0;
+
+// The dash boss's intro voices (entries 0 to 3) IntroSeconds long (none when
+// 0), its volley and dash voices (entries 13 to 25) a third of a second.
+void WriteDashVoices() {
+  if (IntroSeconds > 0)
+    for (int file = 1; file <= 4; file++) WriteVoice(4, file, IntroSeconds);
+  for (int file = 14; file <= 26; file++) WriteVoice(4, file, 0.33);
+}
+
+// The volleys' and the dashes' voices play in voice group 4, the dash boss's
+// set: while its intro voice (thirty seconds) still plays, none of them
+// starts in 600 frames of the fight (the player standing on the boss's
+// floor, so volleys and dashes both come); with no intro voice some do.
+TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPlays) {
+  struct Case {
+    double Intro;
+    bool FightVoices;
+  };
+  for (Case c : {Case{30.0, false}, Case{0.0, true}}) {
+    SCOPED_TRACE(c.Intro);
+    IntroSeconds = c.Intro;
+    StageDescription stage = FlatStage(20);
+    for (int r = 0; r < 12; r++) {
+      SetCell(stage, r, 0, '#');
+      SetCell(stage, r, 19, '#');
+    }
+    stage.ObjectCells = {{9, 12, 10400}};
+    SetTraceFixtureWriter(WriteDashVoices);
+    ASSERT_GT(StartTraceStage(stage, 4), 0);
+    SetTraceFixtureWriter(nullptr);
+    int s = WaitForBossFight(10400);
+    ASSERT_GE(s, 0);
+    bool introHeard = Playing(BossVoices004, 0, 3);
+    EXPECT_EQ(introHeard, c.Intro > 0);
+    int heard = 0;
+    std::vector<int> states;
+    for (int frame = 0; frame < 600; frame++) {
+      PlayerRecord.Life = 28;
+      RunTraceFrame(0);
+      heard += Playing(BossVoices004, 13, 25);
+      int state = EnemyTable[s].State;
+      if (states.empty() || states.back() != state) states.push_back(state);
+      if (c.Intro > 0) { ASSERT_TRUE(Playing(BossVoices004, 0, 3)) << frame; }
+    }
+    EXPECT_TRUE(Contains(states, 2));
+    EXPECT_TRUE(Contains(states, 5));
+    EXPECT_EQ(heard > 0, c.FightVoices) << heard;
+    LoadBossAssets(-1, 0);
+    EndBossRoom();
+  }
+}
+
+}  // namespace
