@@ -292,7 +292,8 @@ TEST_F(WeaponsFiveToEightTest, TheTimeStopAndTheStormEndWhenTheShotsAreClearedAf
   uint32_t n = RandomDrawCount - draws;
   int sparklesAfter = 0;
   for (const EffectSlot &e : EffectTable) sparklesAfter += e.FreeFlag == 0 && e.Kind == 70;
-  EXPECT_TRUE(n == 1 || n == 4) << n;
+  // The roll, and a (2), y (480), x (640) when it places a sparkle.
+  EXPECT_EQ(n, sparklesAfter > sparkles ? 4u : 1u);
   EXPECT_EQ(sparklesAfter - sparkles, n == 4 ? 1 : 0);
   EXPECT_FLOAT_EQ(T[0].Alpha, stopAlpha + 0.02f);
   EXPECT_FLOAT_EQ(T[1].Alpha, stormAlpha + 0.025f);
