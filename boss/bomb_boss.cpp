@@ -59,24 +59,10 @@ static void RequestIntroTalk() {
   IntroTalkFlag = 0;
 }
 
-// State 6: the fall (through the ceiling until 64 pixels into the view), the
-// landing and eight frames of crouch; SubCounter counts from the landing.
+// State 6: the fall and the landing crouch; the intro takes over on the
+// crouch's eighth frame.
 static void BombBossDrop(int slot) {
-  EnemySlot &e = EnemyTable[slot];
-  if (e.SubCounter == 0 && e.SpeedY != 0) {
-    e.Carried = e.Y + Camera.Y > 63 ? 1 : 0;
-    return;
-  }
-  if (e.SubCounter == 0) {
-    SpawnEnemyCentreEffect(slot);
-    PlaySoundEffect(&SoundClearWarp, -1.0f, -1);
-  }
-  if (e.SubCounter < 8) {
-    e.Frame = e.SubCounter / 4 + 1;
-    e.SubCounter++;
-    return;
-  }
-  e.SubCounter = 0;
+  if (!StepBossDropLanding(slot)) return;
   SetEnemyState(slot, 400);
   SetEnemyPose(slot, 0, 0);
   RequestIntroTalk();

@@ -698,7 +698,7 @@ static void StepPiece(int slot, const PieceRecord &p, const EnemySlot &machine) 
     e.StateTimer++;
   } else if (p.Type == 12150 && e.State == 6) {
     e.StateTimer++;
-    if (e.StateTimer > 50) {
+    if (e.StateTimer >= 50) {
       e.Height++;
       e.Y = machine.Y + 170 - e.Height;
       SyncEnemyY(slot);

@@ -515,7 +515,8 @@ static void BouncePendant(int slot) {
     if (e.SpeedY > 10) e.SpeedY = 10;
   }
   if (e.Y + e.Height + e.SpeedY + Camera.Y > 400) {
-    PlaceActor(slot, e.X, ScreenToWorldY(400 - e.Height));
+    e.Y = ScreenToWorldY(400 - e.Height);  // lands on the line: only its height is set, x keeps its fraction
+    SyncEnemyY(slot);
     e.SpeedX = 0;
     e.SpeedY = 0;
     e.LingerFrames++;

@@ -352,7 +352,7 @@ static int UpdateRoomLady(int slot) {
       break;
     case 7: e.Facing = 1 - e.Facing; break;
     case 13:
-      if (t % 40 == 39) {
+      if (t % 40 == 0) {
         PlaceActor(slot, e.X + 6, e.Y);
         P.X += 6;
       }

@@ -53,8 +53,8 @@ static bool AboveView(const EnemySlot &e) { return e.Y + e.Height + Camera.Y < 0
 // ==== the visitors' drop and the warp-away they share with the boss =============
 
 // The drop from above (through the ceiling until 64 pixels into the view),
-// the landing and its eight crouch frames, counted in SubCounter. 1 once
-// the crouch is over.
+// the landing and its eight crouch frames, counted in SubCounter. 1 on the
+// eighth crouch frame, whose caller hands over in that same frame.
 int StepBossDropLanding(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.SubCounter == 0 && e.SpeedY != 0) {
@@ -65,11 +65,8 @@ int StepBossDropLanding(int slot) {
     SpawnEnemyCentreEffect(slot);
     PlaySoundEffect(&SoundClearWarp, -1.0f, -1);
   }
-  if (e.SubCounter < 8) {
-    e.Frame = e.SubCounter / 4 + 1;
-    e.SubCounter++;
-    return 0;
-  }
+  e.Frame = e.SubCounter / 4 + 1;
+  if (++e.SubCounter < 8) return 0;
   e.SubCounter = 0;
   return 1;
 }

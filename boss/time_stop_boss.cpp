@@ -172,7 +172,7 @@ static void TimeStopStand(int slot) {
 }
 
 // State 5: the walk; once stopped the timer holds and SubCounter counts 14
-// turning frames.
+// turning frames, the knife fan taking over at the end of the 14th.
 static void TimeStopWalk(int slot) {
   EnemySlot &e = EnemyTable[slot];
   int t = e.StateTimer;
@@ -183,11 +183,8 @@ static void TimeStopWalk(int slot) {
   if (e.SpeedX != 0) return;
   BossTimerHeld = true;
   if (e.SubCounter == 0) FacePlayer(slot);
-  if (e.SubCounter < 14) {
-    SetEnemyPose(slot, 4, (e.SubCounter / 5) % 3);
-    e.SubCounter++;
-    return;
-  }
+  SetEnemyPose(slot, 4, (e.SubCounter / 5) % 3);
+  if (++e.SubCounter < 14) return;
   SetEnemyPose(slot, 4, 2);
   e.SubCounter = 0;
   SetEnemyState(slot, 2);

@@ -328,14 +328,9 @@ static void WarpBossStates(int slot) {
         SetEnemyState(slot, 10);
       }
       return;
-    case 10:
-      if (!FoughtToVictory(slot)) WarpBossVanish(slot, true);
-      return;
-    case 5:
-      if (!FoughtToVictory(slot)) WarpBossTravel(slot);
-      return;
+    case 10: WarpBossVanish(slot, true); return;  // the vanish, travel and reappearance do not look at the player
+    case 5: WarpBossTravel(slot); return;
     case 11:
-      if (FoughtToVictory(slot)) return;
       if (WarpBossReappear(slot)) {
         SetEnemyState(slot, 2);
         SetEnemyReactions(slot, 3);

@@ -338,6 +338,7 @@ static void ClearPerLifeControls(PlayerRecordData &p) {
   p.InputLocked = 0;
   p.ChargeKeep = 0;
   TalkState = 0;
+  TalkCounter = 0;
   p.WeaponIndex = 0;
   p.AppliedWeapon = 0;
   p.HoldTimer = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "boss/event_actors.h"
 #include "enemy/enemy_slot.h"
@@ -127,6 +128,30 @@ TEST_F(EventActorTest, ThePendantSpinsBouncesAndRestsAfterItsSixthLanding) {
   EXPECT_EQ(e.FreeFlag, 2);
 }
 
+// The pendant lands on the line y only: its x keeps the fraction the
+// rebounds (-0.75, -0.5625, ...) gave it. On each landing frame the speeds
+// are 0 before the move, so PreciseX stays what it was before that frame.
+TEST_F(EventActorTest, ThePendantLandsByItsHeightOnlyAndKeepsItsFractionalX) {
+  int s = SpawnEnemy(-1, 16051, 300, 100, 0, 3);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  Update(s);  // set-up
+  int landings = 0, fractional = 0;
+  for (int frames = 0; frames < 2000 && e.State == 1; frames++) {
+    double before = e.PreciseX;
+    Update(s);
+    if (e.LingerFrames != landings) {
+      landings = e.LingerFrames;
+      EXPECT_EQ(e.PreciseX, before) << landings;
+      EXPECT_EQ(e.X, (int)before) << landings;
+      EXPECT_EQ(e.Y + e.Height + (int)Camera.Y, 400) << landings;
+      fractional += before != std::trunc(before);
+    }
+  }
+  EXPECT_EQ(landings, 6);
+  EXPECT_GE(fractional, 1);
+}
+
 // State 2 of 16000 leaves only when the view's next position is a multiple
 // of 32: from camera x -37.5 at speed 1, on the 27th frame (-63.5 - 1 = -64.5).
 TEST_F(EventActorTest, TheBridgeDirectorWaitsForTheViewToReachAThirtyTwoPixelStep) {
@@ -247,6 +272,42 @@ TEST_F(EventActorTest, TheRoomDirectorPlacesItsCandlesAndWaitsOnTheTalk) {
   CloseTalk();
   Update(d);
   EXPECT_EQ(e.StateTimer, 191);
+}
+
+// The room's lady in the director's sequence 13: "every 40th frame" she and
+// the player step 6 pixels right, counted from her timer 0: on her timers 0,
+// 40 and 80 (+18 each) before the director moves on at its timer 101.
+TEST_F(EventActorTest, TheLadyAndThePlayerStepRightOnHerTimers0And40And80) {
+  int d = SpawnEnemy(-1, 17000, 0, 0, 0, 5);
+  Update(d);
+  int lady = -1;
+  for (int i = 0; i < EnemyTableSize; i++)
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 17050) lady = i;
+  ASSERT_GE(lady, 0);
+  Update(lady);  // her set-up
+  const EnemySlot &l = EnemyTable[lady];
+  SetEnemyState(d, 4);  // the step before the sequence's 13
+  int ladyX = l.X;
+  double playerX = P.X;
+  std::vector<int> stepTimers;
+  int frames13 = 0;
+  for (int frame = 0; frame < 200; frame++) {
+    Update(d);
+    int x = l.X;
+    Update(lady);
+    if (l.State != 13) {
+      if (frames13 > 0) break;
+      continue;
+    }
+    frames13++;
+    if (l.X != x) {
+      EXPECT_EQ(l.X, x + 6);
+      stepTimers.push_back(l.StateTimer - 1);  // the timer of the step, counted after it
+    }
+  }
+  EXPECT_EQ(stepTimers, (std::vector<int>{0, 40, 80}));
+  EXPECT_EQ(l.X, ladyX + 18);
+  EXPECT_EQ(P.X, playerX + 18);
 }
 
 // State 501 of 17000: once the talk is over the screen fades to black, the

@@ -556,7 +556,7 @@ TEST_F(FinalMachineTest, ThePiecesRideTheSecondStageAndAnimate) {
     EXPECT_EQ(piece.MovesInWorldStop, 1);
   }
   const EnemySlot &grown = EnemyTable[FindType(12150)];
-  EXPECT_EQ(grown.State, 1);  // grown 96 high 50 + 96 frames after its set-up
+  EXPECT_EQ(grown.State, 1);  // grown 96 high on its 145th frame after its set-up
   EXPECT_EQ(grown.Height, 96);
   EXPECT_EQ(grown.ExtraOffsetY, -1);
   // The light's frame: up by one every third frame from 60 to 80 of 200, down from 138 to 158.
@@ -583,6 +583,29 @@ TEST_F(FinalMachineTest, ThePiecesRideTheSecondStageAndAnimate) {
     return false;
   }, 400, 0));
   EXPECT_EQ(checked, 401);
+}
+
+// The second stage's growing piece (12150): set up 0 high in state 6; "after
+// 50 frames it grows" one pixel a frame: 0 high through its 49th frame, 1 on
+// its 50th, 96 on its 145th, when it takes state 1 with ExtraOffsetY 95 - 96.
+TEST_F(FinalMachineTest, TheGrowingPieceStartsOnItsFiftiethFrameAndIsGrownOnIts145th) {
+  Start(0);
+  int m = RunToFirstStageFight();
+  ASSERT_GE(m, 0);
+  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(RunUntil([] { return FindType(12150) >= 0 && EnemyTable[FindType(12150)].State == 6; }, 3000, 0));
+  const EnemySlot &piece = EnemyTable[FindType(12150)];
+  ASSERT_EQ(piece.StateTimer, 0);
+  ASSERT_EQ(piece.Height, 0);
+  for (int k = 1; k <= 144; k++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(piece.State, 6) << k;
+    ASSERT_EQ(piece.Height, k < 50 ? 0 : k - 49) << k;
+  }
+  RunTraceFrame(0);  // the 145th frame
+  EXPECT_EQ(piece.Height, 96);
+  EXPECT_EQ(piece.State, 1);
+  EXPECT_EQ(piece.ExtraOffsetY, -1);
 }
 
 TEST_F(FinalMachineTest, TheCurtainCoversTheViewUntilItFalls) {

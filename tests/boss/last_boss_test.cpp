@@ -34,6 +34,8 @@
 #include "support/headless.h"
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
+#include "tools/sound_fixtures.h"
+#include "platform/sound.h"
 
 #include "boss_fight_harness.h"
 
@@ -250,6 +252,42 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
   EXPECT_EQ(e.HistoryIndex, 0);
   EXPECT_EQ(e.State, 10);
   EXPECT_EQ(FinalBackdropFlag, 1);
+}
+
+// The winged form's edge beams (state 37) play "lightning.wav" bare at timer
+// 20: centred (pan 0), wherever the boss stands. A pan marker on the sound
+// is replaced only in the frame it plays. A hit of 14 brings the pinch.
+void WriteLastBossFixturesWithLightning() {
+  WriteLastBossFixtures();
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/lightning.wav", 8000, 1, 16, MakeLevelSamples(800, 0.05f));
+}
+
+TEST_F(LastBossTest, TheEdgeBeamsLightningIsHeardCentred) {
+  SetTraceFixtureWriter(WriteLastBossFixturesWithLightning);
+  ASSERT_GT(StartTraceStage(LastBossStage(), 17), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_TRUE(Run([] { return FindType(12500) >= 0 && EnemyTable[FindType(12500)].State != 0; }, 200, KeyRightBit));
+  boss = FindType(12500);
+  EnemySlot &e = EnemyTable[boss];
+  ASSERT_NO_FATAL_FAILURE(ToTheFight());
+  int lightning = *StageSound("lightning.wav");
+  ASSERT_NE(lightning, -1);
+  ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
+  Hit(14);
+  std::vector<int> pans;
+  int centre = 320;
+  for (int frame = 0; frame < 20000 && pans.size() < 2; frame++) {
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    bool beams = e.State == 37 && e.StateTimer == 20;
+    SetSoundPan(7777, lightning);
+    RunTraceFrame(0);
+    if (!beams) continue;
+    pans.push_back(GetSoundPan(lightning));
+    centre = e.X + e.Width / 2 + (int)Camera.X;
+  }
+  EXPECT_EQ(pans, (std::vector<int>{0, 0}));
+  EXPECT_NE(centre, 320);
 }
 
 // ---- the defeat to scene 20 ---------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 #include "boss/ending_actors.h"
 #include "enemy/enemy_slot.h"
@@ -13,6 +15,8 @@
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/replay.h"
+#include "frame/sound.h"
+#include "platform/sound.h"
 #include "shots/effect.h"
 #include "scene/talk.h"
 #include "scene_test_util.h"
@@ -20,6 +24,7 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -574,6 +579,41 @@ TEST_F(EndingTest, TheCastlesSpeckStartsCentredAtItsPlace) {
 // pose 7 while waiting off screen (state 1) and falling (state 2), frames 1
 // then 2 of pose 7 for four frames each on landing (state 6), then the
 // ending sheet.
+// Her landing at the castle (15050's state 6) plays "clear_warp.wav" bare:
+// centred (pan 0), wherever she stands. A pan marker on the sound is replaced
+// only in the frame it plays.
+TEST_F(EndingTest, TheSecondCharactersLandingAtTheCastleIsHeardCentred) {
+  StopHeadlessGame();
+  PrepareHeadless();
+  WriteEndingFixtures();
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/clear_warp.wav", 8000, 1, 16, MakeLevelSamples(800, 0.05f)));
+  ASSERT_EQ(StartPreparedGame(), 0);
+  RunPasses(1);
+  StoryMode = 0;
+  ASSERT_NE(SoundClearWarp, -1);
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+  SetScene(SceneCastleCollapse);
+  RunHeld({});
+  int she = Slot(15050);
+  ASSERT_GE(she, 0);
+  const EnemySlot &e = EnemyTable[she];
+  std::vector<int> pans;
+  int centre = 0;
+  for (int frames = 0; frames < 2000 && e.State != 22 && CurrentScene == SceneCastleCollapse; frames++) {
+    SetSoundPan(7777, SoundClearWarp);
+    // Sixteen blocks a frame while the view drifts and she waits off screen.
+    RunHeld(e.State <= 1 && Camera.X < 200 ? std::vector<int>{KEY_X} : std::vector<int>{});
+    if (GetSoundPan(SoundClearWarp) == 7777) continue;
+    pans.push_back(GetSoundPan(SoundClearWarp));
+    EXPECT_EQ(e.State, 6);
+    centre = e.X + e.Width / 2 + (int)Camera.X;
+  }
+  EXPECT_EQ(e.State, 22);
+  EXPECT_EQ(pans, std::vector<int>{0});
+  EXPECT_NE(centre, 320);  // she does not stand at the middle
+}
+
 TEST_F(EndingTest, TheSecondCharacterFallsIntoTheCastleInHerOwnSheet) {
   WriteBmpFile("data/graphic/player/dudiri.bmp", MakeCellSheet(288, 960, 96, 96));
   WriteSolidPicture("data/graphic/player/dudiri_ed.bmp", 384, 384, 0x30C060);

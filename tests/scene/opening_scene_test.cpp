@@ -12,6 +12,7 @@
 #include "frame/music.h"
 #include "frame/pacing.h"
 #include "frame/random.h"
+#include "frame/sound.h"
 #include "platform/sound.h"
 #include "scene/opening_scene.h"
 #include "scene/talk.h"
@@ -301,6 +302,41 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
   RunHeld({}, 2);
   EXPECT_EQ(CurrentScene, SceneStagePlay);
   EXPECT_EQ(StageNumber, 1);
+}
+
+// The room opening: the lady's shot hits the player in the director's state
+// 2 and the puppet's hurt (state 9) plays "damage.wav" at the player. The
+// puppet walked in from x -96 (-PlayerWidth) at 1 px a frame for the 140
+// frames of state 22 before its stand (timer 140), to x 44 with the view at
+// 0; standing since, its centre is at screen x 44 + 48 = 92: pan 92 - 320 =
+// -228. A pan marker on the sound is replaced only in the frame it plays.
+TEST_F(OpeningTest, TheRoomPuppetsHurtSoundIsHeardAtThePlayer) {
+  StopHeadlessGame();
+  PrepareHeadless();
+  WriteOpeningFixtures();
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/damage.wav", 8000, 1, 16, MakeLevelSamples(800, 0.05f)));
+  ASSERT_EQ(StartPreparedGame(), 0);
+  RunPasses(1);
+  StoryMode = 0;
+  CharacterMode = 1;
+  ASSERT_NE(SoundDamage, -1);
+  SetScene(SceneOpening);
+  RunHeld({});
+  int director = Slot(17000);
+  ASSERT_GE(director, 0);
+  std::vector<int> pans;
+  for (int frames = 0; CurrentScene == SceneOpening && frames < 3000 && pans.empty(); frames++) {
+    const EnemySlot &d = EnemyTable[director];
+    SetSoundPan(7777, SoundDamage);
+    RunHeld({});
+    if (GetSoundPan(SoundDamage) != 7777) pans.push_back(GetSoundPan(SoundDamage));
+    if (!pans.empty()) {
+      EXPECT_EQ(d.State, 2);
+      EXPECT_EQ(PlayerRecord.Pose, 6);
+    }
+  }
+  EXPECT_EQ(pans, std::vector<int>{-228});
 }
 
 // Two runs from the same seeds give the same frames: the view, the player,

@@ -6,6 +6,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "frame/replay.h"
+#include "scene/talk.h"
 #include "stage/background_layers.h"
 #include "stage/item.h"
 #include "stage/stage_frame.h"
@@ -148,6 +149,19 @@ TEST_F(RunResetTest, RespawnPlacesThePlayerAndCameraAtTheStartView) {
   EXPECT_EQ(4, p.Coins);
   EXPECT_EQ(1, BossHoldSwitch);
   EXPECT_EQ(-1, BossSlotIndex);
+}
+
+// A life lost in the middle of a talk: the respawn puts both of the talk
+// window's state values back to 0, its state and its frame counter.
+TEST_F(RunResetTest, RespawnClearsTheTalkWindowsStateAndCounter) {
+  StageDescription stage;
+  stage.Rows.assign(20, std::string(60, '.'));
+  ASSERT_EQ(0, WriteAndLoadStage(stage));
+  TalkState = 104;
+  TalkCounter = 37;
+  ResetForRespawn();
+  EXPECT_EQ(0, TalkState);
+  EXPECT_EQ(0, TalkCounter);
 }
 
 TEST_F(RunResetTest, RespawnKeepsMapItemsOnTheirCellsAndFreesTheRest) {
