@@ -27,14 +27,18 @@ ShotSlot *const T = PlayerShotTable;
 
 class WeaponsFiveToEightTest : public ::testing::Test {
  protected:
+  // Every weapon owned from the start, as a restored game with all of them
+  // starts; the stage start fills their energy.
   void SetUp() override {
+    SetTraceProgress(0x7FF);
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
+    SetTraceProgress(-1);
+    for (int w = 1; w < 12; w++) {
+      ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
+      ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
+    }
     FreeAllPlayerShots();
     PlaceStandingPlayer();
-    for (int w = 0; w < 12; w++) {
-      WeaponTable[w].Energy = 28;
-      WeaponTable[w].Owned = 1;
-    }
   }
   void TearDown() override { StopTraceStage(); }
   // One update of every live shot in slot order, then the sweep of flagged ones.
@@ -199,9 +203,9 @@ TEST_F(WeaponsFiveToEightTest, TheTimeStopDrainsAThirdEveryNineFramesHoldsTheFre
   // met through the main loop in TimeStopFadeTest below.
 }
 
-// The stop through the main loop, with weapon 6 owned (as a weapon get
-// before this stage leaves it) and chosen with the weapon button, and the
-// energy left from earlier use: one Shot press, then the frames that end
+// The stop through the main loop, with weapon 6 owned from the start (as a
+// restored game has it) and chosen with the weapon button, and the energy
+// left from earlier use: one Shot press, then the frames that end
 // with the world stopped. Alpha steps by the double 0.02 and is kept as a
 // float. The thirds go at Timer 8, 17, 26, 35, ...; the fade-out starts on
 // the frame whose third leaves less than a third. Energy 0.5: the set-up
@@ -223,10 +227,11 @@ class TimeStopFadeTest : public ::testing::TestWithParam<TimeStopFadeCase> {
 
 TEST_P(TimeStopFadeTest, OneShotPressStopsTheWorldForTheFramesItsEnergyBuys) {
   const TimeStopFadeCase &c = GetParam();
+  SetTraceProgress(1 << 5);
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
+  SetTraceProgress(-1);
   PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
-  WeaponTable[6].Owned = 1;
   RunTraceFrame(KeyWeaponRightBit);
   RunTraceFrame(0);
   ASSERT_EQ(P.WeaponIndex, 6);

@@ -10,6 +10,7 @@
 #include "frame/main_loop.h"
 #include "frame/random.h"
 #include "platform/system.h"
+#include "scene/progress.h"
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
@@ -181,9 +182,11 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
 
 static void (*TraceFixtureWriter)() = nullptr;
 static int TraceCharacterMode = 0;
+static int TraceProgress = -1;
 
 void SetTraceFixtureWriter(void (*writer)()) { TraceFixtureWriter = writer; }
 void SetTraceCharacterMode(int mode) { TraceCharacterMode = mode; }
+void SetTraceProgress(int progress) { TraceProgress = progress; }
 
 int PrepareTraceStage(const StageDescription &stage, int number) {
   StopTraceStage();
@@ -197,6 +200,7 @@ int PrepareTraceStage(const StageDescription &stage, int number) {
   if (CharacterMode != TraceCharacterMode) SwitchCharacterMode(TraceCharacterMode, CharacterMode);
   ResetWeaponTable();
   ResetNewGame();
+  if (TraceProgress >= 0) UnpackProgressFlags(TraceProgress);
   StageNumber = number;
   ResetStageRun();
   PlayerRecord.PlayState = 2;
