@@ -62,13 +62,12 @@ class OpeningTest : public ::testing::Test {
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
     StoryMode = 0;
-    CharacterMode = 0;
+    if (CharacterMode != 0) SwitchCharacterMode(0, CharacterMode);
   }
   void TearDown() override {
     ReleaseAllKeys();
     SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
-    CharacterMode = 0;
   }
   int Slot(int type) {
     for (int i = 0; i < EnemyTableSize; i++) {
@@ -319,7 +318,7 @@ TEST_F(OpeningTest, TheRoomPuppetsHurtSoundIsHeardAtThePlayer) {
   ASSERT_EQ(StartPreparedGame(), 0);
   RunPasses(1);
   StoryMode = 0;
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
   ASSERT_NE(SoundDamage, -1);
   SetScene(SceneOpening);
   RunHeld({});
