@@ -80,6 +80,7 @@ TEST_F(ControlTest, InTheAirFullWalkingSpeedComesOnTheSecondFrame) {
 
 TEST_F(ControlTest, AHeldJumpRisesAtTwelveAndGravityTurnsItOnTheNineteenthFrame) {
   StartStanding(200);
+  SeedRandom(1);  // reseeded as a stage block start reseeds: the first draw is 82
   uint32_t drawsBefore = CaptureTraceFrame().RandomDraws;
   std::vector<TraceFrame> frames = RunTraceHeld(KeyJumpBit, 21);
   EXPECT_EQ(frames[0].SpeedY, -12);
@@ -90,9 +91,9 @@ TEST_F(ControlTest, AHeldJumpRisesAtTwelveAndGravityTurnsItOnTheNineteenthFrame)
   EXPECT_LT(frames[18].SpeedY, 0);
   EXPECT_GT(frames[19].SpeedY, 0);
   EXPECT_NEAR(frames[19].SpeedY, -12 + 19 * 0.65, 1e-9);
-  // The jump's voice roll draws on the jump frame only (JumpVoiceTest below
-  // pins its one or two draws from known seeds).
-  EXPECT_GT(frames[0].RandomDraws, drawsBefore);
+  // The jump's voice roll: 82 is not below 20, one draw and no voice (the
+  // voice's case is in JumpVoiceTest below); no draw after the jump frame.
+  EXPECT_EQ(frames[0].RandomDraws - drawsBefore, 1u);
   EXPECT_EQ(frames.back().RandomDraws, frames[0].RandomDraws);
 }
 
