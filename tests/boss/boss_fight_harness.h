@@ -107,7 +107,7 @@ inline void StartBossRoomWithFixtures(int bossType, int stageNumber, bool story,
 }
 
 // The room of StartBossRoom played by the second character (CharacterMode
-// 1, switched to after the run reset, before the stage is entered), the
+// 1, switched to before the new-game reset as the title switches it), the
 // boss at map row `row`; `fixtures` (talks and pictures) is written in both
 // modes; `edit`, when given, changes the room before it is written.
 inline void StartSecondCharacterBossRoom(int bossType, int stageNumber, bool story, void (*fixtures)(),
@@ -122,10 +122,11 @@ inline void StartSecondCharacterBossRoom(int bossType, int stageNumber, bool sto
   if (edit != nullptr) edit(stage);
   SetTraceFixtureWriter(fixtures);
   StoryMode = story ? 1 : 0;
+  SetTraceCharacterMode(1);
   ASSERT_EQ(PrepareTraceStage(stage, stageNumber), 0);
+  SetTraceCharacterMode(0);
   SetTraceFixtureWriter(nullptr);
   StoryMode = story ? 1 : 0;
-  SwitchCharacterMode(1, 0);
   SetScene(SceneStagePlay);
   SeedRandom(1);
   RuntimeSrand(1);

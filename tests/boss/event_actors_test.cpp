@@ -74,9 +74,10 @@ TEST_F(EventActorTest, ThePendantSpinsBouncesAndRestsAfterItsSixthLanding) {
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
   uint32_t before = RandomDrawCount;
-  Update(s);  // set-up: count 0 draws
+  int effects0 = LiveEffectsOfKind(502);
+  Update(s);  // set-up: count 0 draws, the roll and, when it glints, two more
   uint32_t d0 = RandomDrawCount - before;
-  EXPECT_TRUE(d0 == 1 || d0 == 3);
+  EXPECT_EQ(d0, LiveEffectsOfKind(502) > effects0 ? 3u : 1u);
   EXPECT_EQ(e.SpeedX, -1);
   float angle = 0;
   int landings = 0, frames = 0;
@@ -89,8 +90,9 @@ TEST_F(EventActorTest, ThePendantSpinsBouncesAndRestsAfterItsSixthLanding) {
     frames++;
     uint32_t d = RandomDrawCount - before;
     if (count % 30 == 0) {
-      ASSERT_TRUE(d == 1 || d == 3) << count;
-      EXPECT_EQ(LiveEffectsOfKind(502) - effects, d == 3 ? 1 : 0);
+      int glints = LiveEffectsOfKind(502) - effects;
+      ASSERT_EQ(d, glints == 1 ? 3u : 1u) << count;
+      EXPECT_LE(glints, 1) << count;
     } else {
       ASSERT_EQ(d, 0u) << count;
     }

@@ -192,7 +192,19 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
   }
   // The seventh core stays in its slot, and the controller is beaten.
   EXPECT_GE(FindType(11416), 0);
-  ASSERT_TRUE(RunUntil([&] { return c.LingerCounter == 9; }, 600, 0));
+  // The ending's first frame ran in the frame after the last hit (state 9,
+  // its timer 0); after 50 more frames (the 51st call) FinishBossFight, the
+  // glass sound and LingerCounter 9.
+  EXPECT_EQ(c.State, 9);
+  EXPECT_EQ(c.StateTimer, 0);
+  int ending = 0;
+  while (c.LingerCounter != 9 && ending < 600) {
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+    ending++;
+  }
+  EXPECT_EQ(ending, 50);
+  EXPECT_EQ(GamePhase, 100);
   EXPECT_EQ(c.HitPoints <= 0, true);
 }
 

@@ -23,6 +23,7 @@
 #include "enemy/enemy_update.h"
 #include "frame/registry.h"
 #include "frame/random.h"
+#include "platform/graphics.h"
 #include "platform/system.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
@@ -30,6 +31,7 @@
 #include "stage/background_layers.h"
 #include "stage/boss_event.h"
 #include "stage/stage_globals.h"
+#include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
@@ -139,6 +141,7 @@ void WritePartsPictures() {
   WriteBmpFile("data/graphic/mapchip/shutter_devil.bmp", MakePicture(32, 256, 0x808080u));
   WriteBmpFile("data/graphic/bg/bg934.bmp", MakePicture(640, 480, 0x102030u));
   WriteBmpFile("data/graphic/bg/bg934_cruel.bmp", MakePicture(640, 480, 0x301020u));
+  WriteBmpFile("data/graphic/bg/bg467_cruel.bmp", MakePicture(640, 480, 0x203010u));
 }
 
 void WritePartsFixtures() {
@@ -155,6 +158,21 @@ StageDescription PartsRoom() {
   for (int r = 0; r < 12; r++) SetCell(stage, r, 19, '#');
   stage.ObjectCells = {{9, 12, 11500}};
   stage.ChipSheet = 15;  // the sheet whose extras are the shutter and the falling-block sound
+  return stage;
+}
+
+// The same room as the second screen of a stage, entered by a scroll from
+// the first. The room's screen carries background event 560 (no picture of
+// its own): the end of the scroll into it loads bg934_cruel as the far
+// picture and holds bg934 in the front layer's neighbour.
+StageDescription PartsRoomBehindAScreen() {
+  StageDescription stage = FlatStage(40);
+  for (int c = 20; c < 40; c++) SetCell(stage, 0, c, '#');
+  for (int r = 0; r < 12; r++) SetCell(stage, r, 39, '#');
+  stage.ObjectCells = {{9, 32, 11500}};
+  stage.Events0 = {{0, 20, -560000}};
+  SetCell(stage, 0, 19, '+');  // a camera stop: the first screen's view stays at x 0 to 639
+  stage.ChipSheet = 15;
   return stage;
 }
 
@@ -181,6 +199,17 @@ class PartsBossTest : public ::testing::Test {
     StoryMode = (uint8_t)story;
     PlacePlayer(playerX - Camera.X, 384 - 96 - Camera.Y + 32 - 32, MoveModeGround);
     ASSERT_TRUE(RunUntilAlive([] { return FindType(11500) >= 0 && EnemyTable[FindType(11500)].State != 0; }, 50, 0));
+    body = FindType(11500);
+  }
+  // The room entered by a scroll: the player walks right from the stage's
+  // start until the scroll is over and the body has set itself up, then
+  // lets go of the key.
+  void StartByScroll() {
+    SetTraceFixtureWriter(WritePartsFixtures);
+    ASSERT_GT(StartTraceStage(PartsRoomBehindAScreen(), 15), 0);
+    ASSERT_TRUE(RunUntilAlive(
+        [] { return FindType(11500) >= 0 && EnemyTable[FindType(11500)].State != 0 && PlayerRecord.PlayState == 0; },
+        400, KeyRightBit));
     body = FindType(11500);
   }
   // Runs to the first frame of the fight phase (the parts spawned).
@@ -240,7 +269,7 @@ TEST(PartsBossGrid, UpsideDownTheSilhouetteKeepsItsShape) {
 // ---- the entrance ----------------------------------------------------------------------
 
 TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
-  Start(0, -20);  // box left at view x 14
+  StartByScroll();
   EnemySlot &e = EnemyTable[body];
   EXPECT_EQ(e.HitPoints, 28);
   EXPECT_EQ(e.Frame, -1);
@@ -248,11 +277,13 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   EXPECT_EQ(e.HistoryIndex, 1);
   EXPECT_EQ(CameraLock, 1);
   EXPECT_EQ(BossSlotIndex, body);
-  // The pair as the room's background event (560) loads it.
-  LoadGraphic("data/graphic/bg/bg934_cruel.bmp", &BackgroundLayer[BackgroundFar].Graphic);
-  LoadGraphic("data/graphic/bg/bg934.bmp", &BackgroundLayer[BackgroundFront].NeighbourGraphic);
+  // The pair as the room's background event (560) loaded it.
   int before = BackgroundLayer[BackgroundFar].Graphic, plain = BackgroundLayer[BackgroundFront].NeighbourGraphic;
   ASSERT_NE(before, plain);
+  ASSERT_NE(GetImagePixels(before, nullptr, nullptr), nullptr);
+  ASSERT_NE(GetImagePixels(plain, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetImagePixels(before, nullptr, nullptr)[0] & 0xFFFFFFu, 0x301020u);  // bg934_cruel
+  EXPECT_EQ(GetImagePixels(plain, nullptr, nullptr)[0] & 0xFFFFFFu, 0x102030u);   // bg934
   // Walked right without a key until the box is 32 pixels inside.
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 36; }, 600, 0));
   double boxLeft = PlayerRecord.X + PlayerRecord.BoxLeft + Camera.X;
@@ -638,20 +669,34 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   std::vector<int> parts = LiveParts();
   ASSERT_EQ(parts.size(), 42u);
   int first = FindType(11510 + 30), last = FindType(11510 + 32);  // upper 1, lower 21
-  // 60 frames later the collapse order; every resting part starts to wait.
-  ASSERT_TRUE(RunUntilAlive([&] { return e.LingerCounter == 9; }, 80, 0));
+  // The hit came after the body's update: the ending's first frame is the
+  // next (state 9, timer 0, the body hidden).
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 9);
+  EXPECT_EQ(e.StateTimer, 0);
+  EXPECT_EQ(e.Hidden, 1);
+  // After 60 frames of state 9 the collapse order and state 13; every
+  // resting part starts to wait.
+  int frames = 0;
+  while (e.LingerCounter != 9 && frames < 600) RunTraceFrame(0), frames++;
+  EXPECT_EQ(frames, 60);
+  EXPECT_EQ(e.State, 13);
   RunTraceFrame(0);
   int waiting = 0;
   for (int s : parts) waiting += EnemyTable[s].State == 9 || EnemyTable[s].State == 13;
   EXPECT_EQ(waiting, 42);
+  // After 300 frames of state 13, FinishBossFight: phase 100.
   int flames = 0;
   bool tinted = true;
-  for (int frame = 0; frame < 400 && GamePhase != 100; frame++) {
+  frames = 1;
+  while (GamePhase != 100 && frames < 600) {
     RunTraceFrame(0);
+    frames++;
     flames = std::max(flames, CountLiveEffects(69));
     for (int s : parts)
       if (EnemyTable[s].FreeFlag == 0 && (EnemyTable[s].TintOn != 1 || EnemyTable[s].Hidden != 0)) tinted = false;
   }
+  EXPECT_EQ(frames, 300);
   EXPECT_EQ(GamePhase, 100);
   EXPECT_GT(flames, 0);
   EXPECT_TRUE(tinted);

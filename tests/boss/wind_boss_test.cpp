@@ -69,13 +69,16 @@ TEST_F(WindBossTest, KeepsItsStanceOutsideThePinchAndAnswersAHitWithItsCounterLe
   }
   EXPECT_EQ(states, (std::vector<int>{36, 6, 400, 1}));
   EXPECT_EQ(e.Y + e.BoxBottom, 384);  // it fell onto the floor
-  // Outside the pinch the stand always ends in the stance: two dust puffs a
-  // frame, each drawing its parameter (3) and then its place (80).
+  // Outside the pinch the stand always ends in the stance: two gem sparks
+  // (kind 73) a frame, each drawing its parameter (3) and then its place
+  // (80), and each drawing four more in its set-up (direction 2, speed 20,
+  // rise 20, layer 100): 2 x (2 + 4) = 12 draws a frame, nothing else in the
+  // room draws.
   ASSERT_TRUE(RunUntil([&] { return e.State == 7; }, 100));
   RunTraceFrame(0);
   uint32_t before = RandomDrawCount;
   RunTraceFrame(0);
-  EXPECT_GE(RandomDrawCount - before, 4u);
+  EXPECT_EQ(RandomDrawCount - before, 12u);
   EXPECT_EQ(e.State, 7);
   // A shot hits it: the counter leap.
   ClearPlayerShots();

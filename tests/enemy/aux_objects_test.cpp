@@ -169,12 +169,26 @@ TEST_F(AuxObjectsTest, CollapsingBlocksFallAsTheFrontReachesThem) {
 TEST_F(AuxObjectsTest, EdgeShootersDrawOnlyEveryTwentiethFrame) {
   int s = SpawnEnemy(-1, 2050, 0, 100, 0, 5);
   UpdateAuxObjects(s, 2050, 0, 0);
+  // Every 20th frame the roll (100); below 50 the side (2) and the height
+  // (128) follow and shot 1202 is fired: three draws exactly when it fires.
+  auto shots = [] {
+    int n = 0;
+    for (const ShotSlot &x : EnemyShotTable) n += x.FreeFlag == 0 && x.Kind == 1202;
+    return n;
+  };
   for (int t = 0; t < 60; t++) {
     uint32_t draws = RandomDrawCount;
+    int before = shots();
     UpdateAuxObjects(s, 2050, 0, 0);
     uint32_t n = RandomDrawCount - draws;
-    if (t % 20 == 0) { EXPECT_TRUE(n == 1 || n == 3) << t; }
-    else EXPECT_EQ(n, 0u) << t;
+    int fired = shots() - before;
+    if (t % 20 == 0) {
+      EXPECT_EQ(n, fired == 1 ? 3u : 1u) << t;
+      EXPECT_LE(fired, 1) << t;
+    } else {
+      EXPECT_EQ(n, 0u) << t;
+      EXPECT_EQ(fired, 0) << t;
+    }
   }
 }
 

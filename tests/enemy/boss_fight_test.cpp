@@ -398,25 +398,47 @@ TEST_F(BossFightTest, TheFortressBossShakesFallsSilentWhitensAndClearsTheStageAf
     offsets.push_back(e.DrawOffsetY);
   }
   EXPECT_EQ(offsets, (std::vector<int>{0, 0, 2, 2, 0, 0}));
-  e.StateTimer = 259;
-  RunBossEnding(s);
-  EXPECT_EQ(WhiteFlashA, 0.0f);
-  RunBossEnding(s);  // 260: the tint on and falling, the white rising
-  EXPECT_EQ(e.TintOn, 1);
-  EXPECT_EQ(e.TintR, 1.0f - 0.01f);
-  EXPECT_EQ(WhiteFlashA, 0.0075f);
-  e.StateTimer = 440;
-  RunBossEnding(s);
+  // Every frame of state 9 runs. From timer 260 the tint falls and the white
+  // rises; every fourth frame an explosion draws x (128), y (160) and its
+  // life (50): timers 260, 264, ..., 440 are 46 explosions; the frame of 440
+  // both explodes and hands over to state 13.
+  int explosions = 0, frames = 0;
+  while (e.State == 9 && frames < 1000) {
+    int t = e.StateTimer;
+    uint32_t before = RandomDrawCount;
+    RunBossEnding(s);
+    frames++;
+    uint32_t drawn = RandomDrawCount - before;
+    ASSERT_EQ(drawn, t >= 260 && t % 4 == 0 ? 3u : 0u) << t;
+    explosions += drawn == 3;
+    if (t == 259) {
+      EXPECT_EQ(WhiteFlashA, 0.0f);
+      EXPECT_EQ(e.TintOn, 0);
+    }
+    if (t == 260) {  // the tint on and falling, the white rising
+      EXPECT_EQ(e.TintOn, 1);
+      EXPECT_EQ(e.TintR, 1.0f - 0.01f);
+      EXPECT_EQ(WhiteFlashA, 0.0075f);
+    }
+  }
+  EXPECT_EQ(frames, 441 - 6);  // timers 6 .. 440
+  EXPECT_EQ(explosions, 46);
   EXPECT_EQ(e.State, 13);
-  // State 13: the whites fall one after the other, then the talk.
-  WhiteFlashA = 0.015f;
-  WhiteFlashC = 0.5f;
-  RunBossEnding(s);
+  // 181 rises of 0.0075f (single precision) reach 1 on the 134th (timer
+  // 393) and stay there.
+  EXPECT_EQ(WhiteFlashA, 1.0f);
+  // State 13: the white falls 0.01 a frame and is 0 after the 101st frame
+  // (in single precision 100 steps leave 1 - 100 x 0.01 a little above 0).
+  // WhiteFlashC would fall after it; this ending never raises it.
+  float c = WhiteFlashC;
+  for (int i = 0; i < 100; i++) RunBossEnding(s);
+  EXPECT_GT(WhiteFlashA, 0.0f);
   RunBossEnding(s);
   EXPECT_EQ(WhiteFlashA, 0.0f);
-  EXPECT_EQ(WhiteFlashC, 0.5f);
-  // "After 160 frames": the 160th call of state 13 (timer 160) hides the boss.
-  for (int i = 0; i < 157; i++) RunBossEnding(s);
+  EXPECT_EQ(WhiteFlashC, c);
+  // After 160 frames: the 160th call of state 13 (timer 160) hides the boss,
+  // asks for the talk and enters state 411.
+  for (int i = 101; i < 159; i++) RunBossEnding(s);
   EXPECT_EQ(e.State, 13);
   EXPECT_EQ(GetPendingTalk(), -1);
   RunBossEnding(s);

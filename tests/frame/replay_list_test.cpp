@@ -190,8 +190,10 @@ TEST_F(ReplayListTest, GaugesShowEachOwnedWeaponsEnergyToThePixel) {
   BmpPicture sheet = MakePicture(312, 180, 0);
   for (int j = 1; j <= 11; j++) FillPictureRect(sheet, j / 6 * 156, j % 6 * 30, 30, 30, CellColour(j / 6, j % 6));
   WriteBmpFile("data/graphic/system/menugauge.bmp", sheet);
-  ASSERT_NE(LoadGraphic("data/graphic/system/menugauge.bmp", &SceneSheet), -1);
-  EnsureWorkScreen(0);
+  // The replay screen's entry loads the gauge sheet and makes the work screen.
+  SetScene(SceneReplayScreen);
+  RunPasses(1);
+  ASSERT_NE(SceneSheet, -1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   // Weapons 1, 6 and 11 owned in every block.
   const uint32_t owned = 0x1 | 0x20 | 0x400;
@@ -241,8 +243,10 @@ TEST_F(ReplayListTest, ARestoreRedrawsTheListAndTheSplitsOfTheReplayScreen) {
   ASSERT_TRUE(WriteSlotReplay(0, MakeReplayFixture("ONE", 5, 1000)));
   // A backdrop without black: the list covers whatever stood on the screen.
   WriteBmpFile("data/graphic/system/replay01.bmp", MakePicture(640, 480, 0x203040));
-  ASSERT_NE(LoadGraphic("data/graphic/system/replay01.bmp", &SceneBackdrop), -1);
-  EnsureWorkScreen(0);
+  // The replay screen's entry (the load list) loads the backdrop.
+  SetScene(SceneReplayScreen);
+  RunPasses(1);
+  ASSERT_NE(SceneBackdrop, -1);
   StageBlockTable[0].Progress = 0x3;
   StageBlockTable[1].TimeStamp = 70000;
   LoadReplayListPage(0, -1);

@@ -11,6 +11,7 @@
 #include "frame/pacing.h"
 #include "frame/raster.h"
 #include "frame/registry.h"
+#include "frame/replay.h"
 #include "frame/transition.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -185,11 +186,18 @@ TEST_F(TransitionTest, CancelHurriesFadesOnlyInTheStaffRoll) {
   CurrentScene = 11;
   SetKey(KEY_X, true);  // Cancel in the default key set
   PresentCount = 0;
+  BeginRecording();
+  ASSERT_EQ(ReplayState, 1);
+  uint32_t records = ReplayFrameCount;
   ScreenTransition(0, 5);
+  records = ReplayFrameCount - records;
+  AbortRecording();
   ReleaseAllKeys();
-  // With Cancel held every pass adds 0.21: five or six passes and the black frame.
-  EXPECT_GE(PresentCount, 6);
-  EXPECT_LE(PresentCount, 7);
+  // With Cancel held every pass adds 0.05 + 0.16: f is 0, 0.21, 0.42, 0.63
+  // and 0.84 on the five passes, then 1.05 ends the loop; the cleared end is
+  // the sixth nested frame. Each nested frame is one replay record.
+  EXPECT_EQ(PresentCount, 6);
+  EXPECT_EQ(records, 6u);
   // Speed 4: 0.04 and 0.16 a pass pass 1 after the fifth pass (the 0.16 is
   // added in double precision; in single precision the sum stays at 1).
   SetKey(KEY_X, true);

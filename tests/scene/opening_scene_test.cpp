@@ -62,13 +62,12 @@ class OpeningTest : public ::testing::Test {
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
     StoryMode = 0;
-    CharacterMode = 0;
+    if (CharacterMode != 0) SwitchCharacterMode(0, CharacterMode);
   }
   void TearDown() override {
     ReleaseAllKeys();
     SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
-    CharacterMode = 0;
   }
   int Slot(int type) {
     for (int i = 0; i < EnemyTableSize; i++) {
@@ -204,11 +203,29 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   EXPECT_EQ(PlayerRecord.PlayState, 2);
 }
 
-// The second character: the room first (candles, the lady's orb, the dash,
-// the knight), then the bridge; the orb's hit is set by hand (the orb is not
-// in the game yet) and hurts the puppet through the director's order.
+// The second character, switched to as the title's logo sequence switches:
+// the room first (candles, the lady's orb, the dash, the knight), then the
+// bridge. Nothing is set by hand. The lady throws her orb (kind 2159) twice,
+// on the frames the director orders her state 28: its state 411 at timer 50
+// (the 301st frame after the entry frame: 250 frames of the fade from 1 by
+// 0.004, the 250th leaving it a hair below 0, then timers 0 to 50) and its
+// state 2 at timer 100. The orb's hit test reads the boxes
+// as the previous frame left them: on the first frame that finds its box
+// (16..48 both ways) on the player's it hurts him (HurtFlag 1, one point of
+// life left) and is flagged. The first hurts on frame 310; state 22's end
+// clears that hurt. After the second the director (acting first) clears
+// HurtFlag on the next frame and sets PuzzlePhase 9, the hurt order for
+// the puppet.
+bool OrbMeetsPlayer(const ShotSlot &o) {
+  const PlayerRecordData &p = PlayerRecord;
+  int px = (int)p.X, py = (int)p.Y;
+  return o.X + 16 < px + p.BoxRight && px + p.BoxLeft < o.X + 48 && o.Y + 16 < py + p.BoxBottom &&
+         py + p.BoxTop < o.Y + 48;
+}
+
 TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
-  CharacterMode = 1;
+  SwitchCharacterMode(1, CharacterMode);
+  ASSERT_EQ(CharacterMode, 1);
   SetScene(SceneOpening);
   RunHeld({});
   int director = Slot(17000);
@@ -220,22 +237,51 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
   EXPECT_NE(BgmHandle, -1);
   EXPECT_EQ(BgmPlayType, SOUND_PLAY_LOOP);
   int track = BgmHandle;
-  bool hurt = false, knight = false, bridge = false, bridgeTrack = false;
-  int frames = 0;
+  bool knight = false, bridge = false, bridgeTrack = false;
+  struct Orb {
+    int Slot = -1, Fired = -1, Hit = -1;
+  } orbs[2];
+  int thrown = 0, frames = 0;  // frames after the entry frame
+  bool met[2] = {false, false};  // the boxes after the frame before, and the one before that
   while (CurrentScene == SceneOpening && frames < 8000) {
     const EnemySlot &d = EnemyTable[director];
-    if (d.State == 2 && d.StateTimer == 150 && !hurt) PlayerRecord.HurtFlag = 1;
     int state = d.State;
     RunHeld({});
     frames++;
+    for (int i = 0; i < EnemyShotTableSize && thrown < 2; i++) {
+      const ShotSlot &o = EnemyShotTable[i];
+      if (o.FreeFlag != 0 || o.Kind != 2159 || (thrown == 1 && orbs[0].Hit < 0)) continue;
+      orbs[thrown].Slot = i;
+      orbs[thrown].Fired = frames;
+      EXPECT_EQ(d.State, thrown == 0 ? 411 : 2);
+      EXPECT_EQ(d.StateTimer, thrown == 0 ? 51 : 101);
+      thrown++;
+      met[0] = met[1] = false;
+    }
+    for (int k = 0; k < thrown; k++) {
+      Orb &o = orbs[k];
+      if (o.Hit < 0 && EnemyShotTable[o.Slot].FreeFlag != 0) {
+        o.Hit = frames;
+        EXPECT_TRUE(met[0]) << k;
+        EXPECT_FALSE(met[1]) << k;
+        EXPECT_EQ(PlayerRecord.HurtFlag, 1) << k;
+        EXPECT_EQ(PlayerRecord.Life, 1) << k;
+        EXPECT_NE(d.LingerCounter, 9) << k;
+      } else if (k == 1 && o.Hit >= 0 && o.Hit == frames - 1) {
+        EXPECT_EQ(PlayerRecord.HurtFlag, 0);
+        EXPECT_EQ(d.LingerCounter, 9);  // PuzzlePhase 9
+        EXPECT_EQ(d.State, 2);
+      }
+    }
+    if (thrown > 0 && orbs[thrown - 1].Hit < 0) {
+      met[1] = met[0];
+      met[0] = OrbMeetsPlayer(EnemyShotTable[orbs[thrown - 1].Slot]);
+    }
     if (state == 502 && d.State == 300) {
       // After frame 80 of state 502: the bridge's track, looped.
       EXPECT_NE(BgmHandle, track);
       EXPECT_EQ(BgmPlayType, SOUND_PLAY_LOOP);
       bridgeTrack = true;
-    }
-    if (state == 2 && PlayerRecord.HurtFlag == 0 && d.LingerCounter == 9 && !hurt) {
-      hurt = true;
     }
     if (Slot(17020) >= 0) knight = true;
     if (state == 502) {
@@ -243,7 +289,10 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
       for (const EnemySlot &e : EnemyTable) EXPECT_FALSE(e.FreeFlag == 0 && e.TypeId == 5063);
     }
   }
-  EXPECT_TRUE(hurt);
+  EXPECT_EQ(thrown, 2);
+  EXPECT_EQ(orbs[0].Fired, 301);
+  EXPECT_EQ(orbs[0].Hit, 310);
+  EXPECT_GT(orbs[1].Hit, orbs[1].Fired);
   EXPECT_TRUE(knight);
   EXPECT_TRUE(bridge);
   EXPECT_TRUE(bridgeTrack);
@@ -269,7 +318,7 @@ TEST_F(OpeningTest, TheRoomPuppetsHurtSoundIsHeardAtThePlayer) {
   ASSERT_EQ(StartPreparedGame(), 0);
   RunPasses(1);
   StoryMode = 0;
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
   ASSERT_NE(SoundDamage, -1);
   SetScene(SceneOpening);
   RunHeld({});
@@ -304,7 +353,6 @@ std::vector<OpeningFrame> RecordOpening(int frames) {
   RuntimeSrand(1);
   RandomDrawCount = 0;
   RuntimeRandDrawCount = 0;
-  ShakeTimer = 0;  // the same start (the entry leaves a shake running)
   SetScene(SceneOpening);
   std::vector<OpeningFrame> out;
   for (int i = 0; i < frames; i++) {

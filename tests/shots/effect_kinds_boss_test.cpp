@@ -146,11 +146,10 @@ TEST_F(BossEffectKindsTest, NotesAndPinchFlashLiveTheirFrames) {
   EXPECT_EQ(RunUntilRemoved(n1), 289);
   int f = Spawn(13, 100, 100, 0);
   UpdateEffect(f);
-  // 40 steps of 0.025 in single precision: removed on the 40th or, when the
-  // sum stays a hair above 0, the 41st running frame; 40 pixels a frame.
+  // Steps of 0.025 from 1: 40 of them leave a hair above 0 (0.025 is not
+  // exact in binary), the 41st running frame ends it; 40 pixels a frame.
   int frames = RunUntilRemoved(f);
-  EXPECT_GE(frames, 40);
-  EXPECT_LE(frames, 41);
+  EXPECT_EQ(frames, 41);
   EXPECT_EQ(EffectTable[f].Width, 16 + 40 * frames);
 }
 

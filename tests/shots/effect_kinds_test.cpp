@@ -105,8 +105,9 @@ TEST_F(EffectKindsTest, ConvergingSparksMeetAtTheirSpawnPointAtFullStrength) {
   EXPECT_EQ(fx.Alpha, 1.0f);
   EXPECT_LE(std::abs(fx.X + fx.Width / 2 - 320), 2);
   EXPECT_LE(std::abs(fx.Y + fx.Height / 2 - 240), 2);
-  EXPECT_GE(frames, 21);
-  EXPECT_LE(frames, 23);
+  // The set-up frame, then Alpha 0 + 0.05 a frame reaches 1 on the 20th
+  // running frame: Timer 1; on the 21st again: Timer 2, removed. 1 + 21.
+  EXPECT_EQ(frames, 22);
 }
 
 TEST_F(EffectKindsTest, SinkingColumnPiecesRestUntilTheirPhaseTwoAndHoldInAWorldStop) {

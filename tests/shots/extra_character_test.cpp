@@ -18,16 +18,20 @@ ShotSlot *const T = PlayerShotTable;
 
 class ExtraCharacterTest : public ::testing::Test {
  protected:
+  // The extra character switched to before the new game, as the title does.
   void SetUp() override {
+    SetTraceCharacterMode(2);
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
+    SetTraceCharacterMode(0);
+    ASSERT_EQ(CharacterMode, 2);
     FreeAllPlayerShots();
     PlaceStandingPlayer();
-    CharacterMode = 2;
-    P.WeaponIndex = 0;
-    WeaponTable[0].Energy = 28;
+    ASSERT_EQ(P.WeaponIndex, 0);
+    ASSERT_EQ(WeaponTable[0].Energy, 28);
   }
   void TearDown() override {
-    CharacterMode = 0;
+    SetTraceCharacterMode(0);
+    SwitchCharacterMode(0, CharacterMode);
     for (int i = 0; i < ButtonCount; i++) FrameButtons[i] = 0;
     StopTraceStage();
   }

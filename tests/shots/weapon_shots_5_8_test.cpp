@@ -27,24 +27,20 @@ ShotSlot *const T = PlayerShotTable;
 
 class WeaponsFiveToEightTest : public ::testing::Test {
  protected:
+  // Every weapon owned from the start, as a restored game with all of them
+  // starts; the stage start fills their energy.
   void SetUp() override {
+    SetTraceProgress(0x7FF);
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
+    SetTraceProgress(-1);
+    for (int w = 1; w < 12; w++) {
+      ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
+      ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
+    }
     FreeAllPlayerShots();
     PlaceStandingPlayer();
-    for (int w = 0; w < 12; w++) {
-      WeaponTable[w].Energy = 28;
-      WeaponTable[w].Owned = 1;
-    }
-    WorldStopFlag = 0;
-    BossParticlesOn = 0;
-    EventCounter = 0;
   }
-  void TearDown() override {
-    WorldStopFlag = 0;
-    BossParticlesOn = 0;
-    P.Life = 28;
-    StopTraceStage();
-  }
+  void TearDown() override { StopTraceStage(); }
   // One update of every live shot in slot order, then the sweep of flagged ones.
   void Frame() {
     for (int i = 0; i < PlayerShotTableSize; i++)
@@ -53,6 +49,11 @@ class WeaponsFiveToEightTest : public ::testing::Test {
   void Sweep() {
     for (ShotSlot &s : PlayerShotTable)
       if (s.FreeFlag == 2) s.FreeFlag = 1;
+  }
+  int CountSparkles() {
+    int n = 0;
+    for (const EffectSlot &e : EffectTable) n += e.FreeFlag == 0 && e.Kind == 70;
+    return n;
   }
   int Live(int kind) {
     int n = 0;
@@ -170,15 +171,20 @@ TEST_F(WeaponsFiveToEightTest, TheTimeStopDrainsAThirdEveryNineFramesHoldsTheFre
   EXPECT_EQ(T[0].DrawKind, 10);
   EXPECT_EQ(T[0].FullScreen, 1);
   EXPECT_FLOAT_EQ(T[0].Alpha, 0);
-  // Running frames Timer 1..8: the third goes at Timer 8; one or four draws a frame.
+  // Running frames Timer 1..8: the third goes at Timer 8.
+  int sparklesBefore = CountSparkles();
   for (int t = 1; t <= 8; t++) {
     P.FreezeState = 0;
     P.InputLocked = 1;
     P.ShotHeldInDoor = 1;
     draws = RandomDrawCount;
     UpdatePlayerShot(0, 6, 0, 0);
+    int sparkles = CountSparkles();
     uint32_t n = RandomDrawCount - draws;
-    EXPECT_TRUE(n == 1 || n == 4) << t;
+    // The roll, and a (2), y (480), x (640) when it places a sparkle.
+    EXPECT_EQ(n, sparkles > sparklesBefore ? 4u : 1u) << t;
+    EXPECT_EQ(sparkles - sparklesBefore, n == 4 ? 1 : 0) << t;
+    sparklesBefore = sparkles;
     EXPECT_EQ(P.FreezeState, 4);
     EXPECT_EQ(P.InputLocked, 0);
     EXPECT_EQ(P.ShotHeldInDoor, 0);
@@ -193,28 +199,80 @@ TEST_F(WeaponsFiveToEightTest, TheTimeStopDrainsAThirdEveryNineFramesHoldsTheFre
   EXPECT_EQ(T[1].Damage, 1);
   EXPECT_DOUBLE_EQ(T[1].SpeedX, 10);
   T[1].FreeFlag = 1;
-  // Below a third it fades 0.02 a frame and ends with the energy at 0.
-  WeaponTable[6].Energy = 0.3;
-  T[0].Alpha = 0.03f;
-  draws = RandomDrawCount;
-  UpdatePlayerShot(0, 6, 0, 0);
-  EXPECT_EQ(RandomDrawCount, draws);  // no sparkle while fading
-  EXPECT_EQ(T[0].FreeFlag, 0);
-  EXPECT_EQ(WorldStopFlag, 1);
-  P.FreezeState = 0;
-  UpdatePlayerShot(0, 6, 0, 0);
-  EXPECT_EQ(T[0].FreeFlag, 2);
-  EXPECT_EQ(WorldStopFlag, 0);
-  EXPECT_DOUBLE_EQ(WeaponTable[6].Energy, 0);
-  EXPECT_EQ(P.FreezeState, 4);  // its last frame too
-  P.FreezeState = 0;
-  // Refused with no energy.
-  FreeAllPlayerShots();
-  FillNewShot(0, 6);
-  UpdatePlayerShot(0, 6, 0, 0);
-  EXPECT_EQ(T[0].FreeFlag, 2);
-  EXPECT_EQ(WorldStopFlag, 0);
+  // The fade-out below a third, the end and the refusal with no energy are
+  // met through the main loop in TimeStopFadeTest below.
 }
+
+// The stop through the main loop, with weapon 6 owned from the start (as a
+// restored game has it) and chosen with the weapon button, and the energy
+// left from earlier use: one Shot press, then the frames that end
+// with the world stopped. Alpha steps by the double 0.02 and is kept as a
+// float. The thirds go at Timer 8, 17, 26, 35, ...; the fade-out starts on
+// the frame whose third leaves less than a third. Energy 0.5: the set-up
+// frame, 7 frames fading in (Timer 1 .. 7, Alpha 0.14), then fading out from
+// Timer 8; the 7th step leaves Alpha a hair below 0 and ends the stop: 1 + 7
+// + 6 = 14 frames end stopped. Energy 1.0: 25 frames in (Alpha 0.5); the
+// 25th step down leaves a hair above 0, the 26th ends it: 1 + 25 + 25 = 51.
+// Energy 1.5: 34 in (Alpha 0.68), the 35th step down ends it: 1 + 34 + 34 =
+// 69. (In single-precision steps the three would be 15, 50 and 68.)
+struct TimeStopFadeCase {
+  double Energy;
+  int Frames;
+};
+
+class TimeStopFadeTest : public ::testing::TestWithParam<TimeStopFadeCase> {
+ protected:
+  void TearDown() override { StopTraceStage(); }
+};
+
+TEST_P(TimeStopFadeTest, OneShotPressStopsTheWorldForTheFramesItsEnergyBuys) {
+  const TimeStopFadeCase &c = GetParam();
+  SetTraceProgress(1 << 5);
+  ASSERT_GT(StartTraceStage(FlatStage()), 0);
+  SetTraceProgress(-1);
+  PlacePlayer(200, StandingY, MoveModeGround);
+  RunTraceFrame(0);
+  RunTraceFrame(KeyWeaponRightBit);
+  RunTraceFrame(0);
+  ASSERT_EQ(P.WeaponIndex, 6);
+  WeaponTable[6].Energy = c.Energy;
+  int stopped = 0, frames = 0;
+  bool fadedOut = false;
+  RunTraceFrame(KeyShotBit);
+  frames++;
+  ASSERT_EQ(WorldStopFlag, 1);
+  stopped++;
+  while (WorldStopFlag == 1 && frames < 300) {
+    uint32_t draws = RandomDrawCount;
+    int stop = -1;
+    for (int i = 0; i < PlayerShotTableSize; i++)
+      if (T[i].FreeFlag == 0 && T[i].Kind == 6) stop = i;
+    ASSERT_GE(stop, 0);
+    float alpha = T[stop].Alpha;
+    RunTraceFrame(0);
+    frames++;
+    if (T[stop].Alpha < alpha || T[stop].FreeFlag != 0) {
+      fadedOut = true;
+      EXPECT_EQ(RandomDrawCount, draws) << frames;  // no sparkle while fading
+    } else {
+      EXPECT_FALSE(fadedOut) << frames;  // no fade-in after the fade-out began
+    }
+    if (WorldStopFlag == 1) stopped++;
+  }
+  EXPECT_EQ(stopped, c.Frames);
+  EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_EQ(WeaponTable[6].Energy, 0.0);  // below a third becomes 0
+  EXPECT_EQ(P.FreezeState, 4);            // held on its last frame too
+  // With no energy left the next press is refused: no stop.
+  RunTraceFrame(0);
+  RunTraceFrame(KeyShotBit);
+  EXPECT_EQ(WorldStopFlag, 0);
+  for (int i = 0; i < PlayerShotTableSize; i++) EXPECT_FALSE(T[i].FreeFlag == 0 && T[i].Kind == 6) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(ByEnergy, TimeStopFadeTest,
+                         ::testing::Values(TimeStopFadeCase{0.5, 14}, TimeStopFadeCase{1.0, 51},
+                                           TimeStopFadeCase{1.5, 69}));
 
 // The clearing pass runs each shot's step of the frame first and then ends
 // it: the running stop still brightens and draws its sparkle chance (one
@@ -239,7 +297,8 @@ TEST_F(WeaponsFiveToEightTest, TheTimeStopAndTheStormEndWhenTheShotsAreClearedAf
   uint32_t n = RandomDrawCount - draws;
   int sparklesAfter = 0;
   for (const EffectSlot &e : EffectTable) sparklesAfter += e.FreeFlag == 0 && e.Kind == 70;
-  EXPECT_TRUE(n == 1 || n == 4) << n;
+  // The roll, and a (2), y (480), x (640) when it places a sparkle.
+  EXPECT_EQ(n, sparklesAfter > sparkles ? 4u : 1u);
   EXPECT_EQ(sparklesAfter - sparkles, n == 4 ? 1 : 0);
   EXPECT_FLOAT_EQ(T[0].Alpha, stopAlpha + 0.02f);
   EXPECT_FLOAT_EQ(T[1].Alpha, stormAlpha + 0.025f);
@@ -261,12 +320,18 @@ TEST_F(WeaponsFiveToEightTest, TheStormStrikesOnlyFromTimer24To31AndFadesFrom81)
   EXPECT_EQ(T[0].BoxRight, 640);
   EXPECT_EQ(T[0].BoxBottom, 480);
   EXPECT_EQ(T[0].Y, 16);
+  // Alpha 0.025 + 0.025 a frame to 0.5 by Timer 19; from Timer 81 down by
+  // 0.025: 0.4 less a rounding at Timer 84 stops the particles, and Timer
+  // 100 (0.5 - 20 x 0.025, a hair below 0) removes the shot.
+  int removedAt = -1;
   for (int t = 1; t <= 120 && T[0].FreeFlag == 0; t++) {
     UpdatePlayerShot(0, 7, 0, 0);
     EXPECT_EQ(T[0].Damage, t >= 24 && t <= 31 ? 12 : 0) << t;
     if (t == 50) { EXPECT_FLOAT_EQ(T[0].Alpha, 0.5f); }
-    if (T[0].FreeFlag == 2) { EXPECT_GT(t, 80 + 19) << t; }  // 0.5 down by 0.025 a frame
+    EXPECT_EQ(FallingParticlesOn, t < 84 ? 1 : 0) << t;
+    if (T[0].FreeFlag == 2) removedAt = t;
   }
+  EXPECT_EQ(removedAt, 100);
   EXPECT_EQ(T[0].FreeFlag, 2);
   // During a boss's falling particles the storm gives its cost back.
   FreeAllPlayerShots();

@@ -31,13 +31,17 @@ ShotSlot *const T = PlayerShotTable;
 class WeaponShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every weapon owned from the start, as a restored game with all of them
+    // starts; the stage start fills their energy.
+    SetTraceProgress(0x7FF);
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
+    SetTraceProgress(-1);
     LoadWeaponSoundFixtures();
     FreeAllPlayerShots();
     PlaceStandingPlayer();
-    for (int w = 0; w < 12; w++) {
-      WeaponTable[w].Energy = 28;
-      WeaponTable[w].Owned = 1;
+    for (int w = 1; w < 12; w++) {
+      ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
+      ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
     }
   }
   void TearDown() override {

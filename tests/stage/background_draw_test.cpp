@@ -27,7 +27,6 @@ class BackgroundDrawTest : public ::testing::Test {
     ASSERT_GT(StartPlayScreen(stage), 0);
     ParkPlayerOffScreen();
     PlayerRecord.BlinkCounter = 3;
-    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
   }
 };
 
@@ -112,29 +111,31 @@ TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
 
 // The special layer's picture comes in with the neighbour screen when that
 // screen has the layer on, and not otherwise.
+// Chip sheet 10 loads bg412 as the special picture (written in the fade
+// colour by the fixtures).
 TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer) {
   for (int on : {1, 0}) {
     SCOPED_TRACE(on);
-    Start(FlatStage(60));
+    StageDescription stage = FlatStage(60);
+    stage.ChipSheet = 10;
+    Start(stage);
+    ASSERT_EQ(SpecialBackgroundWidth, 640);
     int row = CameraRow(), column = CameraColumn();
     PutCode(0, row, column, -10);
-    PutCode(0, row, column + 20, -11);
+    // The neighbour's code: picture 11, with event 599 (the special layer on
+    // the neighbour screen) or without.
+    PutCode(0, row, column + 20, on ? -599011 : -11);
     LoadBackgroundsForCell(0, 1);
     SyncAllNeighbourPictures();
-    LoadGraphic("data/graphic/effect/fade.bmp", &SpecialBackground);
-    ASSERT_GE(SpecialBackground, 0);
-    SpecialBackgroundWidth = 640;
     RunTraceFrame(0);
     ScrollStartCameraX = (int)Camera.X;
     ScrollStartCameraY = Camera.Y;
     ScrollStartPlayerX = (int)PlayerRecord.X;
     ScrollStartPlayerY = (int)PlayerRecord.Y;
     PlayerRecord.PlayState = 8;
-    for (int k = 1; k < 20; k++) {
-      SpecialLayerOn[0] = 0;
-      SpecialLayerOn[1] = (uint8_t)on;
-      RunTraceFrame(0);
-    }
+    for (int k = 1; k < 20; k++) RunTraceFrame(0);
+    EXPECT_EQ(SpecialLayerOn[0], 0);
+    EXPECT_EQ(SpecialLayerOn[1], on);
     int bgx = (int)Camera.X - ScrollStartCameraX;
     int meet = bgx % 640 + 640;
     ASSERT_GT(meet, 1);
@@ -142,20 +143,15 @@ TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer
     EXPECT_EQ(BackBufferPixel(meet - 1, 300), FarPlainA);
     EXPECT_EQ(BackBufferPixel(meet, 300), on ? FadeColour : FarPlainB);
     EXPECT_EQ(BackBufferPixel(639, 300), on ? FadeColour : FarPlainB);
-    UnloadGraphic(&SpecialBackground);
-    SpecialLayerOn[1] = 0;
     StopTraceStage();
   }
 }
 
+// Chip sheet 9 loads bg095 to bg097, the other three frames of picture 94.
 TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
-  Start(FlatStage(60));
-  for (int i = 5; i <= 7; i++) {
-    char name[32], path[64];
-    std::snprintf(name, sizeof name, "bg/bg%03d.bmp", 90 + i);
-    std::snprintf(path, sizeof path, "data/graphic/%s", name);
-    LoadGraphic(path, StagePicture(name));
-  }
+  StageDescription stage = FlatStage(60);
+  stage.ChipSheet = 9;
+  Start(stage);
   PutCode(0, CameraRow(), CameraColumn(), -94);
   LoadBackgroundsForCell(0, 1);
   int own = 0;

@@ -30,7 +30,6 @@ class ChipDrawTest : public ::testing::Test {
     ASSERT_GT(StartPlayScreen(stage), 0);
     ParkPlayerOffScreen();
     PlayerRecord.BlinkCounter = 3;
-    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
     FreeAllObjects();
   }
 };
@@ -212,7 +211,6 @@ TEST_F(ChipDrawTest, TheBloodWaterFadesInBelowTheFullLevelAndTheFullLevelShowsPl
   ASSERT_EQ(ChipFamilyPresent[ChipFamilyWater], 1);
   ParkPlayerOffScreen();
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
   struct Case {
     float Level;
     uint32_t Pixel;

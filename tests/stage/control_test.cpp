@@ -2,16 +2,25 @@
 // scene with scripted keys and the traces of the frames are checked.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "enemy/enemy_slot.h"
 #include "frame/main_loop.h"
+#include "frame/random.h"
+#include "frame/sound.h"
+#include "platform/sound.h"
+#include "platform/system.h"
 #include "shots/shot_slot.h"
 #include "stage/movement.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -71,6 +80,7 @@ TEST_F(ControlTest, InTheAirFullWalkingSpeedComesOnTheSecondFrame) {
 
 TEST_F(ControlTest, AHeldJumpRisesAtTwelveAndGravityTurnsItOnTheNineteenthFrame) {
   StartStanding(200);
+  SeedRandom(1);  // reseeded as a stage block start reseeds: the first draw is 82
   uint32_t drawsBefore = CaptureTraceFrame().RandomDraws;
   std::vector<TraceFrame> frames = RunTraceHeld(KeyJumpBit, 21);
   EXPECT_EQ(frames[0].SpeedY, -12);
@@ -81,11 +91,79 @@ TEST_F(ControlTest, AHeldJumpRisesAtTwelveAndGravityTurnsItOnTheNineteenthFrame)
   EXPECT_LT(frames[18].SpeedY, 0);
   EXPECT_GT(frames[19].SpeedY, 0);
   EXPECT_NEAR(frames[19].SpeedY, -12 + 19 * 0.65, 1e-9);
-  // The jump's voice roll is one GetRandom draw, two when the voice plays.
-  uint32_t draws = frames[0].RandomDraws - drawsBefore;
-  EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+  // The jump's voice roll: 82 is not below 20, one draw and no voice (the
+  // voice's case is in JumpVoiceTest below); no draw after the jump frame.
+  EXPECT_EQ(frames[0].RandomDraws - drawsBefore, 1u);
   EXPECT_EQ(frames.back().RandomDraws, frames[0].RandomDraws);
 }
+
+// The jump voices 15 to 17 (001_15 .. 001_17) as the game loads them at
+// start-up, so that their plays can be seen.
+void WriteJumpVoices() {
+  std::filesystem::create_directories("data/voice");
+  for (int n = 15; n <= 17; n++) {
+    char path[64];
+    std::snprintf(path, sizeof path, "data/voice/001_%02d.wav", n);
+    WriteWavFixture(path, 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+  }
+}
+
+// A jump from the ground and a jump out of a slide, each on a frame whose
+// first draw comes from a known seed (the generator is reseeded as a stage
+// block start reseeds it). Worked from the generator's rule (MT19937, 1998
+// seeding, value = high half of output x n): seed 1 draws 82 first (no
+// voice: one draw); seed 3 draws 17, then GetRandom(3) 2 (voice 17, entry
+// 16); seed 11 draws 6, then 0 (voice 15, entry 14).
+struct JumpVoiceCase {
+  const char *What;
+  bool OutOfSlide;
+  uint32_t Seed;
+  uint32_t Draws;
+  int Entry;  // the PlayerVoices entry that starts, -1 none
+};
+
+class JumpVoiceTest : public ::testing::TestWithParam<JumpVoiceCase> {
+ protected:
+  void TearDown() override { StopTraceStage(); }
+};
+
+TEST_P(JumpVoiceTest, OneDrawAndNoVoiceOrTwoDrawsAndThatVoice) {
+  const JumpVoiceCase &c = GetParam();
+  SetTraceFixtureWriter(WriteJumpVoices);
+  ASSERT_GT(StartTraceStage(FlatStage(60)), 0);
+  SetTraceFixtureWriter(nullptr);
+  PlacePlayer(100, StandingY, MoveModeGround);
+  RunTraceFrame(0);
+  for (int e = 14; e <= 16; e++) ASSERT_GE(PlayerVoices[e], 0) << e;
+  if (c.OutOfSlide) {
+    // Slide frames 1 to 9; the jump on frame 10 (the timer above 6).
+    RunTrace({KeyDownBit | KeyJumpBit});
+    RunTraceHeld(0, 8);
+    ASSERT_EQ(PlayerRecord.MoveMode, MoveModeSliding);
+  }
+  for (int e = 14; e <= 16; e++) SetSoundVolume255(3, PlayerVoices[e]);
+  SeedRandom(c.Seed);
+  uint32_t before = RandomDrawCount;
+  TraceFrame jump = RunTraceFrame(KeyJumpBit);
+  ASSERT_EQ(jump.MoveMode, MoveModeJumping);
+  EXPECT_EQ(jump.SpeedY, -12);
+  EXPECT_EQ(RandomDrawCount - before, c.Draws);
+  for (int e = 14; e <= 16; e++) EXPECT_EQ(GetSoundVolume255(PlayerVoices[e]) != 3, e == c.Entry) << e;
+}
+
+std::string JumpVoiceCaseName(const ::testing::TestParamInfo<JumpVoiceCase> &info) {
+  std::string name;
+  for (const char *p = info.param.What; *p; p++)
+    if (std::isalnum((unsigned char)*p)) name += *p;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundAndSlide, JumpVoiceTest,
+                         ::testing::Values(JumpVoiceCase{"ground, no voice", false, 1, 1, -1},
+                                           JumpVoiceCase{"ground, voice 17", false, 3, 2, 16},
+                                           JumpVoiceCase{"slide, no voice", true, 1, 1, -1},
+                                           JumpVoiceCase{"slide, voice 15", true, 11, 2, 14}),
+                         JumpVoiceCaseName);
 
 TEST_F(ControlTest, ReleasingJumpCutsTheRiseAtOnce) {
   StartStanding(200);

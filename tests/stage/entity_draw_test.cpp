@@ -257,20 +257,25 @@ namespace {
 
 // Falling particles: layer 0 at 32×32 and layer 1 at 32×64, added at half
 // strength on key 16 (key 14 for a boss's rain); layer 2 is never drawn.
+// The picture comes from the start of the particles (the storm's
+// weapon07.bmp, a boss's rain.bmp); the particles' places, random draws of
+// that start, are then laid out by hand so that each layer's size and count
+// can be seen apart.
 TEST_F(EntityDrawTest, FallingParticlesAreAddedAtHalfStrengthOnTheirKey) {
-  std::filesystem::create_directories("data/graphic/test");
-  WriteBmpFile("data/graphic/test/particle.bmp", PlainPicture(16, 16, 0x80C040));
-  LoadGraphic("data/graphic/test/particle.bmp", &FallingParticleGraphic);
-  for (int i = 0; i < 3; i++)
-    for (int j = 0; j < ParticleLayerSize; j++) FallingParticles[i][j] = {-200, -200, 0, 0};
-  FallingParticles[0][0] = {100.7f, 100.2f, 0, 0};  // truncated to (100, 100)
-  FallingParticles[1][0] = {300, 100, 0, 0};
-  FallingParticles[1][21] = {400, 100, 0, 0};  // past the 21 drawn
-  FallingParticles[2][0] = {500, 100, 0, 0};
-  FallingParticlesOn = 1;
+  WriteBmpFile("data/graphic/shot/weapon07.bmp", PlainPicture(16, 16, 0x80C040));
+  WriteBmpFile("data/graphic/effect/rain.bmp", PlainPicture(16, 16, 0x80C040));
   for (int boss : {0, 1}) {
     SCOPED_TRACE(boss);
-    BossParticlesOn = (uint8_t)boss;
+    StopFallingParticles();
+    BossParticlesOn = (uint8_t)boss;  // as a boss's shot sets it before the start
+    StartFallingParticles();
+    ASSERT_EQ(FallingParticlesOn, 1);
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < ParticleLayerSize; j++) FallingParticles[i][j] = {-200, -200, 0, 0};
+    FallingParticles[0][0] = {100.7f, 100.2f, 0, 0};  // truncated to (100, 100)
+    FallingParticles[1][0] = {300, 100, 0, 0};
+    FallingParticles[1][21] = {400, 100, 0, 0};  // past the 21 drawn
+    FallingParticles[2][0] = {500, 100, 0, 0};
     int key = boss ? 14 : 16;
     ClearScreen();
     EXPECT_EQ(DrawFullScreenLayer(boss ? 16 : 14, 0, 0), 0);  // the other key draws nothing
@@ -287,9 +292,9 @@ TEST_F(EntityDrawTest, FallingParticlesAreAddedAtHalfStrengthOnTheirKey) {
     EXPECT_EQ(BackBufferPixel(410, 110), 0u);
     EXPECT_EQ(BackBufferPixel(510, 110), 0u);
   }
-  FallingParticlesOn = 0;
-  BossParticlesOn = 0;
-  UnloadGraphic(&FallingParticleGraphic);
+  StopFallingParticles();
+  EXPECT_EQ(FallingParticlesOn, 0);
+  EXPECT_EQ(BossParticlesOn, 0);
 }
 
 // A named picture asked for but never loaded is a fault of the game's own

@@ -29,7 +29,6 @@ class GameScreenTest : public ::testing::Test {
   void Start(const StageDescription &stage = FlatStage(60)) {
     ASSERT_GT(StartPlayScreen(stage), 0);
     FreeAllObjects();
-    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
     LoadTestSheet();
     ParkPlayerOffScreen();
     PlayerRecord.BlinkCounter = 3;  // hidden
@@ -241,18 +240,31 @@ TEST_F(GameScreenTest, FadeOverlayCoversTheScreenAtItsOpacity) {
   EXPECT_EQ(BackBufferPixel(320, 240), 0u);
 }
 
+// The banner as a respawn shows it: a death on spikes, then the ready state
+// of the respawn loads the plain picture (ready/ready.bmp, 320 x 64) and runs
+// the short slide. The respawn frame enters the state (timer 0: nothing
+// drawn); on the next the ready step starts the counter at 1 and the banner
+// counts it on to 2; on the n-th frame of the slide the halves stand 32 n
+// pixels in (640 at most).
 TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
-  Start();
-  LoadGraphic("data/graphic/ready/ready.bmp", &ReadyPicture);
-  ReadyPictureWidth = 320;
-  ReadyPictureHeight = 64;
-  ReadyLongSlide = 0;
-  PlayerRecord.PlayState = 2;
-  ReadySlideCounter = 1;  // started by the ready state
+  StageDescription stage = FlatStage(60);
+  for (int c = 15; c < 18; c++) SetCell(stage, 11, c, 'X');
+  Start(stage);
+  int frames = 0;
+  while (PlayerRecord.PlayState != 1 && frames < 100) RunTraceFrame(KeyRightBit), frames++;
+  ASSERT_EQ(PlayerRecord.PlayState, 1);
+  while (PlayerRecord.PlayState != 2 && frames < 400) RunTraceFrame(0), frames++;
+  ASSERT_EQ(PlayerRecord.PlayState, 2);  // the respawn frame: timer 0, nothing drawn
+  EXPECT_EQ(PlayStateTimer, 0);
+  EXPECT_EQ(ReadySlideCounter, 0);
   for (int n = 2; n <= 48; n++) {
-    ClearScreen();
-    DrawReadyBanner();
+    RunTraceFrame(0);
     ASSERT_EQ(ReadySlideCounter, n);
+    if (n == 2) {
+      EXPECT_EQ(ReadyLongSlide, 0);
+      EXPECT_EQ(ReadyPictureWidth, 320);
+      EXPECT_EQ(ReadyPictureHeight, 64);
+    }
     int s = 32 * n < 640 ? 32 * n : 640;
     int top = 960 - 160 - s, bottom = s - 320 - 160;
     SCOPED_TRACE(n);
@@ -284,17 +296,15 @@ TEST_F(GameScreenTest, ReadyBannerHalvesSlideInMeetAndFadeOut) {
     }
     EXPECT_FLOAT_EQ(ReadyFadeLevel, 0);
   }
-  // The last slide frame starts the fade in the same frame.
-  DrawReadyBanner();
+  // The last slide frame (49) starts the fade in the same frame: 1 - 0.02.
+  RunTraceFrame(0);
   EXPECT_EQ(ReadySlideCounter, 49);
-  EXPECT_NEAR(ReadyFadeLevel, 0.98f, 1e-6);
-  int calls = 0;
-  while (ReadySlideCounter != 0 && calls < 100) {
-    DrawReadyBanner();
-    calls++;
-  }
-  EXPECT_GE(calls, 48);
-  EXPECT_LE(calls, 50);
+  EXPECT_EQ(ReadyFadeLevel, 0.98f);
+  // From 0.98 the 49th step leaves a hair above 0 (0.02 is not exact in
+  // binary) and the 50th ends the fade: 50 more frames, the picture unloaded.
+  int fadeFrames = 0;
+  while (ReadySlideCounter != 0 && fadeFrames < 100) RunTraceFrame(0), fadeFrames++;
+  EXPECT_EQ(fadeFrames, 50);
   EXPECT_FLOAT_EQ(ReadyFadeLevel, 0);
   int w = 0, h = 0;
   EXPECT_NE(GetImageSize(ReadyPicture, &w, &h), 0);  // unloaded

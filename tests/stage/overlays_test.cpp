@@ -30,18 +30,24 @@ void WriteOverlayPictures() {
   WriteBmpFile(g + "effect/light02.bmp", MakePicture(256, 256, 0x004000));
 }
 
+// A flat stage of the chip sheet whose load brings the overlay's pictures:
+// sheet 13 the cover grid's block, the warning text and the countdown
+// window and digits; sheet 5 the lights of the ring (and their sprites).
+StageDescription SheetStage(int sheet) {
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = sheet;
+  return stage;
+}
+
 class OverlaysTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(13); }
+  void Start(int sheet) {
+    StopTraceStage();
     SetTraceFixtureWriter(WriteOverlayPictures);
-    ASSERT_GT(StartTraceStage(FlatStage(), 1), 0);
+    ASSERT_GT(StartTraceStage(SheetStage(sheet), 1), 0);
     SetTraceFixtureWriter(nullptr);
     PlacePlayer(400, StandingY, MoveModeGround);
-    for (const char *name : {"effect/hurry_block.bmp", "effect/hurry_text.bmp", "effect/bombman_window.bmp",
-                             "effect/bombman_number.bmp", "effect/light01.bmp", "effect/light02.bmp"}) {
-      std::string path = std::string("data/graphic/") + name;
-      LoadGraphic(path.c_str(), StagePicture(name));
-    }
   }
   void TearDown() override {
     ResetBossGlobals();
@@ -103,13 +109,7 @@ TEST_F(OverlaysTest, TheCountdownShowsMinutesAndTwoDigits) {
 }
 
 TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCamera) {
-  int *light01 = StagePicture("effect/light01.bmp");
-  int *light02 = StagePicture("effect/light02.bmp");
-  LightSprites[0] = {128, 128, 64, 64, 0, 0, light01};
-  LightSprites[1] = {96, 96, 64, 64, 1, 0, light01};
-  LightSprites[2] = {64, 64, 64, 64, 0, 1, light01};
-  LightSprites[3] = {64, 64, 64, 64, 1, 1, light01};
-  LightSprites[4] = {256, 256, 128, 128, 0, 0, light02};
+  Start(5);  // the sheet that loads the lights and sets their sprites
   LightRingOn = 1;
   LightRingFade = 0;
   // D - 1280 = 1700: unit 200, so the other lights stand far from the centre.

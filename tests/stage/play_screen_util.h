@@ -123,6 +123,7 @@ inline void WritePlayScreenPictures() {
   WriteBmpFile(g + "bg/bg095.bmp", PlainPicture(640, 480, CellColour(2, 50)));
   WriteBmpFile(g + "bg/bg096.bmp", PlainPicture(640, 480, CellColour(3, 50)));
   WriteBmpFile(g + "bg/bg097.bmp", PlainPicture(640, 480, CellColour(4, 50)));
+  WriteBmpFile(g + "bg/bg412.bmp", PlainPicture(640, 480, FadeColour));  // chip sheet 10's special picture
   WriteBmpFile(g + "ready/ready.bmp", ReadyPictureFixture(320, 64));
 }
 

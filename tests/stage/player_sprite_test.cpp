@@ -22,7 +22,6 @@ class PlayerSpriteTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(StartPlayScreen(FlatStage(60)), 0);
     FreeAllObjects();
-    for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
     ParkPlayerOffScreen();
   }
   void TearDown() override {

@@ -47,18 +47,19 @@ int SlotOfKind(int kind) {
 class SecondCharacterTest : public ::testing::Test {
  protected:
   void SetUp() override {}
+  // The character switched to before the new game, as the title does; the
+  // stage start leaves the shots, the combo and the dash clean.
   void Start(const StageDescription &stage) {
+    SetTraceCharacterMode(1);
     ASSERT_GT(StartTraceStage(stage), 0);
-    ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
-    for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+    SetTraceCharacterMode(0);
+    ASSERT_EQ(CharacterMode, 1);
     PlacePlayer(200, StandingY, MoveModeGround);
-    P.Facing = 1;
-    P.ComboTimer = 0;
-    P.DashCounter = 0;
+    ASSERT_EQ(P.Facing, 1);
   }
   void TearDown() override {
+    SetTraceCharacterMode(0);
     SwitchCharacterMode(0, CharacterMode);
-    for (EnemySlot &e : EnemyTable) e.FreeFlag = 1;
     StopTraceStage();
   }
 };
@@ -435,8 +436,9 @@ unsigned ModeOneKeys(int i) {
 }
 
 std::vector<TraceFrame> RunModeOne(const StageDescription &stage) {
+  SetTraceCharacterMode(1);
   EXPECT_GT(StartTraceStage(stage), 0);
-  SwitchCharacterMode(1, CharacterMode);
+  SetTraceCharacterMode(0);
   std::vector<TraceFrame> frames;
   uint32_t base = RandomDrawCount;  // the counter runs on across runs
   for (int i = 0; i < 600; i++) {

@@ -5,10 +5,12 @@
 #include <initializer_list>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
 #include "frame/random.h"
 #include "platform/system.h"
+#include "scene/progress.h"
 #include "shots/effect.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
@@ -179,8 +181,12 @@ std::vector<TraceFrame> RunTraceHeld(unsigned keys, int count) {
 }
 
 static void (*TraceFixtureWriter)() = nullptr;
+static int TraceCharacterMode = 0;
+static int TraceProgress = -1;
 
 void SetTraceFixtureWriter(void (*writer)()) { TraceFixtureWriter = writer; }
+void SetTraceCharacterMode(int mode) { TraceCharacterMode = mode; }
+void SetTraceProgress(int progress) { TraceProgress = progress; }
 
 int PrepareTraceStage(const StageDescription &stage, int number) {
   StopTraceStage();
@@ -190,9 +196,11 @@ int PrepareTraceStage(const StageDescription &stage, int number) {
   TraceGameRunning = true;
   HeldTraceKeys = 0;
   WriteStageFile(StageFilePath(number), stage);
-  CharacterMode = 0;
+  // The character chosen as the title chooses it, before the new game.
+  if (CharacterMode != TraceCharacterMode) SwitchCharacterMode(TraceCharacterMode, CharacterMode);
   ResetWeaponTable();
   ResetNewGame();
+  if (TraceProgress >= 0) UnpackProgressFlags(TraceProgress);
   StageNumber = number;
   ResetStageRun();
   PlayerRecord.PlayState = 2;

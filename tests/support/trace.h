@@ -70,6 +70,14 @@ int PrepareTraceStage(const StageDescription &stage, int number = 1);
 // before the game starts and loads its resident pictures; null for none.
 // Kept until changed.
 void SetTraceFixtureWriter(void (*writer)());
+// The character mode the next prepared stage is played in (0, 1 or 2),
+// switched to with SwitchCharacterMode before the new-game reset as the
+// title's logo sequence switches it. Kept until changed.
+void SetTraceCharacterMode(int mode);
+// Progress flags (the weapons owned and the story bits) restored after the
+// new-game reset of the next prepared stage, as a password or a loaded game
+// restores them; -1 for none. Kept until changed.
+void SetTraceProgress(int progress);
 // Shuts the headless game down (safe to call twice).
 void StopTraceStage();
 
