@@ -233,33 +233,45 @@ TEST_F(ScytheBossTest, AtFullSpinTheSwingSoundsEveryTenFrames) {
   EXPECT_EQ(sounded, 4);
 }
 
-// Sixty frames after the player's life ran out the boss taunts once: one of
-// zuva_04 and zuva_05 (zuva_06 and zuva_07 in its pinch), its voices muted
-// afterwards.
+// Sixty frames after the player's life ran out the boss taunts once: voice
+// 4 + GetRandom(2) of its set (6 + in its pinch), its voices muted
+// afterwards. The generator is reseeded before the 60th frame, whose only
+// draw is the taunt's: seed 1 draws 1 (zuva_05, entry 4), seed 2 draws 0
+// (zuva_04, entry 3).
 TEST_F(ScytheBossTest, SixtyFramesAfterThePlayersDeathItTauntsOnce) {
-  Start(0);
-  const EnemySlot &e = EnemyTable[boss];
-  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
-  auto taunting = [] {
-    for (int n : {3, 4, 5, 6})
-      if (IsSoundPlayingNow(BossVoicesZuva[n]) == 1) return n;
-    return -1;
+  struct Row {
+    uint32_t Seed;
+    int Entry;
   };
-  for (int n : {3, 4, 5, 6}) ASSERT_NE(BossVoicesZuva[n], -1) << n;
-  PlayerRecord.Life = 0;
-  for (int frame = 1; frame <= 59; frame++) {
+  for (Row row : {Row{1, 4}, Row{2, 3}}) {
+    SCOPED_TRACE(row.Seed);
+    Start(0);
+    const EnemySlot &e = EnemyTable[boss];
+    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+    auto taunting = [] {
+      for (int n : {3, 4, 5, 6})
+        if (IsSoundPlayingNow(BossVoicesZuva[n]) == 1) return n;
+      return -1;
+    };
+    for (int n : {3, 4, 5, 6}) ASSERT_NE(BossVoicesZuva[n], -1) << n;
+    PlayerRecord.Life = 0;
+    for (int frame = 1; frame <= 59; frame++) {
+      RunTraceFrame(0);
+      ASSERT_EQ(taunting(), -1) << frame;
+      ASSERT_EQ(PlayerDeathFrames, frame);
+    }
+    SeedRandom(row.Seed);
+    uint32_t before = RandomDrawCount;
     RunTraceFrame(0);
-    ASSERT_EQ(taunting(), -1) << frame;
-    ASSERT_EQ(PlayerDeathFrames, frame);
+    EXPECT_EQ(RandomDrawCount - before, 1u);
+    EXPECT_EQ(PlayerDeathFrames, 60);
+    EXPECT_EQ(taunting(), row.Entry);
+    EXPECT_EQ(e.VoiceMute, 1);
+    for (int i : {3, 4, 5, 6}) StopSound(BossVoicesZuva[i]);
+    RunTraceFrame(0);
+    EXPECT_EQ(taunting(), -1);  // once
+    boss_harness::EndBossRoom();
   }
-  RunTraceFrame(0);
-  EXPECT_EQ(PlayerDeathFrames, 60);
-  int n = taunting();
-  EXPECT_TRUE(n == 3 || n == 4) << n;
-  EXPECT_EQ(e.VoiceMute, 1);
-  for (int i : {3, 4, 5, 6}) StopSound(BossVoicesZuva[i]);
-  RunTraceFrame(0);
-  EXPECT_EQ(taunting(), -1);  // once
 }
 
 // ---- the figure's ghost, blade and leap ---------------------------------------------------

@@ -244,31 +244,36 @@ TEST_F(SwordBossTest, ThePinchJumpsVoiceSplitsItsRollAt34And66) {
   for (int entry : {18, 19, 20}) StopSound(BossVoices006[entry]);
 }
 
-// A back-step from a fresh stand adds 1 or 2 to the count; on landing the
-// timer goes back to 10 and the boss stands still, then chooses again 11
-// frames later (a walk or another back-step). The stand counts its timer
-// before its steps, so the landing frame leaves it at 10 and the 11th frame
-// after reads 21.
+// A back-step from a fresh stand: the stand's choice on its timer 21 draws
+// the next walk's length (2), the back-step roll (100, below 40 steps back)
+// and the step's count (2, plus 1). The generator is reseeded just before
+// the choice, and the boss's three draws are that frame's first: seed 2
+// draws 0, 27, 0 (a step of count 1, SubCounter 10). On landing the timer
+// goes back to 10 and the boss stands still, then chooses again 11 frames
+// later; reseeded with 1 (draws 1, 93) it walks: pose 1, 5 pixels a frame,
+// SubCounter 20 and the walk rule's count-down to 19 in the same frame. The stand counts its timer before its steps, so the landing
+// frame leaves it at 10 and the 11th frame after reads 21.
 TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
   Start();
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
-  bool stepped = false;
-  for (int frame = 0; frame < 3000 && !stepped; frame++) {
-    int count = BackstepCount;
-    PlayerRecord.Life = 28;
+  ASSERT_TRUE(FightUntil([&] {
     e.HitPoints = 28;
-    RunTraceFrame(0);
-    if (e.State == 1 && count == 0 && BackstepCount != 0) {
-      stepped = true;
-      EXPECT_TRUE(BackstepCount == 1 || BackstepCount == 2);
-      EXPECT_EQ(e.SpeedY, -4 + 0.65);  // moved once after the step's -4
-      EXPECT_EQ(e.Pose, 3);
-      EXPECT_EQ(e.Frame, 1);
-    }
-  }
-  ASSERT_TRUE(stepped);
+    return e.State == 1 && e.StateTimer == 20 && BackstepCount == 0;
+  }, 3000));
+  SeedRandom(2);
+  uint32_t before = RandomDrawCount;
+  PlayerRecord.Life = 28;
+  RunTraceFrame(0);
+  EXPECT_EQ(RandomDrawCount - before, 3u);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(BackstepCount, 1);
+  EXPECT_EQ(e.SubCounter, 10);
+  EXPECT_EQ(e.SpeedY, -4 + 0.65);  // moved once after the step's -4
+  EXPECT_EQ(e.Pose, 3);
+  EXPECT_EQ(e.Frame, 1);
+  EXPECT_EQ(std::fabs(e.SpeedX), 6);
   ASSERT_TRUE(FightUntil([&] { return BackstepCount == 0; }, 200));
   EXPECT_EQ(e.State, 1);
   EXPECT_EQ(e.StateTimer, 10);  // counted first, then set to 10 on landing
@@ -281,30 +286,53 @@ TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
     ASSERT_EQ(e.Pose, 0) << i;
     ASSERT_EQ(e.SpeedX, 0) << i;
   }
+  SeedRandom(1);
+  before = RandomDrawCount;
   RunTraceFrame(0);  // the 11th frame: timer 21, the choice
+  EXPECT_EQ(RandomDrawCount - before, 2u);
   EXPECT_EQ(e.State, 1);
-  // A walk (pose 1, 5 pixels a frame, its legs already moving) or a back-step.
-  EXPECT_TRUE((e.Pose == 1 && std::fabs(e.SpeedX) == 5) || (e.Pose == 3 && e.Frame == 1 && std::fabs(e.SpeedX) == 6))
-      << e.Pose << " " << e.Frame << " " << e.SpeedX;
+  EXPECT_EQ(e.StateTimer, 21);
+  EXPECT_EQ(e.SubCounter, 19);  // 20, counted down once by the walk rule the same frame
+  EXPECT_EQ(BackstepCount, 0);
+  // The walk: pose 1, 5 pixels a frame.
+  EXPECT_EQ(e.Pose, 1);
+  EXPECT_EQ(std::fabs(e.SpeedX), 5);
 }
 
 // The combo roll comes only after the first two slashes of a stand
-// (one draw each); a third slash makes no roll, so a fourth never comes.
+// (one draw each, below 50 at full hit points); a third slash makes no
+// roll, so a fourth never comes. Reseeded with 2 before each roll (its
+// first draw is 39), both rolls flag the combo: three slashes, the
+// timer back to 0 at 40 after the first two, the stand over after 49.
 TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
   Start();
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
-  // Over a fight no stand of slashes makes more than three.
-  int most = 0;
-  for (int frame = 0; frame < 1200; frame++) {
-    PlayerRecord.Life = 28;
+  ASSERT_TRUE(FightUntil([&] {
     e.HitPoints = 28;
+    return e.State == 2 && e.StateTimer == 0;
+  }, 3000));
+  std::vector<int> slashes;  // SubCounter after each slash's timer 19
+  int restarts = 0;
+  for (int frame = 0; frame < 200 && e.State == 2; frame++) {
+    bool roll = e.StateTimer == 18;
+    if (roll) SeedRandom(2);
+    int timer = e.StateTimer;
+    uint32_t before = RandomDrawCount;
+    PlayerRecord.Life = 28;
     RunTraceFrame(0);
-    if (e.State == 2) most = std::max(most, e.SubCounter);
+    if (roll) {
+      slashes.push_back(e.SubCounter);
+      EXPECT_EQ(RandomDrawCount - before, e.SubCounter <= 2 ? 1u : 0u) << e.SubCounter;
+      EXPECT_EQ(SlashComboFlag, e.SubCounter <= 2 ? 1 : 0) << e.SubCounter;
+    }
+    if (e.State == 2 && timer == 39 && e.StateTimer == 0) restarts++;
   }
-  EXPECT_GE(most, 1);
-  EXPECT_LE(most, 3);
+  EXPECT_EQ(slashes, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(restarts, 2);
+  EXPECT_NE(e.State, 2);
+  EXPECT_EQ(e.SubCounter, 0);
   for (int made : {0, 1, 2}) {
     e.State = 2;
     e.StateTimer = 18;

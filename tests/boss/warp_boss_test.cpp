@@ -80,14 +80,16 @@ TEST_F(WarpBossTest, FirstMeetingRunsItsPhasesBreaksOffAndEndsAtThePasswordScree
   ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0; }, 200));
   int s = FindType(10200);
   const EnemySlot &e = EnemyTable[s];
-  // Set-up: registered, cannot die, persistent, the pick drawn.
+  // Set-up: registered, cannot die, persistent, the intro voice picked by
+  // the first draw after the stage start's reseeding with 1: GetRandom(2)
+  // draws 1 (002_02 at timer 265 of the intro).
   ASSERT_TRUE(RunUntil([&] { return e.State != 0; }, 5));
   EXPECT_EQ(BossSlotIndex, s);
   EXPECT_EQ(e.DeathMode, 3);
   EXPECT_EQ(e.Persistent, 1);
   EXPECT_EQ(e.HitPoints, 28);
   EXPECT_EQ(e.PinchHitPoints, 14);
-  EXPECT_TRUE(BossVoicePick == 0 || BossVoicePick == 1);
+  EXPECT_EQ(BossVoicePick, 1);
   // Phases until the fight, in order, and the states the boss passes.
   std::vector<int> phases{GamePhase}, states{e.State};
   for (int i = 0; i < 1200 && GamePhase != 50; i++) {
@@ -101,12 +103,18 @@ TEST_F(WarpBossTest, FirstMeetingRunsItsPhasesBreaksOffAndEndsAtThePasswordScree
   EXPECT_EQ(states[1], 17);
   EXPECT_EQ(states[2], 6);
   EXPECT_EQ(states[3], 10);
-  // The break-off below 4 hit points.
+  // The break-off below 4 hit points: the boss's own frame sets phase 1200
+  // and state 9 after its states ran; the stage frame's boss-event step,
+  // which comes before the enemies, turns 1200 into 1201 on the next frame.
   EnemyTable[s].HitPoints = 3;
   RunTraceFrame(0);
-  EXPECT_TRUE(GamePhase == 1200 || GamePhase == 1201);
-  EXPECT_TRUE(e.State == 9 || e.State == 13);
+  EXPECT_EQ(GamePhase, 1200);
+  EXPECT_EQ(e.State, 9);
+  EXPECT_EQ(e.StateTimer, 0);
   EXPECT_EQ(e.ReactionsA[0], -1000);
+  RunTraceFrame(0);
+  EXPECT_EQ(GamePhase, 1201);
+  EXPECT_EQ(e.State, 9);
   std::vector<int> leave{e.State};
   bool quiet = false;  // the weapon held back while the player watches it leave
   bool cleared = RunUntil(

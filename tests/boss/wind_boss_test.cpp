@@ -57,11 +57,16 @@ class WindBossTest : public ::testing::Test {
 
 TEST_F(WindBossTest, KeepsItsStanceOutsideThePinchAndAnswersAHitWithItsCounterLeap) {
   Start();
+  // The stage start reseeds with 1 and the boss's set-up makes the first
+  // draws after it: the intro voice (4) and the first stand's length
+  // ((GetRandom(3) + 1) x 10), which seed 1 draws as 3 and 2: voice entry 3
+  // and a stand of 30.
   ASSERT_TRUE(RunUntil([] { return FindType(10800) >= 0 && EnemyTable[FindType(10800)].State != 0; }, 300));
   int s = FindType(10800);
   const EnemySlot &e = EnemyTable[s];
   EXPECT_NEAR(e.Y, 9 * 32 - 64, 1);  // 64 above its cell (it starts to fall at once)
-  EXPECT_TRUE(e.Parent == 10 || e.Parent == 20 || e.Parent == 30);
+  EXPECT_EQ(BossVoicePick, 3);
+  EXPECT_EQ(e.Parent, 30);
   std::vector<int> states{e.State};
   for (int i = 0; i < 1500 && GamePhase != 50; i++) {
     RunTraceFrame(0);
@@ -129,7 +134,7 @@ int CountShots(int kind) {
 
 // After its stance the boss raises the storm: shot 800 in the storm's first
 // frame, then it stands again after timer 120 with a new stand time
-// (10, 20 or 30). In the pinch the push wind comes three times in ten: a
+// ((GetRandom(3) + 1) x 10, pinned below by a chosen seed). In the pinch the push wind comes three times in ten: a
 // shot 801 at timers 29, 89 and 149 (each with a draw for its height and one
 // of eight voices), the jump at 180 and a new stand once it is down.
 TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeItsJump) {
@@ -142,13 +147,16 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   int frames = 0;
   while (e.State == 4 && frames < 200) {
     PlayerRecord.Life = 28;
+    // The storm's last frame draws the new stand's length first: reseeded
+    // with 3, GetRandom(3) draws 0, a stand of 10.
+    if (e.StateTimer == 121) SeedRandom(3);
     RunTraceFrame(0);
     frames++;
     if (frames == 1) { EXPECT_EQ(CountShots(800), storms + 1); }
   }
   EXPECT_EQ(frames, 122);  // timers 0..121: the frame past 120 stands again
   EXPECT_EQ(e.State, 1);
-  EXPECT_TRUE(e.Parent == 10 || e.Parent == 20 || e.Parent == 30) << e.Parent;
+  EXPECT_EQ(e.Parent, 10);
   // The pinch: on to the push wind.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] {
@@ -161,6 +169,10 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
     int before = CountShots(801);
     PlayerRecord.Life = 28;
     e.HitPoints = 14;
+    // From the jump on, the landing frame draws the push's floor-wind roll
+    // (100, below 80 no wind) and then the new stand's length: reseeded
+    // with 4 before each of these frames, they draw 40 and 1, a stand of 20.
+    if (e.StateTimer >= 180) SeedRandom(4);
     RunTraceFrame(0);
     if (CountShots(801) > before) shotTimers.push_back(e.StateTimer);
     if (e.State == 2 && e.StateTimer == 180) {
@@ -173,19 +185,23 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   EXPECT_EQ(shotTimers, (std::vector<int>{29, 89, 149}));
   EXPECT_TRUE(jumped);
   EXPECT_EQ(e.State, 1);
-  EXPECT_TRUE(e.Parent == 10 || e.Parent == 20 || e.Parent == 30) << e.Parent;
+  EXPECT_EQ(e.Parent, 20);
   // Each shot frame draws two numbers more than the frame before it: the
-  // height (3) and the voice (8).
+  // height (3) and the voice (8). Every frame of the push wind first draws
+  // the push's floor-wind roll; reseeded with 2 it draws 39 (below 80: no
+  // wind, no more draws), so a plain frame makes 1 draw and a shot frame 3.
   for (int t : {28, 88, 148}) {
     e.State = 2;
     e.StateTimer = t - 1;
+    SeedRandom(2);
     uint32_t before = RandomDrawCount;
     UpdateStageBosses(s, 10800, 0, 0);
-    uint32_t plain = RandomDrawCount - before;
+    EXPECT_EQ(RandomDrawCount - before, 1u) << t;
+    SeedRandom(2);
     before = RandomDrawCount;
     UpdateStageBosses(s, 10800, 0, 0);
     EXPECT_EQ(e.StateTimer, t + 1);
-    EXPECT_EQ(RandomDrawCount - before, plain + 2) << t;
+    EXPECT_EQ(RandomDrawCount - before, 3u) << t;
   }
 }
 
