@@ -218,11 +218,14 @@ TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {
 // Frames spent in each state from its first frame to the one that leaves it
 // ("after N frames" leaves at the end of the frame whose timer is N - 1, so
 // such a state spans N frames).
-std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int stop) {
+// `beforeFrame` runs before each frame (to reseed before a roll).
+template <class F>
+std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int stop, F beforeFrame) {
   std::vector<std::pair<int, int>> spans;
   int state = e.State, frames = 0;
   for (int i = 0; i < limit && e.State != stop; i++) {
     if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    beforeFrame();
     RunTraceFrame(0);
     frames++;
     if (e.State != state) {
@@ -233,13 +236,26 @@ std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int s
   }
   return spans;
 }
+std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int stop) {
+  return StateSpans(e, limit, stop, [] {});
+}
 
 TEST_F(IceBossTest, TheFirstFormVanishesAndAppearsOnItsTimers) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_EQ(e.State, 3);
-  std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 1);
+  // The last frame away (timer 99) places the boss at view x
+  // GetRandom(640 - 96), that frame's first draw: reseeded with 1 just
+  // before, 450.
+  uint32_t awayDraws = 0;
+  std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 1, [&] {
+    if (e.State == 5 && e.StateTimer == 99) {
+      SeedRandom(1);
+      awayDraws = 1;
+    }
+  });
+  EXPECT_EQ(awayDraws, 1u);
   ASSERT_EQ(spans.size(), 3u);
   EXPECT_EQ(spans[0], std::make_pair(3, 31));
   EXPECT_EQ(spans[1], std::make_pair(5, 100));
@@ -248,8 +264,7 @@ TEST_F(IceBossTest, TheFirstFormVanishesAndAppearsOnItsTimers) {
   EXPECT_EQ(e.Hidden, 0);
   EXPECT_FLOAT_EQ(e.BlendParam, 1.0f);
   int screenX = e.X + (int)Camera.X;
-  EXPECT_GE(screenX, 0);
-  EXPECT_LT(screenX, 544);  // GetRandom(640 - 96)
+  EXPECT_EQ(screenX, 450);
 }
 
 TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
@@ -312,7 +327,17 @@ TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
   RunTraceFrame(0);
   EXPECT_EQ(e.ExtraOffsetY, 3 * 96);  // the sinking pictures below the first form's three rows
   EXPECT_EQ(e.NoPhysics, 1);
-  std::vector<std::pair<int, int>> spans = StateSpans(e, 600, 34);
+  // The last frame under the floor (timer 59) picks the side, its first
+  // draw: above 49 the right edge. Reseeded with 1 just before, 82: the
+  // figure's left at view x 640 - 420.
+  bool reseeded = false;
+  std::vector<std::pair<int, int>> spans = StateSpans(e, 600, 34, [&] {
+    if (e.State == 26 && e.StateTimer == 59) {
+      SeedRandom(1);
+      reseeded = true;
+    }
+  });
+  EXPECT_TRUE(reseeded);
   ASSERT_EQ(spans.size(), 3u);
   EXPECT_EQ(spans[0], std::make_pair(25, 116 - 1));  // 20 frames, then 96 of one pixel (one run above)
   EXPECT_EQ(spans[1], std::make_pair(26, 60));
@@ -325,7 +350,7 @@ TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
   EXPECT_EQ(e.NoPhysics, 0);
   EXPECT_EQ(e.FlashGraphic, StagePicture("enemy/e11350_d.bmp"));
   int screenX = e.X + (int)Camera.X;
-  EXPECT_TRUE(screenX == 0 || screenX == 640 - 420) << screenX;
+  EXPECT_EQ(screenX, 640 - 420);
   // The veil rose 0.02 a frame and gave way to the room's own background.
   EXPECT_EQ(TunnelOn, 1);
   EXPECT_FLOAT_EQ(Darkness, 0.0f);

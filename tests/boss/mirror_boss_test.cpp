@@ -145,12 +145,14 @@ TEST_F(MirrorBossTest, WalksInThroughTheDoorWithItsCompanionAndStartsTheFight) {
   ASSERT_TRUE(RunUntil([] { return FindType(12600) >= 0; }, 50));
   int s = FindType(12600);
   const EnemySlot &e = EnemyTable[s];
+  // The intro voice is the first draw after the room start's reseeding
+  // with 1: GetRandom(2) draws 1, entry 1 x 17 + 12 = 29.
   // Left of the view: trunc(-CameraX) - BoxRight - 32; row 8 + 33.
   EXPECT_EQ(e.X, (int)(-Camera.X) - 64 - 32);
   EXPECT_EQ(e.Y, 8 * 32 + 33);
   EXPECT_EQ(e.DeathMode, 3);
   EXPECT_EQ(e.LingerCounter, 1);
-  EXPECT_TRUE(BossVoicePick == 12 || BossVoicePick == 29) << BossVoicePick;
+  EXPECT_EQ(BossVoicePick, 29);
   int c = FindType(12610);
   ASSERT_GE(c, 0);
   EXPECT_EQ(e.Parent, c);
@@ -656,10 +658,14 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
   e.HistoryX[2] = 3;
   e.HistoryY[2] = 0;
   e.HistoryX[0] = 1;
+  // The shot's two draws: the voice roll (below 20 a voice) and the aim's
+  // height (above 69 level). Reseeded with 1 they draw 82 and 93: no voice,
+  // the level aim of a boss facing right (1).
+  SeedRandom(1);
   EXPECT_EQ(DrawsOf([&] { Update(s); }), 2u);
   EXPECT_EQ(CountShots(2606), 1);
   EXPECT_EQ(e.HistoryY[2], 12);
-  EXPECT_TRUE(e.HistoryX[4] == 1 || e.HistoryX[4] == 8) << e.HistoryX[4];
+  EXPECT_EQ(e.HistoryX[4], 1);
   for (int i = 0; i < 11; i++) {
     EXPECT_EQ(DrawsOf([&] { Update(s); }), 0u) << i;
     EXPECT_EQ(e.SpeedX, 0);
