@@ -263,15 +263,20 @@ TEST_F(BombDashBossTest, DashBossRisesToThePlayersFloorVolleysThereAndDashesWhen
   EXPECT_EQ(e.SubCounter, 2);
   // The dash follows; the wind-up after it: with the player in the air the
   // next choice is a dash again.
+  // It dashes the way it faces: towards the player, who has stood at the
+  // room's left since the start, so leftwards.
   ASSERT_TRUE(RunUntil([&] { return e.State == 5; }, 200));
+  ASSERT_LT(PlayerRecord.X + 48, e.X + 48);
   RunTraceFrame(0);
-  EXPECT_EQ(e.SpeedX, e.Facing == 1 ? 14 : -14);
+  EXPECT_EQ(e.Facing, 0);
+  EXPECT_EQ(e.SpeedX, -14);
   // The player waits behind the dash's stopping point, out of its way.
-  PlacePlayer(-Camera.X + (e.Facing == 1 ? 530 : 0), StandingY, MoveModeGround);
+  PlacePlayer(-Camera.X + 0, StandingY, MoveModeGround);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200));
-  // Stopped at its fixed distance of 52 from the screen edge, turned.
+  // Stopped at its fixed distance of 52 from the left screen edge, turned.
   int screenX = e.X + (int)Camera.X;
-  EXPECT_TRUE(screenX == 52 || screenX == 639 - 96 - 52) << screenX;
+  EXPECT_EQ(screenX, 52);
+  EXPECT_EQ(e.Facing, 1);
   EXPECT_EQ(e.Pose, 3);
   // The wind-up's 20th and last frame reads 19: a jump pressed on the frame
   // before has the player in the air when the boss chooses.

@@ -100,9 +100,10 @@ TEST_F(FortressLiftTest, DropsInWithoutTheTalkAndItsBatterySlidesIn) {
   EXPECT_EQ(states[1], 400);
   EXPECT_EQ(states[2], 1);
   EXPECT_TRUE(slideCommand);
-  // The boss hovers with its bottom 68 pixels into the view.
-  EXPECT_GT(e.Y + 192 + Camera.Y, 68);
-  EXPECT_LE(e.Y + 192 + Camera.Y, 72);
+  // The boss came in with its bottom at the view's top (0) and moves 4 a
+  // frame while the bottom is at most 68 into the view: 0, 4, ..., 68 and
+  // one move more, to 72, where it stays.
+  EXPECT_EQ(e.Y + 192 + Camera.Y, 72);
   // Two emitters, five arrows and devices each, slid to the view's sides.
   EXPECT_EQ(LiveShots(1111).size(), 2u);
   EXPECT_GE(LiveShots(1121).size(), 10u);

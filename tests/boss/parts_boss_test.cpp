@@ -284,11 +284,23 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   ASSERT_NE(GetImagePixels(plain, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetImagePixels(before, nullptr, nullptr)[0] & 0xFFFFFFu, 0x301020u);  // bg934_cruel
   EXPECT_EQ(GetImagePixels(plain, nullptr, nullptr)[0] & 0xFFFFFFu, 0x102030u);   // bg934
-  // Walked right without a key until the box is 32 pixels inside.
-  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 36; }, 600, 0));
-  double boxLeft = PlayerRecord.X + PlayerRecord.BoxLeft + Camera.X;
-  EXPECT_GE(boxLeft, 32);
-  EXPECT_LT(boxLeft, 32 + PlayerRecord.WalkSpeed + 1);
+  // Walked right without a key, a walking speed a frame, until the box is
+  // 32 pixels inside: the body reads the box's left edge before the
+  // player moves, so it turns to its talk state on the first frame that
+  // begins with the edge at 32 or more, one step past the last under 32,
+  // and the player stands there.
+  auto boxLeft = [] { return PlayerRecord.X + PlayerRecord.BoxLeft + Camera.X; };
+  double last = boxLeft(), seen = last;
+  for (int frame = 0; frame < 600 && e.State != 36; frame++) {
+    last = seen;
+    seen = boxLeft();
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+  }
+  ASSERT_EQ(e.State, 36);
+  EXPECT_LT(last, 32);
+  EXPECT_EQ(seen, last + PlayerRecord.WalkSpeed);
+  EXPECT_EQ(boxLeft(), seen);
   EXPECT_EQ(PlayerRecord.Facing, 1);
   EXPECT_EQ(GetPendingTalk(), -1);
   // The wall appears on the 81st frame of the talk state, at view (0, 112).
@@ -389,11 +401,20 @@ TEST_F(PartsBossTest, ThePartsStartAs64PixelBlocksAndColumnZeroCoversTheWallsEdg
     PlayerRecord.Life = 28;
     RunTraceFrame(0);
   }
-  ASSERT_TRUE(p.State == 1 || p.State == 30);
+  // The rebuild's order came on the fight's second frame (inside
+  // RunToFight): the part has waited since in state 30, 100 frames of its
+  // 600 (upper half, entry 21).
+  EXPECT_EQ(p.State, 30);
+  EXPECT_EQ(p.StateTimer, 100);
   EXPECT_EQ(ScreenX(p.X), -32);
+  // Waiting, it bobs with the body's first wave: 0.1 up a step while the
+  // body's bob count n is below 80 mod 160, else 0.1 down, summed in a
+  // double over the n steps the body has made, truncated.
+  int steps = EnemyTable[body].HistoryX[0];
+  double wave = 0;
+  for (int n = 0; n < steps; n++) wave += n % 160 < 80 ? 0.1 : -0.1;
   int top = ScreenY(p.Y);
-  EXPECT_GE(top, 208);
-  EXPECT_LE(top, 216);  // the bob adds 0..8
+  EXPECT_EQ(top, 208 + (int)wave) << steps;
   // Mirrored, the sheet's cell (0, 0) lies at view x 0..31 with its white
   // left edge at x 31; rows 32..63 are covered again by the upper half of
   // the part below (cell 32, drawn later, bobbing alike).
@@ -430,7 +451,13 @@ TEST_F(PartsBossTest, TheRebuildLeavesEvery15FramesAndTheEyeFiresOnItsTenthFrame
   }
   ASSERT_EQ(e.State, 11);
   ASSERT_EQ(leftAt.size(), 42u);
+  // The eye's first frame places it with two draws, the frame's first:
+  // GetRandom(24) - 12 on its centre x, GetRandom(64) on its top. Reseeded
+  // with 1 they are 19 and 59.
+  SeedRandom(1);
+  uint32_t draws = RandomDrawCount;
   RunTraceFrame(0);  // the eye's first frame
+  EXPECT_EQ(RandomDrawCount - draws, 2u);
   for (int s : parts) {
     const EnemySlot &p = EnemyTable[s];
     int k = p.TypeId - 11510;
@@ -453,13 +480,11 @@ TEST_F(PartsBossTest, TheRebuildLeavesEvery15FramesAndTheEyeFiresOnItsTenthFrame
   ASSERT_GE(cell30, 0);
   EXPECT_EQ(signal, landedAt[cell30]);
   EXPECT_EQ(frame - 1 - signal, 41);  // the frame that turned it to 11
-  // Facing left now, centred at view x 460 ± 12, top at view y 176..239.
+  // Facing left now, centred at view x 460 + 19 - 12 = 467, its top at
+  // view y 208 - 32 + 59 = 235.
   EXPECT_EQ(e.Facing, 0);
-  int centre = ScreenX(e.X) + 32;
-  EXPECT_GE(centre, 448);
-  EXPECT_LE(centre, 471);
-  EXPECT_GE(ScreenY(e.HistoryY[10]), 176);
-  EXPECT_LE(ScreenY(e.HistoryY[10]), 239);
+  EXPECT_EQ(ScreenX(e.X) + 32, 467);
+  EXPECT_EQ(ScreenY(e.HistoryY[10]), 235);
   EXPECT_EQ(e.ReactionsA[100], 0);
   EXPECT_EQ(e.ReactionsA[104], 1000);
   EXPECT_EQ(e.ReactionsA[109], -1000);
