@@ -193,16 +193,27 @@ TEST_F(LastBossTest, TheFirstFormVanishesJumpsWithTheRingAndReappearsToAttack) {
   EXPECT_EQ(e.BlendParam, 0.0f);
   EXPECT_EQ(e.NoContactDamage, 1);
   EXPECT_EQ(e.AttackPower, 0);
-  ASSERT_TRUE(Run([&] { return e.State == 1 && e.StateTimer == 31; }, 100));
+  // At timer 30 it jumps to view (GetRandom(640 - 96), GetRandom(480 - 96)),
+  // the frame's first two draws: reseeded with 1 just before, (450, 358).
+  ASSERT_TRUE(Run([&] { return e.State == 1 && e.StateTimer == 30; }, 100));
+  SeedRandom(1);
+  ASSERT_TRUE(Run([&] { return e.State == 1 && e.StateTimer == 31; }, 1));
   EXPECT_EQ(CountLiveEnemyShots(2190) + CountLiveEnemyShots(2197), 2);
   int sx = e.X + (int)Camera.X, sy = e.Y + Camera.Y;
-  EXPECT_TRUE(sx >= 0 && sx < 544) << sx;
-  EXPECT_TRUE(sy >= 0 && sy < 384) << sy;  // 480 - Width
+  EXPECT_EQ(sx, 450);
+  EXPECT_EQ(sy, 358);
   ASSERT_TRUE(Run([&] { return e.State != 1; }, 100));
   EXPECT_EQ(e.State, 11);
   EXPECT_EQ(e.StateTimer, 0);  // left after frame 90
-  ASSERT_TRUE(Run([&] { return e.State != 11; }, 100));
-  EXPECT_TRUE(e.State == 18 || e.State == 19) << e.State;
+  // The frame that ends the reappearance chooses the attack with the
+  // frame's first draw, below 50 the ring walk (18): reseeded with 2
+  // before each frame of it, 39.
+  for (int i = 0; i < 100 && e.State == 11; i++) {
+    SeedRandom(2);
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+  }
+  EXPECT_EQ(e.State, 18);
   EXPECT_EQ(e.Hidden, 0);
   EXPECT_EQ(e.NoContactDamage, 0);
   EXPECT_EQ(e.AttackPower, 8);
