@@ -272,7 +272,23 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   PlacePlayer(1600 + 300, 353, MoveModeGround);
-  ASSERT_GE(FramesUntil([&] { return e.State == 2 && e.StateTimer == 5; }, 3000), 0);
+  // Its place comes from chosen seeds: reseeded with 1 before its last
+  // frame away it reappears at view x 450 (right of the player at 300), and
+  // reseeded with 2 before its stand's first frame the teleport roll draws
+  // 39 (not below 20): it breathes fire from there.
+  bool placed = false;
+  for (int i = 0; i < 3000 && !(e.State == 2 && e.StateTimer == 5); i++) {
+    if (e.State == 5 && e.StateTimer == 99) {
+      SeedRandom(1);
+      placed = true;
+    }
+    if (e.State == 1 && e.StateTimer == 0) SeedRandom(2);
+    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+  }
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(e.State, 2);
+  EXPECT_EQ(e.X + (int)Camera.X, 450);
   e.HitFlash = 31;  // hit more than 30 frames ago by the reading of the block
   RunTraceFrame(0);
   ASSERT_EQ(e.State, 30);
@@ -293,11 +309,12 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
   ASSERT_GE(FramesUntil([&] { return e.State == 31; }, 60), 0);
   EXPECT_EQ(e.Hidden, 1);
   EXPECT_EQ(e.NoContactDamage, 1);
-  EXPECT_DOUBLE_EQ(e.SpeedX, e.Facing == 1 ? 10.0 : -10.0);
-  int facing = e.Facing;
+  // Turned to the player on its left, it dashes left.
+  EXPECT_EQ(e.Facing, 0);
+  EXPECT_DOUBLE_EQ(e.SpeedX, -10.0);
   ASSERT_GE(FramesUntil([&] { return e.State == 32; }, 200), 0);
   int past = e.X + 48 - ((int)PlayerRecord.X + 48);
-  EXPECT_GT(facing == 1 ? past : -past, 16);
+  EXPECT_GT(-past, 16);
   EXPECT_EQ(e.Hidden, 0);
   EXPECT_EQ(e.NoContactDamage, 0);
   // Each bat joins the boss's state 32 once its own 41 frames of rising are
