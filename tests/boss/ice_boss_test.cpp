@@ -548,7 +548,12 @@ TEST_F(IceBossTest, TheSecondCharacterMeetsTheVisitorAloneAndWithoutTheItem) {
   EXPECT_TRUE(log.Keeper.empty());
   EXPECT_EQ(log.Visitor, (std::vector<int>{6, 36, 5, 310, 7, 22, 13, 14, 305}));
   EXPECT_TRUE(Has(log.Phases, 2012));  // 2009, turned on by the stage frame
-  EXPECT_TRUE(Has(log.Phases, 2010) || Has(log.Phases, 2011));
+  // The visitor sets 2010 at its timer 50; the next frame's player control
+  // turns it into 2011 (the walk to the right) before anything else.
+  auto at = std::find(log.Phases.begin(), log.Phases.end(), 2010);
+  ASSERT_NE(at, log.Phases.end());
+  ASSERT_NE(at + 1, log.Phases.end());
+  EXPECT_EQ(*(at + 1), 2011);
   EXPECT_EQ(IceFloorOn, 0);
 }
 
