@@ -318,9 +318,11 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
     if (CountShots(1245) > parts) bladePartAt = t;
     if (t <= 17) { EXPECT_EQ(e.State == 4 ? e.Pose : 1, 1) << t; }
   }
-  EXPECT_GT(pulls, 100);
+  // 120 frames (timers 0 to 119), each pulling the unhurt player; a ghost
+  // on every 8th: timers 0, 8, ..., 112.
+  EXPECT_EQ(pulls, 120);
   for (size_t i = 0; i < ghostTimers.size(); i++) EXPECT_EQ(ghostTimers[i], 8 * (int)i);
-  EXPECT_GE(ghostTimers.size(), 15u);
+  EXPECT_EQ(ghostTimers.size(), 15u);
   EXPECT_EQ(ringAt, 12);
   EXPECT_EQ(bladePartAt, 18);
   EXPECT_EQ(e.State, 18);
