@@ -106,7 +106,9 @@ TEST_F(FortressLiftTest, DropsInWithoutTheTalkAndItsBatterySlidesIn) {
   EXPECT_EQ(e.Y + 192 + Camera.Y, 72);
   // Two emitters, five arrows and devices each, slid to the view's sides.
   EXPECT_EQ(LiveShots(1111).size(), 2u);
-  EXPECT_GE(LiveShots(1121).size(), 10u);
+  // Only the five of each emitter's set-up: the controller's first command
+  // 4 (one more pair each) comes on the step after it saw phase 50.
+  EXPECT_EQ(LiveShots(1121).size(), 10u);
   for (int a : LiveShots(1121)) {
     const ShotSlot &s = EnemyShotTable[a];
     int viewX = s.X + (int)Camera.X;
