@@ -33,16 +33,18 @@ class BackgroundDrawTest : public ::testing::Test {
 int CameraRow() { return -(Camera.Y / 32); }
 int CameraColumn() { return (int)(Camera.X * -0.03125); }
 
-// Puts a background code into an event layer at a cell (the map is loaded).
-void PutCode(int layer, int row, int column, int code) {
-  MapLayer l = layer == 0 ? StageMap.EventLayer0 : (layer == 1 ? StageMap.EventLayer1 : StageMap.EventLayer2);
-  l[row][column] = code;
+// A flat stage of 60 columns whose view cell (row 0, column 0: camera
+// (0, -16)) holds the far picture's code; the stage start reads it.
+StageDescription FlatStageWithFarCode(int code) {
+  StageDescription stage = FlatStage(60);
+  stage.Events0.push_back({0, 0, code});
+  return stage;
 }
 
 TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
-  Start(FlatStage(60));
-  PutCode(0, CameraRow(), CameraColumn(), -5);
-  LoadBackgroundsForCell(0, 1);
+  Start(FlatStageWithFarCode(-5));
+  ASSERT_EQ(CameraRow(), 0);
+  ASSERT_EQ(CameraColumn(), 0);
   // Default factor 9 on a 1280-pixel picture: (9 - 1) * 640 / (1280 - 640) = 8.
   EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 8.0f);
   EXPECT_EQ(BackgroundLayer[0].Width, 1280);
@@ -63,11 +65,10 @@ TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
 }
 
 TEST_F(BackgroundDrawTest, MiddleAndFrontPicturesLieOverTheFarOneWhereTheyAreLit) {
-  Start(FlatStage(60));
-  PutCode(0, CameraRow(), CameraColumn(), -6);
-  PutCode(1, CameraRow(), CameraColumn(), -7);
-  PutCode(2, CameraRow(), CameraColumn(), -8);
-  LoadBackgroundsForCell(0, 1);
+  StageDescription stage = FlatStageWithFarCode(-6);
+  stage.Events1.push_back({0, 0, -7});
+  stage.Events2.push_back({0, 0, -8});
+  Start(stage);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(300, 105), MiddleBandColour);
   EXPECT_EQ(BackBufferPixel(300, 205), FrontBandColour);
@@ -76,12 +77,10 @@ TEST_F(BackgroundDrawTest, MiddleAndFrontPicturesLieOverTheFarOneWhereTheyAreLit
 }
 
 TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
-  Start(FlatStage(60));
-  int row = CameraRow(), column = CameraColumn();
-  PutCode(0, row, column, -10);
-  PutCode(0, row, column + 20, -11);
-  LoadBackgroundsForCell(0, 1);
-  SyncAllNeighbourPictures();
+  // Picture 10 on the view's screen, 11 on the screen to its right.
+  StageDescription stage = FlatStageWithFarCode(-10);
+  stage.Events0.push_back({0, 20, -11});
+  Start(stage);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 300), FarPlainA);
   ScrollStartCameraX = (int)Camera.X;
@@ -116,17 +115,13 @@ TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
 TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer) {
   for (int on : {1, 0}) {
     SCOPED_TRACE(on);
-    StageDescription stage = FlatStage(60);
+    StageDescription stage = FlatStageWithFarCode(-10);
     stage.ChipSheet = 10;
-    Start(stage);
-    ASSERT_EQ(SpecialBackgroundWidth, 640);
-    int row = CameraRow(), column = CameraColumn();
-    PutCode(0, row, column, -10);
     // The neighbour's code: picture 11, with event 599 (the special layer on
     // the neighbour screen) or without.
-    PutCode(0, row, column + 20, on ? -599011 : -11);
-    LoadBackgroundsForCell(0, 1);
-    SyncAllNeighbourPictures();
+    stage.Events0.push_back({0, 20, on ? -599011 : -11});
+    Start(stage);
+    ASSERT_EQ(SpecialBackgroundWidth, 640);
     RunTraceFrame(0);
     ScrollStartCameraX = (int)Camera.X;
     ScrollStartCameraY = Camera.Y;
@@ -149,11 +144,9 @@ TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer
 
 // Chip sheet 9 loads bg095 to bg097, the other three frames of picture 94.
 TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
-  StageDescription stage = FlatStage(60);
+  StageDescription stage = FlatStageWithFarCode(-94);
   stage.ChipSheet = 9;
   Start(stage);
-  PutCode(0, CameraRow(), CameraColumn(), -94);
-  LoadBackgroundsForCell(0, 1);
   int own = 0;
   for (int i = 0; i < 32; i++) {
     RunTraceFrame(0);
@@ -166,9 +159,7 @@ TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
 }
 
 TEST_F(BackgroundDrawTest, AMissingPictureDrawsNothingAndNeverDividesByItsWidth) {
-  Start(FlatStage(60));
-  PutCode(0, CameraRow(), CameraColumn(), -77);  // no bg077.bmp
-  LoadBackgroundsForCell(0, 1);
+  Start(FlatStageWithFarCode(-77));  // no bg077.bmp
   EXPECT_EQ(BackgroundLayer[0].Picture, 77);
   EXPECT_EQ(BackgroundLayer[0].Width, 0);
   RunTraceFrame(0);
@@ -239,17 +230,22 @@ TEST_F(BackgroundDrawTest, BothPiecesOfAWrappedPictureMoveTheWaveEvenWhenOneIsEm
 // A scroll to the left screen: far pictures 10 (current) and 11 (left
 // neighbour), the current middle picture the see-through band 7, none on
 // the neighbour (code -1). The player stands in the view. The view's corner
-// is column 40; the neighbour's codes are read on the scroll's first frame,
-// when the camera has already moved 12.8 px: column (int)39.6 - 20 = 19.
+// is column 40 (camera x -1280); the neighbour's codes are read on the
+// scroll's first frame, when the camera has already moved 12.8 px: column
+// (int)39.6 - 20 = 19.
+StageDescription LeftScrollStage() {
+  StageDescription stage = FlatStage(60);
+  stage.ViewX = -1280;
+  stage.Events0.push_back({0, 40, -10});
+  stage.Events1.push_back({0, 40, -7});
+  stage.Events0.push_back({0, 19, -11});
+  stage.Events1.push_back({0, 19, -1});
+  return stage;
+}
+
 void StartLeftScroll() {
-  Camera.X = -1280;
-  int row = CameraRow();
-  PutCode(0, row, 40, -10);
-  PutCode(1, row, 40, -7);
-  PutCode(0, row, 19, -11);
-  PutCode(1, row, 19, -1);
-  LoadBackgroundsForCell(0, 1);
-  SyncAllNeighbourPictures();
+  ASSERT_EQ(Camera.X, -1280);
+  ASSERT_EQ(CameraRow(), 0);
   PlacePlayer(1680, StandingY, MoveModeGround);
   ScrollStartCameraX = (int)Camera.X;
   ScrollStartCameraY = Camera.Y;
@@ -273,8 +269,8 @@ uint32_t AtBrightness(uint32_t colour, float level) {
 // is drawn at the stepped light; the current screen, drawn before it, at the
 // frame before's.
 TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsTheNeighbour) {
-  Start(FlatStage(60));
-  StartLeftScroll();
+  Start(LeftScrollStage());
+  ASSERT_NO_FATAL_FAILURE(StartLeftScroll());
   // The neighbour's code is read on the first frame, and its event (0, the
   // reset) puts the band out; the band is lit from the second frame on.
   RunTraceFrame(0);
@@ -313,8 +309,8 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
 // leaves column b to the neighbour screen (here its far picture), and the
 // far pictures meet without an unlit column.
 TEST_F(BackgroundDrawTest, ALeftScrollLeavesColumnBToTheNeighbourScreen) {
-  Start(FlatStage(60));
-  StartLeftScroll();
+  Start(LeftScrollStage());
+  ASSERT_NO_FATAL_FAILURE(StartLeftScroll());
   for (int k = 1; k < 50; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
@@ -356,19 +352,24 @@ StageDescription TallStage() {
 
 // The current screen's code 801 (far offset 0) and, on the screen above,
 // 802 (the neighbour's offset 128, and the high clouds on); `current` and
-// `above` are the whole codes of the two cells. The neighbour's codes are
-// read on the scroll's first frame, the camera 10 px down already: its row
-// is 16 above the camera's row then.
-void StartUpScroll(int current, int above) {
-  int row = CameraRow(), column = CameraColumn();
-  PutCode(0, row, column, current);
-  LoadBackgroundsForCell(0, 1);
-  SyncAllNeighbourPictures();
+// `above` are the whole codes of the two cells. The view's cell is row 16
+// (camera y -528), column 0. The neighbour's codes are read on the scroll's
+// first frame, the camera 10 px down already: its row is -(-518 / 32) - 16
+// = 0 then.
+StageDescription TallStageWithCodes(int current, int above) {
+  StageDescription stage = TallStage();
+  stage.Events0.push_back({16, 0, current});
+  stage.Events0.push_back({0, 0, above});
+  return stage;
+}
+
+void StartUpScroll() {
   ASSERT_EQ(Camera.Y, -528);
+  ASSERT_EQ(CameraRow(), 16);
+  ASSERT_EQ(CameraColumn(), 0);
   ASSERT_EQ(FarVerticalOffsetOn, 1);
   ASSERT_EQ(FarVerticalOffset, 0);
   ASSERT_EQ(BackgroundLayer[0].OriginY, Camera.Y);
-  PutCode(0, -((Camera.Y + 10) / 32) - 16, column, above);
   ScrollStartCameraX = (int)Camera.X;
   ScrollStartCameraY = Camera.Y;
   ScrollStartPlayerX = (int)PlayerRecord.X;
@@ -386,13 +387,12 @@ void StartUpScroll(int current, int above) {
 // row 51 + 13 + 300 = 364, then 102 + 26 + 300 = 428.
 TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighbours) {
   SetTraceFixtureWriter(WriteRowPictures);
-  ASSERT_GT(StartTraceStage(TallStage(), 1), 0);
+  ASSERT_GT(StartTraceStage(TallStageWithCodes(-(10 * 10000000 + 801 * 1000 + 12), -(802 * 1000 + 12)), 1), 0);
   SetTraceFixtureWriter(nullptr);
   ParkPlayerOffScreen();
   PlayerRecord.Y = StandingY + 512;
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
-  ASSERT_NO_FATAL_FAILURE(StartUpScroll(-(10 * 10000000 + 801 * 1000 + 12), -(802 * 1000 + 12)));
+  ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
   for (int k = 1; k <= 10; k++) {
     RunTraceFrame(0);
@@ -413,7 +413,7 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighb
 // 25, top 75; bgy 256 (25 frames): vy 64, top 36. White at alpha 0.6 over
 // the black of no far picture: 0x999999. Chip sheet 8 loads the clouds.
 TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTheNeighbours) {
-  StageDescription stage = TallStage();
+  StageDescription stage = TallStageWithCodes(-801000, -802000);
   stage.ChipSheet = 8;  // the sheet whose stages load the clouds
   SetTraceFixtureWriter(WriteHighCloudPictures);
   ASSERT_GT(StartTraceStage(stage, 1), 0);
@@ -421,8 +421,7 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTh
   ParkPlayerOffScreen();
   PlayerRecord.Y = StandingY + 512;
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
-  ASSERT_NO_FATAL_FAILURE(StartUpScroll(-801000, -802000));
+  ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
   const std::map<int, int> tops = {{5, 88}, {10, 75}, {25, 36}};
   for (int k = 1; k <= 25; k++) {
