@@ -39,20 +39,39 @@ StageDescription SheetStage(int sheet) {
   return stage;
 }
 
+// Sheet 13's stage with the countdown (object 6100) in the first view: it
+// is placed at the stage start, opens the window and counts from 60.
+StageDescription CountdownStage() {
+  StageDescription stage = SheetStage(13);
+  stage.ObjectCells.push_back({2, 2, 6100});
+  return stage;
+}
+
+// Sheet 5's stage, 120 columns wide, with the view at camera x -2976
+// (column 93) and the ring's code 500 on the view's screen: the stage start
+// turns the ring on unfaded; its anchor keeps the program start's 0, so the
+// anchor lies 2976 px from the camera (unit (2976 - 1280) / 10 + 30 = 199,
+// the other lights far from the centre).
+StageDescription LightRingStage() {
+  StageDescription stage = FlatStage(120);
+  stage.ChipSheet = 5;
+  stage.ViewX = -2976;
+  stage.Events0.push_back({0, 93, -500000});
+  return stage;
+}
+
 class OverlaysTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start(13); }
-  void Start(int sheet) {
+  void SetUp() override { Start(SheetStage(13)); }
+  void Start(const StageDescription &stage) {
     StopTraceStage();
     SetTraceFixtureWriter(WriteOverlayPictures);
-    ASSERT_GT(StartTraceStage(SheetStage(sheet), 1), 0);
+    ASSERT_GT(StartTraceStage(stage, 1), 0);
     SetTraceFixtureWriter(nullptr);
-    PlacePlayer(400, StandingY, MoveModeGround);
+    PlacePlayer(400 - stage.ViewX, StandingY, MoveModeGround);
   }
   void TearDown() override {
     ResetBossGlobals();
-    CountdownWindowOn = 0;
-    LightRingOn = 0;
     for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
     StopTraceStage();
   }
@@ -93,33 +112,65 @@ TEST_F(OverlaysTest, TheWarningTextMovesFourPixelsAFrameAndBlinks) {
   EXPECT_EQ(BackBufferPixel(591, 208), 0u);
 }
 
+struct CountdownCase {
+  int Value;
+  int Minute, Tens, Ones;
+};
+
+void ExpectCountdownGlyphs(const CountdownCase &c) {
+  EXPECT_EQ(BackBufferPixel(294 + 6, 11 + 9), GlyphColour(c.Minute)) << c.Value;
+  EXPECT_EQ(BackBufferPixel(319 + 6, 11 + 9), GlyphColour(c.Tens)) << c.Value;
+  EXPECT_EQ(BackBufferPixel(332 + 6, 11 + 9), GlyphColour(c.Ones)) << c.Value;
+}
+
+// The countdown's own count: 60 from its set-up, one less each 60th frame of
+// its life (its set-up frame the first), so 59 from its 60th frame and 45
+// from its 900th. Each value is looked at in the middle of its minute's
+// second.
 TEST_F(OverlaysTest, TheCountdownShowsMinutesAndTwoDigits) {
-  CountdownWindowOn = 1;
-  struct Case {
-    int Value;
-    int Minute, Tens, Ones;
-  } cases[] = {{75, 1, 0, 0}, {60, 1, 0, 0}, {59, 0, 5, 9}, {45, 0, 4, 5}, {-3, 0, 0, 0}};
-  for (const Case &c : cases) {
+  Start(CountdownStage());
+  int counter = -1;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 6100) counter = i;
+  }
+  ASSERT_GE(counter, 0);
+  ASSERT_EQ(CountdownWindowOn, 1);
+  const CountdownCase cases[] = {{60, 1, 0, 0}, {59, 0, 5, 9}, {45, 0, 4, 5}};
+  for (const CountdownCase &c : cases) {
+    int frame = (60 - c.Value) * 60 + 30;  // the frame of its life to look at
+    while (EnemyTable[counter].LingerFrames <= frame) RunTraceFrame(0);
+    ASSERT_EQ(CountdownValue, c.Value);
+    ExpectCountdownGlyphs(c);
+  }
+}
+
+// The count the window shows stays between 60 and 0 in the game; the
+// window's clamps of a count over a minute or under zero can only be seen
+// with a value written here.
+TEST_F(OverlaysTest, TheCountdownClampsAValueOverAMinuteOrUnderZero) {
+  Start(CountdownStage());
+  ASSERT_EQ(CountdownWindowOn, 1);
+  for (const CountdownCase &c : {CountdownCase{75, 1, 0, 0}, CountdownCase{-3, 0, 0, 0}}) {
     CountdownValue = c.Value;
     RunTraceFrame(0);
-    EXPECT_EQ(BackBufferPixel(294 + 6, 11 + 9), GlyphColour(c.Minute)) << c.Value;
-    EXPECT_EQ(BackBufferPixel(319 + 6, 11 + 9), GlyphColour(c.Tens)) << c.Value;
-    EXPECT_EQ(BackBufferPixel(332 + 6, 11 + 9), GlyphColour(c.Ones)) << c.Value;
+    ExpectCountdownGlyphs(c);
   }
 }
 
 TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCamera) {
-  Start(5);  // the sheet that loads the lights and sets their sprites
-  LightRingOn = 1;
-  LightRingFade = 0;
-  // D - 1280 = 1700: unit 200, so the other lights stand far from the centre.
-  LightRingAnchorX = 2980;
+  Start(LightRingStage());  // the sheet that loads the lights and sets their sprites
+  ASSERT_EQ(LightRingOn, 1);
+  ASSERT_EQ(LightRingFade, 0);
+  ASSERT_EQ(LightRingAnchorX - (int)Camera.X, 2976);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
   EXPECT_EQ(BackBufferPixel(288 + 2, 208 + 2), MiddleLight);
   EXPECT_EQ(BackBufferPixel(288 + 61, 208 + 61), MiddleLight);
   EXPECT_EQ(BackBufferPixel(288 - 4, 240), 0u);
-  LightRingAnchorX = 3500;
+  // The player walks right until the camera follows him 32 px or more.
+  double camera = Camera.X;
+  for (int i = 0; i < 120 && Camera.X > camera - 32; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_LE(Camera.X, camera - 32);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
 }
