@@ -39,6 +39,20 @@ StageDescription SheetStage(int sheet) {
   return stage;
 }
 
+// Sheet 13's one-screen room, walled at both ends, with the bomb boss
+// (10300) at row 9 of column 12, as stage 3. Its pinch (14 hit points left)
+// opens the cover grid and starts its timer at 0. Its pictures are not in
+// the folder: only the overlay's pictures are seen.
+StageDescription BombBossRoom() {
+  StageDescription stage = SheetStage(13);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    SetCell(stage, r, 19, '#');
+  }
+  stage.ObjectCells = {{9, 12, 10300}};
+  return stage;
+}
+
 // Sheet 13's stage with the countdown (object 6100) in the first view: it
 // is placed at the stage start, opens the window and counts from 60.
 StageDescription CountdownStage() {
@@ -63,44 +77,78 @@ StageDescription LightRingStage() {
 class OverlaysTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(SheetStage(13)); }
-  void Start(const StageDescription &stage) {
+  void Start(const StageDescription &stage, int number = 1) {
     StopTraceStage();
     SetTraceFixtureWriter(WriteOverlayPictures);
-    ASSERT_GT(StartTraceStage(stage, 1), 0);
+    ASSERT_GT(StartTraceStage(stage, number), 0);
     SetTraceFixtureWriter(nullptr);
-    PlacePlayer(400 - stage.ViewX, StandingY, MoveModeGround);
+    if (number == 1) PlacePlayer(400 - stage.ViewX, StandingY, MoveModeGround);
+  }
+  // The bomb boss's room (the player where the drop left him): the boss comes in and talks (a jump every eighth
+  // frame), then the player fires three frames in six, jumping 12 frames in
+  // every 97, until the boss's pinch opens the cover grid.
+  void FightBombBossToItsPinch() {
+    ASSERT_NO_FATAL_FAILURE(Start(BombBossRoom(), 3));
+    for (int f = 0; f < 3000 && GamePhase != 50; f++) RunTraceFrame(f % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+    ASSERT_EQ(GamePhase, 50);
+    for (int f = 0; f < 5000 && CoverGridOn != 1; f++) {
+      unsigned keys = f % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+      if (f % 97 < 12) keys |= KeyJumpBit;
+      RunTraceFrame(keys);
+    }
+    ASSERT_EQ(CoverGridOn, 1);
+    ASSERT_EQ(EnemyTable[BossSlotIndex].HitPoints, 14);
+  }
+  // Frames with the keys until the grid's timer reads t after the frame;
+  // the player walks left and jumps 20 frames in 40, which keeps him alive
+  // until the timer passes 330 with this fight.
+  void RunUntilGridTimer(int t) {
+    for (int f = 0; f < 1000 && CoverGridTimer != t && PlayerRecord.Life > 0; f++) {
+      RunTraceFrame(KeyLeftBit | (f % 40 < 20 ? (unsigned)KeyJumpBit : 0u));
+    }
+    ASSERT_EQ(CoverGridTimer, t);
+    ASSERT_GT(PlayerRecord.Life, 0);
   }
   void TearDown() override {
     ResetBossGlobals();
-    for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
+    UnloadStageResources();
     StopTraceStage();
   }
 };
 
+// The grid covers one cell of its spiral each 15 frames from timer 300:
+// column 0 of row 0 at 300, column 1 at 315, column 2 at 330. The ambience
+// after each frame's draw covers the cell (Frame 0, Age 1), then every
+// covered cell of Age 15 or less takes Frame := Age mod 2, Age + 1; older
+// ones keep Frame 0. After the step at 315 (the timer reads 316): column 0
+// Frame 1, Age 16 (its last blink); column 1 Frame 0, Age 1 (covered at
+// this step and aged at once). The draws that follow show column 0 as
+// B, A, A, A and column 1 as A, B, A, B; column 2 stays open.
 TEST_F(OverlaysTest, CoveredCellsShowTheBlockAtTheirGridPlaceAndBlinkWhileNew) {
-  for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
-  CoverGridOn = 1;
-  CoverGridTimer = -1;  // the covering is over; no boss counts it on
-  CoverGrid[0] = {0, 0, 0};              // column 0, row 0 -> (32, 16)
-  CoverGrid[2 * 18 + 17] = {0, 16, 0};   // column 17, row 2 -> (576, 80), no longer blinking
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), BlockA);
-  EXPECT_EQ(BackBufferPixel(576 + 31, 80 + 31), BlockA);
-  EXPECT_EQ(BackBufferPixel(32 + 40, 16 + 5), 0u);  // the open cell beside it
-  // The ambience after each frame: Frame := Age mod 2, then Age + 1. After
-  // frame 1 Frame is 0 % 2 = 0 (Age 1), after frame 2 it is 1 % 2 = 1, shown
-  // on frame 3 as the second cell of the picture.
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), BlockA);
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), BlockB);
-  EXPECT_EQ(BackBufferPixel(576 + 5, 80 + 5), BlockA);
+  ASSERT_NO_FATAL_FAILURE(FightBombBossToItsPinch());
+  ASSERT_NO_FATAL_FAILURE(RunUntilGridTimer(316));
+  ASSERT_EQ(CoverGrid[0].Open, 0);  // column 0, row 0 -> (32, 16)
+  ASSERT_EQ(CoverGrid[1].Open, 0);  // column 1, row 0 -> (64, 16)
+  ASSERT_EQ(CoverGrid[2].Open, 1);
+  const uint32_t column0[4] = {BlockB, BlockA, BlockA, BlockA};
+  const uint32_t column1[4] = {BlockA, BlockB, BlockA, BlockB};
+  for (int k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    RunTraceFrame(0);
+    EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), column0[k]);
+    EXPECT_EQ(BackBufferPixel(32 + 31, 16 + 31), column0[k]);
+    EXPECT_EQ(BackBufferPixel(64 + 5, 16 + 5), column1[k]);
+    EXPECT_EQ(BackBufferPixel(64 + 31, 16 + 31), column1[k]);
+    EXPECT_EQ(BackBufferPixel(96 + 8, 16 + 5), 0u);  // the open cell beside them
+  }
 }
 
+// The pinch's frame starts the timer at 0 and its ambience counts it on;
+// each frame draws the text at x 640 - 4t with the timer the frame starts
+// with, on even t only.
 TEST_F(OverlaysTest, TheWarningTextMovesFourPixelsAFrameAndBlinks) {
-  for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
-  CoverGridOn = 1;
-  CoverGridTimer = 10;
+  ASSERT_NO_FATAL_FAILURE(FightBombBossToItsPinch());
+  ASSERT_NO_FATAL_FAILURE(RunUntilGridTimer(10));
   RunTraceFrame(0);  // t 10: at x 600
   EXPECT_EQ(BackBufferPixel(600, 208), WarnColour);
   EXPECT_EQ(BackBufferPixel(599, 208), 0u);
