@@ -30,6 +30,14 @@ class BackgroundDrawTest : public ::testing::Test {
   }
 };
 
+// The player walks with the key until he leaves the view and the scroll
+// starts (the stage's camera stop holds the view still meanwhile).
+void WalkOffTheView(unsigned key, int state) {
+  for (int i = 0; i < 600 && PlayerRecord.PlayState != state; i++) RunTraceFrame(key);
+  ASSERT_EQ(PlayerRecord.PlayState, state);
+  ASSERT_EQ(EventCounter, 0);
+}
+
 int CameraRow() { return -(Camera.Y / 32); }
 int CameraColumn() { return (int)(Camera.X * -0.03125); }
 
@@ -38,6 +46,14 @@ int CameraColumn() { return (int)(Camera.X * -0.03125); }
 StageDescription FlatStageWithFarCode(int code) {
   StageDescription stage = FlatStage(60);
   stage.Events0.push_back({0, 0, code});
+  return stage;
+}
+
+// The same with a camera stop at column 19, which keeps the view at x 0 to
+// 639: a player walking off its right edge scrolls to the next screen.
+StageDescription ScrollingStageWithFarCode(int code) {
+  StageDescription stage = FlatStageWithFarCode(code);
+  SetCell(stage, 0, 19, '+');
   return stage;
 }
 
@@ -78,16 +94,13 @@ TEST_F(BackgroundDrawTest, MiddleAndFrontPicturesLieOverTheFarOneWhereTheyAreLit
 
 TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
   // Picture 10 on the view's screen, 11 on the screen to its right.
-  StageDescription stage = FlatStageWithFarCode(-10);
+  StageDescription stage = ScrollingStageWithFarCode(-10);
   stage.Events0.push_back({0, 20, -11});
   Start(stage);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 300), FarPlainA);
-  ScrollStartCameraX = (int)Camera.X;
-  ScrollStartCameraY = Camera.Y;
-  ScrollStartPlayerX = (int)PlayerRecord.X;
-  ScrollStartPlayerY = (int)PlayerRecord.Y;
-  PlayerRecord.PlayState = 8;
+  ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyRightBit, 8));
+  ASSERT_EQ(Camera.X, 0);
   for (int k = 1; k < 50; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
@@ -115,19 +128,14 @@ TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
 TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer) {
   for (int on : {1, 0}) {
     SCOPED_TRACE(on);
-    StageDescription stage = FlatStageWithFarCode(-10);
+    StageDescription stage = ScrollingStageWithFarCode(-10);
     stage.ChipSheet = 10;
     // The neighbour's code: picture 11, with event 599 (the special layer on
     // the neighbour screen) or without.
     stage.Events0.push_back({0, 20, on ? -599011 : -11});
     Start(stage);
     ASSERT_EQ(SpecialBackgroundWidth, 640);
-    RunTraceFrame(0);
-    ScrollStartCameraX = (int)Camera.X;
-    ScrollStartCameraY = Camera.Y;
-    ScrollStartPlayerX = (int)PlayerRecord.X;
-    ScrollStartPlayerY = (int)PlayerRecord.Y;
-    PlayerRecord.PlayState = 8;
+    ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyRightBit, 8));
     for (int k = 1; k < 20; k++) RunTraceFrame(0);
     EXPECT_EQ(SpecialLayerOn[0], 0);
     EXPECT_EQ(SpecialLayerOn[1], on);
@@ -232,10 +240,12 @@ TEST_F(BackgroundDrawTest, BothPiecesOfAWrappedPictureMoveTheWaveEvenWhenOneIsEm
 // the neighbour (code -1). The player stands in the view. The view's corner
 // is column 40 (camera x -1280); the neighbour's codes are read on the
 // scroll's first frame, when the camera has already moved 12.8 px: column
-// (int)39.6 - 20 = 19.
+// (int)39.6 - 20 = 19. A camera stop at column 39 keeps the view still
+// while the player walks off its left edge.
 StageDescription LeftScrollStage() {
   StageDescription stage = FlatStage(60);
   stage.ViewX = -1280;
+  SetCell(stage, 0, 39, '+');
   stage.Events0.push_back({0, 40, -10});
   stage.Events1.push_back({0, 40, -7});
   stage.Events0.push_back({0, 19, -11});
@@ -246,12 +256,8 @@ StageDescription LeftScrollStage() {
 void StartLeftScroll() {
   ASSERT_EQ(Camera.X, -1280);
   ASSERT_EQ(CameraRow(), 0);
-  PlacePlayer(1680, StandingY, MoveModeGround);
-  ScrollStartCameraX = (int)Camera.X;
-  ScrollStartCameraY = Camera.Y;
-  ScrollStartPlayerX = (int)PlayerRecord.X;
-  ScrollStartPlayerY = (int)PlayerRecord.Y;
-  PlayerRecord.PlayState = 7;
+  ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyLeftBit, 7));
+  ASSERT_EQ(Camera.X, -1280);
 }
 
 // A colour drawn at a grey brightness: each channel x (int)(level x 255) / 255.
@@ -272,7 +278,9 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
   Start(LeftScrollStage());
   ASSERT_NO_FATAL_FAILURE(StartLeftScroll());
   // The neighbour's code is read on the first frame, and its event (0, the
-  // reset) puts the band out; the band is lit from the second frame on.
+  // reset) puts the band out. The band is lit here by hand from the second
+  // frame on: in the game it comes on only with the heat event, whose haze
+  // waves the far picture's rows and so moves the edge pixels looked at.
   RunTraceFrame(0);
   FireBandOn = 1;
   bool synced = false;
