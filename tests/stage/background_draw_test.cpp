@@ -16,11 +16,7 @@ namespace {
 
 class BackgroundDrawTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    CameraLock = 0;
-    AutoScrollSpeedX = 0;
-    StopTraceStage();
-  }
+  void TearDown() override { StopTraceStage(); }
 
   // Starts the stage with the player hidden (a blink frame that never ends).
   void Start(const StageDescription &stage) {
@@ -69,11 +65,12 @@ TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(0, 300), StripeColour(0));
   EXPECT_EQ(BackBufferPixel(639, 300), StripeColour(79));
-  CameraLock = 1;
-  AutoScrollSpeedX = 4;
-  for (int i = 0; i < 16; i++) RunTraceFrame(0);
-  ASSERT_EQ((int)Camera.X, anchor - 64);
-  // 64 camera pixels are 8 picture pixels: column 8 at screen x 0.
+  // The player walks right, the camera following him, until it has moved 64
+  // px or a little more: 64 to 71 camera pixels are (int)(d / 8) = 8 picture
+  // pixels, column 8 at screen x 0.
+  for (int i = 0; i < 200 && (int)Camera.X > anchor - 64; i++) RunTraceFrame(KeyRightBit);
+  RunTraceFrame(0);
+  ASSERT_EQ((int)(-(Camera.X - anchor) / 8.0f), 8) << Camera.X;
   EXPECT_EQ(BackBufferPixel(0, 300), StripeColour(1));
   EXPECT_EQ(BackBufferPixel(7, 300), StripeColour(1));
   EXPECT_EQ(BackBufferPixel(8, 300), StripeColour(2));
