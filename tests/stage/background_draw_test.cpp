@@ -361,8 +361,14 @@ StageDescription TallStage() {
 // (camera y -528), column 0. The neighbour's codes are read on the scroll's
 // first frame, the camera 10 px down already: its row is -(-518 / 32) - 16
 // = 0 then.
+// A ladder two cells wide (columns 9 and 10), round the dropped player's
+// box, runs from row 10 of the screen above down to the floor.
 StageDescription TallStageWithCodes(int current, int above) {
   StageDescription stage = TallStage();
+  for (int r = 10; r < 28; r++) {
+    SetCell(stage, r, 9, 'H');
+    SetCell(stage, r, 10, 'H');
+  }
   stage.Events0.push_back({16, 0, current});
   stage.Events0.push_back({0, 0, above});
   return stage;
@@ -375,11 +381,11 @@ void StartUpScroll() {
   ASSERT_EQ(FarVerticalOffsetOn, 1);
   ASSERT_EQ(FarVerticalOffset, 0);
   ASSERT_EQ(BackgroundLayer[0].OriginY, Camera.Y);
-  ScrollStartCameraX = (int)Camera.X;
-  ScrollStartCameraY = Camera.Y;
-  ScrollStartPlayerX = (int)PlayerRecord.X;
-  ScrollStartPlayerY = (int)PlayerRecord.Y;
-  PlayerRecord.PlayState = 9;
+  // The player climbs the ladder until he leaves the view at the top.
+  for (int i = 0; i < 600 && PlayerRecord.PlayState != 9; i++) RunTraceFrame(KeyUpBit);
+  ASSERT_EQ(PlayerRecord.PlayState, 9);
+  ASSERT_EQ(EventCounter, 0);
+  ASSERT_EQ(Camera.Y, -528);
 }
 
 // An up scroll from a far offset of 0 to the neighbour's 128: the offset
@@ -394,8 +400,6 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighb
   SetTraceFixtureWriter(WriteRowPictures);
   ASSERT_GT(StartTraceStage(TallStageWithCodes(-(10 * 10000000 + 801 * 1000 + 12), -(802 * 1000 + 12)), 1), 0);
   SetTraceFixtureWriter(nullptr);
-  ParkPlayerOffScreen();
-  PlayerRecord.Y = StandingY + 512;
   PlayerRecord.BlinkCounter = 3;
   ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
@@ -423,8 +427,6 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTh
   SetTraceFixtureWriter(WriteHighCloudPictures);
   ASSERT_GT(StartTraceStage(stage, 1), 0);
   SetTraceFixtureWriter(nullptr);
-  ParkPlayerOffScreen();
-  PlayerRecord.Y = StandingY + 512;
   PlayerRecord.BlinkCounter = 3;
   ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
