@@ -16,7 +16,13 @@ namespace {
 
 class BackgroundDrawTest : public ::testing::Test {
  protected:
-  void TearDown() override { StopTraceStage(); }
+  // The stage's pictures are freed as leaving the stage frees them: a
+  // picture of one test's chip sheet (the high clouds of sheet 8) is not left
+  // loaded for the next test's stage, whose events may switch it on.
+  void TearDown() override {
+    UnloadStageResources();
+    StopTraceStage();
+  }
 
   // Starts the stage with the player hidden (a blink frame that never ends).
   void Start(const StageDescription &stage) {
