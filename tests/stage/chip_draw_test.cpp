@@ -175,19 +175,23 @@ TEST_F(ChipDrawTest, AFloorShutterInViewStartsItsSequenceEvenOnASkippedFrame) {
   PlayerRecord.PlayState = 0;
 }
 
+// The player stands at x 400 (his sprite, 96 px, over screen x 400 to 495
+// and the cells of columns 12 to 15 at row 10); the stage has an overlay
+// chip (6) at row 10, column 15 and none at column 14.
 TEST_F(ChipDrawTest, OverlayChipsLieInFrontOfThePlayer) {
   StageDescription stage = FlatStage(60);
+  stage.ChipsOverlay = {{10, 15, 6}};
   Start(stage);
   PlayerRecord.BlinkCounter = 0;
   RunTraceFrame(0);
   int px = (int)(PlayerRecord.X + Camera.X), py = (int)(PlayerRecord.Y + Camera.Y);
   int column = (px + 48 - (int)Camera.X) / 32, row = (py + 48 - Camera.Y) / 32;
+  ASSERT_EQ(column, 14);
+  ASSERT_EQ(row, 10);
   int x = CellScreenX(column) + 10, y = CellScreenY(row) + 10;
   EXPECT_NE(BackBufferPixel(x, y), 0u);  // the player's sprite
   EXPECT_NE(BackBufferPixel(x, y), CellColour(6, 0));
-  StageMap.ChipLayerOverlay[row][column] = 6;
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(x, y), CellColour(6, 0));
+  EXPECT_EQ(BackBufferPixel(CellScreenX(column + 1) + 10, y), CellColour(6, 0));
 }
 
 constexpr uint32_t WaterColour = 0x2040F0;
@@ -252,7 +256,6 @@ TEST_F(ChipDrawTest, ElectrifiedWaterIsDrawnFromItsOwnPictureUntilItIsDischarged
   ASSERT_EQ(ChipFamilyPresent[ChipFamilyWater], 1);
   ParkPlayerOffScreen();
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, CellScreenY(5) + 10), 0x606000u);
   EXPECT_EQ(BackBufferPixel(CellScreenX(6) + 10, CellScreenY(5) + 10), 0x0C1960u);
