@@ -53,6 +53,9 @@ TEST_F(ChipDrawTest, BackAndFrontChipsInTheViewWindow) {
   stage.ChipsBack = {{7, 3, 10003}, {7, 4, 20002}, {7, 5, 10004}, {7, 7, 10004}};
   stage.ChipsFront = {{7, 4, 20002}, {7, 5, 5}, {7, 7, -430000}};
   Start(stage);
+  // Written by hand: a chip fade between 0 and 1 comes only in the last
+  // boss's fight (its slow fade of the map), and the view at x -40 holds the
+  // chips across a cell edge.
   CameraLock = 1;
   Camera.X = -40;
   ChipFade = 0.5f;
@@ -223,6 +226,8 @@ TEST_F(ChipDrawTest, TheBloodWaterFadesInBelowTheFullLevelAndTheFullLevelShowsPl
       {0.5f, AlphaOver(BloodColour, AlphaOver(WaterColour, 0, (int)((0.4f - 0.4f * 0.5f) * 255)), (int)(0.4f * 0.5f * 255))},
       {1.0f, AlphaOver(WaterColour, 0, (int)(0.4f * 255))},
   };
+  // The level is written by hand: in the game the falling bodies' splashes
+  // raise it in float steps of 0.05, which do not add up to 0.5 exactly.
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Level);
     BloodWaterLevel = c.Level;

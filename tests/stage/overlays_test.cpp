@@ -223,6 +223,9 @@ TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCame
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
 }
 
+// Written by hand: the tunnel comes on only late in the ice boss's fight,
+// once its veil is fully dark, and a draw interval of 3 only on a machine
+// too slow for the frame rate; neither can be brought about in this test.
 TEST_F(OverlaysTest, TheTunnelFadesInOnSkippedFramesToo) {
   DrawInterval = 3;
   TunnelOn = 1;
@@ -240,6 +243,9 @@ TEST_F(OverlaysTest, TheTunnelFadesInOnSkippedFramesToo) {
   DrawInterval = 1;
 }
 
+// Written by hand: no stage and no fight turns every overlay on at once;
+// the draw is held to run without fault when they all are, in every scroll
+// direction.
 TEST_F(OverlaysTest, EveryOverlayOnAtOnceDrawsWithoutFaultAlsoInVerticalScrollsWithFarApartCloudHeights) {
   RainOn = 1;
   AmbientLoopPlaying = 0;
