@@ -226,26 +226,80 @@ TEST_F(AmbienceTest, TheSpiralWalksTheEdgeClockwiseAndEndsAtColumnFiveRowSix) {
   for (int i = 0; i < 216; i++) EXPECT_EQ(sorted[i], i);
 }
 
+// The timed panel's sound: chip sheet 9 loads time_up.wav with the stage.
+void WriteTimeUpSound() {
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/time_up.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+// A stage of chip sheet 9 whose view cell holds event 901: the stage start
+// turns the timed panel on with 300 to count. The count goes down on each
+// frame of play whose clock is a multiple of 23, so 23 frames apart; at 99
+// the music stops and time_up.wav plays, at 93 the music comes back faster,
+// and reaching 0 takes the player's life.
 TEST_F(AmbienceTest, TheCountdownStopsTheMusicAt99ResumesItAt93AndKillsOnlyOnReachingZero) {
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = 9;
+  stage.Events0.push_back({0, 0, -901000});
+  SetTraceFixtureWriter(WriteTimeUpSound);
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_EQ(ScoreActive, 1);
   int *timeUp = StageSound("time_up.wav");
-  LoadMarkedSound("t_time_up.wav", timeUp);
+  ASSERT_GE(*timeUp, 0);
+  int last = CountdownValue;
+  ASSERT_LE(last, 300);
+  ASSERT_GT(last, 100);
+  int sinceCount = -1;
+  bool played = false;
+  for (int frame = 0; frame < 8000 && CountdownValue > 0; frame++) {
+    MarkSound(*timeUp);
+    int life = PlayerRecord.Life;
+    RunTraceFrame(0);
+    if (sinceCount >= 0) sinceCount++;
+    if (CountdownValue == last) {
+      ASSERT_FALSE(SoundStarted(*timeUp)) << frame;
+      continue;
+    }
+    SCOPED_TRACE(CountdownValue);
+    ASSERT_EQ(CountdownValue, last - 1);
+    if (sinceCount >= 0) {
+      EXPECT_EQ(sinceCount, 23);
+    }
+    sinceCount = 0;
+    last = CountdownValue;
+    EXPECT_EQ(AnimClock % 23, 0);
+    if (CountdownValue == 99) {
+      EXPECT_EQ(CountdownMusicState, 1);
+      EXPECT_TRUE(SoundStarted(*timeUp));
+      played = true;
+    } else {
+      EXPECT_FALSE(SoundStarted(*timeUp));
+    }
+    if (CountdownValue == 94) {
+      EXPECT_EQ(CountdownMusicState, 1);
+    }
+    if (CountdownValue == 93) {
+      EXPECT_EQ(CountdownMusicState, 9);
+    }
+    if (CountdownValue > 0) {
+      ASSERT_GT(PlayerRecord.Life, 0);
+    } else {
+      EXPECT_GT(life, 0);
+      EXPECT_EQ(PlayerRecord.Life, 0);  // taken on the frame the count reaches 0
+    }
+  }
+  EXPECT_TRUE(played);
+  EXPECT_EQ(CountdownValue, 0);
+}
+
+// Written by hand: an invincible player at the count's last step (the
+// frames of invincibility after a hit cannot be timed to it in a test), and
+// the panel turned off while the music is stopped.
+TEST_F(AmbienceTest, AnInvinciblePlayerOutlivesTheCountAndThePanelOffPutsTheMusicBack) {
   ScoreActive = 1;
-  CountdownValue = 100;
-  AnimClock = 23;
-  MarkSound(*timeUp);
-  UpdateStageAmbience();
-  EXPECT_EQ(CountdownValue, 99);
-  EXPECT_EQ(CountdownMusicState, 1);
-  EXPECT_TRUE(SoundStarted(*timeUp));
-  AnimClock = 24;  // not a multiple of 23: no count
-  UpdateStageAmbience();
-  EXPECT_EQ(CountdownValue, 99);
-  CountdownValue = 94;
+  CountdownMusicState = 9;
   AnimClock = 46;
-  UpdateStageAmbience();
-  EXPECT_EQ(CountdownValue, 93);
-  EXPECT_EQ(CountdownMusicState, 9);
-  // Reaching 0 kills once; an invincible player survives and it stays at 0.
   int life = PlayerRecord.Life;
   CountdownValue = 1;
   PlayerRecord.Invincible = 1;
@@ -256,9 +310,6 @@ TEST_F(AmbienceTest, TheCountdownStopsTheMusicAt99ResumesItAt93AndKillsOnlyOnRea
   UpdateStageAmbience();
   EXPECT_EQ(CountdownValue, 0);
   EXPECT_EQ(PlayerRecord.Life, life);
-  CountdownValue = 1;
-  UpdateStageAmbience();
-  EXPECT_EQ(PlayerRecord.Life, 0);
   // The panel off: the music state returns to normal.
   ScoreActive = 0;
   UpdateStageAmbience();
