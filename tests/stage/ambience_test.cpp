@@ -26,6 +26,7 @@ class AmbienceTest : public ::testing::Test {
     FogOverlayOn = 0;
     LightningLevel = 0;
     AnimClock = 0;
+    UnloadStageResources();
     StopTraceStage();
   }
   // Every drop of both sets at rest in the middle of the screen.
@@ -169,20 +170,73 @@ TEST_F(AmbienceTest, AThunderStrikeThroughRealFramesDrawsFrameWidthHeightXAndY) 
   EXPECT_GT(LightningLevel, -0.06f);
 }
 
-TEST_F(AmbienceTest, TheCoverGridWarnsThreeTimesThenCoversInTwoRunsAndEndsTheFight) {
+// The cover grid's warning sound (chip sheet 13 loads time.wav with the
+// stage).
+void WriteTimeSound() {
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/time.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+// The bomb boss (10300) in a one-screen room of chip sheet 13, as stage 3,
+// fought with weapon 0 (three frames of fire in six, a jump of 12 frames in
+// every 97) until its pinch opens the grid with the timer at 0. The frame's
+// ambience then steps the timer: the warning sounds at t 0, 70 and 140, the
+// first cell (column 0, row 0) covered at t 300. From the pinch on the
+// player walks left and jumps 20 frames in 40, which keeps him alive past t
+// 300 in this fight.
+TEST_F(AmbienceTest, TheBossPinchOpensTheGridWhichWarnsThreeTimesAndCoversItsFirstCellAt300) {
+  StageDescription stage = FlatStage(20);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    SetCell(stage, r, 19, '#');
+  }
+  stage.ChipSheet = 13;
+  stage.ObjectCells = {{9, 12, 10300}};
+  SetTraceFixtureWriter(WriteTimeSound);
+  ASSERT_GT(StartTraceStage(stage, 3), 0);
+  SetTraceFixtureWriter(nullptr);
+  int *time = StageSound("time.wav");
+  ASSERT_GE(*time, 0);
+  for (int f = 0; f < 3000 && GamePhase != 50; f++) RunTraceFrame(f % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+  ASSERT_EQ(GamePhase, 50);
+  std::vector<int> timeFrames;
+  for (int f = 0; f < 5000 && CoverGridOn != 1; f++) {
+    unsigned keys = f % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (f % 97 < 12) keys |= KeyJumpBit;
+    MarkSound(*time);
+    RunTraceFrame(keys);
+    if (CoverGridOn == 1 && SoundStarted(*time)) timeFrames.push_back(CoverGridTimer - 1);
+  }
+  ASSERT_EQ(CoverGridOn, 1);
+  ASSERT_EQ(CoverGridTimer, 1);  // 0 from the pinch, 1 after the frame's step
+  ASSERT_EQ(EnemyTable[BossSlotIndex].HitPoints, 14);
+  for (int f = 0; f < 400 && CoverGridTimer < 300 && PlayerRecord.Life > 0; f++) {
+    MarkSound(*time);
+    RunTraceFrame(KeyLeftBit | (f % 40 < 20 ? (unsigned)KeyJumpBit : 0u));
+    if (SoundStarted(*time)) timeFrames.push_back(CoverGridTimer - 1);
+  }
+  ASSERT_EQ(CoverGridTimer, 300);
+  EXPECT_EQ(timeFrames, (std::vector<int>{0, 70, 140}));
+  for (const CoverGridCell &c : CoverGrid) ASSERT_EQ(c.Open, 1);
+  RunTraceFrame(KeyLeftBit);
+  ASSERT_GT(PlayerRecord.Life, 0);
+  EXPECT_EQ(CoverGridTimer, 301);
+  int covered = 0;
+  for (const CoverGridCell &c : CoverGrid) covered += c.Open == 0;
+  EXPECT_EQ(covered, 1);
+  EXPECT_EQ(CoverGrid[0].Open, 0);
+}
+
+// Written by hand: the covering's whole run, 3915 frames past its start,
+// outlasts any player under the bomb boss's attacks, so the grid and a boss
+// are set up here and the ambience is stepped alone.
+TEST_F(AmbienceTest, TheCoverGridCoversInTwoRunsAndEndsTheFight) {
   int boss = MakeBoss(10300, 400);
   BossSlotIndex = boss;
-  LoadMarkedSound("t_time.wav", StageSound("time.wav"));
   CoverGridOn = 1;
   CoverGridTimer = 0;
   for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
-  std::vector<int> timeFrames;
-  for (int t = 0; t < 300; t++) {
-    MarkSound(*StageSound("time.wav"));
-    UpdateStageAmbience();
-    if (SoundStarted(*StageSound("time.wav"))) timeFrames.push_back(t);
-  }
-  EXPECT_EQ(timeFrames, (std::vector<int>{0, 70, 140}));
+  for (int t = 0; t < 300; t++) UpdateStageAmbience();
   EXPECT_EQ(CoverGridTimer, 300);
   int livesBefore = PlayerRecord.Lives;
   std::vector<int> coverTimes;
