@@ -483,11 +483,25 @@ TEST_F(AmbienceTest, TheZoomHoldsForAHundredFramesAtFullSizeThenShrinks) {
 // period (sound at 160 and 350, strikes at 200, 350 and 380); every strike
 // makes its five draws and a bolt of height 380 + GetRandom(96). The sound
 // plays at half the volume while a darkness mode is set.
+// The thunder sound comes with stage 13's chip sheet (13). The timer and
+// the darkness mode of each row are written by hand: the rows stand for
+// points of periods up to 1370 frames long in three modes, which one run of
+// the stage does not pass through.
+void WriteThunderSound() {
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/thunder.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
 TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHundred) {
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = 13;
+  stage.Events0.push_back({0, 0, -395000});  // the storm: thunder on, darkness mode 0
+  SetTraceFixtureWriter(WriteThunderSound);
+  ASSERT_GT(StartTraceStage(stage, 13), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_EQ(ThunderOn, 1);
   int *thunder = StageSound("thunder.wav");
-  LoadMarkedSound("t_thunder.wav", thunder);
-  StageNumber = 13;
-  ThunderOn = 1;
+  ASSERT_GE(*thunder, 0);
   struct Case {
     int Mode, Timer;
     bool Sound, Strike;
@@ -515,8 +529,6 @@ TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHu
     StopSound(*thunder);
   }
   EXPECT_LT(volumeHalf, volumeFull);
-  StageNumber = 1;
-  DarknessMode = -1;
 }
 
 // Ripples: in state 1 a ripple (param 100) on every even clock tick; in
