@@ -26,6 +26,7 @@ class AmbienceTest : public ::testing::Test {
     FogOverlayOn = 0;
     LightningLevel = 0;
     AnimClock = 0;
+    UnloadStageResources();
     StopTraceStage();
   }
   // Every drop of both sets at rest in the middle of the screen.
@@ -169,20 +170,73 @@ TEST_F(AmbienceTest, AThunderStrikeThroughRealFramesDrawsFrameWidthHeightXAndY) 
   EXPECT_GT(LightningLevel, -0.06f);
 }
 
-TEST_F(AmbienceTest, TheCoverGridWarnsThreeTimesThenCoversInTwoRunsAndEndsTheFight) {
+// The cover grid's warning sound (chip sheet 13 loads time.wav with the
+// stage).
+void WriteTimeSound() {
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/time.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+// The bomb boss (10300) in a one-screen room of chip sheet 13, as stage 3,
+// fought with weapon 0 (three frames of fire in six, a jump of 12 frames in
+// every 97) until its pinch opens the grid with the timer at 0. The frame's
+// ambience then steps the timer: the warning sounds at t 0, 70 and 140, the
+// first cell (column 0, row 0) covered at t 300. From the pinch on the
+// player walks left and jumps 20 frames in 40, which keeps him alive past t
+// 300 in this fight.
+TEST_F(AmbienceTest, TheBossPinchOpensTheGridWhichWarnsThreeTimesAndCoversItsFirstCellAt300) {
+  StageDescription stage = FlatStage(20);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    SetCell(stage, r, 19, '#');
+  }
+  stage.ChipSheet = 13;
+  stage.ObjectCells = {{9, 12, 10300}};
+  SetTraceFixtureWriter(WriteTimeSound);
+  ASSERT_GT(StartTraceStage(stage, 3), 0);
+  SetTraceFixtureWriter(nullptr);
+  int *time = StageSound("time.wav");
+  ASSERT_GE(*time, 0);
+  for (int f = 0; f < 3000 && GamePhase != 50; f++) RunTraceFrame(f % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+  ASSERT_EQ(GamePhase, 50);
+  std::vector<int> timeFrames;
+  for (int f = 0; f < 5000 && CoverGridOn != 1; f++) {
+    unsigned keys = f % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+    if (f % 97 < 12) keys |= KeyJumpBit;
+    MarkSound(*time);
+    RunTraceFrame(keys);
+    if (CoverGridOn == 1 && SoundStarted(*time)) timeFrames.push_back(CoverGridTimer - 1);
+  }
+  ASSERT_EQ(CoverGridOn, 1);
+  ASSERT_EQ(CoverGridTimer, 1);  // 0 from the pinch, 1 after the frame's step
+  ASSERT_EQ(EnemyTable[BossSlotIndex].HitPoints, 14);
+  for (int f = 0; f < 400 && CoverGridTimer < 300 && PlayerRecord.Life > 0; f++) {
+    MarkSound(*time);
+    RunTraceFrame(KeyLeftBit | (f % 40 < 20 ? (unsigned)KeyJumpBit : 0u));
+    if (SoundStarted(*time)) timeFrames.push_back(CoverGridTimer - 1);
+  }
+  ASSERT_EQ(CoverGridTimer, 300);
+  EXPECT_EQ(timeFrames, (std::vector<int>{0, 70, 140}));
+  for (const CoverGridCell &c : CoverGrid) ASSERT_EQ(c.Open, 1);
+  RunTraceFrame(KeyLeftBit);
+  ASSERT_GT(PlayerRecord.Life, 0);
+  EXPECT_EQ(CoverGridTimer, 301);
+  int covered = 0;
+  for (const CoverGridCell &c : CoverGrid) covered += c.Open == 0;
+  EXPECT_EQ(covered, 1);
+  EXPECT_EQ(CoverGrid[0].Open, 0);
+}
+
+// Written by hand: the covering's whole run, 3915 frames past its start,
+// outlasts any player under the bomb boss's attacks, so the grid and a boss
+// are set up here and the ambience is stepped alone.
+TEST_F(AmbienceTest, TheCoverGridCoversInTwoRunsAndEndsTheFight) {
   int boss = MakeBoss(10300, 400);
   BossSlotIndex = boss;
-  LoadMarkedSound("t_time.wav", StageSound("time.wav"));
   CoverGridOn = 1;
   CoverGridTimer = 0;
   for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
-  std::vector<int> timeFrames;
-  for (int t = 0; t < 300; t++) {
-    MarkSound(*StageSound("time.wav"));
-    UpdateStageAmbience();
-    if (SoundStarted(*StageSound("time.wav"))) timeFrames.push_back(t);
-  }
-  EXPECT_EQ(timeFrames, (std::vector<int>{0, 70, 140}));
+  for (int t = 0; t < 300; t++) UpdateStageAmbience();
   EXPECT_EQ(CoverGridTimer, 300);
   int livesBefore = PlayerRecord.Lives;
   std::vector<int> coverTimes;
@@ -226,26 +280,80 @@ TEST_F(AmbienceTest, TheSpiralWalksTheEdgeClockwiseAndEndsAtColumnFiveRowSix) {
   for (int i = 0; i < 216; i++) EXPECT_EQ(sorted[i], i);
 }
 
+// The timed panel's sound: chip sheet 9 loads time_up.wav with the stage.
+void WriteTimeUpSound() {
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/time_up.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+// A stage of chip sheet 9 whose view cell holds event 901: the stage start
+// turns the timed panel on with 300 to count. The count goes down on each
+// frame of play whose clock is a multiple of 23, so 23 frames apart; at 99
+// the music stops and time_up.wav plays, at 93 the music comes back faster,
+// and reaching 0 takes the player's life.
 TEST_F(AmbienceTest, TheCountdownStopsTheMusicAt99ResumesItAt93AndKillsOnlyOnReachingZero) {
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = 9;
+  stage.Events0.push_back({0, 0, -901000});
+  SetTraceFixtureWriter(WriteTimeUpSound);
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_EQ(ScoreActive, 1);
   int *timeUp = StageSound("time_up.wav");
-  LoadMarkedSound("t_time_up.wav", timeUp);
+  ASSERT_GE(*timeUp, 0);
+  int last = CountdownValue;
+  ASSERT_LE(last, 300);
+  ASSERT_GT(last, 100);
+  int sinceCount = -1;
+  bool played = false;
+  for (int frame = 0; frame < 8000 && CountdownValue > 0; frame++) {
+    MarkSound(*timeUp);
+    int life = PlayerRecord.Life;
+    RunTraceFrame(0);
+    if (sinceCount >= 0) sinceCount++;
+    if (CountdownValue == last) {
+      ASSERT_FALSE(SoundStarted(*timeUp)) << frame;
+      continue;
+    }
+    SCOPED_TRACE(CountdownValue);
+    ASSERT_EQ(CountdownValue, last - 1);
+    if (sinceCount >= 0) {
+      EXPECT_EQ(sinceCount, 23);
+    }
+    sinceCount = 0;
+    last = CountdownValue;
+    EXPECT_EQ(AnimClock % 23, 0);
+    if (CountdownValue == 99) {
+      EXPECT_EQ(CountdownMusicState, 1);
+      EXPECT_TRUE(SoundStarted(*timeUp));
+      played = true;
+    } else {
+      EXPECT_FALSE(SoundStarted(*timeUp));
+    }
+    if (CountdownValue == 94) {
+      EXPECT_EQ(CountdownMusicState, 1);
+    }
+    if (CountdownValue == 93) {
+      EXPECT_EQ(CountdownMusicState, 9);
+    }
+    if (CountdownValue > 0) {
+      ASSERT_GT(PlayerRecord.Life, 0);
+    } else {
+      EXPECT_GT(life, 0);
+      EXPECT_EQ(PlayerRecord.Life, 0);  // taken on the frame the count reaches 0
+    }
+  }
+  EXPECT_TRUE(played);
+  EXPECT_EQ(CountdownValue, 0);
+}
+
+// Written by hand: an invincible player at the count's last step (the
+// frames of invincibility after a hit cannot be timed to it in a test), and
+// the panel turned off while the music is stopped.
+TEST_F(AmbienceTest, AnInvinciblePlayerOutlivesTheCountAndThePanelOffPutsTheMusicBack) {
   ScoreActive = 1;
-  CountdownValue = 100;
-  AnimClock = 23;
-  MarkSound(*timeUp);
-  UpdateStageAmbience();
-  EXPECT_EQ(CountdownValue, 99);
-  EXPECT_EQ(CountdownMusicState, 1);
-  EXPECT_TRUE(SoundStarted(*timeUp));
-  AnimClock = 24;  // not a multiple of 23: no count
-  UpdateStageAmbience();
-  EXPECT_EQ(CountdownValue, 99);
-  CountdownValue = 94;
+  CountdownMusicState = 9;
   AnimClock = 46;
-  UpdateStageAmbience();
-  EXPECT_EQ(CountdownValue, 93);
-  EXPECT_EQ(CountdownMusicState, 9);
-  // Reaching 0 kills once; an invincible player survives and it stays at 0.
   int life = PlayerRecord.Life;
   CountdownValue = 1;
   PlayerRecord.Invincible = 1;
@@ -256,9 +364,6 @@ TEST_F(AmbienceTest, TheCountdownStopsTheMusicAt99ResumesItAt93AndKillsOnlyOnRea
   UpdateStageAmbience();
   EXPECT_EQ(CountdownValue, 0);
   EXPECT_EQ(PlayerRecord.Life, life);
-  CountdownValue = 1;
-  UpdateStageAmbience();
-  EXPECT_EQ(PlayerRecord.Life, 0);
   // The panel off: the music state returns to normal.
   ScoreActive = 0;
   UpdateStageAmbience();
@@ -378,11 +483,25 @@ TEST_F(AmbienceTest, TheZoomHoldsForAHundredFramesAtFullSizeThenShrinks) {
 // period (sound at 160 and 350, strikes at 200, 350 and 380); every strike
 // makes its five draws and a bolt of height 380 + GetRandom(96). The sound
 // plays at half the volume while a darkness mode is set.
+// The thunder sound comes with stage 13's chip sheet (13). The timer and
+// the darkness mode of each row are written by hand: the rows stand for
+// points of periods up to 1370 frames long in three modes, which one run of
+// the stage does not pass through.
+void WriteThunderSound() {
+  std::filesystem::create_directories("data/sound");
+  WriteWavFixture("data/sound/thunder.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
 TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHundred) {
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = 13;
+  stage.Events0.push_back({0, 0, -395000});  // the storm: thunder on, darkness mode 0
+  SetTraceFixtureWriter(WriteThunderSound);
+  ASSERT_GT(StartTraceStage(stage, 13), 0);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_EQ(ThunderOn, 1);
   int *thunder = StageSound("thunder.wav");
-  LoadMarkedSound("t_thunder.wav", thunder);
-  StageNumber = 13;
-  ThunderOn = 1;
+  ASSERT_GE(*thunder, 0);
   struct Case {
     int Mode, Timer;
     bool Sound, Strike;
@@ -410,8 +529,6 @@ TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHu
     StopSound(*thunder);
   }
   EXPECT_LT(volumeHalf, volumeFull);
-  StageNumber = 1;
-  DarknessMode = -1;
 }
 
 // Ripples: in state 1 a ripple (param 100) on every even clock tick; in

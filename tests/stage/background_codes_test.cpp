@@ -14,7 +14,9 @@
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_globals.h"
+#include "stage/stage_frame.h"
 #include "stage_test_util.h"
+#include "support/trace.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ class BackgroundCodesTest : public ::testing::Test {
     EnterFreshStageRun();
     for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
   }
+  void TearDown() override { StopTraceStage(); }
 };
 
 // Marks every current-screen and neighbour value that the reset clears.
@@ -425,22 +428,29 @@ TEST_F(BackgroundCodesTest, RecalculateParallaxConvertsFactorsForThePictureWidth
   EXPECT_EQ(SpecialLayerOriginX, -100);
 }
 
+// The stage start reads the view's cell (row 0, column 0); the player walks
+// right off the view's edge (a camera stop at column 19 holds the view), and
+// the scroll's first frame reads the right neighbour's cell, the camera at
+// x -12.8 then: column (int)0.4 + 20 = 20.
 TEST_F(BackgroundCodesTest, ANeighbourPreloadChangesNoCurrentValue) {
-  StageDescription stage;
-  for (int r = 0; r < 16; r++) stage.Rows.push_back(std::string(60, '.'));
+  StageDescription stage = FlatStage(60);
+  SetCell(stage, 0, 19, '+');
   stage.Events0.push_back({0, 0, -400010});         // current: all water, picture 10
   stage.Events0.push_back({0, 20, -(100000 + 11)});  // right: heat, picture 11
   stage.Events1.push_back({0, 20, -3});
-  ASSERT_EQ(WriteAndLoadStage(stage, 1), 0);
-  Camera.X = 0;
-  Camera.Y = 0;
-  LoadBackgroundsForCell(0, 1);
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
   EXPECT_EQ(BackgroundLayer[0].Picture, 10);
   EXPECT_EQ(StageAllWater, 1);
   EXPECT_EQ(BackgroundLayer[0].NeighbourPictures[1], 10);
   float parallax[3];
   for (int l = 0; l < 3; l++) parallax[l] = BackgroundLayer[l].Parallax;
-  LoadBackgroundsForCell(2, 0);
+  for (int i = 0; i < 400 && PlayerRecord.PlayState != 8; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_EQ(PlayerRecord.PlayState, 8);
+  ASSERT_EQ(EventCounter, 0);
+  ASSERT_EQ(Camera.X, 0);
+  RunTraceFrame(0);
+  ASSERT_EQ(EventCounter, 1);
+  ASSERT_EQ(Camera.X, -12.8);
   EXPECT_EQ(BackgroundLayer[0].Picture, 10);
   EXPECT_EQ(BackgroundLayer[0].NeighbourPictures[1], 11);
   EXPECT_EQ(BackgroundLayer[1].NeighbourPictures[1], 3);

@@ -16,9 +16,11 @@ namespace {
 
 class BackgroundDrawTest : public ::testing::Test {
  protected:
+  // The stage's pictures are freed as leaving the stage frees them: a
+  // picture of one test's chip sheet (the high clouds of sheet 8) is not left
+  // loaded for the next test's stage, whose events may switch it on.
   void TearDown() override {
-    CameraLock = 0;
-    AutoScrollSpeedX = 0;
+    UnloadStageResources();
     StopTraceStage();
   }
 
@@ -30,19 +32,37 @@ class BackgroundDrawTest : public ::testing::Test {
   }
 };
 
+// The player walks with the key until he leaves the view and the scroll
+// starts (the stage's camera stop holds the view still meanwhile).
+void WalkOffTheView(unsigned key, int state) {
+  for (int i = 0; i < 600 && PlayerRecord.PlayState != state; i++) RunTraceFrame(key);
+  ASSERT_EQ(PlayerRecord.PlayState, state);
+  ASSERT_EQ(EventCounter, 0);
+}
+
 int CameraRow() { return -(Camera.Y / 32); }
 int CameraColumn() { return (int)(Camera.X * -0.03125); }
 
-// Puts a background code into an event layer at a cell (the map is loaded).
-void PutCode(int layer, int row, int column, int code) {
-  MapLayer l = layer == 0 ? StageMap.EventLayer0 : (layer == 1 ? StageMap.EventLayer1 : StageMap.EventLayer2);
-  l[row][column] = code;
+// A flat stage of 60 columns whose view cell (row 0, column 0: camera
+// (0, -16)) holds the far picture's code; the stage start reads it.
+StageDescription FlatStageWithFarCode(int code) {
+  StageDescription stage = FlatStage(60);
+  stage.Events0.push_back({0, 0, code});
+  return stage;
+}
+
+// The same with a camera stop at column 19, which keeps the view at x 0 to
+// 639: a player walking off its right edge scrolls to the next screen.
+StageDescription ScrollingStageWithFarCode(int code) {
+  StageDescription stage = FlatStageWithFarCode(code);
+  SetCell(stage, 0, 19, '+');
+  return stage;
 }
 
 TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
-  Start(FlatStage(60));
-  PutCode(0, CameraRow(), CameraColumn(), -5);
-  LoadBackgroundsForCell(0, 1);
+  Start(FlatStageWithFarCode(-5));
+  ASSERT_EQ(CameraRow(), 0);
+  ASSERT_EQ(CameraColumn(), 0);
   // Default factor 9 on a 1280-pixel picture: (9 - 1) * 640 / (1280 - 640) = 8.
   EXPECT_FLOAT_EQ(BackgroundLayer[0].Parallax, 8.0f);
   EXPECT_EQ(BackgroundLayer[0].Width, 1280);
@@ -51,11 +71,12 @@ TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(0, 300), StripeColour(0));
   EXPECT_EQ(BackBufferPixel(639, 300), StripeColour(79));
-  CameraLock = 1;
-  AutoScrollSpeedX = 4;
-  for (int i = 0; i < 16; i++) RunTraceFrame(0);
-  ASSERT_EQ((int)Camera.X, anchor - 64);
-  // 64 camera pixels are 8 picture pixels: column 8 at screen x 0.
+  // The player walks right, the camera following him, until it has moved 64
+  // px or a little more: 64 to 71 camera pixels are (int)(d / 8) = 8 picture
+  // pixels, column 8 at screen x 0.
+  for (int i = 0; i < 200 && (int)Camera.X > anchor - 64; i++) RunTraceFrame(KeyRightBit);
+  RunTraceFrame(0);
+  ASSERT_EQ((int)(-(Camera.X - anchor) / 8.0f), 8) << Camera.X;
   EXPECT_EQ(BackBufferPixel(0, 300), StripeColour(1));
   EXPECT_EQ(BackBufferPixel(7, 300), StripeColour(1));
   EXPECT_EQ(BackBufferPixel(8, 300), StripeColour(2));
@@ -63,11 +84,10 @@ TEST_F(BackgroundDrawTest, FarPictureScrollsByItsParallaxAndWraps) {
 }
 
 TEST_F(BackgroundDrawTest, MiddleAndFrontPicturesLieOverTheFarOneWhereTheyAreLit) {
-  Start(FlatStage(60));
-  PutCode(0, CameraRow(), CameraColumn(), -6);
-  PutCode(1, CameraRow(), CameraColumn(), -7);
-  PutCode(2, CameraRow(), CameraColumn(), -8);
-  LoadBackgroundsForCell(0, 1);
+  StageDescription stage = FlatStageWithFarCode(-6);
+  stage.Events1.push_back({0, 0, -7});
+  stage.Events2.push_back({0, 0, -8});
+  Start(stage);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(300, 105), MiddleBandColour);
   EXPECT_EQ(BackBufferPixel(300, 205), FrontBandColour);
@@ -76,19 +96,14 @@ TEST_F(BackgroundDrawTest, MiddleAndFrontPicturesLieOverTheFarOneWhereTheyAreLit
 }
 
 TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
-  Start(FlatStage(60));
-  int row = CameraRow(), column = CameraColumn();
-  PutCode(0, row, column, -10);
-  PutCode(0, row, column + 20, -11);
-  LoadBackgroundsForCell(0, 1);
-  SyncAllNeighbourPictures();
+  // Picture 10 on the view's screen, 11 on the screen to its right.
+  StageDescription stage = ScrollingStageWithFarCode(-10);
+  stage.Events0.push_back({0, 20, -11});
+  Start(stage);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 300), FarPlainA);
-  ScrollStartCameraX = (int)Camera.X;
-  ScrollStartCameraY = Camera.Y;
-  ScrollStartPlayerX = (int)PlayerRecord.X;
-  ScrollStartPlayerY = (int)PlayerRecord.Y;
-  PlayerRecord.PlayState = 8;
+  ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyRightBit, 8));
+  ASSERT_EQ(Camera.X, 0);
   for (int k = 1; k < 50; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
@@ -116,23 +131,14 @@ TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
 TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer) {
   for (int on : {1, 0}) {
     SCOPED_TRACE(on);
-    StageDescription stage = FlatStage(60);
+    StageDescription stage = ScrollingStageWithFarCode(-10);
     stage.ChipSheet = 10;
-    Start(stage);
-    ASSERT_EQ(SpecialBackgroundWidth, 640);
-    int row = CameraRow(), column = CameraColumn();
-    PutCode(0, row, column, -10);
     // The neighbour's code: picture 11, with event 599 (the special layer on
     // the neighbour screen) or without.
-    PutCode(0, row, column + 20, on ? -599011 : -11);
-    LoadBackgroundsForCell(0, 1);
-    SyncAllNeighbourPictures();
-    RunTraceFrame(0);
-    ScrollStartCameraX = (int)Camera.X;
-    ScrollStartCameraY = Camera.Y;
-    ScrollStartPlayerX = (int)PlayerRecord.X;
-    ScrollStartPlayerY = (int)PlayerRecord.Y;
-    PlayerRecord.PlayState = 8;
+    stage.Events0.push_back({0, 20, on ? -599011 : -11});
+    Start(stage);
+    ASSERT_EQ(SpecialBackgroundWidth, 640);
+    ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyRightBit, 8));
     for (int k = 1; k < 20; k++) RunTraceFrame(0);
     EXPECT_EQ(SpecialLayerOn[0], 0);
     EXPECT_EQ(SpecialLayerOn[1], on);
@@ -149,11 +155,9 @@ TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer
 
 // Chip sheet 9 loads bg095 to bg097, the other three frames of picture 94.
 TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
-  StageDescription stage = FlatStage(60);
+  StageDescription stage = FlatStageWithFarCode(-94);
   stage.ChipSheet = 9;
   Start(stage);
-  PutCode(0, CameraRow(), CameraColumn(), -94);
-  LoadBackgroundsForCell(0, 1);
   int own = 0;
   for (int i = 0; i < 32; i++) {
     RunTraceFrame(0);
@@ -166,9 +170,7 @@ TEST_F(BackgroundDrawTest, Picture94ShowsItsOwnGraphicEightTicksOfThirtyTwo) {
 }
 
 TEST_F(BackgroundDrawTest, AMissingPictureDrawsNothingAndNeverDividesByItsWidth) {
-  Start(FlatStage(60));
-  PutCode(0, CameraRow(), CameraColumn(), -77);  // no bg077.bmp
-  LoadBackgroundsForCell(0, 1);
+  Start(FlatStageWithFarCode(-77));  // no bg077.bmp
   EXPECT_EQ(BackgroundLayer[0].Picture, 77);
   EXPECT_EQ(BackgroundLayer[0].Width, 0);
   RunTraceFrame(0);
@@ -239,23 +241,26 @@ TEST_F(BackgroundDrawTest, BothPiecesOfAWrappedPictureMoveTheWaveEvenWhenOneIsEm
 // A scroll to the left screen: far pictures 10 (current) and 11 (left
 // neighbour), the current middle picture the see-through band 7, none on
 // the neighbour (code -1). The player stands in the view. The view's corner
-// is column 40; the neighbour's codes are read on the scroll's first frame,
-// when the camera has already moved 12.8 px: column (int)39.6 - 20 = 19.
+// is column 40 (camera x -1280); the neighbour's codes are read on the
+// scroll's first frame, when the camera has already moved 12.8 px: column
+// (int)39.6 - 20 = 19. A camera stop at column 39 keeps the view still
+// while the player walks off its left edge.
+StageDescription LeftScrollStage() {
+  StageDescription stage = FlatStage(60);
+  stage.ViewX = -1280;
+  SetCell(stage, 0, 39, '+');
+  stage.Events0.push_back({0, 40, -10});
+  stage.Events1.push_back({0, 40, -7});
+  stage.Events0.push_back({0, 19, -11});
+  stage.Events1.push_back({0, 19, -1});
+  return stage;
+}
+
 void StartLeftScroll() {
-  Camera.X = -1280;
-  int row = CameraRow();
-  PutCode(0, row, 40, -10);
-  PutCode(1, row, 40, -7);
-  PutCode(0, row, 19, -11);
-  PutCode(1, row, 19, -1);
-  LoadBackgroundsForCell(0, 1);
-  SyncAllNeighbourPictures();
-  PlacePlayer(1680, StandingY, MoveModeGround);
-  ScrollStartCameraX = (int)Camera.X;
-  ScrollStartCameraY = Camera.Y;
-  ScrollStartPlayerX = (int)PlayerRecord.X;
-  ScrollStartPlayerY = (int)PlayerRecord.Y;
-  PlayerRecord.PlayState = 7;
+  ASSERT_EQ(Camera.X, -1280);
+  ASSERT_EQ(CameraRow(), 0);
+  ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyLeftBit, 7));
+  ASSERT_EQ(Camera.X, -1280);
 }
 
 // A colour drawn at a grey brightness: each channel x (int)(level x 255) / 255.
@@ -273,10 +278,12 @@ uint32_t AtBrightness(uint32_t colour, float level) {
 // is drawn at the stepped light; the current screen, drawn before it, at the
 // frame before's.
 TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsTheNeighbour) {
-  Start(FlatStage(60));
-  StartLeftScroll();
+  Start(LeftScrollStage());
+  ASSERT_NO_FATAL_FAILURE(StartLeftScroll());
   // The neighbour's code is read on the first frame, and its event (0, the
-  // reset) puts the band out; the band is lit from the second frame on.
+  // reset) puts the band out. The band is lit here by hand from the second
+  // frame on: in the game it comes on only with the heat event, whose haze
+  // waves the far picture's rows and so moves the edge pixels looked at.
   RunTraceFrame(0);
   FireBandOn = 1;
   bool synced = false;
@@ -313,8 +320,8 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
 // leaves column b to the neighbour screen (here its far picture), and the
 // far pictures meet without an unlit column.
 TEST_F(BackgroundDrawTest, ALeftScrollLeavesColumnBToTheNeighbourScreen) {
-  Start(FlatStage(60));
-  StartLeftScroll();
+  Start(LeftScrollStage());
+  ASSERT_NO_FATAL_FAILURE(StartLeftScroll());
   for (int k = 1; k < 50; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
@@ -356,24 +363,35 @@ StageDescription TallStage() {
 
 // The current screen's code 801 (far offset 0) and, on the screen above,
 // 802 (the neighbour's offset 128, and the high clouds on); `current` and
-// `above` are the whole codes of the two cells. The neighbour's codes are
-// read on the scroll's first frame, the camera 10 px down already: its row
-// is 16 above the camera's row then.
-void StartUpScroll(int current, int above) {
-  int row = CameraRow(), column = CameraColumn();
-  PutCode(0, row, column, current);
-  LoadBackgroundsForCell(0, 1);
-  SyncAllNeighbourPictures();
+// `above` are the whole codes of the two cells. The view's cell is row 16
+// (camera y -528), column 0. The neighbour's codes are read on the scroll's
+// first frame, the camera 10 px down already: its row is -(-518 / 32) - 16
+// = 0 then.
+// A ladder two cells wide (columns 9 and 10), round the dropped player's
+// box, runs from row 10 of the screen above down to the floor.
+StageDescription TallStageWithCodes(int current, int above) {
+  StageDescription stage = TallStage();
+  for (int r = 10; r < 28; r++) {
+    SetCell(stage, r, 9, 'H');
+    SetCell(stage, r, 10, 'H');
+  }
+  stage.Events0.push_back({16, 0, current});
+  stage.Events0.push_back({0, 0, above});
+  return stage;
+}
+
+void StartUpScroll() {
   ASSERT_EQ(Camera.Y, -528);
+  ASSERT_EQ(CameraRow(), 16);
+  ASSERT_EQ(CameraColumn(), 0);
   ASSERT_EQ(FarVerticalOffsetOn, 1);
   ASSERT_EQ(FarVerticalOffset, 0);
   ASSERT_EQ(BackgroundLayer[0].OriginY, Camera.Y);
-  PutCode(0, -((Camera.Y + 10) / 32) - 16, column, above);
-  ScrollStartCameraX = (int)Camera.X;
-  ScrollStartCameraY = Camera.Y;
-  ScrollStartPlayerX = (int)PlayerRecord.X;
-  ScrollStartPlayerY = (int)PlayerRecord.Y;
-  PlayerRecord.PlayState = 9;
+  // The player climbs the ladder until he leaves the view at the top.
+  for (int i = 0; i < 600 && PlayerRecord.PlayState != 9; i++) RunTraceFrame(KeyUpBit);
+  ASSERT_EQ(PlayerRecord.PlayState, 9);
+  ASSERT_EQ(EventCounter, 0);
+  ASSERT_EQ(Camera.Y, -528);
 }
 
 // An up scroll from a far offset of 0 to the neighbour's 128: the offset
@@ -386,13 +404,10 @@ void StartUpScroll(int current, int above) {
 // row 51 + 13 + 300 = 364, then 102 + 26 + 300 = 428.
 TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighbours) {
   SetTraceFixtureWriter(WriteRowPictures);
-  ASSERT_GT(StartTraceStage(TallStage(), 1), 0);
+  ASSERT_GT(StartTraceStage(TallStageWithCodes(-(10 * 10000000 + 801 * 1000 + 12), -(802 * 1000 + 12)), 1), 0);
   SetTraceFixtureWriter(nullptr);
-  ParkPlayerOffScreen();
-  PlayerRecord.Y = StandingY + 512;
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
-  ASSERT_NO_FATAL_FAILURE(StartUpScroll(-(10 * 10000000 + 801 * 1000 + 12), -(802 * 1000 + 12)));
+  ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
   for (int k = 1; k <= 10; k++) {
     RunTraceFrame(0);
@@ -413,16 +428,13 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighb
 // 25, top 75; bgy 256 (25 frames): vy 64, top 36. White at alpha 0.6 over
 // the black of no far picture: 0x999999. Chip sheet 8 loads the clouds.
 TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTheNeighbours) {
-  StageDescription stage = TallStage();
+  StageDescription stage = TallStageWithCodes(-801000, -802000);
   stage.ChipSheet = 8;  // the sheet whose stages load the clouds
   SetTraceFixtureWriter(WriteHighCloudPictures);
   ASSERT_GT(StartTraceStage(stage, 1), 0);
   SetTraceFixtureWriter(nullptr);
-  ParkPlayerOffScreen();
-  PlayerRecord.Y = StandingY + 512;
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
-  ASSERT_NO_FATAL_FAILURE(StartUpScroll(-801000, -802000));
+  ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
   const std::map<int, int> tops = {{5, 88}, {10, 75}, {25, 36}};
   for (int k = 1; k <= 25; k++) {

@@ -53,6 +53,9 @@ TEST_F(ChipDrawTest, BackAndFrontChipsInTheViewWindow) {
   stage.ChipsBack = {{7, 3, 10003}, {7, 4, 20002}, {7, 5, 10004}, {7, 7, 10004}};
   stage.ChipsFront = {{7, 4, 20002}, {7, 5, 5}, {7, 7, -430000}};
   Start(stage);
+  // Written by hand: a chip fade between 0 and 1 comes only in the last
+  // boss's fight (its slow fade of the map), and the view at x -40 holds the
+  // chips across a cell edge.
   CameraLock = 1;
   Camera.X = -40;
   ChipFade = 0.5f;
@@ -175,19 +178,23 @@ TEST_F(ChipDrawTest, AFloorShutterInViewStartsItsSequenceEvenOnASkippedFrame) {
   PlayerRecord.PlayState = 0;
 }
 
+// The player stands at x 400 (his sprite, 96 px, over screen x 400 to 495
+// and the cells of columns 12 to 15 at row 10); the stage has an overlay
+// chip (6) at row 10, column 15 and none at column 14.
 TEST_F(ChipDrawTest, OverlayChipsLieInFrontOfThePlayer) {
   StageDescription stage = FlatStage(60);
+  stage.ChipsOverlay = {{10, 15, 6}};
   Start(stage);
   PlayerRecord.BlinkCounter = 0;
   RunTraceFrame(0);
   int px = (int)(PlayerRecord.X + Camera.X), py = (int)(PlayerRecord.Y + Camera.Y);
   int column = (px + 48 - (int)Camera.X) / 32, row = (py + 48 - Camera.Y) / 32;
+  ASSERT_EQ(column, 14);
+  ASSERT_EQ(row, 10);
   int x = CellScreenX(column) + 10, y = CellScreenY(row) + 10;
   EXPECT_NE(BackBufferPixel(x, y), 0u);  // the player's sprite
   EXPECT_NE(BackBufferPixel(x, y), CellColour(6, 0));
-  StageMap.ChipLayerOverlay[row][column] = 6;
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(x, y), CellColour(6, 0));
+  EXPECT_EQ(BackBufferPixel(CellScreenX(column + 1) + 10, y), CellColour(6, 0));
 }
 
 constexpr uint32_t WaterColour = 0x2040F0;
@@ -219,6 +226,8 @@ TEST_F(ChipDrawTest, TheBloodWaterFadesInBelowTheFullLevelAndTheFullLevelShowsPl
       {0.5f, AlphaOver(BloodColour, AlphaOver(WaterColour, 0, (int)((0.4f - 0.4f * 0.5f) * 255)), (int)(0.4f * 0.5f * 255))},
       {1.0f, AlphaOver(WaterColour, 0, (int)(0.4f * 255))},
   };
+  // The level is written by hand: in the game the falling bodies' splashes
+  // raise it in float steps of 0.05, which do not add up to 0.5 exactly.
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Level);
     BloodWaterLevel = c.Level;
@@ -252,7 +261,6 @@ TEST_F(ChipDrawTest, ElectrifiedWaterIsDrawnFromItsOwnPictureUntilItIsDischarged
   ASSERT_EQ(ChipFamilyPresent[ChipFamilyWater], 1);
   ParkPlayerOffScreen();
   PlayerRecord.BlinkCounter = 3;
-  for (BackgroundLayerRecord &l : BackgroundLayer) l.Picture = 0;
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(CellScreenX(3) + 10, CellScreenY(5) + 10), 0x606000u);
   EXPECT_EQ(BackBufferPixel(CellScreenX(6) + 10, CellScreenY(5) + 10), 0x0C1960u);

@@ -174,12 +174,13 @@ TEST_F(GameScreenTest, DuringAScrollOnlyPersistentEnemiesAndNoItemsOrMiddleEnemy
 }
 
 TEST_F(GameScreenTest, EffectKeysLieUnderOrOverThePlayerAndTheFrontPicture) {
-  Start();
+  // The front picture: a band at rows 200..209, its code on the view's cell
+  // (row 0, column 0), read by the stage start.
+  StageDescription stage = FlatStage(60);
+  stage.Events2.push_back({0, 0, -8});
+  Start(stage);
+  ASSERT_EQ(BackgroundLayer[2].Picture, 8);
   PlayerRecord.BlinkCounter = 0;
-  // The front picture: a band at rows 200..209.
-  MapLayer front = StageMap.EventLayer2;
-  front[-(Camera.Y / 32)][(int)(Camera.X * -0.03125)] = -8;
-  LoadBackgroundsForCell(0, 1);
   RunTraceFrame(0);
   int px = (int)(PlayerRecord.X + Camera.X) + 30, py = (int)(PlayerRecord.Y + Camera.Y) + 30;
   uint32_t player = BackBufferPixel(px + 10, py + 10);

@@ -39,49 +39,116 @@ StageDescription SheetStage(int sheet) {
   return stage;
 }
 
+// Sheet 13's one-screen room, walled at both ends, with the bomb boss
+// (10300) at row 9 of column 12, as stage 3. Its pinch (14 hit points left)
+// opens the cover grid and starts its timer at 0. Its pictures are not in
+// the folder: only the overlay's pictures are seen.
+StageDescription BombBossRoom() {
+  StageDescription stage = SheetStage(13);
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 0, '#');
+    SetCell(stage, r, 19, '#');
+  }
+  stage.ObjectCells = {{9, 12, 10300}};
+  return stage;
+}
+
+// Sheet 13's stage with the countdown (object 6100) in the first view: it
+// is placed at the stage start, opens the window and counts from 60.
+StageDescription CountdownStage() {
+  StageDescription stage = SheetStage(13);
+  stage.ObjectCells.push_back({2, 2, 6100});
+  return stage;
+}
+
+// Sheet 5's stage, 120 columns wide, with the view at camera x -2976
+// (column 93) and the ring's code 500 on the view's screen: the stage start
+// turns the ring on unfaded; its anchor keeps the program start's 0, so the
+// anchor lies 2976 px from the camera (unit (2976 - 1280) / 10 + 30 = 199,
+// the other lights far from the centre).
+StageDescription LightRingStage() {
+  StageDescription stage = FlatStage(120);
+  stage.ChipSheet = 5;
+  stage.ViewX = -2976;
+  stage.Events0.push_back({0, 93, -500000});
+  return stage;
+}
+
 class OverlaysTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start(13); }
-  void Start(int sheet) {
+  void SetUp() override { Start(SheetStage(13)); }
+  void Start(const StageDescription &stage, int number = 1) {
     StopTraceStage();
     SetTraceFixtureWriter(WriteOverlayPictures);
-    ASSERT_GT(StartTraceStage(SheetStage(sheet), 1), 0);
+    ASSERT_GT(StartTraceStage(stage, number), 0);
     SetTraceFixtureWriter(nullptr);
-    PlacePlayer(400, StandingY, MoveModeGround);
+    if (number == 1) PlacePlayer(400 - stage.ViewX, StandingY, MoveModeGround);
+  }
+  // The bomb boss's room (the player where the drop left him): the boss comes in and talks (a jump every eighth
+  // frame), then the player fires three frames in six, jumping 12 frames in
+  // every 97, until the boss's pinch opens the cover grid.
+  void FightBombBossToItsPinch() {
+    ASSERT_NO_FATAL_FAILURE(Start(BombBossRoom(), 3));
+    for (int f = 0; f < 3000 && GamePhase != 50; f++) RunTraceFrame(f % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
+    ASSERT_EQ(GamePhase, 50);
+    for (int f = 0; f < 5000 && CoverGridOn != 1; f++) {
+      unsigned keys = f % 6 < 3 ? (unsigned)KeyShotBit : 0u;
+      if (f % 97 < 12) keys |= KeyJumpBit;
+      RunTraceFrame(keys);
+    }
+    ASSERT_EQ(CoverGridOn, 1);
+    ASSERT_EQ(EnemyTable[BossSlotIndex].HitPoints, 14);
+  }
+  // Frames with the keys until the grid's timer reads t after the frame;
+  // the player walks left and jumps 20 frames in 40, which keeps him alive
+  // until the timer passes 330 with this fight.
+  void RunUntilGridTimer(int t) {
+    for (int f = 0; f < 1000 && CoverGridTimer != t && PlayerRecord.Life > 0; f++) {
+      RunTraceFrame(KeyLeftBit | (f % 40 < 20 ? (unsigned)KeyJumpBit : 0u));
+    }
+    ASSERT_EQ(CoverGridTimer, t);
+    ASSERT_GT(PlayerRecord.Life, 0);
   }
   void TearDown() override {
     ResetBossGlobals();
-    CountdownWindowOn = 0;
-    LightRingOn = 0;
-    for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
+    UnloadStageResources();
     StopTraceStage();
   }
 };
 
+// The grid covers one cell of its spiral each 15 frames from timer 300:
+// column 0 of row 0 at 300, column 1 at 315, column 2 at 330. The ambience
+// after each frame's draw covers the cell (Frame 0, Age 1), then every
+// covered cell of Age 15 or less takes Frame := Age mod 2, Age + 1; older
+// ones keep Frame 0. After the step at 315 (the timer reads 316): column 0
+// Frame 1, Age 16 (its last blink); column 1 Frame 0, Age 1 (covered at
+// this step and aged at once). The draws that follow show column 0 as
+// B, A, A, A and column 1 as A, B, A, B; column 2 stays open.
 TEST_F(OverlaysTest, CoveredCellsShowTheBlockAtTheirGridPlaceAndBlinkWhileNew) {
-  for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
-  CoverGridOn = 1;
-  CoverGridTimer = -1;  // the covering is over; no boss counts it on
-  CoverGrid[0] = {0, 0, 0};              // column 0, row 0 -> (32, 16)
-  CoverGrid[2 * 18 + 17] = {0, 16, 0};   // column 17, row 2 -> (576, 80), no longer blinking
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), BlockA);
-  EXPECT_EQ(BackBufferPixel(576 + 31, 80 + 31), BlockA);
-  EXPECT_EQ(BackBufferPixel(32 + 40, 16 + 5), 0u);  // the open cell beside it
-  // The ambience after each frame: Frame := Age mod 2, then Age + 1. After
-  // frame 1 Frame is 0 % 2 = 0 (Age 1), after frame 2 it is 1 % 2 = 1, shown
-  // on frame 3 as the second cell of the picture.
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), BlockA);
-  RunTraceFrame(0);
-  EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), BlockB);
-  EXPECT_EQ(BackBufferPixel(576 + 5, 80 + 5), BlockA);
+  ASSERT_NO_FATAL_FAILURE(FightBombBossToItsPinch());
+  ASSERT_NO_FATAL_FAILURE(RunUntilGridTimer(316));
+  ASSERT_EQ(CoverGrid[0].Open, 0);  // column 0, row 0 -> (32, 16)
+  ASSERT_EQ(CoverGrid[1].Open, 0);  // column 1, row 0 -> (64, 16)
+  ASSERT_EQ(CoverGrid[2].Open, 1);
+  const uint32_t column0[4] = {BlockB, BlockA, BlockA, BlockA};
+  const uint32_t column1[4] = {BlockA, BlockB, BlockA, BlockB};
+  for (int k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    RunTraceFrame(0);
+    EXPECT_EQ(BackBufferPixel(32 + 5, 16 + 5), column0[k]);
+    EXPECT_EQ(BackBufferPixel(32 + 31, 16 + 31), column0[k]);
+    EXPECT_EQ(BackBufferPixel(64 + 5, 16 + 5), column1[k]);
+    EXPECT_EQ(BackBufferPixel(64 + 31, 16 + 31), column1[k]);
+    EXPECT_EQ(BackBufferPixel(96 + 8, 16 + 5), 0u);  // the open cell beside them
+  }
 }
 
+// The pinch's frame starts the timer at 0 and its ambience counts it on;
+// each frame draws the text at x 640 - 4t with the timer the frame starts
+// with, on even t only.
 TEST_F(OverlaysTest, TheWarningTextMovesFourPixelsAFrameAndBlinks) {
-  for (CoverGridCell &c : CoverGrid) c = {1, 0, 0};
-  CoverGridOn = 1;
-  CoverGridTimer = 10;
+  ASSERT_NO_FATAL_FAILURE(FightBombBossToItsPinch());
+  ASSERT_NO_FATAL_FAILURE(RunUntilGridTimer(10));
   RunTraceFrame(0);  // t 10: at x 600
   EXPECT_EQ(BackBufferPixel(600, 208), WarnColour);
   EXPECT_EQ(BackBufferPixel(599, 208), 0u);
@@ -93,37 +160,72 @@ TEST_F(OverlaysTest, TheWarningTextMovesFourPixelsAFrameAndBlinks) {
   EXPECT_EQ(BackBufferPixel(591, 208), 0u);
 }
 
+struct CountdownCase {
+  int Value;
+  int Minute, Tens, Ones;
+};
+
+void ExpectCountdownGlyphs(const CountdownCase &c) {
+  EXPECT_EQ(BackBufferPixel(294 + 6, 11 + 9), GlyphColour(c.Minute)) << c.Value;
+  EXPECT_EQ(BackBufferPixel(319 + 6, 11 + 9), GlyphColour(c.Tens)) << c.Value;
+  EXPECT_EQ(BackBufferPixel(332 + 6, 11 + 9), GlyphColour(c.Ones)) << c.Value;
+}
+
+// The countdown's own count: 60 from its set-up, one less each 60th frame of
+// its life (its set-up frame the first), so 59 from its 60th frame and 45
+// from its 900th. Each value is looked at in the middle of its minute's
+// second.
 TEST_F(OverlaysTest, TheCountdownShowsMinutesAndTwoDigits) {
-  CountdownWindowOn = 1;
-  struct Case {
-    int Value;
-    int Minute, Tens, Ones;
-  } cases[] = {{75, 1, 0, 0}, {60, 1, 0, 0}, {59, 0, 5, 9}, {45, 0, 4, 5}, {-3, 0, 0, 0}};
-  for (const Case &c : cases) {
+  Start(CountdownStage());
+  int counter = -1;
+  for (int i = 0; i < EnemyTableSize; i++) {
+    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == 6100) counter = i;
+  }
+  ASSERT_GE(counter, 0);
+  ASSERT_EQ(CountdownWindowOn, 1);
+  const CountdownCase cases[] = {{60, 1, 0, 0}, {59, 0, 5, 9}, {45, 0, 4, 5}};
+  for (const CountdownCase &c : cases) {
+    int frame = (60 - c.Value) * 60 + 30;  // the frame of its life to look at
+    while (EnemyTable[counter].LingerFrames <= frame) RunTraceFrame(0);
+    ASSERT_EQ(CountdownValue, c.Value);
+    ExpectCountdownGlyphs(c);
+  }
+}
+
+// The count the window shows stays between 60 and 0 in the game; the
+// window's clamps of a count over a minute or under zero can only be seen
+// with a value written here.
+TEST_F(OverlaysTest, TheCountdownClampsAValueOverAMinuteOrUnderZero) {
+  Start(CountdownStage());
+  ASSERT_EQ(CountdownWindowOn, 1);
+  for (const CountdownCase &c : {CountdownCase{75, 1, 0, 0}, CountdownCase{-3, 0, 0, 0}}) {
     CountdownValue = c.Value;
     RunTraceFrame(0);
-    EXPECT_EQ(BackBufferPixel(294 + 6, 11 + 9), GlyphColour(c.Minute)) << c.Value;
-    EXPECT_EQ(BackBufferPixel(319 + 6, 11 + 9), GlyphColour(c.Tens)) << c.Value;
-    EXPECT_EQ(BackBufferPixel(332 + 6, 11 + 9), GlyphColour(c.Ones)) << c.Value;
+    ExpectCountdownGlyphs(c);
   }
 }
 
 TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCamera) {
-  Start(5);  // the sheet that loads the lights and sets their sprites
-  LightRingOn = 1;
-  LightRingFade = 0;
-  // D - 1280 = 1700: unit 200, so the other lights stand far from the centre.
-  LightRingAnchorX = 2980;
+  Start(LightRingStage());  // the sheet that loads the lights and sets their sprites
+  ASSERT_EQ(LightRingOn, 1);
+  ASSERT_EQ(LightRingFade, 0);
+  ASSERT_EQ(LightRingAnchorX - (int)Camera.X, 2976);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
   EXPECT_EQ(BackBufferPixel(288 + 2, 208 + 2), MiddleLight);
   EXPECT_EQ(BackBufferPixel(288 + 61, 208 + 61), MiddleLight);
   EXPECT_EQ(BackBufferPixel(288 - 4, 240), 0u);
-  LightRingAnchorX = 3500;
+  // The player walks right until the camera follows him 32 px or more.
+  double camera = Camera.X;
+  for (int i = 0; i < 120 && Camera.X > camera - 32; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_LE(Camera.X, camera - 32);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
 }
 
+// Written by hand: the tunnel comes on only late in the ice boss's fight,
+// once its veil is fully dark, and a draw interval of 3 only on a machine
+// too slow for the frame rate; neither can be brought about in this test.
 TEST_F(OverlaysTest, TheTunnelFadesInOnSkippedFramesToo) {
   DrawInterval = 3;
   TunnelOn = 1;
@@ -141,6 +243,9 @@ TEST_F(OverlaysTest, TheTunnelFadesInOnSkippedFramesToo) {
   DrawInterval = 1;
 }
 
+// Written by hand: no stage and no fight turns every overlay on at once;
+// the draw is held to run without fault when they all are, in every scroll
+// direction.
 TEST_F(OverlaysTest, EveryOverlayOnAtOnceDrawsWithoutFaultAlsoInVerticalScrollsWithFarApartCloudHeights) {
   RainOn = 1;
   AmbientLoopPlaying = 0;

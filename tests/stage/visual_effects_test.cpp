@@ -12,7 +12,12 @@ class VisualEffectsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(StartTraceStage(FlatStage(), 1), 0);
     PlacePlayer(100, StandingY, MoveModeGround);
-    PlayerDust.Idle = PlayerPuff.Idle = PlayerBubble.Idle = 1;
+    // The drop's landing may have raised dust: it runs out while he stands.
+    for (int i = 0; i < 60 && !(PlayerDust.Idle && PlayerPuff.Idle && PlayerBubble.Idle); i++) RunTraceFrame(0);
+    ASSERT_EQ(PlayerDust.Idle, 1);
+    ASSERT_EQ(PlayerPuff.Idle, 1);
+    ASSERT_EQ(PlayerBubble.Idle, 1);
+    ASSERT_EQ(PlayerRecord.X, 100);
   }
   void TearDown() override {
     ResetBossGlobals();
@@ -101,6 +106,9 @@ TEST_F(VisualEffectsTest, ParticlesAreHiddenByScrollDirectionAndModeTwoInvertsIt
   PlayerRecord.PlayState = 0;
 }
 
+// Written by hand: each value stands for what a stage, a fight or a code
+// leaves behind (no one stage leaves them all), so that the reset of every
+// one of them is seen in one call.
 TEST_F(VisualEffectsTest, TheVisualResetClearsTheRainThroughItsCodeAndPutsBackTheDefaults) {
   RainOn = 1;
   ShakeTimer = 9;
