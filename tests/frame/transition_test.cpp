@@ -285,17 +285,24 @@ TEST_F(RasterTest, SkippedLinesDrawEveryStepThRowOrRandomRows) {
   EXPECT_EQ(BackBufferPixel(5, 478), 0xFFFFFFu);
   EXPECT_EQ(BackBufferPixel(5, 479), 0u);
 
-  PaintBackBuffer(0, 0, 0);
-  DrawSkippedLines(0, 0, -3, image, 0, 0, 640, 480, 0, 0, 0);
-  int last = 0, drawn = 0;
-  for (int row = 1; row < 480; row++) {
-    if (BackBufferPixel(5, row) == 0) continue;
-    EXPECT_GE(row - last, 1);
-    EXPECT_LE(row - last, 3);
-    last = row;
-    drawn++;
+  // Step -3 from a chosen seed: r = 0, then r += rand mod 3 + 1 until r
+  // reaches 480; each r below 480 is drawn, and the draw that ends the loop
+  // is one more.
+  RuntimeSrand(11);
+  bool lit[480] = {};
+  uint32_t rands = 0;
+  for (int r = 0;;) {
+    r += RuntimeRand() % 3 + 1;
+    rands++;
+    if (r >= 480) break;
+    lit[r] = true;
   }
-  EXPECT_GT(drawn, 100);
+  RuntimeSrand(11);
+  PaintBackBuffer(0, 0, 0);
+  uint32_t before = RuntimeRandDrawCount;
+  DrawSkippedLines(0, 0, -3, image, 0, 0, 640, 480, 0, 0, 0);
+  EXPECT_EQ(RuntimeRandDrawCount - before, rands);
+  for (int row = 0; row < 480; row++) EXPECT_EQ(BackBufferPixel(5, row), lit[row] ? 0xFFFFFFu : 0u) << row;
   DeleteImage(image, 0);
 }
 

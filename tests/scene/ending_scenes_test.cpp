@@ -16,6 +16,7 @@
 #include "frame/random.h"
 #include "frame/replay.h"
 #include "frame/sound.h"
+#include "platform/system.h"
 #include "platform/sound.h"
 #include "shots/effect.h"
 #include "scene/talk.h"
@@ -27,6 +28,12 @@
 #include "tools/sound_fixtures.h"
 
 namespace {
+
+int CountEffects(int kind, int param) {
+  int n = 0;
+  for (const EffectSlot &e : EffectTable) n += e.FreeFlag == 0 && e.Kind == kind && e.Param == param;
+  return n;
+}
 
 void WriteEndingFixtures() {
   BmpPicture castle = MakePicture(256, 160);
@@ -145,10 +152,26 @@ TEST_F(EndingTest, TheCastleFlashesSinksAndLeavesForTheEpilogue) {
   EXPECT_EQ(RandomDrawCount, before + 64);
   EXPECT_EQ(EnemyTable[columns[0]].State, 2);
   // Frame 204: timer 0, one draw a column and a second below 20; it sinks.
+  // From a chosen seed: each column in turn draws r, and on r < 20 a wind
+  // (effect 503) with the parameter GetRandom(2).
+  SeedRandom(5);
+  uint32_t draws = 0;
+  int winds[2] = {};
+  for (int k = 0; k < 16; k++) {
+    draws++;
+    if (GetRandom(100) < 20) {
+      winds[GetRandom(2)]++;
+      draws++;
+    }
+  }
+  ASSERT_GT(winds[0] + winds[1], 0);
+  int windsBefore[2] = {CountEffects(503, 0), CountEffects(503, 1)};
+  SeedRandom(5);
   before = RandomDrawCount;
   RunHeld({});
-  EXPECT_GE(RandomDrawCount, before + 16);
-  EXPECT_LE(RandomDrawCount, before + 32);
+  EXPECT_EQ(RandomDrawCount - before, draws);
+  EXPECT_EQ(CountEffects(503, 0) - windsBefore[0], winds[0]);
+  EXPECT_EQ(CountEffects(503, 1) - windsBefore[1], winds[1]);
   EXPECT_EQ(EnemyTable[columns[3]].Height, 159);
   EXPECT_EQ(EnemyTable[columns[3]].Y, 111);
   EXPECT_EQ(EnemyTable[columns[3]].DrawOffsetX, -1);

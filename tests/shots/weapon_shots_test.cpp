@@ -212,14 +212,16 @@ TEST_F(WeaponShotsTest, EnergyIsChargedToTheWeaponSelectedAtTheFirstUpdateAndFlo
 TEST_F(WeaponShotsTest, XFiresWeaponZeroAtTenPixelsAFrameWithOneDraw) {
   RunTraceFrame(0);
   ASSERT_EQ(CountLiveEffects(24), 0);
+  // The shot's one draw picks 1 + GetRandom(3) muzzle sparks (effect 24),
+  // and each spark draws its angle and its speed when it is set up in the
+  // same frame. From a chosen seed the first draw of the frame is that one.
+  SeedRandom(1);
+  const int sparks = 1 + GetRandom(3);  // 3 from this seed
+  SeedRandom(1);
   uint32_t before = RandomDrawCount;
   std::vector<TraceFrame> frames = {RunTraceFrame(KeyShotBit)};
-  // The shot's one draw picks 1 to 3 muzzle sparks (effect 24), and each
-  // spark draws its angle and its speed when it is set up in the same frame.
-  int sparks = CountLiveEffects(24);
+  EXPECT_EQ(CountLiveEffects(24), sparks);
   for (const TraceFrame &f : RunTrace({0, 0, 0})) frames.push_back(f);
-  EXPECT_GE(sparks, 1);
-  EXPECT_LE(sparks, 3);
   EXPECT_EQ(frames[0].RandomDraws, before + 1 + 2 * sparks);
   EXPECT_EQ(frames[1].RandomDraws, before + 1 + 2 * sparks);
   ASSERT_EQ(T[0].Kind, 0);
