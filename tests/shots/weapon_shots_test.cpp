@@ -262,10 +262,14 @@ TEST_F(WeaponShotsTest, TheFlameStreamFiresEverySixthFrameAndCostsAThirdPerFourF
   std::vector<TraceFrame> frames = RunTraceHeld(KeyShotBit, 25);
   int flames = 0;
   for (int i = 0; i < PlayerShotTableSize; i++) flames += T[i].FreeFlag == 0 && T[i].Kind == 31;
-  // Nozzle timers 1..25 during the hold: flames at 1, 7, 13, 19, 25 (the
-  // first flames may already have left the screen at 18 px a frame).
-  EXPECT_GE(flames, 1);
-  EXPECT_LE(flames, 5);
+  // Nozzle timers 1..25 during the hold: flames at 1, 7, 13, 19, 25. The
+  // nozzle sits at 32 + 200 + 96 / 2 - 32 / 2 = 264, a flame is made at its
+  // front edge 264 + 32 = 296 and centred, 296 - 64 / 2 = 264, and moves 18
+  // px in the frame it is made: 282. The off-screen test comes before the
+  // move, so it goes on the frame that finds 282 + 18 (k - 1) >= 640: the
+  // 21st after its own. The flame of frame 1 went on frame 22; four remain.
+  EXPECT_EQ(Camera.X, 0);
+  EXPECT_EQ(flames, 4);
   // Draws: one GetRandom(3) per flame, plus GetRandom(100) on the press frame.
   EXPECT_EQ(frames.back().RandomDraws - before, 5u + 1u);
   // Four flames from the old count take a third of a unit.
