@@ -384,7 +384,16 @@ TEST_F(FinalBossShotsTest, EdgeBeamsStartOnTheViewEdgesAndRingClosesHarmlesslyTh
     Update(r);
     frames++;
   }
-  EXPECT_NEAR(frames, 67 + 10, 1);
+  // From the 67th frame on the radius stays at 0 and the blend falls by
+  // 0.1f a frame; ten steps leave 1.0f at -7.45e-8, below 0: the 76th frame.
+  float blend = 1.0f;
+  int steps = 0;
+  do {
+    blend -= 0.1f;
+    steps++;
+  } while (!(blend < 0));
+  EXPECT_EQ(steps, 10);
+  EXPECT_EQ(frames, 67 + steps - 1);
   Camera.X = 0;
 }
 

@@ -14,6 +14,29 @@
 
 namespace {
 
+// Running frames of a fade by a single-precision step from a: the effect
+// goes on the frame that leaves its alpha at 0 or less.
+int FadeFrames(float alpha, float step) {
+  int n = 0;
+  do {
+    alpha -= step;
+    n++;
+  } while (alpha > 0);
+  return n;
+}
+
+// Running frames of an appear by a single-precision step from a, clamped to
+// 1, until it is 1.
+int AppearFrames(float alpha, float step) {
+  int n = 0;
+  while (alpha < 1.0f) {
+    alpha += step;
+    if (alpha > 1.0f) alpha = 1.0f;
+    n++;
+  }
+  return n;
+}
+
 int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
 
 EnemySlot &Boss(int slot, int x, int y, int hp) {
@@ -284,7 +307,7 @@ TEST_F(FinalEffectKindsTest, ShotCircleDecodesItsParamNegativeOnesKeptAsTheyAre)
       frames++;
     }
     EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-    EXPECT_NEAR(frames, 27 + 50, 1);
+    EXPECT_EQ(frames, 27 + FadeFrames(1.0f, 0.02f));  // 27 + 51
   }
 }
 
@@ -397,7 +420,7 @@ TEST_F(FinalEffectKindsTest, BossLightFollowsTheBossStatesAndShrinksAwayAtNine) 
     UpdateEffect(e);
     frames++;
   }
-  EXPECT_NEAR(frames, 50, 1);
+  EXPECT_EQ(frames, AppearFrames(0.0f, 0.02f));  // 51: fifty steps of 0.02f stay short of 1
   EXPECT_EQ(EffectTable[e].Width, 2 + 4 * frames);
   EXPECT_EQ(EffectTable[e].X + EffectTable[e].Width / 2, 350);  // the hit-box centre
   EXPECT_EQ(EffectTable[e].Y + EffectTable[e].Height / 2, 150);
@@ -427,7 +450,15 @@ TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
     UpdateEffect(trail);
     frames++;
   }
-  EXPECT_NEAR(frames, 51, 1);
+  // 1.0f less fifty 0.02f steps is still a hair above 0: the 51st ends it.
+  float alpha = 1.0f;
+  int expected = 0;
+  do {
+    alpha -= 0.02f;
+    expected++;
+  } while (!(alpha < 0));
+  EXPECT_EQ(expected, 51);
+  EXPECT_EQ(frames, expected);
   EXPECT_EQ(EffectTable[trail].DrawLayer, 14);
 
   int cross = Spawn(500, 200, 100, 1);
