@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "frame/random.h"
 #include "platform/system.h"
 #include "shots/effect.h"
 #include "shots/effect_update.h"
@@ -321,22 +322,32 @@ TEST_F(FinalEffectKindsTest, BeamsTiltTowardTheirShotsAimFlickerAndEndAfterTwent
   s.HistoryReadIndex = 0;
   struct Case {
     int Kind, ShotKind, Sweep, Turn;
-    float Tilt, Jitter;
+    float Tilt;  // the aim, before the jitter
   };
   const float Pi = 3.1415927f;
-  for (Case c : {Case{48, 2160, 0, 0, 0, 0.0125f}, Case{47, 2160, 0, 0, 0, 0.0035f},
-                 Case{48, 2162, 0, 0, -Pi, 0.0125f}, Case{48, 2160, 40, 1, -0.34906584f, 0.0125f},
-                 Case{48, 2160, 40, 0, 0.34906584f, 0.0125f}}) {
+  for (Case c : {Case{48, 2160, 0, 0, 0}, Case{47, 2160, 0, 0, 0}, Case{48, 2162, 0, 0, -Pi},
+                 Case{48, 2160, 40, 1, -0.34906584f}, Case{48, 2160, 40, 0, 0.34906584f}}) {
     s.Kind = c.ShotKind;
     s.HistoryIndex = c.Sweep;
     s.HistoryReadIndex = c.Turn;
     int e = Spawn(c.Kind, 300, 200, 10);
+    // The set-up's rolls from a chosen seed: the width, then the jitter j,
+    // which adds j / 2000 to the tilt (the tolerance below is the rounding
+    // of the arc tangent, a tenth of one jitter step).
+    const uint32_t seed = 60u + (uint32_t)c.ShotKind % 10u + (uint32_t)c.Sweep + (uint32_t)c.Kind;
+    SeedRandom(seed);
+    const int width = (GetRandom(3) + 1) * 16;
+    const int j = c.Kind == 47 ? GetRandom(15) - 7 : GetRandom(51) - 25;
+    SeedRandom(seed);
     int updates = 0;
     while (EffectTable[e].FreeFlag == 0 && updates < 100) {
       int t = updates;  // the Timer before this update
       UpdateEffect(e);
       updates++;
-      if (updates == 1) { EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, c.Jitter + 1e-5) << c.Kind << " " << c.ShotKind; }
+      if (updates == 1) {
+        EXPECT_EQ(EffectTable[e].Width, width) << c.Kind << " " << c.ShotKind;
+        EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt + j / 2000.0f, 5e-5) << c.Kind << " " << c.ShotKind << " j " << j;
+      }
       bool bright = (t / 2) % 3 < 1;
       ASSERT_EQ(EffectTable[e].BlendMode, bright ? 2 : 1) << t;
       ASSERT_FLOAT_EQ(EffectTable[e].Alpha, bright ? 1.0f : 0.5f);
@@ -345,8 +356,12 @@ TEST_F(FinalEffectKindsTest, BeamsTiltTowardTheirShotsAimFlickerAndEndAfterTwent
     EXPECT_EQ(EffectTable[e].Height, 1320);
   }
   int e = Spawn(48, 300, 200, 700);  // no shot: no aim, only the jitter
+  SeedRandom(3);
+  GetRandom(3);
+  const int j = GetRandom(51) - 25;
+  SeedRandom(3);
   UpdateEffect(e);
-  EXPECT_NEAR(EffectTable[e].TiltA, 0, 0.0126);
+  EXPECT_FLOAT_EQ(EffectTable[e].TiltA, j / 2000.0f) << j;
   s.FreeFlag = 1;
 }
 
