@@ -203,8 +203,9 @@ TEST_F(TitleTest, TitleItemsAreScaledBy64PlusTrunc128AlphaOver128) {
     DrawTitleItem(2, alpha, 0, 0, 0, 0);
     int width = 0;
     for (int x = 0; x < 640; x++) width += BackBufferPixel(x, 323 + 48) != 0 ? 1 : 0;
+    // 192, 128 and 102 pixels wide, centred on 320 (96, 64 and 51 each side).
     int expected = 64 + (int)(128 * alpha);
-    EXPECT_NEAR(width, expected, 1) << alpha;
+    EXPECT_EQ(width, expected) << alpha;
   }
 }
 
