@@ -415,20 +415,17 @@ TEST_F(RollActorTest, AnAbsentPartnerTakesNoPicture) {
 
 namespace {
 
+// An alpha blend at trunc(alpha x 255), as the draws set it: per channel
+// d + (s - d) x p / 255, the quotient truncated toward zero; 255 copies.
 uint32_t Blend(uint32_t dst, uint32_t src, float alpha) {
+  const int p = (int)(alpha * 255.0f);
+  if (p >= 255) return src;
   uint32_t out = 0;
   for (int shift : {0, 8, 16}) {
-    float d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
-    out |= (uint32_t)std::lround(d + (s - d) * alpha) << shift;
+    int d = (int)((dst >> shift) & 0xFF), s = (int)((src >> shift) & 0xFF);
+    out |= (uint32_t)(d + (s - d) * p / 255) << shift;
   }
   return out;
-}
-
-void ExpectColourNear(uint32_t actual, uint32_t expected) {
-  for (int shift : {0, 8, 16}) {
-    int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
-    EXPECT_NEAR(a, e, 3) << std::hex << actual << " " << expected;
-  }
 }
 
 class EpilogueDrawTest : public EndingTest {
@@ -465,7 +462,7 @@ TEST_F(EpilogueDrawTest, TheSkiesBlendByThePhasesFraction) {
   p = Blend(p, b(2), 0.5f);
   p = Blend(p, a(3), 0.5f);
   p = Blend(p, b(3), 0.5f);
-  ExpectColourNear(BackBufferPixel(10, 10), p);
+  EXPECT_EQ(BackBufferPixel(10, 10), p);
   // The clouds weighed by the cloud alpha: 0.25 of (1 - t) and of t.
   DrawAt(1.0f, 0.25f);
   p = far(1);
@@ -474,7 +471,7 @@ TEST_F(EpilogueDrawTest, TheSkiesBlendByThePhasesFraction) {
   p = Blend(p, near(2), 0.0f);
   p = Blend(p, a(1), 0.25f);
   p = Blend(p, b(1), 0.25f);
-  ExpectColourNear(BackBufferPixel(10, 10), p);
+  EXPECT_EQ(BackBufferPixel(10, 10), p);
   // From 4 on: near sky 4 over far sky 4, no clouds at alpha 0, the cliff
   // only while StageFrameCounter is not 0.
   StageFrameCounter = 0;
