@@ -6,6 +6,7 @@
 #include "enemy/enemy_slot.h"
 #include "frame/random.h"
 #include "frame/registry.h"
+#include "platform/system.h"
 #include "shots/shot_slot.h"
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
@@ -175,15 +176,17 @@ TEST_F(IceShotsTest, DivingFlameLevelsOffBelowAndAheadThenFliesOn) {
     ResetShotWorld();
     EnemyTable[3].FreeFlag = 0;
     int f = Fire(1310, 400, 40, direction);
+    // The level's roll from a chosen seed: 12 x GetRandom(4) below 186.
+    SeedRandom(3 + direction);
+    const int step = GetRandom(4);
+    SeedRandom(3 + direction);
     uint32_t draws = RandomDrawCount;
     Update(f);
     EXPECT_EQ(RandomDrawCount - draws, 3u);  // the level, then the smoke's 24, 24
     const ShotSlot &s = EnemyShotTable[f];
     int level = (int)s.OrbitRadius;
-    // The spawn centre 40 plus 186 and 0, 12, 24 or 36.
-    EXPECT_GE(level, 226);
-    EXPECT_LE(level, 262);
-    EXPECT_EQ((level - 226) % 12, 0);
+    // The spawn centre 40 plus 186 and 12 x the roll.
+    EXPECT_EQ(level, 226 + 12 * step);
     EXPECT_EQ(s.DrawLayer, 14);
     int n = 0;
     while (s.SpeedY != 0 && n < 100) {
