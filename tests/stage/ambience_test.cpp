@@ -398,13 +398,23 @@ TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHu
     DarknessMode = c.Mode;
     ThunderTimer = c.Timer;
     MarkSound(*thunder);
+    // A strike's five rolls from a chosen seed, in order: frame, width,
+    // height, x, y.
+    const uint32_t seed = 100u + (uint32_t)c.Timer;
+    SeedRandom(seed);
+    int bolt[5];
+    bolt[4] = GetRandom(2);
+    bolt[2] = GetRandom(16) + 32;
+    bolt[3] = GetRandom(96) + 380;
+    bolt[0] = GetRandom(640 - bolt[2]);
+    bolt[1] = GetRandom(64);
+    SeedRandom(seed);
     uint32_t before = RandomDrawCount;
     UpdateStageAmbience();
     EXPECT_EQ(SoundStarted(*thunder), c.Sound);
     EXPECT_EQ(RandomDrawCount - before, c.Strike ? 5u : 0u);
     if (c.Strike) {
-      EXPECT_GE(LightningBolt[3], 380);
-      EXPECT_LT(LightningBolt[3], 380 + 96);
+      for (int k = 0; k < 5; k++) EXPECT_EQ(LightningBolt[k], bolt[k]) << k;
     }
     if (c.Sound) (c.Mode >= 0 ? volumeHalf : volumeFull) = GetSoundVolume255(*thunder);
     StopSound(*thunder);
