@@ -225,13 +225,13 @@ TEST_F(TransitionTest, CrossFadeStepsDownBySpeedTimesTwoPointFiveFive) {
 TEST(ShimmerTest, PhasesBounceBetweenZeroAndOne) {
   ResetShimmer();
   StepShimmer(600);
-  EXPECT_NEAR(ShimmerPhase[0], 0.6f, 1e-6);
+  EXPECT_EQ(ShimmerPhase[0], 0.6f);
   EXPECT_FLOAT_EQ(ShimmerPhase[1], 1.0f);  // clamped, and turned back
   EXPECT_FLOAT_EQ(ShimmerPhase[2], 0.0f);
-  EXPECT_NEAR(ShimmerPhase[3], 0.4f, 1e-6);
+  EXPECT_EQ(ShimmerPhase[3], 0.4f);
   StepShimmer(100);
-  EXPECT_NEAR(ShimmerPhase[1], 0.9f, 1e-6);
-  EXPECT_NEAR(ShimmerPhase[2], 0.1f, 1e-6);
+  EXPECT_EQ(ShimmerPhase[1], 0.9f);
+  EXPECT_EQ(ShimmerPhase[2], 0.1f);
   EXPECT_EQ(GetMenuTextColor(1), MakeColorValue(127, 127, 127));
   EXPECT_EQ(GetMenuTextColor(0), MakeColorValue(255, 255, 255));
 }
@@ -435,7 +435,10 @@ TEST_F(RasterTest, RandomDrawsAndPhasesAreTheSameOnSkippedAndDrawnFrames) {
   // The wave moves 250 x 0.016 = 4 degrees a frame from 350, wrapping once.
   EXPECT_FLOAT_EQ(drawn.WavePhase, 350.0f + 4.0f * frames - 360.0f);
   // The stretch wave moves 300 x 0.016 = 4.8 rows a frame (under 480).
-  EXPECT_NEAR(drawn.StretchPhase, 4.8f * frames, 1e-3);
+  // The float phase takes speed x 0.016 each frame, one addition at a time.
+  float stretch = 0.0f;
+  for (int f = 0; f < frames; f++) stretch += 300.0f * 0.016;
+  EXPECT_EQ(drawn.StretchPhase, stretch);
 
   for (FrameKind kind : {FrameKind::Skipped, FrameKind::FastForward}) {
     EffectRun run = RunEffects(kind, image, frames);
