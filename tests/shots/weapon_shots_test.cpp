@@ -367,14 +367,21 @@ TEST_F(WeaponShotsTest, ABlastHurtsFromTimerTwoAndStopsBelowHalfAlpha) {
   EXPECT_FLOAT_EQ(alpha[1], 0.6f);
   EXPECT_FLOAT_EQ(alpha[20], 1.0f);   // timer 20
   EXPECT_FLOAT_EQ(alpha[21], 0.95f);  // timer 21 fades
-  // 1.0 - 0.05 k < 0.5 from k = 11 (float steps): damage 0 from then.
+  // 1.0 - 0.05 k < 0.5 from k = 10 in float steps (ten 0.05f steps leave
+  // 0.49999988): damage 0 from then.
   int zero = -1;
   for (int i = 21; i < (int)damage.size() && zero < 0; i++) {
     if (damage[i] == 0) zero = i;
   }
-  ASSERT_GT(zero, 21);
-  EXPECT_LT(alpha[zero], 0.5f);
-  EXPECT_GE(alpha[zero - 1], 0.5f);
+  float fading = 1.0f;
+  int k = 0;
+  do {
+    fading -= 0.05f;
+    k++;
+  } while (!(fading < 0.5f));
+  EXPECT_EQ(k, 10);
+  EXPECT_EQ(zero, 20 + k);
+  EXPECT_EQ(alpha[zero], fading);
   EXPECT_LT(alpha.back(), 0.0f);
 }
 
