@@ -188,6 +188,17 @@ TEST_F(IceShotsTest, DivingFlameLevelsOffBelowAndAheadThenFliesOn) {
     // The spawn centre 40 plus 186 and 12 x the roll.
     EXPECT_EQ(level, 226 + 12 * step);
     EXPECT_EQ(s.DrawLayer, 14);
+    // The dive from the set-up's aim: each frame checks the box centre
+    // (Y + 64) plus SpeedY against the level, then moves by both speeds
+    // (exact position kept in double, X and Y its truncations).
+    double px = s.PreciseX, py = s.PreciseY;
+    int ex = s.X, ey = s.Y;
+    while (!(ey + 64 + s.SpeedY >= level)) {
+      px += s.SpeedX;
+      py += s.SpeedY;
+      ex = (int)px;
+      ey = (int)py;
+    }
     int n = 0;
     while (s.SpeedY != 0 && n < 100) {
       Update(f);
@@ -196,10 +207,9 @@ TEST_F(IceShotsTest, DivingFlameLevelsOffBelowAndAheadThenFliesOn) {
     ASSERT_EQ(s.SpeedY, 0);
     EXPECT_EQ(s.Y, level - 64);
     EXPECT_EQ(s.SpeedX, direction == 1 ? 8 : -8);
-    // Aimed at 64 pixels ahead of the spawn centre at the level: it left
-    // the dive within a step of 12 of that point.
-    int centreX = s.X + 64 - (int)s.SpeedX;
-    EXPECT_NEAR(centreX, direction == 1 ? 464 : 336, 12);
+    // Aimed at 64 pixels ahead of the spawn centre at the level: it leaves
+    // the dive where the last step left it, then moves 8 that frame.
+    EXPECT_EQ(s.X - (int)s.SpeedX, ex);
     for (int i = 0; i < 20; i++) Update(f);
     EXPECT_EQ(s.Y, level - 64);
     EXPECT_FLOAT_EQ(s.Angle, direction == 1 ? 0.0f : 3.14159265f);
