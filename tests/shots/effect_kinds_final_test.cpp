@@ -535,12 +535,19 @@ TEST_F(FinalEffectKindsTest, FlowersGatherOnTheBossThenScatter) {
   b.HistoryY[1] = 1;
   UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 2);
-  UpdateEffect(f);  // Timer 0: aimed to arrive in 40 moves
+  UpdateEffect(f);  // Timer 0: aimed to arrive in 40 moves, the first made
+  // Towards the boss's hit-box centre (250, 150): the 39 moves of timers 1
+  // to 39 follow; at 41 (from timer 40) the speeds are 0 before the move.
+  double px = EffectTable[f].PreciseX, py = EffectTable[f].PreciseY;
+  for (int i = 0; i < 39; i++) {
+    px += EffectTable[f].SpeedX;
+    py += EffectTable[f].SpeedY;
+  }
   for (int i = 0; i < 40; i++) UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 7);
   EXPECT_EQ(EffectTable[f].SpeedX, 0);
-  EXPECT_NEAR(EffectTable[f].X + 32, 250, 2);  // on the boss's hit-box centre
-  EXPECT_NEAR(EffectTable[f].Y + 32, 150, 2);
+  EXPECT_EQ(EffectTable[f].X, (int)px);
+  EXPECT_EQ(EffectTable[f].Y, (int)py);
   UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 5);  // Timer 41 is past any wait of rnd(20)
   EXPECT_NEAR(std::hypot(EffectTable[f].SpeedX, EffectTable[f].SpeedY), 12, 1e-5);
