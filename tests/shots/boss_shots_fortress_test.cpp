@@ -562,7 +562,9 @@ TEST_F(FortressShotsTest, AGlassFragmentBurstsGathersCirclesAndScatters) {
   for (int r = 1; r <= g.HistoryIndex; r++) {
     Update(f);
     ASSERT_EQ(g.OrbitRadius, (float)r);
-    ASSERT_NEAR(std::hypot(centreX() - cx, centreY() - cy), r, 1.5) << r;
+    // On the circle about the owner's centre, the polar components truncated.
+    ASSERT_EQ(g.X, cx - g.Width / 2 + (int)((float)std::cos(g.Angle) * g.OrbitRadius)) << r;
+    ASSERT_EQ(g.Y, cy - g.Height / 2 + (int)((float)std::sin(g.Angle) * g.OrbitRadius)) << r;
   }
   // The owner's blink shows on the fragment: the flash picture at full alpha.
   o.BlinkTimer = 2;
