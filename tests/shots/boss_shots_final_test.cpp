@@ -201,7 +201,9 @@ TEST_F(FinalBossShotsTest, OrbLeavesExactlyOneLifeClearsTheMuteAndFreezesOrBreak
   MakeOwner(3, 400, 200, 96, 96);
   int s = Fire(2159, 300, 100, 0);
   Update(s);
-  EXPECT_NEAR(std::hypot(EnemyShotTable[s].SpeedX, EnemyShotTable[s].SpeedY), 20, 1e-6);
+  // The aim's speeds: the cosine and sine of the stored angle as floats, x 20.
+  EXPECT_EQ(EnemyShotTable[s].SpeedX, (float)std::cos(EnemyShotTable[s].Angle) * 20.0);
+  EXPECT_EQ(EnemyShotTable[s].SpeedY, (float)std::sin(EnemyShotTable[s].Angle) * 20.0);
   GamePhase = 2004;
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].Phase, 9);

@@ -224,7 +224,9 @@ TEST_F(IceShotsTest, PartsBossShotFliesAtSixteenTowardsThePlayer) {
   EXPECT_EQ(s.SpriteTable, &GfxS001);
   EXPECT_EQ(s.Width, 16);
   EXPECT_EQ(s.Damage, 4);
-  EXPECT_NEAR(std::hypot(s.SpeedX, s.SpeedY), 16.0, 1e-5);
+  // The aim's speeds: the cosine and sine of the stored angle as floats, x 16.
+  EXPECT_EQ(s.SpeedX, (float)std::cos(s.Angle) * 16.0);
+  EXPECT_EQ(s.SpeedY, (float)std::sin(s.Angle) * 16.0);
   EXPECT_GT(s.SpeedX, 0);  // the player stands at x 1000
   double vx = s.SpeedX, vy = s.SpeedY;
   for (int i = 0; i < 5; i++) Update(f);
