@@ -623,8 +623,9 @@ TEST_F(FortressShotsTest, ASeventhCoreFragmentShrinksItsCircleAndBurstsAlongItsA
   SeedRandom(9);
   Update(f);
   EXPECT_EQ(g.Phase, 9);
-  EXPECT_NEAR(g.SpeedX, std::cos(angle) * speed, 1e-4);
-  EXPECT_NEAR(std::hypot(g.SpeedX, g.SpeedY), speed, 1e-4);
+  // The float cosine and sine times the whole speed, in single precision.
+  EXPECT_EQ(g.SpeedX, (float)std::cos(angle) * (float)speed);
+  EXPECT_EQ(g.SpeedY, (float)std::sin(angle) * (float)speed);
   o.LingerCounter = 0;
 }
 
