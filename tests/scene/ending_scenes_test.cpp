@@ -4,6 +4,7 @@
 // actors' draw layers and the run's time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -392,7 +393,10 @@ TEST_F(RollActorTest, CreditLinesFadeInAtTheBottomAndOutAtTheTop) {
   for (const Case &c : cases) {
     while (EnemyTable[s].FreeFlag == 0 && EnemyTable[s].Y > c.Top - 1) RunHeld({});
     EXPECT_EQ(EnemyTable[s].Y, c.Top - 1);
-    EXPECT_NEAR(EnemyTable[s].BlendParam, c.Alpha, 1e-5) << c.Top;
+    // min(1, (top + 32) / 100) below 381, else (480 - top) / 100.
+    const float alpha = c.Top < 381 ? std::min(1.0f, (c.Top + 32) / 100.0f) : (480 - c.Top) / 100.0f;
+    EXPECT_FLOAT_EQ(alpha, c.Alpha) << c.Top;  // the decimals above
+    EXPECT_EQ(EnemyTable[s].BlendParam, alpha) << c.Top;
   }
   RunHeld({}, 2);  // top -32 and -33: below -32 the bottom is above the screen
   EXPECT_NE(EnemyTable[s].FreeFlag, 0);
