@@ -321,9 +321,9 @@ TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
   } cases[] = {
       {0, 1000.7, 3.0, 1, 40, 3.0, 0},     // (int)1000.7 mod 480
       {1, 300.0, 11.95, 1, 300.0, 12.0, 0},
-      {1, 500.0, 1.0, 18, 20, 1.12, 0},
-      {18, 479.9, 1.0, 18, 479.9, 1.12, 0},
-      {18, 480.0, 5.0, 5, 0, 5.12, 1},
+      {1, 500.0, 1.0, 18, 20, 1.0 + 0.12, 0},
+      {18, 479.9, 1.0, 18, 479.9, 1.0 + 0.12, 0},
+      {18, 480.0, 5.0, 5, 0, 5.0 + 0.12, 1},
       {5, 100.0, 5.0, 5, 100.0, 5.0 - 0.165, 1},
       {5, 100.0, 0.8, 5, 100.0, 0.75, 1},
       {5, 480.5, 2.0, 9, 0, 0, 1},
@@ -337,8 +337,8 @@ TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
     FinalBackdropSwap = (c.State == 5 || c.State == 9) ? 1 : 0;
     UpdateStageAmbience();
     EXPECT_EQ(FinalBackdropState, c.StateAfter);
-    EXPECT_NEAR(ShaftScrollOffset, c.OffsetAfter, 1e-9);
-    EXPECT_NEAR(ShaftScrollSpeed, c.SpeedAfter, 1e-9);
+    EXPECT_EQ(ShaftScrollOffset, c.OffsetAfter);
+    EXPECT_EQ(ShaftScrollSpeed, c.SpeedAfter);
     EXPECT_EQ(FinalBackdropSwap, c.Swap);
   }
   ShaftScrollOffset = ShaftScrollSpeed = 0;
