@@ -228,10 +228,13 @@ TEST_F(BackgroundDrawTest, BothPiecesOfAWrappedPictureMoveTheWaveEvenWhenOneIsEm
     wave.StripHeight = 10;
     wave.Speed = 50;
     wave.FirstRow = wave.LastRow = -1;
+    float phase = 0.0f;  // the float phase, one step of 50 x 0.016 a call
     DrawWrappedPicture(striped, 6, sx, 0, 8, 640, 0, &wave);
-    EXPECT_NEAR(wave.Phase, 1.6f, 1e-5) << sx;
+    for (int call = 0; call < 2; call++) phase += 50 * 0.016;
+    EXPECT_EQ(wave.Phase, phase) << sx;
     DrawWrappedPicture(striped, 6, sx, 0, 8, 640, 0, &wave);
-    EXPECT_NEAR(wave.Phase, 3.2f, 1e-5) << sx;
+    for (int call = 0; call < 2; call++) phase += 50 * 0.016;
+    EXPECT_EQ(wave.Phase, phase) << sx;
   }
   UnloadGraphic(&striped);
 }
