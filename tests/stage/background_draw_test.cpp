@@ -296,12 +296,12 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
     if (!synced) continue;
     float want = 1.0f - 0.025f;
     for (int i = 1; i <= phase; i++) want += i <= 3 ? -0.025f : 0.025f;
-    EXPECT_NEAR(FireLight, want, 1e-5) << phase;
+    EXPECT_EQ(FireLight, want) << phase;
     if (phase == 3) {
-      EXPECT_NEAR(FireLight, 0.9f, 1e-5);
+      EXPECT_FLOAT_EQ(FireLight, 0.9f);  // 1.0 less four float steps of 0.025
     }
     if (phase == 7) {
-      EXPECT_NEAR(FireLight, 1.0f, 1e-5);
+      EXPECT_EQ(FireLight, 1.0f);
     }
     EXPECT_EQ(BackBufferPixel(0, 300), AtBrightness(FarPlainB, FireLight));
     EXPECT_EQ(BackBufferPixel(639, 300), AtBrightness(FarPlainA, drawnBefore));
