@@ -184,6 +184,8 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
     int count = pendant >= 0 ? EnemyTable[pendant].SubCounter : -1;
     int state = EnemyTable[director].State;
     const ShotSlot &f = PlayerShotTable[familiar];
+    // The companion's own flight (hover, return, settle) is not this scene's
+    // to fix: here it only stays a live companion in one of those phases.
     ASSERT_TRUE(f.FreeFlag == 0 && f.Kind == 14 && (f.Phase == 1 || f.Phase == 5 || f.Phase == 7)) << frames;
     for (int i = 0; i < EffectTableSize; i++) {
       sparkleBefore[i] = IsLiveSparkle(EffectTable[i]);

@@ -292,7 +292,7 @@ TEST_F(FinalEffectKindsTest, ShotCircleDecodesItsParamNegativeOnesKeptAsTheyAre)
     EXPECT_EQ(EffectTable[e].Width, c.Width) << c.Param;
     EXPECT_EQ(EffectTable[e].Height, c.Height) << c.Param;
     EXPECT_EQ(EffectTable[e].DrawLayer, c.Layer) << c.Param;
-    EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, 1e-5) << c.Param;
+    EXPECT_FLOAT_EQ(EffectTable[e].TiltA, c.Tilt) << c.Param;  // the degrees in radians, as a float
     EXPECT_EQ(EffectTable[e].DrawKind, 5);
     EXPECT_EQ(EffectTable[e].Alpha, 0.0f);
     // The set-up frame, 10 frames of 0.1 to full strength, 16 frames held,
