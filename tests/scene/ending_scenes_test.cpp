@@ -541,8 +541,7 @@ TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
   int late = Spawn(14316);
   RunHeld({}, 2);
   float alpha = EnemyTable[late].BlendParam;
-  EXPECT_GT(alpha, 0.0f);
-  EXPECT_LT(alpha, 1.0f);
+  EXPECT_EQ(alpha, 0.05f + 0.05f);  // set up, then two frames of its fade-in
   EnemyTable[Director].LingerFrames = 9;
   RunHeld({});
   EnemyTable[Director].LingerFrames = 1;
