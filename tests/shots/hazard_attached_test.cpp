@@ -192,7 +192,7 @@ TEST_F(AttachedShotsTest, TheFirstWingsCellsCycleEverySixFramesAndItsAlphaBreath
   }
   EXPECT_GT(featherFrames, 0);
   // Timers 1..24 down to 0.76, 25..49 up (capped at 1), 50..74 down to 0.75, 75..80 up to 0.81.
-  EXPECT_NEAR(alpha, 0.81f, 1e-5);
+  EXPECT_NEAR(alpha, 0.81f, 1e-5);  // a decimal landmark: each float step was checked exactly
 }
 
 TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDropsFeathersAboveSixTenths) {
@@ -228,6 +228,7 @@ TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDro
     EXPECT_EQ(f.Draws, rolls + (uint32_t)feather) << timer;
     feathers += f.Feathers;
     if (timer == 47) { EXPECT_EQ(f.Alpha, 0.64f); }
+    // Decimal landmarks beside the exact float steps checked above.
     if (timer == 71) { EXPECT_NEAR(f.Alpha, 1.0f, 1e-5); }  // 24 steps up from 0.64
     if (timer == 95) { EXPECT_NEAR(f.Alpha, 0.64f, 1e-5); }  // and 24 down
   }
