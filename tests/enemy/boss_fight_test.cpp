@@ -360,16 +360,19 @@ TEST_F(BossFightTest, TheLastFormsChangeComesAfterThatFramesEffect) {
   for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
   const EnemySlot &e = EnemyTable[s];
   int x0 = e.X, y0 = e.Y;
+  // A point of the old form's box 16..48 x 0..64 from a chosen seed: the
+  // effect's y, then x.
+  SeedRandom(12);
+  const int ry = GetRandom(64), rx = GetRandom(32);
+  SeedRandom(12);
   uint32_t before = RandomDrawCount;
   RunBossEnding(s);
-  EXPECT_EQ(RandomDrawCount - before, 2u);  // the effect's y, then x
+  EXPECT_EQ(RandomDrawCount - before, 2u);
   int found = 0;
   for (const EffectSlot &f : EffectTable) {
     if (f.FreeFlag != 0 || f.Kind != 200) continue;
-    EXPECT_GE(f.X, x0 + 16);  // the old form's box 16..48 x 0..64
-    EXPECT_LT(f.X, x0 + 48);
-    EXPECT_GE(f.Y, y0);
-    EXPECT_LT(f.Y, y0 + 64);
+    EXPECT_EQ(f.X, x0 + 16 + rx);
+    EXPECT_EQ(f.Y, y0 + ry);
     found++;
   }
   EXPECT_EQ(found, 1);

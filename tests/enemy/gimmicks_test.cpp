@@ -392,7 +392,20 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
   }
   EXPECT_EQ(frames, wait + 1);
   EXPECT_EQ(EnemyTable[s].StateTimer, 0);  // state 3 starts its own count
+  // From a chosen seed: on each even count a roll, below 10 the drop shows
+  // at a new x = 328 + GetRandom(96) - 32 (facing 0).
+  SeedRandom(33);
+  int showAt = 0, newX = 0;
+  for (int t = 1; showAt == 0; t++) {
+    if (t % 2 == 0 && GetRandom(100) < 10) {
+      showAt = t;
+      newX = 328 + GetRandom(96) - 32;
+    }
+  }
+  SeedRandom(33);
+  int waited = 0;
   while (EnemyTable[s].State == 3) {
+    waited++;
     before = RandomDrawCount;
     int t = EnemyTable[s].StateTimer + 1;
     Family(s);
@@ -401,8 +414,8 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
     else EXPECT_EQ(draws, EnemyTable[s].State == 1 ? 2u : 1u) << t;  // x only for 710
   }
   EXPECT_EQ(EnemyTable[s].Hidden, 0);
-  EXPECT_GE(EnemyTable[s].X, 320 + 8 - 32);
-  EXPECT_LT(EnemyTable[s].X, 320 + 8 - 32 + 96);
+  EXPECT_EQ(waited, showAt);
+  EXPECT_EQ(EnemyTable[s].X, newX);
   // It forms, falls and splashes into the water of row 11.
   frames = 0;
   while (EnemyTable[s].State != 9 && frames++ < 200) RunTraceFrame(0);

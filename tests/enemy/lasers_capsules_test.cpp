@@ -80,7 +80,9 @@ TEST_F(LaserCapsuleTest, ALaserPassesWallsForEightFramesThenStopsAtTheFirstAndSt
   int s = SpawnEnemy(-1, 90000, 11 * 32, 200, 1, 5);  // D 0
   for (int frame = 0; frame < 80 && EnemyTable[s].State != 22; frame++) UpdateEnemySlot(s, 90000, 0, 0);
   EXPECT_EQ(EnemyTable[s].State, 22);
-  EXPECT_NEAR(EnemyTable[s].X + EnemyTable[s].BoxRight, 25 * 32, 1);  // against the wall
+  // Against the wall: the map probe narrows the box by a pixel at each side,
+  // so its last column is x + right - 2, which may reach 799 but not 800.
+  EXPECT_EQ(EnemyTable[s].X + EnemyTable[s].BoxRight, 25 * 32 + 1);
   int segments = (int)SegmentXs(90000).size();
   for (int frame = 0; frame < 10; frame++) UpdateEnemySlot(s, 90000, 0, 0);
   EXPECT_EQ(EnemyTable[s].State, 22);

@@ -120,7 +120,16 @@ TEST_F(LaterStageEnemyTest, TheBigFloaterPausesTwentyFramesThenWalksForAQuarterM
   StartFlat();
   int s = SpawnEnemy(-1, 530, 600, FloorY - 128, 0, 5);
   Family(s);
-  for (int round = 0; round < 6; round++) {
+  // One seed a round, chosen so that the draws r fall in each band of the
+  // walk: up to 49 15 frames, 50..69 30, 70..89 45, 90 and more 60.
+  const uint32_t seeds[] = {2, 10, 1, 16, 26, 36};  // r = 39, 64, 82, 95, 49, 90
+  bool seen[4] = {};
+  for (uint32_t seed : seeds) {
+    SeedRandom(seed);
+    int r = GetRandom(100);
+    int band = r <= 49 ? 0 : r <= 69 ? 1 : r <= 89 ? 2 : 3;
+    seen[band] = true;
+    SeedRandom(seed);
     uint32_t before = RandomDrawCount;
     int pause = 0;
     while (EnemyTable[s].State == 1) {
@@ -130,7 +139,7 @@ TEST_F(LaterStageEnemyTest, TheBigFloaterPausesTwentyFramesThenWalksForAQuarterM
     EXPECT_EQ(pause, 20);
     EXPECT_EQ(RandomDrawCount - before, 1u);
     int walk = EnemyTable[s].StateTimer;
-    EXPECT_TRUE(walk == 15 || walk == 30 || walk == 45 || walk == 60) << walk;
+    EXPECT_EQ(walk, 15 * (band + 1)) << "seed " << seed << " r " << r;
     int frames = 0;
     while (EnemyTable[s].State == 5) {
       Family(s);
@@ -138,6 +147,7 @@ TEST_F(LaterStageEnemyTest, TheBigFloaterPausesTwentyFramesThenWalksForAQuarterM
     }
     EXPECT_EQ(frames, walk);
   }
+  for (bool band : seen) EXPECT_TRUE(band);
 }
 
 TEST_F(LaterStageEnemyTest, AWaterBombElectrifiesThePoolAndDischargesItWhenItBursts) {

@@ -230,8 +230,9 @@ TEST_F(MidBossTest, TheHandFliesToWhereThePlayerStoodHoldsAndFliesBack) {
   EXPECT_EQ(back, flight);  // back for as many frames as it flew
   EXPECT_EQ(EnemyTable[hand].State, 1);
   EXPECT_EQ(EnemyTable[hand].SubCounter, 1);
-  EXPECT_NEAR(EnemyTable[hand].X, homeX, 1);
-  EXPECT_NEAR(EnemyTable[hand].Y, homeY, 1);
+  // Back along its path: the same moves negated end where it started.
+  EXPECT_EQ(EnemyTable[hand].X, homeX);
+  EXPECT_EQ(EnemyTable[hand].Y, homeY);
   // A world stop ends its behaviour with -1.
   WorldStopFlag = 1;
   EXPECT_EQ(Family(hand), -1);

@@ -39,9 +39,10 @@ TEST_F(PlatformTest, APlayerFollowsABlockGoingDownPixelExactlyAndDiesOverAPit) {
     if (PlayerRecord.Life > 0) { ASSERT_EQ(PlayerRecord.Y, EnemyTable[b].Y - 95) << frame; }
   }
   EXPECT_EQ(PlayerRecord.Life, 0);
-  // The pit met the player's box as the block brought it down to row 12.
-  EXPECT_GE(EnemyTable[b].Y, 384 - 3);
-  EXPECT_LE(EnemyTable[b].Y, 384 + 6);
+  // The pit met the player's box as the block brought it down to row 12:
+  // the hazard pass reads rows down to (Y + 95 - 4) / 32, which reaches 12
+  // at Y 293, that is the block at 293 + 95 = 388 = 250 + 3 x 46.
+  EXPECT_EQ(EnemyTable[b].Y, 388);
 }
 
 TEST_F(PlatformTest, ACrushingBlockKillsOnlyAPlayerOnScreen) {

@@ -75,7 +75,9 @@ TEST_F(WeaponPlatformTest, TheBoardWaits66FramesThenReachesSixPixelsAFrameAndBur
   for (int t = 0; t < 30; t++) RunTraceFrame(0);
   EXPECT_DOUBLE_EQ(EnemyTable[e].SpeedX, 6.0);
   // Flight timers 5, 11, 17, 23, 29 cost a third each.
-  EXPECT_NEAR(WeaponTable[10].Energy, 28 - 5 * 0.333333, 1e-9);
+  double flown = 28;
+  for (int k = 0; k < 5; k++) flown -= 0.333333;  // one subtraction a flight cost
+  EXPECT_EQ(WeaponTable[10].Energy, flown);
   // No cost while the player is dead.
   P.Life = 0;
   double energy = WeaponTable[10].Energy;

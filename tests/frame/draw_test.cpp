@@ -180,9 +180,9 @@ TEST_F(DrawTest, FlatTiltedQuadCoversItsRectangleAroundTheCentre) {
   SetBlend(1, 1.0f);
   DrawTiltedQuad(200, 150, image, 0.5f, 64, 32, 0.0f, 0.0f, 0.0f, 0.0f);
   ResetBlend();
-  uint32_t half = BackBufferPixel(200, 150) & 0xFF;
-  EXPECT_GE(half, 0x7Eu);
-  EXPECT_LE(half, 0x80u);
+  // Vertex alpha trunc(0.5 x 255) = 127 times the blend's 255 / 255: white
+  // over black gives 0 + 255 x 127 / 255 = 127 in every channel.
+  EXPECT_EQ(BackBufferPixel(200, 150), 0x7F7F7Fu);
 }
 
 }  // namespace

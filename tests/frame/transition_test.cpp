@@ -225,13 +225,13 @@ TEST_F(TransitionTest, CrossFadeStepsDownBySpeedTimesTwoPointFiveFive) {
 TEST(ShimmerTest, PhasesBounceBetweenZeroAndOne) {
   ResetShimmer();
   StepShimmer(600);
-  EXPECT_NEAR(ShimmerPhase[0], 0.6f, 1e-6);
+  EXPECT_EQ(ShimmerPhase[0], 0.6f);
   EXPECT_FLOAT_EQ(ShimmerPhase[1], 1.0f);  // clamped, and turned back
   EXPECT_FLOAT_EQ(ShimmerPhase[2], 0.0f);
-  EXPECT_NEAR(ShimmerPhase[3], 0.4f, 1e-6);
+  EXPECT_EQ(ShimmerPhase[3], 0.4f);
   StepShimmer(100);
-  EXPECT_NEAR(ShimmerPhase[1], 0.9f, 1e-6);
-  EXPECT_NEAR(ShimmerPhase[2], 0.1f, 1e-6);
+  EXPECT_EQ(ShimmerPhase[1], 0.9f);
+  EXPECT_EQ(ShimmerPhase[2], 0.1f);
   EXPECT_EQ(GetMenuTextColor(1), MakeColorValue(127, 127, 127));
   EXPECT_EQ(GetMenuTextColor(0), MakeColorValue(255, 255, 255));
 }
@@ -285,17 +285,24 @@ TEST_F(RasterTest, SkippedLinesDrawEveryStepThRowOrRandomRows) {
   EXPECT_EQ(BackBufferPixel(5, 478), 0xFFFFFFu);
   EXPECT_EQ(BackBufferPixel(5, 479), 0u);
 
-  PaintBackBuffer(0, 0, 0);
-  DrawSkippedLines(0, 0, -3, image, 0, 0, 640, 480, 0, 0, 0);
-  int last = 0, drawn = 0;
-  for (int row = 1; row < 480; row++) {
-    if (BackBufferPixel(5, row) == 0) continue;
-    EXPECT_GE(row - last, 1);
-    EXPECT_LE(row - last, 3);
-    last = row;
-    drawn++;
+  // Step -3 from a chosen seed: r = 0, then r += rand mod 3 + 1 until r
+  // reaches 480; each r below 480 is drawn, and the draw that ends the loop
+  // is one more.
+  RuntimeSrand(11);
+  bool lit[480] = {};
+  uint32_t rands = 0;
+  for (int r = 0;;) {
+    r += RuntimeRand() % 3 + 1;
+    rands++;
+    if (r >= 480) break;
+    lit[r] = true;
   }
-  EXPECT_GT(drawn, 100);
+  RuntimeSrand(11);
+  PaintBackBuffer(0, 0, 0);
+  uint32_t before = RuntimeRandDrawCount;
+  DrawSkippedLines(0, 0, -3, image, 0, 0, 640, 480, 0, 0, 0);
+  EXPECT_EQ(RuntimeRandDrawCount - before, rands);
+  for (int row = 0; row < 480; row++) EXPECT_EQ(BackBufferPixel(5, row), lit[row] ? 0xFFFFFFu : 0u) << row;
   DeleteImage(image, 0);
 }
 
@@ -428,7 +435,10 @@ TEST_F(RasterTest, RandomDrawsAndPhasesAreTheSameOnSkippedAndDrawnFrames) {
   // The wave moves 250 x 0.016 = 4 degrees a frame from 350, wrapping once.
   EXPECT_FLOAT_EQ(drawn.WavePhase, 350.0f + 4.0f * frames - 360.0f);
   // The stretch wave moves 300 x 0.016 = 4.8 rows a frame (under 480).
-  EXPECT_NEAR(drawn.StretchPhase, 4.8f * frames, 1e-3);
+  // The float phase takes speed x 0.016 each frame, one addition at a time.
+  float stretch = 0.0f;
+  for (int f = 0; f < frames; f++) stretch += 300.0f * 0.016;
+  EXPECT_EQ(drawn.StretchPhase, stretch);
 
   for (FrameKind kind : {FrameKind::Skipped, FrameKind::FastForward}) {
     EffectRun run = RunEffects(kind, image, frames);

@@ -4,6 +4,7 @@
 // actors' draw layers and the run's time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "frame/random.h"
 #include "frame/replay.h"
 #include "frame/sound.h"
+#include "platform/system.h"
 #include "platform/sound.h"
 #include "shots/effect.h"
 #include "scene/talk.h"
@@ -27,6 +29,12 @@
 #include "tools/sound_fixtures.h"
 
 namespace {
+
+int CountEffects(int kind, int param) {
+  int n = 0;
+  for (const EffectSlot &e : EffectTable) n += e.FreeFlag == 0 && e.Kind == kind && e.Param == param;
+  return n;
+}
 
 void WriteEndingFixtures() {
   BmpPicture castle = MakePicture(256, 160);
@@ -145,10 +153,26 @@ TEST_F(EndingTest, TheCastleFlashesSinksAndLeavesForTheEpilogue) {
   EXPECT_EQ(RandomDrawCount, before + 64);
   EXPECT_EQ(EnemyTable[columns[0]].State, 2);
   // Frame 204: timer 0, one draw a column and a second below 20; it sinks.
+  // From a chosen seed: each column in turn draws r, and on r < 20 a wind
+  // (effect 503) with the parameter GetRandom(2).
+  SeedRandom(5);
+  uint32_t draws = 0;
+  int winds[2] = {};
+  for (int k = 0; k < 16; k++) {
+    draws++;
+    if (GetRandom(100) < 20) {
+      winds[GetRandom(2)]++;
+      draws++;
+    }
+  }
+  ASSERT_GT(winds[0] + winds[1], 0);
+  int windsBefore[2] = {CountEffects(503, 0), CountEffects(503, 1)};
+  SeedRandom(5);
   before = RandomDrawCount;
   RunHeld({});
-  EXPECT_GE(RandomDrawCount, before + 16);
-  EXPECT_LE(RandomDrawCount, before + 32);
+  EXPECT_EQ(RandomDrawCount - before, draws);
+  EXPECT_EQ(CountEffects(503, 0) - windsBefore[0], winds[0]);
+  EXPECT_EQ(CountEffects(503, 1) - windsBefore[1], winds[1]);
   EXPECT_EQ(EnemyTable[columns[3]].Height, 159);
   EXPECT_EQ(EnemyTable[columns[3]].Y, 111);
   EXPECT_EQ(EnemyTable[columns[3]].DrawOffsetX, -1);
@@ -369,7 +393,10 @@ TEST_F(RollActorTest, CreditLinesFadeInAtTheBottomAndOutAtTheTop) {
   for (const Case &c : cases) {
     while (EnemyTable[s].FreeFlag == 0 && EnemyTable[s].Y > c.Top - 1) RunHeld({});
     EXPECT_EQ(EnemyTable[s].Y, c.Top - 1);
-    EXPECT_NEAR(EnemyTable[s].BlendParam, c.Alpha, 1e-5) << c.Top;
+    // min(1, (top + 32) / 100) below 381, else (480 - top) / 100.
+    const float alpha = c.Top < 381 ? std::min(1.0f, (c.Top + 32) / 100.0f) : (480 - c.Top) / 100.0f;
+    EXPECT_FLOAT_EQ(alpha, c.Alpha) << c.Top;  // the decimals above
+    EXPECT_EQ(EnemyTable[s].BlendParam, alpha) << c.Top;
   }
   RunHeld({}, 2);  // top -32 and -33: below -32 the bottom is above the screen
   EXPECT_NE(EnemyTable[s].FreeFlag, 0);
@@ -392,20 +419,17 @@ TEST_F(RollActorTest, AnAbsentPartnerTakesNoPicture) {
 
 namespace {
 
+// An alpha blend at trunc(alpha x 255), as the draws set it: per channel
+// d + (s - d) x p / 255, the quotient truncated toward zero; 255 copies.
 uint32_t Blend(uint32_t dst, uint32_t src, float alpha) {
+  const int p = (int)(alpha * 255.0f);
+  if (p >= 255) return src;
   uint32_t out = 0;
   for (int shift : {0, 8, 16}) {
-    float d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
-    out |= (uint32_t)std::lround(d + (s - d) * alpha) << shift;
+    int d = (int)((dst >> shift) & 0xFF), s = (int)((src >> shift) & 0xFF);
+    out |= (uint32_t)(d + (s - d) * p / 255) << shift;
   }
   return out;
-}
-
-void ExpectColourNear(uint32_t actual, uint32_t expected) {
-  for (int shift : {0, 8, 16}) {
-    int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
-    EXPECT_NEAR(a, e, 3) << std::hex << actual << " " << expected;
-  }
 }
 
 class EpilogueDrawTest : public EndingTest {
@@ -442,7 +466,7 @@ TEST_F(EpilogueDrawTest, TheSkiesBlendByThePhasesFraction) {
   p = Blend(p, b(2), 0.5f);
   p = Blend(p, a(3), 0.5f);
   p = Blend(p, b(3), 0.5f);
-  ExpectColourNear(BackBufferPixel(10, 10), p);
+  EXPECT_EQ(BackBufferPixel(10, 10), p);
   // The clouds weighed by the cloud alpha: 0.25 of (1 - t) and of t.
   DrawAt(1.0f, 0.25f);
   p = far(1);
@@ -451,7 +475,7 @@ TEST_F(EpilogueDrawTest, TheSkiesBlendByThePhasesFraction) {
   p = Blend(p, near(2), 0.0f);
   p = Blend(p, a(1), 0.25f);
   p = Blend(p, b(1), 0.25f);
-  ExpectColourNear(BackBufferPixel(10, 10), p);
+  EXPECT_EQ(BackBufferPixel(10, 10), p);
   // From 4 on: near sky 4 over far sky 4, no clouds at alpha 0, the cliff
   // only while StageFrameCounter is not 0.
   StageFrameCounter = 0;
@@ -517,8 +541,7 @@ TEST_F(RollActorTest, TurnActorsLeaveOnTheOneFrameOfTheTurnsEnd) {
   int late = Spawn(14316);
   RunHeld({}, 2);
   float alpha = EnemyTable[late].BlendParam;
-  EXPECT_GT(alpha, 0.0f);
-  EXPECT_LT(alpha, 1.0f);
+  EXPECT_EQ(alpha, 0.05f + 0.05f);  // set up, then two frames of its fade-in
   EnemyTable[Director].LingerFrames = 9;
   RunHeld({});
   EnemyTable[Director].LingerFrames = 1;

@@ -134,6 +134,8 @@ TEST_F(LogoTest, TheSecondCharactersBadgeRollsInAndOnOutOfTheScreenOnce) {
     if (t > 0) {
       ASSERT_FLOAT_EQ(LogoBadgeAngle, (float)(x - 100) / 440.0f * 6.2831855f) << t;
     }
+    // Decimal landmarks beside the exact float steps checked above (those
+    // carry the float rounding these decimals leave out).
     // Worked by hand: 540 at t 49, alpha 1 at t 54; it leaves at 552..732
     // with alpha 0.94 down to 0.04 (t 171..186); at t 187 the alpha falls
     // below 0 at x 744.

@@ -3,7 +3,10 @@
 // (talk mode off), START, the shake's runtime draws and the pendant's draws.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <random>
+#include <sstream>
 
 #include "boss/event_actors.h"
 #include "enemy/enemy_slot.h"
@@ -14,6 +17,7 @@
 #include "frame/random.h"
 #include "frame/sound.h"
 #include "platform/sound.h"
+#include "platform/system.h"
 #include "scene/opening_scene.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
@@ -121,6 +125,30 @@ TEST_F(OpeningTest, TheStripSplitsWherePositionDividedByFactorFallsInItsWidth) {
 // (x, y). The dragon's glints, the cross lights, the warp flash and the
 // player's sweat drops draw nothing.
 bool IsLiveSparkle(const EffectSlot &e) { return e.FreeFlag == 0 && e.Kind == 8; }
+bool IsLiveCrossLight(const EffectSlot &e) { return e.FreeFlag == 0 && e.Kind == 502; }
+
+// A second copy of the kit's generator, for knowing a roll before the game
+// makes it: MT19937 loaded with the state the 1998 seeding rule builds (high
+// half of s, s = 69069 s + 1, low half from the new s, s = 69069 s + 1).
+std::mt19937 ReferenceEngine(uint32_t seed) {
+  std::ostringstream state;
+  uint32_t s = seed;
+  for (int i = 0; i < 624; i++) {
+    uint32_t word = s & 0xFFFF0000u;
+    s = 69069u * s + 1u;
+    word |= (s & 0xFFFF0000u) >> 16;
+    s = 69069u * s + 1u;
+    state << word << ' ';
+  }
+  state << 624;
+  std::mt19937 engine;
+  std::istringstream in(state.str());
+  in >> engine;
+  return engine;
+}
+
+// GetRandom(n) by the product rule: the high 32 bits of output x n.
+int ReferenceRandom(std::mt19937 &engine, int n) { return (int)(((uint64_t)engine() * (uint64_t)n) >> 32); }
 
 TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   SetScene(SceneOpening);
@@ -144,7 +172,11 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   bool sawRoom = false, sawPendant = false, sawShake = false;
   int frames = 0, sparkles = 0, pendantTurns = 0;
   int state305Frames = 0;
-  static bool sparkleBefore[EffectTableSize];
+  static bool sparkleBefore[EffectTableSize], crossBefore[EffectTableSize];
+  // From here the rolls come from a chosen seed, mirrored by the reference.
+  SeedRandom(29);
+  std::mt19937 reference = ReferenceEngine(29);
+  int crossLights = 0;
   while (CurrentScene == SceneOpening && frames < 6000) {
     int shake = ShakeTimer;
     uint32_t rand0 = RuntimeRandDrawCount, random0 = RandomDrawCount;
@@ -152,8 +184,13 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
     int count = pendant >= 0 ? EnemyTable[pendant].SubCounter : -1;
     int state = EnemyTable[director].State;
     const ShotSlot &f = PlayerShotTable[familiar];
+    // The companion's own flight (hover, return, settle) is not this scene's
+    // to fix: here it only stays a live companion in one of those phases.
     ASSERT_TRUE(f.FreeFlag == 0 && f.Kind == 14 && (f.Phase == 1 || f.Phase == 5 || f.Phase == 7)) << frames;
-    for (int i = 0; i < EffectTableSize; i++) sparkleBefore[i] = IsLiveSparkle(EffectTable[i]);
+    for (int i = 0; i < EffectTableSize; i++) {
+      sparkleBefore[i] = IsLiveSparkle(EffectTable[i]);
+      crossBefore[i] = IsLiveCrossLight(EffectTable[i]);
+    }
     RunHeld({});
     frames++;
     if (state == 305) state305Frames++;
@@ -170,25 +207,42 @@ TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
     }
     if (state == 22) sawRoom = true;
     if (pendant >= 0) sawPendant = true;
-    int newSparkles = 0;
-    for (int i = 0; i < EffectTableSize; i++) newSparkles += IsLiveSparkle(EffectTable[i]) && !sparkleBefore[i];
-    ASSERT_LE(newSparkles, 1) << frames;
-    sparkles += newSparkles;
-    uint32_t familiarDraws = 1 + 2 * newSparkles;
-    uint32_t d = RandomDrawCount - random0;
-    ASSERT_GE(d, familiarDraws) << frames;
-    uint32_t pendantDraws = d - familiarDraws;
+    int newSparkles = 0, newCrossLights = 0;
+    for (int i = 0; i < EffectTableSize; i++) {
+      newSparkles += IsLiveSparkle(EffectTable[i]) && !sparkleBefore[i];
+      newCrossLights += IsLiveCrossLight(EffectTable[i]) && !crossBefore[i];
+    }
+    // The frame's rolls in order: the pendant's turn (r <= 49: a cross
+    // light, its y and x offsets drawn), then the familiar's (r < 15: a
+    // sparkle, whose set-up draws its x and y).
+    uint32_t expectedDraws = 0;
+    int expectedCross = 0, expectedSparkle = 0;
     bool spawned = pendant < 0 && Slot(16051) >= 0;  // set up in this frame, count 0
     if ((count >= 0 && count % 30 == 0) || spawned) {
       pendantTurns++;
-      EXPECT_TRUE(pendantDraws == 1 || pendantDraws == 3) << frames;
-    } else {
-      EXPECT_EQ(pendantDraws, 0u) << frames << " state " << state;
+      expectedDraws++;
+      if (ReferenceRandom(reference, 100) <= 49) {
+        ReferenceRandom(reference, 8);
+        ReferenceRandom(reference, 8);
+        expectedDraws += 2;
+        expectedCross = 1;
+      }
     }
+    expectedDraws++;
+    if (ReferenceRandom(reference, 100) < 15) {
+      ReferenceRandom(reference, 640);
+      ReferenceRandom(reference, 480);
+      expectedDraws += 2;
+      expectedSparkle = 1;
+    }
+    ASSERT_EQ(RandomDrawCount - random0, expectedDraws) << frames << " state " << state;
+    ASSERT_EQ(newCrossLights, expectedCross) << frames;
+    ASSERT_EQ(newSparkles, expectedSparkle) << frames;
+    sparkles += newSparkles;
+    crossLights += newCrossLights;
   }
-  // About 15 frames in 100 show a sparkle.
-  EXPECT_GT(sparkles, frames / 20);
-  EXPECT_LT(sparkles, frames / 4);
+  EXPECT_GT(sparkles, 0);
+  EXPECT_GT(crossLights, 0);
   EXPECT_GT(pendantTurns, 0);
   EXPECT_TRUE(sawRoom);
   EXPECT_TRUE(sawPendant);

@@ -11,6 +11,7 @@
 #include "frame/pacing.h"
 #include "frame/random.h"
 #include "frame/replay.h"
+#include "platform/system.h"
 #include "scene/logo_scene.h"
 #include "scene/progress.h"
 #include "scene/talk.h"
@@ -63,19 +64,27 @@ TEST_F(TitleTest, EntryDraws168RandomNumbersForThePetalsOnlyForTheNormalCharacte
     RunHeld({}, 3);
     EXPECT_EQ(RandomDrawCount - before, 0u) << mode;
   }
+  // From a chosen seed each petal's four rolls in order: x, y, speed, spin.
   CharacterChoice = 0;
-  EnterTitle();
+  SeedRandom(7);
+  TitlePetal expected[3 * TitleFlowerCount] = {};
   for (int d = 0; d < TitleFlowerCount; d++) {
     for (int k = 0; k < 3; k++) {
-      const TitlePetal &p = TitlePetals[3 * d + k];
-      int left = d < 7 ? -32 : 418;
-      EXPECT_GE(p.X, left);
-      EXPECT_LT(p.X, left + 190);
-      EXPECT_GE(p.RiseSpeed, 2);
-      EXPECT_LE(p.RiseSpeed, 9);
-      EXPECT_GE(p.Spin, -32);
-      EXPECT_LT(p.Spin, 32);
+      TitlePetal &e = expected[3 * d + k];
+      e.X = GetRandom(190) + 450 * (d / 7) - 32;
+      e.Y = GetRandom(480);
+      e.RiseSpeed = GetRandom(8) + 2;
+      e.Spin = GetRandom(64) - 32;
     }
+  }
+  SeedRandom(7);
+  EnterTitle();  // the entry frame draws the petals once: each has risen once
+  for (int i = 0; i < 3 * TitleFlowerCount; i++) {
+    const TitlePetal &p = TitlePetals[i];
+    EXPECT_EQ(p.X, expected[i].X) << i;
+    EXPECT_EQ(p.Y, expected[i].Y - expected[i].RiseSpeed) << i;
+    EXPECT_EQ(p.RiseSpeed, expected[i].RiseSpeed) << i;
+    EXPECT_EQ(p.Spin, expected[i].Spin) << i;
   }
 }
 
@@ -84,12 +93,17 @@ TEST_F(TitleTest, APetalRisingPastMinus64IsPlacedAgainWithThreeDraws) {
   for (TitlePetal &p : TitlePetals) p.Y = 300;
   TitlePetals[10].Y = -60;
   TitlePetals[10].RiseSpeed = 5;
+  // Placed again from a chosen seed: x (flower 3, the left side), speed, spin.
+  SeedRandom(9);
+  const int x = GetRandom(190) - 32, speed = GetRandom(8) + 2, spin = GetRandom(64) - 32;
+  SeedRandom(9);
   uint32_t before = RandomDrawCount;
   RunHeld({});
   EXPECT_EQ(RandomDrawCount - before, 3u);
   EXPECT_EQ(TitlePetals[10].Y, 480);
-  EXPECT_GE(TitlePetals[10].X, -32);  // flower 3: the left side
-  EXPECT_LT(TitlePetals[10].X, 158);
+  EXPECT_EQ(TitlePetals[10].X, x);
+  EXPECT_EQ(TitlePetals[10].RiseSpeed, speed);
+  EXPECT_EQ(TitlePetals[10].Spin, spin);
   TitlePetals[10].Y = -59;  // -59 - 5 = -64: not below
   TitlePetals[10].RiseSpeed = 5;
   before = RandomDrawCount;
@@ -176,6 +190,8 @@ TEST_F(TitleTest, TheHelpLineShowsOnlyWithTheLogoOpaqueAndIsHidden10FramesAfterA
   RunHeld({}, 30);
   // "オープニングステージを飛ばしてゲームを開始します。": 50 bytes, x = 640 - 250.
   EXPECT_EQ(std::strlen(GetTitleHelpText(0, 0)), 50u);
+  // The line starts at x 390; its first lit column also holds the first
+  // glyph's blank margin, which is the font's, not the title's: a band.
   int left = HelpLineLeft();
   EXPECT_GE(left, 390);
   EXPECT_LT(left, 400);
@@ -190,7 +206,7 @@ TEST_F(TitleTest, TheHelpLineShowsOnlyWithTheLogoOpaqueAndIsHidden10FramesAfterA
   RunHeld({}, 20);
   EXPECT_EQ(TitleHelpAlpha, 1.0f);
   // "オープニングステージからゲームを開始します。": 44 bytes, x = 640 - 220.
-  left = HelpLineLeft();
+  left = HelpLineLeft();  // from 420, plus the font's margin as above
   EXPECT_GE(left, 420);
   EXPECT_LT(left, 430);
 }
@@ -203,8 +219,9 @@ TEST_F(TitleTest, TitleItemsAreScaledBy64PlusTrunc128AlphaOver128) {
     DrawTitleItem(2, alpha, 0, 0, 0, 0);
     int width = 0;
     for (int x = 0; x < 640; x++) width += BackBufferPixel(x, 323 + 48) != 0 ? 1 : 0;
+    // 192, 128 and 102 pixels wide, centred on 320 (96, 64 and 51 each side).
     int expected = 64 + (int)(128 * alpha);
-    EXPECT_NEAR(width, expected, 1) << alpha;
+    EXPECT_EQ(width, expected) << alpha;
   }
 }
 

@@ -57,7 +57,9 @@ TEST_F(CurtainShotsTest, TheAimedOrbFliesAtThePlayersCentreAtTen) {
   int s = SpawnShot(boss, 500, 400, 200, 0, 5);
   Update(s);
   const ShotSlot &o = EnemyShotTable[s];
-  EXPECT_NEAR(std::hypot(o.SpeedX, o.SpeedY), 10.0, 1e-5);
+  // The aim's speeds: the cosine and sine of the stored angle as floats, x 10.
+  EXPECT_EQ(o.SpeedX, (float)std::cos(o.Angle) * 10.0);
+  EXPECT_EQ(o.SpeedY, (float)std::sin(o.Angle) * 10.0);
   // The player's centre (200 + 48, 289 + 72) lies left and below.
   EXPECT_LT(o.SpeedX, 0);
   EXPECT_GT(o.SpeedY, 0);

@@ -201,7 +201,9 @@ TEST_F(FinalBossShotsTest, OrbLeavesExactlyOneLifeClearsTheMuteAndFreezesOrBreak
   MakeOwner(3, 400, 200, 96, 96);
   int s = Fire(2159, 300, 100, 0);
   Update(s);
-  EXPECT_NEAR(std::hypot(EnemyShotTable[s].SpeedX, EnemyShotTable[s].SpeedY), 20, 1e-6);
+  // The aim's speeds: the cosine and sine of the stored angle as floats, x 20.
+  EXPECT_EQ(EnemyShotTable[s].SpeedX, (float)std::cos(EnemyShotTable[s].Angle) * 20.0);
+  EXPECT_EQ(EnemyShotTable[s].SpeedY, (float)std::sin(EnemyShotTable[s].Angle) * 20.0);
   GamePhase = 2004;
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].Phase, 9);
@@ -384,7 +386,16 @@ TEST_F(FinalBossShotsTest, EdgeBeamsStartOnTheViewEdgesAndRingClosesHarmlesslyTh
     Update(r);
     frames++;
   }
-  EXPECT_NEAR(frames, 67 + 10, 1);
+  // From the 67th frame on the radius stays at 0 and the blend falls by
+  // 0.1f a frame; ten steps leave 1.0f at -7.45e-8, below 0: the 76th frame.
+  float blend = 1.0f;
+  int steps = 0;
+  do {
+    blend -= 0.1f;
+    steps++;
+  } while (!(blend < 0));
+  EXPECT_EQ(steps, 10);
+  EXPECT_EQ(frames, 67 + steps - 1);
   Camera.X = 0;
 }
 

@@ -562,7 +562,9 @@ TEST_F(FortressShotsTest, AGlassFragmentBurstsGathersCirclesAndScatters) {
   for (int r = 1; r <= g.HistoryIndex; r++) {
     Update(f);
     ASSERT_EQ(g.OrbitRadius, (float)r);
-    ASSERT_NEAR(std::hypot(centreX() - cx, centreY() - cy), r, 1.5) << r;
+    // On the circle about the owner's centre, the polar components truncated.
+    ASSERT_EQ(g.X, cx - g.Width / 2 + (int)((float)std::cos(g.Angle) * g.OrbitRadius)) << r;
+    ASSERT_EQ(g.Y, cy - g.Height / 2 + (int)((float)std::sin(g.Angle) * g.OrbitRadius)) << r;
   }
   // The owner's blink shows on the fragment: the flash picture at full alpha.
   o.BlinkTimer = 2;
@@ -621,8 +623,9 @@ TEST_F(FortressShotsTest, ASeventhCoreFragmentShrinksItsCircleAndBurstsAlongItsA
   SeedRandom(9);
   Update(f);
   EXPECT_EQ(g.Phase, 9);
-  EXPECT_NEAR(g.SpeedX, std::cos(angle) * speed, 1e-4);
-  EXPECT_NEAR(std::hypot(g.SpeedX, g.SpeedY), speed, 1e-4);
+  // The float cosine and sine times the whole speed, in single precision.
+  EXPECT_EQ(g.SpeedX, (float)std::cos(angle) * (float)speed);
+  EXPECT_EQ(g.SpeedY, (float)std::sin(angle) * (float)speed);
   o.LingerCounter = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "enemy/enemy_slot.h"
 #include "frame/random.h"
 #include "frame/registry.h"
+#include "platform/system.h"
 #include "shots/shot_slot.h"
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
@@ -175,16 +176,29 @@ TEST_F(IceShotsTest, DivingFlameLevelsOffBelowAndAheadThenFliesOn) {
     ResetShotWorld();
     EnemyTable[3].FreeFlag = 0;
     int f = Fire(1310, 400, 40, direction);
+    // The level's roll from a chosen seed: 12 x GetRandom(4) below 186.
+    SeedRandom(3 + direction);
+    const int step = GetRandom(4);
+    SeedRandom(3 + direction);
     uint32_t draws = RandomDrawCount;
     Update(f);
     EXPECT_EQ(RandomDrawCount - draws, 3u);  // the level, then the smoke's 24, 24
     const ShotSlot &s = EnemyShotTable[f];
     int level = (int)s.OrbitRadius;
-    // The spawn centre 40 plus 186 and 0, 12, 24 or 36.
-    EXPECT_GE(level, 226);
-    EXPECT_LE(level, 262);
-    EXPECT_EQ((level - 226) % 12, 0);
+    // The spawn centre 40 plus 186 and 12 x the roll.
+    EXPECT_EQ(level, 226 + 12 * step);
     EXPECT_EQ(s.DrawLayer, 14);
+    // The dive from the set-up's aim: each frame checks the box centre
+    // (Y + 64) plus SpeedY against the level, then moves by both speeds
+    // (exact position kept in double, X and Y its truncations).
+    double px = s.PreciseX, py = s.PreciseY;
+    int ex = s.X, ey = s.Y;
+    while (!(ey + 64 + s.SpeedY >= level)) {
+      px += s.SpeedX;
+      py += s.SpeedY;
+      ex = (int)px;
+      ey = (int)py;
+    }
     int n = 0;
     while (s.SpeedY != 0 && n < 100) {
       Update(f);
@@ -193,10 +207,9 @@ TEST_F(IceShotsTest, DivingFlameLevelsOffBelowAndAheadThenFliesOn) {
     ASSERT_EQ(s.SpeedY, 0);
     EXPECT_EQ(s.Y, level - 64);
     EXPECT_EQ(s.SpeedX, direction == 1 ? 8 : -8);
-    // Aimed at 64 pixels ahead of the spawn centre at the level: it left
-    // the dive within a step of 12 of that point.
-    int centreX = s.X + 64 - (int)s.SpeedX;
-    EXPECT_NEAR(centreX, direction == 1 ? 464 : 336, 12);
+    // Aimed at 64 pixels ahead of the spawn centre at the level: it leaves
+    // the dive where the last step left it, then moves 8 that frame.
+    EXPECT_EQ(s.X - (int)s.SpeedX, ex);
     for (int i = 0; i < 20; i++) Update(f);
     EXPECT_EQ(s.Y, level - 64);
     EXPECT_FLOAT_EQ(s.Angle, direction == 1 ? 0.0f : 3.14159265f);
@@ -211,7 +224,9 @@ TEST_F(IceShotsTest, PartsBossShotFliesAtSixteenTowardsThePlayer) {
   EXPECT_EQ(s.SpriteTable, &GfxS001);
   EXPECT_EQ(s.Width, 16);
   EXPECT_EQ(s.Damage, 4);
-  EXPECT_NEAR(std::hypot(s.SpeedX, s.SpeedY), 16.0, 1e-5);
+  // The aim's speeds: the cosine and sine of the stored angle as floats, x 16.
+  EXPECT_EQ(s.SpeedX, (float)std::cos(s.Angle) * 16.0);
+  EXPECT_EQ(s.SpeedY, (float)std::sin(s.Angle) * 16.0);
   EXPECT_GT(s.SpeedX, 0);  // the player stands at x 1000
   double vx = s.SpeedX, vy = s.SpeedY;
   for (int i = 0; i < 5; i++) Update(f);

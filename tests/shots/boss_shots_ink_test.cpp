@@ -57,14 +57,19 @@ TEST_F(InkShotsTest, RingsOpenOrCloseOnTheBossAndArmWhenTheyReachTheirCircle) {
     }
     EXPECT_EQ(EnemyShotTable[r].OrbitRadius, c.Radius);
     // Turning: 901 (right) backwards, 902 (reversed to left) forwards.
-    float step = EnemyShotTable[r].Angle - angle;
-    if (step > 3) step -= 6.2831855f;
-    if (step < -3) step += 6.2831855f;
-    EXPECT_NEAR(step, (c.Ring == 901 ? -0.05f : 0.05f) * c.ArmedAt, 1e-3);
-    // About the boss's centre (x + 48, y + 56) with the ring shot centred.
+    // One float step of 0.05 a frame, wrapped into 0..2pi.
+    float turned = angle;
+    for (int t = 1; t <= c.ArmedAt; t++) {
+      turned += c.Ring == 901 ? -0.05f : 0.05f;
+      if (turned < 0) turned += 6.2831855f;
+      if (turned >= 6.2831855f) turned -= 6.2831855f;
+    }
+    EXPECT_EQ(EnemyShotTable[r].Angle, turned);
+    // About the boss's centre (x + 48, y + 56) less the shot's half size:
+    // the polar components truncated, the cosine and sine as floats.
     const ShotSlot &s = EnemyShotTable[r];
-    double cx = s.X + 16 - (272 + 48), cy = s.Y + 16 - (150 + 56);
-    EXPECT_NEAR(std::hypot(cx, cy), c.Radius, 1.5);
+    EXPECT_EQ(s.X, 272 - 16 + 48 + (int)((float)std::cos(s.Angle) * s.OrbitRadius));
+    EXPECT_EQ(s.Y, 150 - 16 + 56 + (int)((float)std::sin(s.Angle) * s.OrbitRadius));
   }
 }
 

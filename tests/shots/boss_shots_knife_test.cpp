@@ -71,8 +71,8 @@ TEST_F(KnifeShotsTest, TheAimedKnifeLeavesATrailEveryTenFramesThatFadesAt34) {
   Update(trail);
   const ShotSlot &w = EnemyShotTable[trail];
   // Placed 16 up and left of the knife, then moved once by its speed.
-  EXPECT_NEAR(w.PreciseX - w.SpeedX, kx - 16, 1e-9);
-  EXPECT_NEAR(w.PreciseY - w.SpeedY, ky - 16, 1e-9);
+  EXPECT_EQ(w.PreciseX, (kx - 16) + w.SpeedX);
+  EXPECT_EQ(w.PreciseY, (ky - 16) + w.SpeedY);
   EXPECT_EQ(w.SpeedX, 4.5 * std::cos(EnemyShotTable[s].Angle));
   EXPECT_EQ(RunUntilEnded(trail), 34);
 }

@@ -1,5 +1,7 @@
 // The sword boss's shots: the blades' set-up by kind and facing and their
 // pulse between 0.5 and 1.0, and the blade lines' sizes, cells and speeds.
+#include <algorithm>
+
 #include "enemy/enemy_slot.h"
 #include "shots/shot_slot.h"
 #include "shots/shot_spawn.h"
@@ -54,10 +56,13 @@ TEST_F(SwordShotsTest, BladesTakeTheirSpeedAngleAndDamageAndPulse) {
   const float expected[15] = {0.9f, 0.8f, 0.7f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.0f,
                               0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.6f};
   EnemyShotTable[s].Y = 100;
+  float alpha = 1.0f;  // the same steps in float, one at a time
   for (int t = 1; t <= 15; t++) {
     EnemyShotTable[s].X = 300;  // kept on the view
     Update(s);
-    EXPECT_NEAR(EnemyShotTable[s].Alpha, expected[t - 1], 1e-5) << t;
+    alpha = t % 10 < 5 ? std::max(alpha - 0.1f, 0.5f) : std::min(alpha + 0.1f, 1.0f);
+    EXPECT_FLOAT_EQ(alpha, expected[t - 1]) << t;  // the decimals above
+    EXPECT_EQ(EnemyShotTable[s].Alpha, alpha) << t;
   }
 }
 

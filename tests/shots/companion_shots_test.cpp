@@ -257,15 +257,17 @@ TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLe
   EXPECT_EQ(T[0].X, 300);
   EXPECT_EQ(T[0].Y, 250);
   EXPECT_EQ(T[0].Damage, 0);
+  float breathing = 0.5f;
   for (int k = 1; k <= 60; k++) {
     SCOPED_TRACE(k);
     uint32_t before = RandomDrawCount;
     Update(0);
     EXPECT_EQ(RandomDrawCount - before, 1u);
-    float want = k <= 25 ? 0.5f + 0.01f * k : (k <= 50 ? 0.75f - 0.01f * (k - 25) : 0.5f + 0.01f * (k - 50));
-    if (want > 0.75f) want = 0.75f;
-    if (want < 0.5f) want = 0.5f;
-    EXPECT_NEAR(T[0].Alpha, want, 1e-4);
+    // One float step of 0.01 a frame, up for 25, down for 25, held in 0.5..0.75.
+    breathing += (k - 1) % 50 < 25 ? 0.01f : -0.01f;
+    if (breathing > 0.75f) breathing = 0.75f;
+    if (breathing < 0.5f) breathing = 0.5f;
+    EXPECT_EQ(T[0].Alpha, breathing);
   }
   EXPECT_EQ(T[0].HistoryIndex, 60);
   FamiliarLeave = 1;
@@ -279,7 +281,7 @@ TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLe
     EXPECT_LE(T[0].HomingSpeed, 2.5);
   }
   ASSERT_EQ(T[0].Phase, 13);
-  EXPECT_NEAR(speed, 2.5, 1e-9);  // it reached the cap on the way
+  EXPECT_EQ(speed, 2.5);  // it reached the cap on the way
   float alpha = T[0].Alpha;
   int fading = 0;
   while (T[0].FreeFlag == 0 && fading++ < 100) {

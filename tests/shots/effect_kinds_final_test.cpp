@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "enemy/enemy_slot.h"
+#include "frame/random.h"
 #include "platform/system.h"
 #include "shots/effect.h"
 #include "shots/effect_update.h"
@@ -13,6 +14,29 @@
 #include "shots_test_util.h"
 
 namespace {
+
+// Running frames of a fade by a single-precision step from a: the effect
+// goes on the frame that leaves its alpha at 0 or less.
+int FadeFrames(float alpha, float step) {
+  int n = 0;
+  do {
+    alpha -= step;
+    n++;
+  } while (alpha > 0);
+  return n;
+}
+
+// Running frames of an appear by a single-precision step from a, clamped to
+// 1, until it is 1.
+int AppearFrames(float alpha, float step) {
+  int n = 0;
+  while (alpha < 1.0f) {
+    alpha += step;
+    if (alpha > 1.0f) alpha = 1.0f;
+    n++;
+  }
+  return n;
+}
 
 int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
 
@@ -268,7 +292,7 @@ TEST_F(FinalEffectKindsTest, ShotCircleDecodesItsParamNegativeOnesKeptAsTheyAre)
     EXPECT_EQ(EffectTable[e].Width, c.Width) << c.Param;
     EXPECT_EQ(EffectTable[e].Height, c.Height) << c.Param;
     EXPECT_EQ(EffectTable[e].DrawLayer, c.Layer) << c.Param;
-    EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, 1e-5) << c.Param;
+    EXPECT_FLOAT_EQ(EffectTable[e].TiltA, c.Tilt) << c.Param;  // the degrees in radians, as a float
     EXPECT_EQ(EffectTable[e].DrawKind, 5);
     EXPECT_EQ(EffectTable[e].Alpha, 0.0f);
     // The set-up frame, 10 frames of 0.1 to full strength, 16 frames held,
@@ -284,7 +308,7 @@ TEST_F(FinalEffectKindsTest, ShotCircleDecodesItsParamNegativeOnesKeptAsTheyAre)
       frames++;
     }
     EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-    EXPECT_NEAR(frames, 27 + 50, 1);
+    EXPECT_EQ(frames, 27 + FadeFrames(1.0f, 0.02f));  // 27 + 51
   }
 }
 
@@ -298,22 +322,32 @@ TEST_F(FinalEffectKindsTest, BeamsTiltTowardTheirShotsAimFlickerAndEndAfterTwent
   s.HistoryReadIndex = 0;
   struct Case {
     int Kind, ShotKind, Sweep, Turn;
-    float Tilt, Jitter;
+    float Tilt;  // the aim, before the jitter
   };
   const float Pi = 3.1415927f;
-  for (Case c : {Case{48, 2160, 0, 0, 0, 0.0125f}, Case{47, 2160, 0, 0, 0, 0.0035f},
-                 Case{48, 2162, 0, 0, -Pi, 0.0125f}, Case{48, 2160, 40, 1, -0.34906584f, 0.0125f},
-                 Case{48, 2160, 40, 0, 0.34906584f, 0.0125f}}) {
+  for (Case c : {Case{48, 2160, 0, 0, 0}, Case{47, 2160, 0, 0, 0}, Case{48, 2162, 0, 0, -Pi},
+                 Case{48, 2160, 40, 1, -0.34906584f}, Case{48, 2160, 40, 0, 0.34906584f}}) {
     s.Kind = c.ShotKind;
     s.HistoryIndex = c.Sweep;
     s.HistoryReadIndex = c.Turn;
     int e = Spawn(c.Kind, 300, 200, 10);
+    // The set-up's rolls from a chosen seed: the width, then the jitter j,
+    // which adds j / 2000 to the tilt (the tolerance below is the rounding
+    // of the arc tangent, a tenth of one jitter step).
+    const uint32_t seed = 60u + (uint32_t)c.ShotKind % 10u + (uint32_t)c.Sweep + (uint32_t)c.Kind;
+    SeedRandom(seed);
+    const int width = (GetRandom(3) + 1) * 16;
+    const int j = c.Kind == 47 ? GetRandom(15) - 7 : GetRandom(51) - 25;
+    SeedRandom(seed);
     int updates = 0;
     while (EffectTable[e].FreeFlag == 0 && updates < 100) {
       int t = updates;  // the Timer before this update
       UpdateEffect(e);
       updates++;
-      if (updates == 1) { EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt, c.Jitter + 1e-5) << c.Kind << " " << c.ShotKind; }
+      if (updates == 1) {
+        EXPECT_EQ(EffectTable[e].Width, width) << c.Kind << " " << c.ShotKind;
+        EXPECT_NEAR(EffectTable[e].TiltA, c.Tilt + j / 2000.0f, 5e-5) << c.Kind << " " << c.ShotKind << " j " << j;
+      }
       bool bright = (t / 2) % 3 < 1;
       ASSERT_EQ(EffectTable[e].BlendMode, bright ? 2 : 1) << t;
       ASSERT_FLOAT_EQ(EffectTable[e].Alpha, bright ? 1.0f : 0.5f);
@@ -322,8 +356,12 @@ TEST_F(FinalEffectKindsTest, BeamsTiltTowardTheirShotsAimFlickerAndEndAfterTwent
     EXPECT_EQ(EffectTable[e].Height, 1320);
   }
   int e = Spawn(48, 300, 200, 700);  // no shot: no aim, only the jitter
+  SeedRandom(3);
+  GetRandom(3);
+  const int j = GetRandom(51) - 25;
+  SeedRandom(3);
   UpdateEffect(e);
-  EXPECT_NEAR(EffectTable[e].TiltA, 0, 0.0126);
+  EXPECT_FLOAT_EQ(EffectTable[e].TiltA, j / 2000.0f) << j;
   s.FreeFlag = 1;
 }
 
@@ -397,7 +435,7 @@ TEST_F(FinalEffectKindsTest, BossLightFollowsTheBossStatesAndShrinksAwayAtNine) 
     UpdateEffect(e);
     frames++;
   }
-  EXPECT_NEAR(frames, 50, 1);
+  EXPECT_EQ(frames, AppearFrames(0.0f, 0.02f));  // 51: fifty steps of 0.02f stay short of 1
   EXPECT_EQ(EffectTable[e].Width, 2 + 4 * frames);
   EXPECT_EQ(EffectTable[e].X + EffectTable[e].Width / 2, 350);  // the hit-box centre
   EXPECT_EQ(EffectTable[e].Y + EffectTable[e].Height / 2, 150);
@@ -427,7 +465,15 @@ TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
     UpdateEffect(trail);
     frames++;
   }
-  EXPECT_NEAR(frames, 51, 1);
+  // 1.0f less fifty 0.02f steps is still a hair above 0: the 51st ends it.
+  float alpha = 1.0f;
+  int expected = 0;
+  do {
+    alpha -= 0.02f;
+    expected++;
+  } while (!(alpha < 0));
+  EXPECT_EQ(expected, 51);
+  EXPECT_EQ(frames, expected);
   EXPECT_EQ(EffectTable[trail].DrawLayer, 14);
 
   int cross = Spawn(500, 200, 100, 1);
@@ -489,12 +535,19 @@ TEST_F(FinalEffectKindsTest, FlowersGatherOnTheBossThenScatter) {
   b.HistoryY[1] = 1;
   UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 2);
-  UpdateEffect(f);  // Timer 0: aimed to arrive in 40 moves
+  UpdateEffect(f);  // Timer 0: aimed to arrive in 40 moves, the first made
+  // Towards the boss's hit-box centre (250, 150): the 39 moves of timers 1
+  // to 39 follow; at 41 (from timer 40) the speeds are 0 before the move.
+  double px = EffectTable[f].PreciseX, py = EffectTable[f].PreciseY;
+  for (int i = 0; i < 39; i++) {
+    px += EffectTable[f].SpeedX;
+    py += EffectTable[f].SpeedY;
+  }
   for (int i = 0; i < 40; i++) UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 7);
   EXPECT_EQ(EffectTable[f].SpeedX, 0);
-  EXPECT_NEAR(EffectTable[f].X + 32, 250, 2);  // on the boss's hit-box centre
-  EXPECT_NEAR(EffectTable[f].Y + 32, 150, 2);
+  EXPECT_EQ(EffectTable[f].X, (int)px);
+  EXPECT_EQ(EffectTable[f].Y, (int)py);
   UpdateEffect(f);
   EXPECT_EQ(EffectTable[f].Phase, 5);  // Timer 41 is past any wait of rnd(20)
   EXPECT_NEAR(std::hypot(EffectTable[f].SpeedX, EffectTable[f].SpeedY), 12, 1e-5);

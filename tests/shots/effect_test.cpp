@@ -3,8 +3,9 @@
 // ambient kinds.
 #include <cmath>
 
-#include "platform/system.h"
+#include "frame/random.h"
 #include "frame/registry.h"
+#include "platform/system.h"
 #include "shots/effect_library.h"
 #include "shots/effect_spawn.h"
 #include "shots/effect_update.h"
@@ -337,10 +338,12 @@ TEST_F(EffectTest, DebrisAndArcsPlaceTheirEffects) {
   int block = MakeOwner(5, 200, 200, 32, 32);
   EnemyTable[block].TypeId = 2020;
   EnemyTable[block].Flying = 1;
+  SeedRandom(1);
+  const int piece = GetRandom(4);  // 3 from this seed
+  SeedRandom(1);
   SpawnEnemyDebris(block);
   ASSERT_EQ(CountLiveEffects(38), 1);
-  EXPECT_GE(EffectTable[0].Param, 10);
-  EXPECT_LE(EffectTable[0].Param, 13);
+  EXPECT_EQ(EffectTable[0].Param, 10 + piece);
   EXPECT_EQ(EffectTable[0].Y, 216);
   ResetShotWorld();
   // A slash arc of pattern 1 at step 20 around a shot: angles 0 and -pi/18, radius 140.

@@ -1,6 +1,7 @@
 // Hazard segments and the shots attached to an enemy slot.
 #include <algorithm>
 
+#include "platform/system.h"
 #include "shots/hazard.h"
 #include "shots/shot_spawn.h"
 #include "shots/shot_update.h"
@@ -169,7 +170,13 @@ TEST_F(AttachedShotsTest, TheFirstWingsCellsCycleEverySixFramesAndItsAlphaBreath
   // t = (timer / 6) % 6 shows (column, row) (0,0) (1,0) (0,1) (1,1) (0,1) (1,0).
   const int cells[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
   float alpha = 1.0f;
+  int featherFrames = 0;
   for (int timer = 1; timer <= 80; timer++) {
+    // Each frame from a chosen seed: a feather when the roll is below 8.
+    SeedRandom(1000u + (uint32_t)timer);
+    const int feather = GetRandom(100) < 8 ? 1 : 0;
+    featherFrames += feather;
+    SeedRandom(1000u + (uint32_t)timer);
     WingFrame f = StepWing(wing);
     int t = (timer / 6) % 6;
     EXPECT_EQ(f.Frame, cells[t][0]) << timer;
@@ -180,11 +187,12 @@ TEST_F(AttachedShotsTest, TheFirstWingsCellsCycleEverySixFramesAndItsAlphaBreath
       alpha = std::min(alpha + 0.01f, 1.0f);
     }
     EXPECT_EQ(f.Alpha, alpha) << timer;
-    EXPECT_EQ(f.Draws, 1u + (uint32_t)f.Feathers) << timer;  // the roll, and a direction per feather
-    EXPECT_LE(f.Feathers, 1) << timer;
+    EXPECT_EQ(f.Feathers, feather) << timer;
+    EXPECT_EQ(f.Draws, 1u + (uint32_t)feather) << timer;  // the roll, and a direction per feather
   }
+  EXPECT_GT(featherFrames, 0);
   // Timers 1..24 down to 0.76, 25..49 up (capped at 1), 50..74 down to 0.75, 75..80 up to 0.81.
-  EXPECT_NEAR(alpha, 0.81f, 1e-5);
+  EXPECT_NEAR(alpha, 0.81f, 1e-5);  // a decimal landmark: each float step was checked exactly
 }
 
 TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDropsFeathersAboveSixTenths) {
@@ -198,6 +206,10 @@ TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDro
   float alpha = 0.0f;
   int feathers = 0;
   for (int timer = 1; timer <= 150; timer++) {
+    // From a chosen seed: above 0.6 a roll, and a feather when it is below 20.
+    SeedRandom(2000u + (uint32_t)timer);
+    const int feather = timer >= 41 && GetRandom(100) < 20 ? 1 : 0;
+    SeedRandom(2000u + (uint32_t)timer);
     WingFrame f = StepWing(wing);
     int t = (timer / 6) % 8;
     EXPECT_EQ(f.Frame, cells[t][0]) << timer;
@@ -212,9 +224,11 @@ TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDro
     EXPECT_EQ(f.Alpha, alpha) << timer;
     // 40 steps of 0.015 stay at 0.6 or below: no roll until timer 41.
     uint32_t rolls = timer >= 41 ? 1u : 0u;
-    EXPECT_EQ(f.Draws, rolls + (uint32_t)f.Feathers) << timer;
+    EXPECT_EQ(f.Feathers, feather) << timer;
+    EXPECT_EQ(f.Draws, rolls + (uint32_t)feather) << timer;
     feathers += f.Feathers;
     if (timer == 47) { EXPECT_EQ(f.Alpha, 0.64f); }
+    // Decimal landmarks beside the exact float steps checked above.
     if (timer == 71) { EXPECT_NEAR(f.Alpha, 1.0f, 1e-5); }  // 24 steps up from 0.64
     if (timer == 95) { EXPECT_NEAR(f.Alpha, 0.64f, 1e-5); }  // and 24 down
   }

@@ -39,12 +39,16 @@ class StrikeWaitTest : public ::testing::Test {
 TEST_F(StrikeWaitTest, InAGravityShotsSlotItFallsWhileItWaits) {
   int s = StrikeAfter(1300);
   ASSERT_EQ(EnemyShotTable[s].NoGravity, 0);
-  const double fallen[4] = {0.65, 0.65 + 1.30, 0.65 + 1.30 + 1.95, 0.65 + 1.30 + 1.95 + 2.60};
+  // Gravity 0.65 into the speed, the speed into the exact y, one frame at a
+  // time: 0.65, 1.30, 1.95, 2.60 down.
+  double speed = 0, y = 120;
   for (int k = 0; k < 4; k++) {
     Update(s);
     EnemyTable[boss].StateTimer++;
+    speed += 0.65;
+    y += speed;
     EXPECT_EQ(EnemyShotTable[s].Phase, 0) << k;
-    EXPECT_NEAR(EnemyShotTable[s].PreciseY, 120 + fallen[k], 1e-9) << k;
+    EXPECT_EQ(EnemyShotTable[s].PreciseY, y) << k;
     EXPECT_EQ(EnemyShotTable[s].X, 200) << k;
   }
 }

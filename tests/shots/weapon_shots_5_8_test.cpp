@@ -107,7 +107,9 @@ TEST_F(WeaponsFiveToEightTest, TheBladeGrowsFasterStrongerAndLongerAsLifeFalls) 
     EXPECT_EQ(t - 1, c.RemovedAt) << c.Life;
     // fades from the update past 7 - Life/4: at full life from the first one
     int fades = c.RemovedAt - (7 - c.Life / 4);
-    EXPECT_NEAR(T[0].Alpha, 1.0f - 0.1f * fades, 1e-5) << c.Life;
+    float faded = 1.0f;
+    for (int k = 0; k < fades; k++) faded -= 0.1f;  // one float step an update
+    EXPECT_EQ(T[0].Alpha, faded) << c.Life;
   }
   P.Life = 28;
 }

@@ -212,14 +212,16 @@ TEST_F(WeaponShotsTest, EnergyIsChargedToTheWeaponSelectedAtTheFirstUpdateAndFlo
 TEST_F(WeaponShotsTest, XFiresWeaponZeroAtTenPixelsAFrameWithOneDraw) {
   RunTraceFrame(0);
   ASSERT_EQ(CountLiveEffects(24), 0);
+  // The shot's one draw picks 1 + GetRandom(3) muzzle sparks (effect 24),
+  // and each spark draws its angle and its speed when it is set up in the
+  // same frame. From a chosen seed the first draw of the frame is that one.
+  SeedRandom(1);
+  const int sparks = 1 + GetRandom(3);  // 3 from this seed
+  SeedRandom(1);
   uint32_t before = RandomDrawCount;
   std::vector<TraceFrame> frames = {RunTraceFrame(KeyShotBit)};
-  // The shot's one draw picks 1 to 3 muzzle sparks (effect 24), and each
-  // spark draws its angle and its speed when it is set up in the same frame.
-  int sparks = CountLiveEffects(24);
+  EXPECT_EQ(CountLiveEffects(24), sparks);
   for (const TraceFrame &f : RunTrace({0, 0, 0})) frames.push_back(f);
-  EXPECT_GE(sparks, 1);
-  EXPECT_LE(sparks, 3);
   EXPECT_EQ(frames[0].RandomDraws, before + 1 + 2 * sparks);
   EXPECT_EQ(frames[1].RandomDraws, before + 1 + 2 * sparks);
   ASSERT_EQ(T[0].Kind, 0);
@@ -260,10 +262,14 @@ TEST_F(WeaponShotsTest, TheFlameStreamFiresEverySixthFrameAndCostsAThirdPerFourF
   std::vector<TraceFrame> frames = RunTraceHeld(KeyShotBit, 25);
   int flames = 0;
   for (int i = 0; i < PlayerShotTableSize; i++) flames += T[i].FreeFlag == 0 && T[i].Kind == 31;
-  // Nozzle timers 1..25 during the hold: flames at 1, 7, 13, 19, 25 (the
-  // first flames may already have left the screen at 18 px a frame).
-  EXPECT_GE(flames, 1);
-  EXPECT_LE(flames, 5);
+  // Nozzle timers 1..25 during the hold: flames at 1, 7, 13, 19, 25. The
+  // nozzle sits at 32 + 200 + 96 / 2 - 32 / 2 = 264, a flame is made at its
+  // front edge 264 + 32 = 296 and centred, 296 - 64 / 2 = 264, and moves 18
+  // px in the frame it is made: 282. The off-screen test comes before the
+  // move, so it goes on the frame that finds 282 + 18 (k - 1) >= 640: the
+  // 21st after its own. The flame of frame 1 went on frame 22; four remain.
+  EXPECT_EQ(Camera.X, 0);
+  EXPECT_EQ(flames, 4);
   // Draws: one GetRandom(3) per flame, plus GetRandom(100) on the press frame.
   EXPECT_EQ(frames.back().RandomDraws - before, 5u + 1u);
   // Four flames from the old count take a third of a unit.
@@ -361,14 +367,21 @@ TEST_F(WeaponShotsTest, ABlastHurtsFromTimerTwoAndStopsBelowHalfAlpha) {
   EXPECT_FLOAT_EQ(alpha[1], 0.6f);
   EXPECT_FLOAT_EQ(alpha[20], 1.0f);   // timer 20
   EXPECT_FLOAT_EQ(alpha[21], 0.95f);  // timer 21 fades
-  // 1.0 - 0.05 k < 0.5 from k = 11 (float steps): damage 0 from then.
+  // 1.0 - 0.05 k < 0.5 from k = 10 in float steps (ten 0.05f steps leave
+  // 0.49999988): damage 0 from then.
   int zero = -1;
   for (int i = 21; i < (int)damage.size() && zero < 0; i++) {
     if (damage[i] == 0) zero = i;
   }
-  ASSERT_GT(zero, 21);
-  EXPECT_LT(alpha[zero], 0.5f);
-  EXPECT_GE(alpha[zero - 1], 0.5f);
+  float fading = 1.0f;
+  int k = 0;
+  do {
+    fading -= 0.05f;
+    k++;
+  } while (!(fading < 0.5f));
+  EXPECT_EQ(k, 10);
+  EXPECT_EQ(zero, 20 + k);
+  EXPECT_EQ(alpha[zero], fading);
   EXPECT_LT(alpha.back(), 0.0f);
 }
 

@@ -426,9 +426,9 @@ TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
   } cases[] = {
       {0, 1000.7, 3.0, 1, 40, 3.0, 0},     // (int)1000.7 mod 480
       {1, 300.0, 11.95, 1, 300.0, 12.0, 0},
-      {1, 500.0, 1.0, 18, 20, 1.12, 0},
-      {18, 479.9, 1.0, 18, 479.9, 1.12, 0},
-      {18, 480.0, 5.0, 5, 0, 5.12, 1},
+      {1, 500.0, 1.0, 18, 20, 1.0 + 0.12, 0},
+      {18, 479.9, 1.0, 18, 479.9, 1.0 + 0.12, 0},
+      {18, 480.0, 5.0, 5, 0, 5.0 + 0.12, 1},
       {5, 100.0, 5.0, 5, 100.0, 5.0 - 0.165, 1},
       {5, 100.0, 0.8, 5, 100.0, 0.75, 1},
       {5, 480.5, 2.0, 9, 0, 0, 1},
@@ -442,8 +442,8 @@ TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
     FinalBackdropSwap = (c.State == 5 || c.State == 9) ? 1 : 0;
     UpdateStageAmbience();
     EXPECT_EQ(FinalBackdropState, c.StateAfter);
-    EXPECT_NEAR(ShaftScrollOffset, c.OffsetAfter, 1e-9);
-    EXPECT_NEAR(ShaftScrollSpeed, c.SpeedAfter, 1e-9);
+    EXPECT_EQ(ShaftScrollOffset, c.OffsetAfter);
+    EXPECT_EQ(ShaftScrollSpeed, c.SpeedAfter);
     EXPECT_EQ(FinalBackdropSwap, c.Swap);
   }
   ShaftScrollOffset = ShaftScrollSpeed = 0;
@@ -517,13 +517,23 @@ TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHu
     DarknessMode = c.Mode;
     ThunderTimer = c.Timer;
     MarkSound(*thunder);
+    // A strike's five rolls from a chosen seed, in order: frame, width,
+    // height, x, y.
+    const uint32_t seed = 100u + (uint32_t)c.Timer;
+    SeedRandom(seed);
+    int bolt[5];
+    bolt[4] = GetRandom(2);
+    bolt[2] = GetRandom(16) + 32;
+    bolt[3] = GetRandom(96) + 380;
+    bolt[0] = GetRandom(640 - bolt[2]);
+    bolt[1] = GetRandom(64);
+    SeedRandom(seed);
     uint32_t before = RandomDrawCount;
     UpdateStageAmbience();
     EXPECT_EQ(SoundStarted(*thunder), c.Sound);
     EXPECT_EQ(RandomDrawCount - before, c.Strike ? 5u : 0u);
     if (c.Strike) {
-      EXPECT_GE(LightningBolt[3], 380);
-      EXPECT_LT(LightningBolt[3], 380 + 96);
+      for (int k = 0; k < 5; k++) EXPECT_EQ(LightningBolt[k], bolt[k]) << k;
     }
     if (c.Sound) (c.Mode >= 0 ? volumeHalf : volumeFull) = GetSoundVolume255(*thunder);
     StopSound(*thunder);

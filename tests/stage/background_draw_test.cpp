@@ -230,10 +230,13 @@ TEST_F(BackgroundDrawTest, BothPiecesOfAWrappedPictureMoveTheWaveEvenWhenOneIsEm
     wave.StripHeight = 10;
     wave.Speed = 50;
     wave.FirstRow = wave.LastRow = -1;
+    float phase = 0.0f;  // the float phase, one step of 50 x 0.016 a call
     DrawWrappedPicture(striped, 6, sx, 0, 8, 640, 0, &wave);
-    EXPECT_NEAR(wave.Phase, 1.6f, 1e-5) << sx;
+    for (int call = 0; call < 2; call++) phase += 50 * 0.016;
+    EXPECT_EQ(wave.Phase, phase) << sx;
     DrawWrappedPicture(striped, 6, sx, 0, 8, 640, 0, &wave);
-    EXPECT_NEAR(wave.Phase, 3.2f, 1e-5) << sx;
+    for (int call = 0; call < 2; call++) phase += 50 * 0.016;
+    EXPECT_EQ(wave.Phase, phase) << sx;
   }
   UnloadGraphic(&striped);
 }
@@ -300,12 +303,12 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
     if (!synced) continue;
     float want = 1.0f - 0.025f;
     for (int i = 1; i <= phase; i++) want += i <= 3 ? -0.025f : 0.025f;
-    EXPECT_NEAR(FireLight, want, 1e-5) << phase;
+    EXPECT_EQ(FireLight, want) << phase;
     if (phase == 3) {
-      EXPECT_NEAR(FireLight, 0.9f, 1e-5);
+      EXPECT_FLOAT_EQ(FireLight, 0.9f);  // 1.0 less four float steps of 0.025
     }
     if (phase == 7) {
-      EXPECT_NEAR(FireLight, 1.0f, 1e-5);
+      EXPECT_EQ(FireLight, 1.0f);
     }
     EXPECT_EQ(BackBufferPixel(0, 300), AtBrightness(FarPlainB, FireLight));
     EXPECT_EQ(BackBufferPixel(639, 300), AtBrightness(FarPlainA, drawnBefore));

@@ -87,10 +87,12 @@ TEST_F(ControlTest, AHeldJumpRisesAtTwelveAndGravityTurnsItOnTheNineteenthFrame)
   EXPECT_EQ(frames[0].MoveMode, MoveModeJumping);
   EXPECT_EQ(frames[0].Y, StandingY - 12);
   // Frame k + 1 has had k frames of gravity.
-  EXPECT_NEAR(frames[1].SpeedY, -12 + 0.65, 1e-9);
+  EXPECT_EQ(frames[1].SpeedY, -12 + 0.65);
   EXPECT_LT(frames[18].SpeedY, 0);
   EXPECT_GT(frames[19].SpeedY, 0);
-  EXPECT_NEAR(frames[19].SpeedY, -12 + 19 * 0.65, 1e-9);
+  double rising = -12;
+  for (int k = 0; k < 19; k++) rising += 0.65;  // nineteen additions, in order
+  EXPECT_EQ(frames[19].SpeedY, rising);
   // The jump's voice roll: 82 is not below 20, one draw and no voice (the
   // voice's case is in JumpVoiceTest below); no draw after the jump frame.
   EXPECT_EQ(frames[0].RandomDraws - drawsBefore, 1u);
@@ -173,7 +175,7 @@ TEST_F(ControlTest, ReleasingJumpCutsTheRiseAtOnce) {
   EXPECT_EQ(cut.SpeedY, 0);
   EXPECT_EQ(cut.MoveMode, MoveModeFalling);
   EXPECT_EQ(cut.Y, rising.back().Y);
-  EXPECT_NEAR(RunTraceFrame(0).SpeedY, 0.65, 1e-9);
+  EXPECT_EQ(RunTraceFrame(0).SpeedY, 0.65);
 }
 
 TEST_F(ControlTest, ASlideLastsTwentyOneFramesAtSixPixels) {

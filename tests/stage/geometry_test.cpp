@@ -134,26 +134,37 @@ TEST_F(GeometryTest, FloorDustDrawsInTheStatedOrder) {
   Camera.Y = 0;
   // x = 32: cells with centre 16 and 48 (columns 0, 1) are within 80 pixels.
   const int qualifying = 2;
-  bool sawScan = false;
+  bool sawScan = false, sawDust = false;
   for (uint32_t seed = 1; seed <= 40; seed++) {
+    // The scan's draws in order: column 5, then column 21; below 20 a dust.
+    SeedRandom(seed);
+    GetRandom(100);
+    const bool dust5 = GetRandom(100) < 20, dust21 = GetRandom(100) < 20;
     SeedRandom(seed);
     for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
     uint32_t before = RandomDrawCount;
     SpawnFloorDust(32);
     uint32_t draws = RandomDrawCount - before;
     EXPECT_EQ(draws, IsSeedIn(DustSeeds, seed) ? 1u + qualifying : 1u) << seed;
-    if (draws > 1) {
-      sawScan = true;
-      for (const EffectSlot &e : EffectTable) {
-        if (e.FreeFlag != 0) continue;
-        EXPECT_EQ(2, e.Kind);
-        EXPECT_EQ(9 * 32 + 16, e.Y);
-        EXPECT_TRUE(e.X == 5 * 32 + 16 || e.X == 21 * 32 + 16);
-        EXPECT_EQ(0, e.Param);  // the cells lie right of x
-      }
+    int at5 = 0, at21 = 0, live = 0;
+    for (const EffectSlot &e : EffectTable) {
+      if (e.FreeFlag != 0) continue;
+      live++;
+      EXPECT_EQ(2, e.Kind);
+      EXPECT_EQ(9 * 32 + 16, e.Y);
+      EXPECT_EQ(0, e.Param);  // the cells lie right of x
+      at5 += e.X == 5 * 32 + 16;
+      at21 += e.X == 21 * 32 + 16;
     }
+    const bool scanned = draws > 1;
+    EXPECT_EQ(at5, scanned && dust5 ? 1 : 0) << seed;
+    EXPECT_EQ(at21, scanned && dust21 ? 1 : 0) << seed;
+    EXPECT_EQ(live, at5 + at21) << seed;
+    if (scanned) sawScan = true;
+    if (scanned && (dust5 || dust21)) sawDust = true;
   }
   EXPECT_TRUE(sawScan);
+  EXPECT_TRUE(sawDust);
 }
 
 // Pushing the player aside raises floor wind on one call in five: the first
@@ -164,22 +175,41 @@ TEST_F(GeometryTest, FloorWindDrawsOncePerCallThenPerFloorCell) {
   stage.Rows[10] = "##...#...............#";  // four floor cells under empty cells
   ASSERT_EQ(0, WriteAndLoadStage(stage));
   bool sawScan = false;
+  const int columns[4] = {0, 1, 5, 21};  // the scan's order
+  bool sawWind = false;
   for (uint32_t seed = 1; seed <= 40; seed++) {
+    // After the chance, one draw per floor cell in scan order; below 10 a wind.
+    SeedRandom(seed);
+    GetRandom(100);
+    bool wind[4];
+    for (bool &w : wind) w = GetRandom(100) < 10;
     SeedRandom(seed);
     for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
     uint32_t before = RandomDrawCount;
     SpawnFloorEffects(1);
     uint32_t draws = RandomDrawCount - before;
     EXPECT_EQ(draws, IsSeedIn(WindSeeds, seed) ? 5u : 1u) << seed;
-    sawScan = sawScan || draws == 5;
+    const bool scanned = draws == 5;
+    sawScan = sawScan || scanned;
+    int at[4] = {}, live = 0;
     for (const EffectSlot &e : EffectTable) {
       if (e.FreeFlag != 0) continue;
+      live++;
       EXPECT_EQ(74, e.Kind);
       EXPECT_EQ(1, e.Param);
       EXPECT_EQ(9 * 32 + 16, e.Y);
+      for (int k = 0; k < 4; k++) at[k] += e.X == columns[k] * 32 + 16;
     }
+    int expected = 0;
+    for (int k = 0; k < 4; k++) {
+      EXPECT_EQ(at[k], scanned && wind[k] ? 1 : 0) << seed << " column " << columns[k];
+      expected += scanned && wind[k];
+    }
+    EXPECT_EQ(live, expected) << seed;
+    sawWind = sawWind || expected > 0;
   }
   EXPECT_TRUE(sawScan);
+  EXPECT_TRUE(sawWind);
 }
 
 TEST_F(GeometryTest, PushingThePlayerAsideMarksHimPushed) {
@@ -188,10 +218,20 @@ TEST_F(GeometryTest, PushingThePlayerAsideMarksHimPushed) {
   stage.Rows[10] = std::string(22, '#');
   ASSERT_EQ(0, WriteAndLoadStage(stage));
   PlayerRecord.PushedFlag = 0;
+  // Seed 1 draws 82 first: the floor wind's chance passes, and each of the
+  // 22 floor cells of the view draws once more.
+  SeedRandom(1);
   uint32_t before = RandomDrawCount;
   PushPlayerAside(4.0, 1);
   EXPECT_EQ(1, PlayerRecord.PushedFlag);
-  EXPECT_GE(RandomDrawCount - before, 1u);  // the floor wind's chance is drawn first
+  EXPECT_EQ(RandomDrawCount - before, 1u + 22u);
+  // Seed 2 draws 39: no wind, the chance alone.
+  PlayerRecord.PushedFlag = 0;
+  SeedRandom(2);
+  before = RandomDrawCount;
+  PushPlayerAside(4.0, 1);
+  EXPECT_EQ(1, PlayerRecord.PushedFlag);
+  EXPECT_EQ(RandomDrawCount - before, 1u);
 }
 
 TEST_F(GeometryTest, SpawnEffectTakesFreeAndFlaggedSlots) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/system.h"
 #include "shots/effect.h"
 #include "stage/map.h"
 #include "stage/movement.h"
@@ -34,6 +35,18 @@ TEST_F(GimmickCodeTest, RainSeedsSeventyTwoDropsWithFourDrawsEachAndShowsAFrameA
   // Code 101 in column 3 is scanned before code 150 in column 4 of the same row.
   PutCode(0, 5, 3, 101);
   PutCode(1, 5, 4, 150);
+  // The drops' rolls from a chosen seed: x, y, drift, fall for each drop.
+  SeedRandom(47);
+  int rolls[3][40][4] = {};
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < (i == 0 ? 40 : (i == 1 ? 21 : 11)); j++) {
+      rolls[i][j][0] = GetRandom(640);
+      rolls[i][j][1] = GetRandom(480);
+      rolls[i][j][2] = GetRandom(5);
+      rolls[i][j][3] = GetRandom(30);
+    }
+  }
+  SeedRandom(47);
   uint32_t before = RandomDrawCount;
   RunTraceFrame(0);
   EXPECT_EQ(RandomDrawCount - before, 72u * 4u);
@@ -43,15 +56,12 @@ TEST_F(GimmickCodeTest, RainSeedsSeventyTwoDropsWithFourDrawsEachAndShowsAFrameA
     int count = i == 0 ? 40 : (i == 1 ? 21 : 11);
     for (int j = 0; j < count; j++) {
       const ParticleRecord &d = RainDrops[i][j];
-      EXPECT_GE(d.X, 0);
-      EXPECT_LT(d.X, 640);
+      const int *r = rolls[i][j];
+      EXPECT_EQ(d.X, (float)r[0]) << i << " " << j;
+      EXPECT_EQ(d.Y, (float)r[1]) << i << " " << j;
       // drift: 0.5 + 0.05 k, fall: 6 (i + 1) + 0.1 k, stored as floats
-      int k = (int)std::lround((d.Drift - 0.5) / 0.05);
-      EXPECT_EQ(d.Drift, (float)(k * 0.05 + 0.5));
-      int f = (int)std::lround((d.Fall - 6 * (i + 1)) / 0.1);
-      ASSERT_GE(f, 0);
-      ASSERT_LT(f, 30);
-      EXPECT_EQ(d.Fall, (float)(f * 0.1 + 6 * (i + 1)));
+      EXPECT_EQ(d.Drift, (float)(r[2] * 0.05 + 0.5)) << i << " " << j;
+      EXPECT_EQ(d.Fall, (float)(r[3] * 0.1 + 6 * (i + 1))) << i << " " << j;
     }
   }
   // The next frame: code 101 finds the loop playing; seeding does not repeat.

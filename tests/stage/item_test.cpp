@@ -184,7 +184,7 @@ TEST_F(ItemTest, ADroppedItemMovesFromItsDropPointAndProbesTheMapThere) {
   UpdateItem(0, 100);
   EXPECT_EQ(it.Y, 200);
   EXPECT_EQ(it.X, 304);
-  EXPECT_NEAR(it.PreciseY, 200.1, 1e-9);
+  EXPECT_EQ(it.PreciseY, 201.0 + (-1.55 + 0.65));
   // It falls onto the cell under its exact x (box x 328..343, column 10):
   // the box (rows 16..30) rests with y + 31 at the cell's top 256, Y 225.
   for (int i = 0; i < 30; i++) UpdateItem(0, 100);

@@ -118,7 +118,7 @@ TEST_F(MovementEdgeTest, ALiftCarriesAnAirbornePlayerAndLowersTheFallCap) {
   TraceFrame f = RunTraceFrame(0);
   EXPECT_EQ(f.X, 202);
   EXPECT_EQ(f.Y, 147);
-  EXPECT_NEAR(f.SpeedY, 0.65, 1e-12);
+  EXPECT_EQ(f.SpeedY, 0.65);
 
   // Cap: 13.9 + 0.65 = 14.55 is more than 18 - 4 = 14.
   PlacePlayer(200, 100, MoveModeFalling);
@@ -161,16 +161,16 @@ TEST_F(MovementEdgeTest, TheHeadBumpStopsTheRiseOnlyAtTheOnePixelTry) {
   RunTraceFrame(0);
   std::vector<TraceFrame> frames = RunTraceHeld(KeyJumpBit, 4);
   const double ys[4] = {277, 270, 270, 270};
-  const double speeds[3] = {-12, -11.35, 0};
+  const double speeds[3] = {-12, -12 + 0.65, 0};
   const int modes[4] = {MoveModeJumping, MoveModeJumping, MoveModeFalling, MoveModeFalling};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(frames[i].Y, ys[i]) << "frame " << i + 1;
     EXPECT_EQ(frames[i].MoveMode, modes[i]) << "frame " << i + 1;
     if (i < 3) {
-      EXPECT_NEAR(frames[i].SpeedY, speeds[i], 1e-9) << "frame " << i + 1;
+      EXPECT_EQ(frames[i].SpeedY, speeds[i]) << "frame " << i + 1;
     }
   }
-  EXPECT_NEAR(frames[3].SpeedY, 0.65, 1e-9);
+  EXPECT_EQ(frames[3].SpeedY, 0.65);
 }
 
 // ---- slides ----------------------------------------------------------------

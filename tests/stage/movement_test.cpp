@@ -49,7 +49,11 @@ TEST_F(MovementTest, FallingGainsPointSixFiveAFrameUpToEighteenAndLands) {
   Start(FlatStage());
   PlacePlayer(200, 0, MoveModeFalling);
   std::vector<TraceFrame> frames = RunTraceHeld(0, 34);
-  for (int i = 0; i < 27; i++) EXPECT_NEAR(frames[i].SpeedY, 0.65 * (i + 1), 1e-9) << "frame " << i;
+  double falling = 0;
+  for (int i = 0; i < 27; i++) {
+    falling += 0.65;  // one addition a frame, in order
+    EXPECT_EQ(frames[i].SpeedY, falling) << "frame " << i;
+  }
   EXPECT_EQ(frames[27].SpeedY, 18);
   EXPECT_EQ(frames[28].SpeedY, 18);
   // Each frame moves by the truncated speed (position truncated too).
@@ -73,7 +77,7 @@ TEST_F(MovementTest, WalkingOffALedgeStartsAFall) {
   EXPECT_EQ(f.MoveMode, MoveModeFalling);
   EXPECT_EQ(f.SpeedY, 0);
   EXPECT_EQ(f.Y, StandingY + 1);
-  EXPECT_NEAR(RunTraceFrame(KeyRightBit).SpeedY, 0.65, 1e-9);
+  EXPECT_EQ(RunTraceFrame(KeyRightBit).SpeedY, 0.65);
 }
 
 TEST_F(MovementTest, WalkingIntoAWallStopsFlushAndZeroesTheSpeed) {
@@ -191,7 +195,7 @@ TEST_F(MovementTest, EnteringWaterCapsTheFallAtTenSplashesAndFallsAtPointTwoThre
   EXPECT_EQ(f.SpeedY, 10);
   EXPECT_EQ(CountEffects(35), splashBefore + 50);
   TraceFrame next = RunTraceFrame(0);
-  EXPECT_NEAR(next.SpeedY, 10.23, 1e-9);
+  EXPECT_EQ(next.SpeedY, 10 + 0.23);
 }
 
 TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincible) {

@@ -56,9 +56,12 @@ TEST_F(StageClearTest, AClearBelowStageTenWalksJumpsWarpsOutAndLeavesForTheWeapo
     if (frames[i].ClearCounter == 2) jump = i;
   }
   ASSERT_GT(jump, 0);
+  // The centre starts at 100 + 48 = 148 with the view at 0; the walk moves
+  // 0, 1, 0, 0, then 3 px a frame: 149 + 3m first passes 316 at m = 56, 317,
+  // where the view has not begun to scroll.
   double centre = frames[jump].X + frames[jump].CameraX + 48;
-  EXPECT_GT(centre, 316);
-  EXPECT_LT(centre, 324);
+  EXPECT_EQ(frames[jump].CameraX, 0);
+  EXPECT_EQ(centre, 317);
   for (int i = 1; i < jump; i++) {
     EXPECT_EQ(frames[i].ClearCounter, 1) << i;
     EXPECT_GE(frames[i].X, frames[i - 1].X) << i;  // walking right, whatever the keys say

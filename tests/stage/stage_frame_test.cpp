@@ -526,7 +526,7 @@ TEST_F(StageFrameTest, TheRefillPauseHoldsThePlayerAndTheButtons) {
   }
   EXPECT_EQ(StageFrameCounter, counter + 5);
   RefillPause = 0;
-  EXPECT_NEAR(RunTraceFrame(0).SpeedY, 0.65, 1e-9);
+  EXPECT_EQ(RunTraceFrame(0).SpeedY, 0.65);
 }
 
 TEST_F(StageFrameTest, SlotsFlaggedForRemovalAreFreedAtTheFramesEnd) {

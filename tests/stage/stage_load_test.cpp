@@ -339,6 +339,8 @@ TEST_F(StageLoadTest, CorruptFilesNeverCrashTheLoader) {
     for (int k = 0; k < 6 && !bytes.empty(); k++) bytes[random() % bytes.size()] = (uint8_t)random();
     ASSERT_EQ(0, WriteRawStageFile(StageFilePath(4), bytes));
     int result = LoadStage();
+    // Random bytes may still make a file the loader accepts: either answer
+    // is right here, and a load must then leave a usable map.
     EXPECT_TRUE(result == 0 || result == -1);
     if (result == 0) {
       EXPECT_GT(StageMap.Width, 0);
