@@ -42,13 +42,17 @@ template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
   return done();
 }
 
-// The same with the player's life held at full, so a long run never ends
-// in the player's defeat.
+// The same, and the player lives through it: the run fails the test on the
+// frame the player's life runs out (the fights these runs serve are played
+// by their keys, and nothing tops the life up).
 template <class F> bool RunUntilAlive(F done, int limit, unsigned keys = 0) {
   for (int i = 0; i < limit; i++) {
     if (done()) return true;
-    PlayerRecord.Life = 28;
     RunTraceFrame(keys);
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << i;
+      return false;
+    }
   }
   return done();
 }
