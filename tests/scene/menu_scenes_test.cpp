@@ -48,7 +48,6 @@ class MenuScenesTest : public ::testing::Test {
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
     ResetWeaponTable();
-    CharacterMode = 0;
   }
   void TearDown() override {
     ReleaseAllKeys();
@@ -91,13 +90,13 @@ TEST_F(MenuScenesTest, WeaponCursorSearchRules) {
                           : c.Mode == 1 ? MoveWeaponCursorDown(c.From) : MoveWeaponCursorSideways(c.From);
     EXPECT_EQ(got, c.To) << "mode " << c.Mode << " from " << c.From << " owned " << c.Owned.size();
   }
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   OwnOnly({0, 5});
   EXPECT_EQ(MoveWeaponCursorUp(5), 12);
   EXPECT_EQ(MoveWeaponCursorUp(12), 0);
   EXPECT_EQ(MoveWeaponCursorDown(12), 0);
   EXPECT_EQ(MoveWeaponCursorSideways(0), 0);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(MenuScenesTest, WeaponMenuHeldDirectionRepeatsAtThePressThenAfterTwentyThenEverySecondFrame) {
@@ -117,14 +116,14 @@ TEST_F(MenuScenesTest, WeaponMenuHeldDirectionRepeatsAtThePressThenAfterTwentyTh
   EXPECT_EQ(positions, expected);
   EXPECT_EQ(CurrentScene, SceneWeaponMenu);
   // The cursor sound plays even when the cursor cannot move.
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   RunHeld({}, 3);
   PlayerRecord.WeaponIndex = 0;
   StopSound(SoundCursor);
   RunHeld({KEY_LEFT});
   EXPECT_EQ(PlayerRecord.WeaponIndex, 0);
   EXPECT_EQ(IsSoundPlayingNow(SoundCursor), 1);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(MenuScenesTest, TankRefillsOneLifeAFrameAndTakesOneTankAtTheTop) {
