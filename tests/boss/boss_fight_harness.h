@@ -71,7 +71,7 @@ inline int CountType(int type) {
 // the stage stopped.
 inline void EndBossRoom() {
   StoryMode = 0;
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   UnloadStageResources();
   for (int &loaded : BossAssetLoaded) loaded = 0;
   SetTraceFixtureWriter(nullptr);

@@ -79,10 +79,11 @@ class IceBossTest : public ::testing::Test {
   void Start(int story, int mode = 0, void (*fixtures)() = WriteIceTalks) {
     SetTraceFixtureWriter(fixtures);
     StoryMode = (uint8_t)story;
-    CharacterMode = mode;
+    SetTraceCharacterMode(mode);  // switched before the new game, as the title switches it
     ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
+    SetTraceCharacterMode(0);
     StoryMode = (uint8_t)story;
-    CharacterMode = mode;
+    ASSERT_EQ(CharacterMode, mode);
     ASSERT_TRUE(boss_harness::RunUntil([] { return FindType(11300) >= 0 && EnemyTable[FindType(11300)].State != 0; },
                                        50));
     boss = FindType(11300);

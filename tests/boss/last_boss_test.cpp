@@ -148,14 +148,14 @@ TEST_F(LastBossTest, WithoutTheTalkItLeadsTheScrollAndHandsOverAtFrame60Of401) {
 }
 
 TEST_F(LastBossTest, TheSecondCharacterIsHandedTheFightOnTheFirstFrameOf401) {
+  SetTraceCharacterMode(1);  // switched before the new game, as the title switches it
   Start(0);
+  SetTraceCharacterMode(0);
   const EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(Run([&] { return e.State == 401; }, 3000));
   ASSERT_EQ(e.StateTimer, 0);
   ASSERT_EQ(GamePhase, 20);
-  CharacterMode = 1;
   RunTraceFrame(0);
-  CharacterMode = 0;
   EXPECT_EQ(GamePhase, 30);
   EXPECT_EQ(e.StateTimer, 1);
   EXPECT_EQ(e.HistoryY[2], 1);
@@ -512,7 +512,7 @@ TEST_F(LastBossFrameTest, ThePinchFlagComesAtOneToFourteenHitPointsInAnyStateBut
 TEST_F(LastBossFrameTest, TheSecondCharacterClearsTheStageAt360AndTheWhiteoutStillStartsAt390) {
   EnemySlot &e = EnemyTable[boss];
   e.HitPoints = 0;
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   SetState(15, 80);
   UpdateLastBoss(boss, 12500, 3, -2);
   EXPECT_EQ(PlayerRecord.LastAttackKind, 30);
@@ -530,7 +530,7 @@ TEST_F(LastBossFrameTest, TheSecondCharacterClearsTheStageAt360AndTheWhiteoutSti
   EXPECT_EQ(WhiteFlashC, 0.0f);
   UpdateLastBoss(boss, 12500, 0, 0);
   EXPECT_NEAR(WhiteFlashC, 0.02f, 1e-7);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(LastBossFrameTest, TheWingsFollowTheBossFromBlackAndTheCircletDrawsItsSixteenFirst) {

@@ -56,7 +56,7 @@ class SwordBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     Darkness = 0;
     for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
@@ -91,8 +91,7 @@ TEST_F(SwordBossTest, FlashesFadesInOutOfTheDarkAndHandsOver) {
 }
 
 TEST_F(SwordBossTest, TheSecondCharacterNeverMeetsIt) {
-  Start(false, 40);
-  CharacterMode = 1;
+  StartSecondCharacterBossRoom(10600, 6, false, nullptr, 40);
   for (int i = 0; i < 300; i++) {
     RunTraceFrame(KeyRightBit);
     ASSERT_EQ(FindType(10600), -1) << i;
