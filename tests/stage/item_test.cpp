@@ -39,7 +39,7 @@ class ItemTest : public ::testing::Test {
   }
   void TearDown() override {
     RefillPause = 0;
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     CameraLock = 0;
     AutoScrollSpeedX = 0;
     StopTraceStage();
@@ -158,12 +158,12 @@ TEST_F(ItemTest, ADroppedItemIsCentredOnItsDropPointAndLeapsUp) {
   EXPECT_DOUBLE_EQ(a.PreciseY, 101);
   EXPECT_DOUBLE_EQ(b.SpeedY, -10);
   // Energy capsules do not exist for the second character.
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   ItemSlot &c = FillItem(2, 130, 200, 100, 0);
   UpdateItem(2, 130);
   EXPECT_EQ(c.FreeFlag, 1);
   EXPECT_EQ(c.Lifetime, 0);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(ItemTest, ADroppedItemMovesFromItsDropPointAndProbesTheMapThere) {
