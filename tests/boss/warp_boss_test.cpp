@@ -44,7 +44,6 @@ class WarpBossTest : public ::testing::Test {
   void TearDown() override {
     StoryMode = 0;
     BossRushRoom = 0;
-    WeaponTable[1].Owned = 0;
     // A game shut down mid-stage never ended its scene: forget the sets.
     for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
@@ -249,10 +248,11 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   stage.ObjectCells = {{9, 10, 10210}};
   SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
   StoryMode = 1;
+  SetTraceProgress(1 << 0);  // weapon 1 owned, as a password restores it
   ASSERT_GT(StartTraceStage(stage, 2), 0);
+  SetTraceProgress(-1);
   SetTraceFixtureWriter(nullptr);
   StoryMode = 1;
-  WeaponTable[1].Owned = 1;
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 4000));
   int s = FindType(10210);
   const EnemySlot &e = EnemyTable[s];

@@ -17,7 +17,7 @@ class WeaponPlatformTest : public EnemyTest {
   void SetUp() override {
     StartFlat();
     ClearPlayerShots();
-    for (int w = 0; w < 12; w++) WeaponTable[w].Energy = 28;
+    for (int w = 0; w < 12; w++) ASSERT_EQ(WeaponTable[w].Energy, 28) << w;  // filled by the stage start
   }
   void UseWeapon(int w) {
     P.WeaponIndex = w;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "frame/character_mode.h"
 #include "frame/input.h"
@@ -27,9 +28,14 @@
 
 namespace {
 
-void OwnOnly(std::initializer_list<int> weapons) {
-  for (WeaponRecord &w : WeaponTable) w.Owned = 0;
-  for (int k : weapons) WeaponTable[k].Owned = 1;
+// Weapon 0 and these owned, through the progress flags as a password
+// restores them (weapon 0 is always owned).
+void OwnOnly(const std::vector<int> &weapons) {
+  int progress = 0;
+  for (int k : weapons)
+    if (k > 0) progress |= 1 << (k - 1);
+  UnpackProgressFlags(progress);
+  ASSERT_EQ(WeaponTable[0].Owned, 1);
 }
 
 class MenuScenesTest : public ::testing::Test {
@@ -84,8 +90,7 @@ TEST_F(MenuScenesTest, WeaponCursorSearchRules) {
       {{0, 2, 6, 8}, 2, 12, 12}, {{0, 1, 2}, 0, 0, 12},    {{0, 1, 2}, 1, 2, 12},    {{0, 11}, 1, 12, 11},
   };
   for (const Case &c : cases) {
-    for (WeaponRecord &w : WeaponTable) w.Owned = 0;
-    for (int k : c.Owned) WeaponTable[k].Owned = 1;
+    OwnOnly(c.Owned);
     int got = c.Mode == 0 ? MoveWeaponCursorUp(c.From)
                           : c.Mode == 1 ? MoveWeaponCursorDown(c.From) : MoveWeaponCursorSideways(c.From);
     EXPECT_EQ(got, c.To) << "mode " << c.Mode << " from " << c.From << " owned " << c.Owned.size();

@@ -28,7 +28,6 @@ class PlayerSpriteTest : public ::testing::Test {
     DrawInterval = 1;
     GamePhase = 0;
     BossGaugeTicks = 0;
-    for (int i = 0; i < WeaponCount; i++) WeaponTable[i].Energy = 28;
     PlayerRecord.WeaponIndex = 0;
     StopTraceStage();
   }
