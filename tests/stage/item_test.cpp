@@ -343,7 +343,7 @@ TEST_F(ItemTest, ASmallLifeCapsuleGivesAtMostTwoUnitsOnePerFrameWhileTheGamePaus
 
 TEST_F(ItemTest, EnergyCapsulesRefillTheSelectedWeapon) {
   P.WeaponIndex = 2;
-  WeaponTable[2].Energy = 27.5;
+  WeaponTable[2].Energy = 27.5;  // left by earlier use, set by hand: this tests the step, not the drain
   CapsuleAtPlayer(0, 120);
   RunTraceHeld(0, 4);
   EXPECT_DOUBLE_EQ(WeaponTable[2].Energy, 28);  // capped
@@ -561,7 +561,7 @@ TEST_F(ItemTest, ACheckpointInTheViewMovesTheRespawnPoint) {
 }
 
 TEST_F(ItemTest, TheEventItemPlaysItsWarpOutAndGivesWeaponEleven) {
-  WeaponTable[11].Owned = 0;
+  ASSERT_EQ(WeaponTable[11].Owned, 0);  // a new game's
   ItemSlot &it = FillItem(0, 30, 200, 320, 110006);
   RunTraceFrame(0);  // set-up
   std::vector<TraceFrame> frames = RunTraceHeld(0, 200);
