@@ -155,7 +155,12 @@ inline int WaitForBossFight(int bossType) {
 
 // Fights the boss in slot `slot` with the fight keys until the scene changes
 // to `scene` (at most `limit` frames), keeping the player alive; returns the
-// states it went through.
+// states it went through. The life is topped up by hand here and in
+// FightToWeaponGet: the one fight script these tests share (fire three frames
+// in six, jump now and then) does not dodge, and six of the bosses it serves
+// outlast a player's life against it; those tests hold each boss to its own
+// states and its ending, and a fight won by keys with the player's own life
+// is the end-to-end boss route's.
 inline std::vector<int> FightToScene(int slot, int scene, int limit) {
   std::vector<int> states{EnemyTable[slot].State};
   for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
