@@ -77,12 +77,16 @@ class LastBossTest : public ::testing::Test {
     ASSERT_TRUE(Run([] { return FindType(12500) >= 0 && EnemyTable[FindType(12500)].State != 0; }, 200, KeyRightBit));
     boss = FindType(12500);
   }
-  // Frames with the player kept alive, the boss's states recorded.
+  // Frames the player lives through (the run fails the frame the life runs
+  // out; nothing tops it up), the boss's states recorded.
   template <class F> bool Run(F done, int limit, unsigned keys = 0) {
     for (int i = 0; i < limit; i++) {
       if (done()) return true;
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
       RunTraceFrame(keys);
+      if (PlayerRecord.Life <= 0) {
+        ADD_FAILURE() << "the player's life ran out on frame " << i;
+        return false;
+      }
       if (boss >= 0 && EnemyTable[boss].State != states.back()) states.push_back(EnemyTable[boss].State);
     }
     return done();
