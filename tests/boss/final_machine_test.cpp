@@ -81,7 +81,7 @@ class FinalMachineTest : public ::testing::Test {
   template <class F> bool RunUntil(F done, int limit, unsigned keys) {
     for (int i = 0; i < limit; i++) {
       if (done()) return true;
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
       RunTraceFrame(keys);
     }
     return done();

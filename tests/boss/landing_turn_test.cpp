@@ -42,7 +42,7 @@ int LiveEffects(int kind) {
 bool RunToLanding(const EnemySlot &e, int state, int limit, unsigned (*keys)(int) = nullptr) {
   for (int frame = 0; frame < limit; frame++) {
     int before = LiveEffects(7);
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
     RunTraceFrame(keys != nullptr ? keys(frame) : 0u);
     if (e.State == state && LiveEffects(7) > before) return true;
   }
@@ -120,7 +120,7 @@ TEST_F(LandingTurnTest, TheSwordBossesVisitorRaisesFlag50OnLPlus7) {
   const EnemySlot &boss = EnemyTable[s];
   int frame = 0;
   for (; frame < 20000 && FindType(10650) < 0; frame++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
     RunTraceFrame(boss.State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
   }
   ASSERT_GE(FindType(10650), 0);
