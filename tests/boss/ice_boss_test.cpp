@@ -160,7 +160,6 @@ TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind
   std::vector<HeardPlay> heard = RecordPlays(sound, 400, [&](int frame) {
     std::vector<int> before;
     for (int c : candles) before.push_back(EnemyTable[c].State);
-    PlayerRecord.Life = 28;
     RunTraceFrame(KeyRightBit);
     std::vector<HeardPlay> now;
     for (size_t k = 0; k < candles.size(); k++) {
@@ -628,7 +627,6 @@ TEST_F(IceBossTest, EightyFramesAfterThePlayersDeathItTauntsOnce) {
   EXPECT_EQ(e.VoiceMute, 1);
   UpdateIceBoss(boss, 11300, 0, 0);
   EXPECT_EQ(RandomDrawCount - before, 1u);
-  PlayerRecord.Life = 28;
 }
 
 // In its intro pose (pose 2, frames 2 to 4) the first form is drawn 13

@@ -156,7 +156,6 @@ TEST_F(LandingTurnTest, TheTimeStopBossTurnsFourteenFramesAndThrowsOnTheFifteent
   ASSERT_TRUE(RunUntilAlive([&] { return GamePhase == 50; }, 2000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 5 && e.Pose == 4; }, 3000));  // after S1
   for (int k = 2; k <= 13; k++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);  // S k
     ASSERT_EQ(e.State, 5) << k;
     EXPECT_EQ(e.Pose, 4) << k;

@@ -353,7 +353,6 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
   Hit(4);
   bool farewell = false, held = false;
   for (int frame = 0; frame < 4000 && CurrentScene == SceneStagePlay; frame++) {
-    PlayerRecord.Life = 28;
     int before = e.StateTimer;
     RunTraceFrame(e.State == 15 && frame % 8 == 0 ? KeyJumpBit : 0u);
     if (GetPendingTalk() == 1170) farewell = true;
@@ -672,7 +671,6 @@ TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsA
   EXPECT_EQ(FinalDeathFramesC, 40);
   EXPECT_EQ(e.VoiceMute, 1);
   EXPECT_EQ(e.HistoryIndex, 1);  // one node per death
-  PlayerRecord.Life = 28;
 }
 
 }  // namespace

@@ -361,7 +361,6 @@ TEST_F(PartsBossTest, StoryModeAsksForTheTalkOnceAndWaitsForIt) {
       EXPECT_EQ(FindType(11590), -1);
     }
     RunTraceFrame(frame % 8 == 0 ? (unsigned)(KeyJumpBit | KeyShotBit) : 0u);
-    PlayerRecord.Life = 28;
   }
   ASSERT_EQ(GamePhase, 50);
   EXPECT_TRUE(talked);
@@ -386,7 +385,6 @@ TEST_F(PartsBossTest, ThePartsStartAs64PixelBlocksAndColumnZeroCoversTheWallsEdg
   EXPECT_EQ(ScreenX(p.X), -32);
   EXPECT_EQ(ScreenY(p.HistoryY[0]), 208);
   for (int i = 0; i < 100; i++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
   }
   ASSERT_TRUE(p.State == 1 || p.State == 30);
@@ -417,7 +415,6 @@ TEST_F(PartsBossTest, TheRebuildLeavesEvery15FramesAndTheEyeFiresOnItsTenthFrame
   int frame = 0;
   for (; frame < 1200 && e.State != 11; frame++) {
     RunTraceFrame(0);
-    PlayerRecord.Life = 28;
     for (int s : parts) {
       const EnemySlot &p = EnemyTable[s];
       if (p.State == 31 && !leftAt.count(s)) {

@@ -186,7 +186,6 @@ TEST_F(SwordBossTest, ThePinchJumpThrowsItsBladeLinesAtTheirPlacesAndTimes) {
     int sx = e.X + cameraX, sy = e.Y + Camera.Y, y = e.Y, width = e.Width;
     int top = -Camera.Y, bottom = 479 - Camera.Y;
     bool landing = e.Airborne == 0 && e.Flying == 0 && t > 2;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (t == 1 && e.StateTimer == 2) hangFrom = frame;  // hanging: the timer runs from 2
     for (int i : LiveBladeLines()) {
@@ -256,7 +255,6 @@ TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
   bool stepped = false;
   for (int frame = 0; frame < 3000 && !stepped; frame++) {
     int count = BackstepCount;
-    PlayerRecord.Life = 28;
     e.HitPoints = 28;
     RunTraceFrame(0);
     if (e.State == 1 && count == 0 && BackstepCount != 0) {
@@ -297,7 +295,6 @@ TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
   // Over a fight no stand of slashes makes more than three.
   int most = 0;
   for (int frame = 0; frame < 1200; frame++) {
-    PlayerRecord.Life = 28;
     e.HitPoints = 28;
     RunTraceFrame(0);
     if (e.State == 2) most = std::max(most, e.SubCounter);
@@ -344,7 +341,6 @@ TEST_F(SwordBossTest, BeatenWhileHangingItStaysInTheAirAndWarpsAwayFromThere) {
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 0);
   int held = 0;
   for (int frame = 0; frame < 3000 && e.State != 416; frame++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
     ASSERT_EQ(e.Y, y) << frame;
     ASSERT_EQ(e.PreciseY, precise) << frame;

@@ -190,7 +190,6 @@ TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) 
     ASSERT_EQ(t, frame - 1);
     if (t % 18 == 0) expected.push_back({frame, e.X + e.Width / 2 + (int)Camera.X - 320});
     if (t % 18 == 2) expected.push_back({frame, 0});
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 2) << frame;
   });

@@ -175,7 +175,6 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   // voice, death rings, the clear.
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
   EnemyTable[s].HitPoints = 1;
-  PlayerRecord.Life = 28;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
   std::vector<int> states{e.State};
@@ -211,7 +210,6 @@ TEST_F(WarpBossTest, RematchLaserFanSoundsItsThreeShotVolleysAtTheBossAndItsSixS
     timers.push_back(t);
     if (t == 10 || t == 120) expected.push_back({frame, atBoss});
     if (t == 60 || t == 170) expected.push_back({frame, 0});
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 20) << frame;
   });
@@ -258,7 +256,6 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   const EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
   EnemyTable[s].HitPoints = 1;
-  PlayerRecord.Life = 28;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
   std::vector<int> states{e.State};

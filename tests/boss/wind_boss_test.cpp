@@ -141,7 +141,6 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   int storms = CountShots(800);
   int frames = 0;
   while (e.State == 4 && frames < 200) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     frames++;
     if (frames == 1) { EXPECT_EQ(CountShots(800), storms + 1); }
@@ -159,7 +158,6 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   bool jumped = false;
   for (int i = 0; i < 400 && e.State == 2; i++) {
     int before = CountShots(801);
-    PlayerRecord.Life = 28;
     e.HitPoints = 14;
     RunTraceFrame(0);
     if (CountShots(801) > before) shotTimers.push_back(e.StateTimer);
