@@ -72,10 +72,10 @@ int Loaded(int key) { return BossAssetLoaded[KeyIndex(key)]; }
 void FreeAll() {
   int mode = CharacterMode;
   for (int m : {0, 1}) {
-    CharacterMode = m;
+    SwitchCharacterMode(m, CharacterMode);
     LoadBossAssets(-1, 0);
   }
-  CharacterMode = mode;
+  SwitchCharacterMode(mode, CharacterMode);
 }
 
 class BossAssetsTest : public ::testing::Test {
@@ -88,7 +88,7 @@ class BossAssetsTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeAll();
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     StopTraceStage();
   }
 };
@@ -121,7 +121,7 @@ TEST_F(BossAssetsTest, SelectionByTypeAndMode) {
       {0, 4242, {}},
   };
   for (const Case &c : cases) {
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);
     FreeAll();
     LoadBossAssets(c.Type, 1);
     for (int i = 0; i < BossAssetKeyCount; i++)
@@ -132,7 +132,7 @@ TEST_F(BossAssetsTest, SelectionByTypeAndMode) {
 
 TEST_F(BossAssetsTest, MinusTwoFreesTheStageBossSetsOnly) {
   for (int mode : {0, 1}) {
-    CharacterMode = mode;
+    SwitchCharacterMode(mode, CharacterMode);
     LoadBossAssets(-1, 1);
     LoadBossAssets(-2, 0);
     for (int key : {10200, 10210, 10300, 10400, 10500, 10600, 10700, 10800, 10900, 12600})
@@ -171,7 +171,7 @@ TEST_F(BossAssetsTest, Set002VoicesComeFromTheExtraFolderFirst) {
   EXPECT_EQ(BossVoices002[0], -1);
   EXPECT_EQ(PictureRegistered("enemy/e10200.bmp"), 0);
   // The second character's files.
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   LoadBossAssets(10200, 1);
   EXPECT_EQ(VoicePathOf(&BossVoices002[1]), "data/voice/002_02_g.wav");
   LoadBossAssets(10210, 1);

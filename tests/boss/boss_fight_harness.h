@@ -42,13 +42,17 @@ template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
   return done();
 }
 
-// The same with the player's life held at full, so a long run never ends
-// in the player's defeat.
+// The same, and the player lives through it: the run fails the test on the
+// frame the player's life runs out (the fights these runs serve are played
+// by their keys, and nothing tops the life up).
 template <class F> bool RunUntilAlive(F done, int limit, unsigned keys = 0) {
   for (int i = 0; i < limit; i++) {
     if (done()) return true;
-    PlayerRecord.Life = 28;
     RunTraceFrame(keys);
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << i;
+      return false;
+    }
   }
   return done();
 }
@@ -67,7 +71,7 @@ inline int CountType(int type) {
 // the stage stopped.
 inline void EndBossRoom() {
   StoryMode = 0;
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   UnloadStageResources();
   for (int &loaded : BossAssetLoaded) loaded = 0;
   SetTraceFixtureWriter(nullptr);
@@ -151,7 +155,12 @@ inline int WaitForBossFight(int bossType) {
 
 // Fights the boss in slot `slot` with the fight keys until the scene changes
 // to `scene` (at most `limit` frames), keeping the player alive; returns the
-// states it went through.
+// states it went through. The life is topped up by hand here and in
+// FightToWeaponGet: the one fight script these tests share (fire three frames
+// in six, jump now and then) does not dodge, and six of the bosses it serves
+// outlast a player's life against it; those tests hold each boss to its own
+// states and its ending, and a fight won by keys with the player's own life
+// is the end-to-end boss route's.
 inline std::vector<int> FightToScene(int slot, int scene, int limit) {
   std::vector<int> states{EnemyTable[slot].State};
   for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {

@@ -178,6 +178,8 @@ TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPla
     int heard = 0;
     std::vector<int> states;
     for (int frame = 0; frame < 600; frame++) {
+      // Kept full by hand: the player stands in the fight for its 600 frames,
+      // longer than a life lasts, and the test listens to the voices.
       PlayerRecord.Life = 28;
       RunTraceFrame(0);
       heard += Playing(BossVoices004, 13, 25);

@@ -146,7 +146,7 @@ TEST_F(CurtainBossTest, GroundVolleysFireOnceOutsideThePinchAndThriceInIt) {
   };
   bool sawVolley = false;
   for (int i = 0; i < 6000 && !sawVolley; i++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
     if (e.State == 4 && e.StateTimer == 0) {
       std::vector<int> fired;
       for (int t = 0; t <= 50; t++) {

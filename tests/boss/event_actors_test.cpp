@@ -40,7 +40,7 @@ class EventActorTest : public ::testing::Test {
     for (int &f : TalkFlags) f = 0;
   }
   void TearDown() override {
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     AutoScrollSpeedX = 0;
     TalkPendingFlag = 0;
     PendingTalkId = -1;
@@ -462,7 +462,7 @@ TEST_F(EventActorTest, ThePickupWaitsForAPlayerOnTheGroundAndIsNoPickupForTheSec
   EXPECT_EQ(P.PlayerHold, 0);
   EXPECT_EQ(P.Invincible, 0);
 
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   int t = SpawnEnemy(-1, 980, 200, 300, 0, 5);
   EXPECT_EQ(Update(t), -1);
   EXPECT_EQ(EnemyTable[t].FreeFlag, 2);

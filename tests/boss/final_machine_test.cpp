@@ -81,7 +81,7 @@ class FinalMachineTest : public ::testing::Test {
   template <class F> bool RunUntil(F done, int limit, unsigned keys) {
     for (int i = 0; i < limit; i++) {
       if (done()) return true;
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+      if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
       RunTraceFrame(keys);
     }
     return done();
@@ -315,7 +315,6 @@ TEST_F(FinalMachineBlockTest, BothStagesCountThePlayersDeathAndTauntAtEighty) {
   EXPECT_EQ(FinalDeathFramesB, 80);
   EXPECT_EQ(EnemyTable[s].State, 8);
   EXPECT_EQ(EnemyTable[s].VoiceMute, 1);
-  PlayerRecord.Life = 28;
 }
 
 // ---- the beam emitter ---------------------------------------------------------------------
@@ -431,7 +430,6 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   std::vector<int> flips, flames;
   int facing = e.Facing, shots = CountShots(2110);
   for (int i = 0; i < 320; i++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (e.Facing != facing) flips.push_back(e.StateTimer);
     if (CountShots(2110) > shots) flames.push_back(e.StateTimer);
@@ -465,7 +463,6 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   flames.clear();
   shots = CountShots(2111);
   for (int i = 0; i < 310; i++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (s.Facing != facing) turns.push_back(s.SubCounter);
     if (CountShots(2111) > shots) flames.push_back(s.StateTimer);
@@ -498,7 +495,6 @@ TEST_F(FinalMachineTest, TheSecondStageFiresItsFirstVolleyInItsFirstFightFrameAn
   int shots = CountShots(2111);
   std::vector<HeardPlay> heard = RecordPlays(&SoundS003, 400, [&](int frame) {
     int t = s.StateTimer;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(s.State, 1) << frame;
     ASSERT_TRUE(s.StateTimer == t || s.StateTimer == t + 1) << frame;
@@ -591,7 +587,6 @@ TEST_F(FinalMachineTest, TheArmRidesDownOnTheFramesWhoseTimerReadsOdd) {
   std::vector<int> moves;
   for (int frame = 1; frame <= 40; frame++) {
     int t = arm.StateTimer, y = arm.Y;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(arm.State, 1);
     ASSERT_EQ(arm.SubCounter, 0) << frame;
@@ -743,7 +738,6 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   EnemyTable[m].HitPoints = 3;
   int frame = 0;
   for (; frame < 4000 && FindType(12120) < 0; frame++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(boss_harness::FightKeys(frame));
   }
   int s = FindType(12120);
@@ -776,7 +770,6 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   std::vector<int> states{e.State};
   bool figureSeen = false;
   for (frame = 0; frame < 6000 && GamePhase != 260; frame++) {
-    PlayerRecord.Life = 28;
     watchTalks();
     RunTraceFrame(e.State >= 9 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : boss_harness::FightKeys(frame));
     if (e.State != states.back()) {

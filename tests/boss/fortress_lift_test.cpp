@@ -202,7 +202,6 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
   EXPECT_EQ(IntroTalkFlag, 0);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200, 0));
   EnemyTable[boss].HitPoints = 1;
-  PlayerRecord.Life = 28;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 80, e.Y + 76, 4, 0, 0);
   bool silhouette = false;

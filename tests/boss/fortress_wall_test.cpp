@@ -205,7 +205,6 @@ TEST_F(FortressWallTest, StoryModeTalksThenTheEyeIsShotAndTheFightEnds) {
   EXPECT_EQ(PlayerRecord.BossKeepControl, 1);
   // One shot on the eye with 1 hit point left.
   EnemyTable[wall].HitPoints = 1;
-  PlayerRecord.Life = 28;
   ClearPlayerShots();
   const ShotSlot &eye = EnemyShotTable[e.Parent];
   MakePlayerShot(0, 0, eye.X + 8, eye.Y + 24, 4, 0, 0);
@@ -307,7 +306,6 @@ TEST_F(FortressWallTest, ThePinchDoublesTheHatchingRate) {
       bool was[EnemyTableSize];
       for (int k = 0; k < EnemyTableSize; k++) was[k] = EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
       e.HitPoints = 28;
-      PlayerRecord.Life = 28;
       RunTraceFrame(0);
       for (int k = 0; k < EnemyTableSize; k++)
         hatched += !was[k] && EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
@@ -339,7 +337,6 @@ TEST_F(FortressWallTest, TheEyeFollowsThePlayerPulsesAndSoundsItsSpitEvenWithAFu
     float alpha = eye.Alpha;
     int playerCentre = (int)PlayerRecord.Y + PlayerRecord.BoxTop + (PlayerRecord.BoxBottom - PlayerRecord.BoxTop) / 2;
     EnemyTable[wall].HitPoints = 28;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 1);
     double speed = y + 32 > playerCentre ? (y + Camera.Y < 32 ? 0.0 : -0.5) : (y + Camera.Y > 400 ? 0.0 : 0.5);

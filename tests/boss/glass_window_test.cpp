@@ -180,7 +180,6 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
     EXPECT_EQ(c.HitPoints, hp - 4);
     EXPECT_EQ(e.State, k == 6 ? 13 : 9);
     // The pinch is taken at the start of the controller's next frame, at 12.
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     frames++;
     EXPECT_EQ(c.PinchReached, c.HitPoints <= 12 ? 1 : 0) << c.HitPoints;
@@ -199,7 +198,6 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
   EXPECT_EQ(c.StateTimer, 0);
   int ending = 0;
   while (c.LingerCounter != 9 && ending < 600) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ending++;
   }

@@ -79,10 +79,11 @@ class IceBossTest : public ::testing::Test {
   void Start(int story, int mode = 0, void (*fixtures)() = WriteIceTalks) {
     SetTraceFixtureWriter(fixtures);
     StoryMode = (uint8_t)story;
-    CharacterMode = mode;
+    SetTraceCharacterMode(mode);  // switched before the new game, as the title switches it
     ASSERT_GT(StartTraceStage(IceHall(), 3), 0);
+    SetTraceCharacterMode(0);
     StoryMode = (uint8_t)story;
-    CharacterMode = mode;
+    ASSERT_EQ(CharacterMode, mode);
     ASSERT_TRUE(boss_harness::RunUntil([] { return FindType(11300) >= 0 && EnemyTable[FindType(11300)].State != 0; },
                                        50));
     boss = FindType(11300);
@@ -159,7 +160,6 @@ TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind
   std::vector<HeardPlay> heard = RecordPlays(sound, 400, [&](int frame) {
     std::vector<int> before;
     for (int c : candles) before.push_back(EnemyTable[c].State);
-    PlayerRecord.Life = 28;
     RunTraceFrame(KeyRightBit);
     std::vector<HeardPlay> now;
     for (size_t k = 0; k < candles.size(); k++) {
@@ -674,7 +674,6 @@ TEST_F(IceBossTest, EightyFramesAfterThePlayersDeathItTauntsOnce) {
   EXPECT_EQ(e.VoiceMute, 1);
   UpdateIceBoss(boss, 11300, 0, 0);
   EXPECT_EQ(RandomDrawCount - before, 1u);
-  PlayerRecord.Life = 28;
 }
 
 // In its intro pose (pose 2, frames 2 to 4) the first form is drawn 13

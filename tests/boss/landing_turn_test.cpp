@@ -42,7 +42,7 @@ int LiveEffects(int kind) {
 bool RunToLanding(const EnemySlot &e, int state, int limit, unsigned (*keys)(int) = nullptr) {
   for (int frame = 0; frame < limit; frame++) {
     int before = LiveEffects(7);
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
     RunTraceFrame(keys != nullptr ? keys(frame) : 0u);
     if (e.State == state && LiveEffects(7) > before) return true;
   }
@@ -120,7 +120,7 @@ TEST_F(LandingTurnTest, TheSwordBossesVisitorRaisesFlag50OnLPlus7) {
   const EnemySlot &boss = EnemyTable[s];
   int frame = 0;
   for (; frame < 20000 && FindType(10650) < 0; frame++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
     RunTraceFrame(boss.State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
   }
   ASSERT_GE(FindType(10650), 0);
@@ -156,7 +156,6 @@ TEST_F(LandingTurnTest, TheTimeStopBossTurnsFourteenFramesAndThrowsOnTheFifteent
   ASSERT_TRUE(RunUntilAlive([&] { return GamePhase == 50; }, 2000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 5 && e.Pose == 4; }, 3000));  // after S1
   for (int k = 2; k <= 13; k++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);  // S k
     ASSERT_EQ(e.State, 5) << k;
     EXPECT_EQ(e.Pose, 4) << k;

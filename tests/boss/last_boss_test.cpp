@@ -77,12 +77,16 @@ class LastBossTest : public ::testing::Test {
     ASSERT_TRUE(Run([] { return FindType(12500) >= 0 && EnemyTable[FindType(12500)].State != 0; }, 200, KeyRightBit));
     boss = FindType(12500);
   }
-  // Frames with the player kept alive, the boss's states recorded.
+  // Frames the player lives through (the run fails the frame the life runs
+  // out; nothing tops it up), the boss's states recorded.
   template <class F> bool Run(F done, int limit, unsigned keys = 0) {
     for (int i = 0; i < limit; i++) {
       if (done()) return true;
-      if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
       RunTraceFrame(keys);
+      if (PlayerRecord.Life <= 0) {
+        ADD_FAILURE() << "the player's life ran out on frame " << i;
+        return false;
+      }
       if (boss >= 0 && EnemyTable[boss].State != states.back()) states.push_back(EnemyTable[boss].State);
     }
     return done();
@@ -148,14 +152,14 @@ TEST_F(LastBossTest, WithoutTheTalkItLeadsTheScrollAndHandsOverAtFrame60Of401) {
 }
 
 TEST_F(LastBossTest, TheSecondCharacterIsHandedTheFightOnTheFirstFrameOf401) {
+  SetTraceCharacterMode(1);  // switched before the new game, as the title switches it
   Start(0);
+  SetTraceCharacterMode(0);
   const EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(Run([&] { return e.State == 401; }, 3000));
   ASSERT_EQ(e.StateTimer, 0);
   ASSERT_EQ(GamePhase, 20);
-  CharacterMode = 1;
   RunTraceFrame(0);
-  CharacterMode = 0;
   EXPECT_EQ(GamePhase, 30);
   EXPECT_EQ(e.StateTimer, 1);
   EXPECT_EQ(e.HistoryY[2], 1);
@@ -360,7 +364,6 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
   Hit(4);
   bool farewell = false, held = false;
   for (int frame = 0; frame < 4000 && CurrentScene == SceneStagePlay; frame++) {
-    PlayerRecord.Life = 28;
     int before = e.StateTimer;
     RunTraceFrame(e.State == 15 && frame % 8 == 0 ? KeyJumpBit : 0u);
     if (GetPendingTalk() == 1170) farewell = true;
@@ -523,7 +526,7 @@ TEST_F(LastBossFrameTest, ThePinchFlagComesAtOneToFourteenHitPointsInAnyStateBut
 TEST_F(LastBossFrameTest, TheSecondCharacterClearsTheStageAt360AndTheWhiteoutStillStartsAt390) {
   EnemySlot &e = EnemyTable[boss];
   e.HitPoints = 0;
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   SetState(15, 80);
   UpdateLastBoss(boss, 12500, 3, -2);
   EXPECT_EQ(PlayerRecord.LastAttackKind, 30);
@@ -541,7 +544,7 @@ TEST_F(LastBossFrameTest, TheSecondCharacterClearsTheStageAt360AndTheWhiteoutSti
   EXPECT_EQ(WhiteFlashC, 0.0f);
   UpdateLastBoss(boss, 12500, 0, 0);
   EXPECT_NEAR(WhiteFlashC, 0.02f, 1e-7);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(LastBossFrameTest, TheWingsFollowTheBossFromBlackAndTheCircletDrawsItsSixteenFirst) {
@@ -679,7 +682,6 @@ TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsA
   EXPECT_EQ(FinalDeathFramesC, 40);
   EXPECT_EQ(e.VoiceMute, 1);
   EXPECT_EQ(e.HistoryIndex, 1);  // one node per death
-  PlayerRecord.Life = 28;
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ class MirrorBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
-    if (CharacterMode == 1) SwitchCharacterMode(0, 1);
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     Darkness = 0;
     ScrollFogLevel = 0;
     BossRushRoom = 0;
@@ -130,14 +129,14 @@ TEST_F(MirrorBossTest, OnlyTheSecondCharacterMeetsIt) {
   EXPECT_EQ(GamePhase, 0);
   // Its first call in any other mode flags the slot and ends the family.
   for (int mode : {0, 2}) {
-    CharacterMode = mode;
+    SwitchCharacterMode(mode, CharacterMode);
     int s = SpawnEnemy(-1, 12600, 200, 200, 0, 5);
     ASSERT_GE(s, 0);
     EXPECT_EQ(UpdateFinalBosses(s, 12600, 0, 0), -1);
     EXPECT_EQ(EnemyTable[s].FreeFlag, 2);
     FreeEnemy(s);
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(MirrorBossTest, WalksInThroughTheDoorWithItsCompanionAndStartsTheFight) {

@@ -373,7 +373,6 @@ TEST_F(PartsBossTest, StoryModeAsksForTheTalkOnceAndWaitsForIt) {
       EXPECT_EQ(FindType(11590), -1);
     }
     RunTraceFrame(frame % 8 == 0 ? (unsigned)(KeyJumpBit | KeyShotBit) : 0u);
-    PlayerRecord.Life = 28;
   }
   ASSERT_EQ(GamePhase, 50);
   EXPECT_TRUE(talked);
@@ -398,7 +397,6 @@ TEST_F(PartsBossTest, ThePartsStartAs64PixelBlocksAndColumnZeroCoversTheWallsEdg
   EXPECT_EQ(ScreenX(p.X), -32);
   EXPECT_EQ(ScreenY(p.HistoryY[0]), 208);
   for (int i = 0; i < 100; i++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
   }
   // The rebuild's order came on the fight's second frame (inside
@@ -438,7 +436,6 @@ TEST_F(PartsBossTest, TheRebuildLeavesEvery15FramesAndTheEyeFiresOnItsTenthFrame
   int frame = 0;
   for (; frame < 1200 && e.State != 11; frame++) {
     RunTraceFrame(0);
-    PlayerRecord.Life = 28;
     for (int s : parts) {
       const EnemySlot &p = EnemyTable[s];
       if (p.State == 31 && !leftAt.count(s)) {
@@ -795,6 +792,20 @@ int CountPieceCells(const std::vector<int> &parts) {
   return n;
 }
 
+// Runs until done with the player's life held at full. Four assemblies of
+// the figure, two in each gravity, are longer than a player standing still
+// at the start (so that every frame compared is the boss's alone) lives
+// through, and a test of the pictures has no script of dodges to keep it
+// alive: so this test, and no fight, tops the life up by hand.
+template <class F> bool RunHoldingLife(F done, int limit) {
+  for (int i = 0; i < limit; i++) {
+    if (done()) return true;
+    PlayerRecord.Life = 28;
+    RunTraceFrame(0);
+  }
+  return done();
+}
+
 TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
   Start(0);
   ASSERT_NO_FATAL_FAILURE(RunToFight());
@@ -804,8 +815,8 @@ TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
   std::vector<std::pair<int, int>> seen;  // (facing, orientation)
   for (int cycle = 0; cycle < 4; cycle++) {
     // Assembled: every part landed, the eye not yet open.
-    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42; },
-                         1500, 0))
+    ASSERT_TRUE(RunHoldingLife([&] { return e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42; },
+                               1500))
         << cycle;
     const EnemySlot &p0 = EnemyTable[parts[0]];
     for (int s : parts) {
@@ -827,9 +838,9 @@ TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
     for (const std::string &n : notes) ADD_FAILURE() << "cycle " << cycle << ": " << n;
     // Into the pinch before the second closing: gravity turns over and the
     // next two figures are built upside down.
-    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 10; }, 200, 0));
+    ASSERT_TRUE(RunHoldingLife([&] { return e.State == 10; }, 200));
     if (cycle == 1) e.HitPoints = 14;
-    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
+    ASSERT_TRUE(RunHoldingLife([&] { return e.State == 33; }, 40));
     if (cycle >= 1 && PlayerRecord.UpsideDown == 0) TogglePlayerUpsideDown();
     PlayerRecord.Life = 28;
   }

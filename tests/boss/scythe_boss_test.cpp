@@ -142,7 +142,6 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);
   bool phase260 = false, afterTalk = false;
   for (int frame = 0; frame < 3000 && PlayerRecord.PlayState != 4; frame++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
     if (GamePhase == 260) phase260 = true;
     if (GetPendingTalk() == 1120) afterTalk = true;
@@ -223,7 +222,6 @@ TEST_F(ScytheBossTest, AtFullSpinTheSwingSoundsEveryTenFrames) {
   int sounded = 0;
   for (int i = 0; i < 40; i++) {
     StopSound(*swing);
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 1);
     bool now = IsSoundPlayingNow(*swing) == 1;
@@ -306,7 +304,6 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
     int centre = e.X + e.Width / 2, player = (int)(PlayerRecord.X + PlayerRecord.Width / 2);
     int ghosts = CountShots(1222), rings = CountShots(1240), parts = CountShots(1245);
     bool calm = PlayerRecord.PlayState == 0 && PlayerRecord.HurtFlag == 0;
-    PlayerRecord.Life = 28;
     PlayerRecord.Invincible = 1;
     RunTraceFrame(0);
     if (calm && PlayerRecord.HurtFlag == 0) {
@@ -337,7 +334,6 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
   int shrinkingAt = -1;
   while (e.State == 19) {
     int t = e.StateTimer, rings = CountShots(1241);
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (CountShots(1241) > rings) shrinkingAt = t;
   }
@@ -356,7 +352,6 @@ TEST_F(ScytheBossTest, TheGhostAndTheBladeLastTheirFrames) {
   int frames = 0, ghosts = 0;
   while (e.State == 4) {
     int before = CountShots(1222);
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     frames++;
     ghosts += CountShots(1222) > before;
@@ -388,7 +383,6 @@ TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
   while (e.State == 7) {
     int t = e.StateTimer;
     double y = e.PreciseY;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (t < 10) {
       EXPECT_EQ(e.Pose, 4) << t;

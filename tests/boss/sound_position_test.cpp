@@ -149,6 +149,8 @@ TEST_F(SoundPositionTest, TheBombBossSetsItsPinchBombCentredAndItsDoubleThrowAtI
   const EnemySlot &e = EnemyTable[s];
   int pinch = 0, doubles = 0;
   for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
+    // Topped up by hand: the plain fight script does not dodge and this boss
+    // outlasts a player's life against it; the test holds the sounds' places.
     if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
     int state = e.State;
     int expected = BossPan(e);

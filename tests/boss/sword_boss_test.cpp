@@ -56,7 +56,7 @@ class SwordBossTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     Darkness = 0;
     for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
@@ -91,8 +91,7 @@ TEST_F(SwordBossTest, FlashesFadesInOutOfTheDarkAndHandsOver) {
 }
 
 TEST_F(SwordBossTest, TheSecondCharacterNeverMeetsIt) {
-  Start(false, 40);
-  CharacterMode = 1;
+  StartSecondCharacterBossRoom(10600, 6, false, nullptr, 40);
   for (int i = 0; i < 300; i++) {
     RunTraceFrame(KeyRightBit);
     ASSERT_EQ(FindType(10600), -1) << i;
@@ -187,7 +186,6 @@ TEST_F(SwordBossTest, ThePinchJumpThrowsItsBladeLinesAtTheirPlacesAndTimes) {
     int sx = e.X + cameraX, sy = e.Y + Camera.Y, y = e.Y, width = e.Width;
     int top = -Camera.Y, bottom = 479 - Camera.Y;
     bool landing = e.Airborne == 0 && e.Flying == 0 && t > 2;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (t == 1 && e.StateTimer == 2) hangFrom = frame;  // hanging: the timer runs from 2
     for (int i : LiveBladeLines()) {
@@ -264,7 +262,6 @@ TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
   }, 3000));
   SeedRandom(2);
   uint32_t before = RandomDrawCount;
-  PlayerRecord.Life = 28;
   RunTraceFrame(0);
   EXPECT_EQ(RandomDrawCount - before, 3u);
   EXPECT_EQ(e.State, 1);
@@ -320,7 +317,6 @@ TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
     if (roll) SeedRandom(2);
     int timer = e.StateTimer;
     uint32_t before = RandomDrawCount;
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     if (roll) {
       slashes.push_back(e.SubCounter);
@@ -373,7 +369,6 @@ TEST_F(SwordBossTest, BeatenWhileHangingItStaysInTheAirAndWarpsAwayFromThere) {
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 0);
   int held = 0;
   for (int frame = 0; frame < 3000 && e.State != 416; frame++) {
-    PlayerRecord.Life = 28;
     RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
     ASSERT_EQ(e.Y, y) << frame;
     ASSERT_EQ(e.PreciseY, precise) << frame;

@@ -143,6 +143,8 @@ TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) 
   const EnemySlot &e = EnemyTable[s];
   int fans = 0;
   for (int i = 0; i < 4000 && fans < 6; i++) {
+    // Topped up by hand: six fans outlast the life of a player standing in
+    // them, and the test counts the throws, not a dodge.
     if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
     if (e.State == 2 && e.StateTimer == 0) {
       fans++;
@@ -188,7 +190,6 @@ TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) 
     ASSERT_EQ(t, frame - 1);
     if (t % 18 == 0) expected.push_back({frame, e.X + e.Width / 2 + (int)Camera.X - 320});
     if (t % 18 == 2) expected.push_back({frame, 0});
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 2) << frame;
   });
@@ -259,7 +260,7 @@ TEST_F(TimeStopBossTest, TheSecondCharacterBeatsItToATalkAndAWarpOutWithoutItsVi
   std::vector<int> states{e.State};
   bool visitor = false;
   auto step = [&](unsigned keys) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) ADD_FAILURE() << "the player's life ran out";  // nothing tops it up
     RunTraceFrame(keys);
     if (e.State != states.back()) states.push_back(e.State);
     visitor = visitor || FindType(10750) >= 0;

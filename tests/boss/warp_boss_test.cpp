@@ -44,7 +44,6 @@ class WarpBossTest : public ::testing::Test {
   void TearDown() override {
     StoryMode = 0;
     BossRushRoom = 0;
-    WeaponTable[1].Owned = 0;
     // A game shut down mid-stage never ended its scene: forget the sets.
     for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
@@ -184,7 +183,6 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   // voice, death rings, the clear.
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
   EnemyTable[s].HitPoints = 1;
-  PlayerRecord.Life = 28;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
   std::vector<int> states{e.State};
@@ -220,7 +218,6 @@ TEST_F(WarpBossTest, RematchLaserFanSoundsItsThreeShotVolleysAtTheBossAndItsSixS
     timers.push_back(t);
     if (t == 10 || t == 120) expected.push_back({frame, atBoss});
     if (t == 60 || t == 170) expected.push_back({frame, 0});
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 20) << frame;
   });
@@ -257,16 +254,16 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   stage.ObjectCells = {{9, 10, 10210}};
   SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
   StoryMode = 1;
+  SetTraceProgress(1 << 0);  // weapon 1 owned, as a password restores it
   ASSERT_GT(StartTraceStage(stage, 2), 0);
+  SetTraceProgress(-1);
   SetTraceFixtureWriter(nullptr);
   StoryMode = 1;
-  WeaponTable[1].Owned = 1;
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 4000));
   int s = FindType(10210);
   const EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
   EnemyTable[s].HitPoints = 1;
-  PlayerRecord.Life = 28;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
   std::vector<int> states{e.State};

@@ -146,7 +146,6 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   int storms = CountShots(800);
   int frames = 0;
   while (e.State == 4 && frames < 200) {
-    PlayerRecord.Life = 28;
     // The storm's last frame draws the new stand's length first: reseeded
     // with 3, GetRandom(3) draws 0, a stand of 10.
     if (e.StateTimer == 121) SeedRandom(3);
@@ -167,7 +166,6 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   bool jumped = false;
   for (int i = 0; i < 400 && e.State == 2; i++) {
     int before = CountShots(801);
-    PlayerRecord.Life = 28;
     e.HitPoints = 14;
     // From the jump on, the landing frame draws the push's floor-wind roll
     // (100, below 80 no wind) and then the new stand's length: reseeded

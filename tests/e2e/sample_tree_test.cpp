@@ -155,7 +155,7 @@ TEST_P(SampleTreeTest, TheTalkScriptHoldsTheLabelsTheGameAsksFor) {
   ASSERT_EQ(TalkSpeakerCount, 1);
   EXPECT_STREQ(TalkLines[0].SpeakerName, "sample");
   EXPECT_STREQ(TalkLines[0].Portrait, "sample");
-  CharacterMode = 0;
+  ASSERT_EQ(CharacterMode, 0);  // the normal character, as the program starts
   for (int id : {1, 2, 17, 23, 101, 102, 1020, 1170, 1130, 2030, 3010, 3120, 3121, 4030, 10011, 10012, 10013, 10014, 10100, 20000}) {
     ASSERT_TRUE(LoadTalk(id)) << id;
     EXPECT_STREQ(TalkLines[0].Token, "sample") << id;

@@ -31,7 +31,6 @@ class BossFightTest : public EnemyTest {
     PlayerRecord.BossEventActive = 0;
     PlayerRecord.BossKeepControl = 0;
     PlayerRecord.BossEventVariant = 0;
-    WeaponTable[3].Owned = 0;
     RequestTalk(-1);
     EnemyTest::TearDown();
   }
@@ -218,9 +217,10 @@ TEST_F(BossFightTest, OutsideStoryModeATalkingBossExplodesFiftyOneFramesAfterIts
 }
 
 TEST_F(BossFightTest, TheTalkWaitsForTheGroundAndTheBossWithWeaponThreeOwnedTalksOtherwise) {
+  SetTraceProgress(1 << 2);  // weapon 3 owned, as a password restores it
   StartFlat();
+  SetTraceProgress(-1);
   StoryMode = 1;
-  WeaponTable[3].Owned = 1;
   int s = Boss(10300);
   StartBossFight(s, 1, 10, 0, 0.65, 1);
   Beat(s, 411, 0);

@@ -98,7 +98,7 @@ TEST_F(ReactionTest, Type550InSecondCharacterModeEndsWithTheRefill) {
   EXPECT_EQ(E().ReactionsA[2], 0);
   EXPECT_EQ(E().ReactionsA[3], 1000);
   EXPECT_EQ(E().ReactionsA[7], 1000);
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   SetEnemyReactions(slot, 12);
   EXPECT_EQ(E().ReactionsA[0], 3);
   EXPECT_EQ(E().ReactionsA[2], 1000);

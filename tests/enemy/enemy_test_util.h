@@ -38,7 +38,7 @@ class EnemyTest : public ::testing::Test {
     EventCounter = 0;
     BossHurtVoiceUsed = 0;
     VoiceHoldSlot = -1;
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     SetFakeClockForTests(0, 0);
     StopTraceStage();
   }

@@ -361,7 +361,7 @@ TEST_F(UpdateTest, SparksAreClampedToTheBox) {
 TEST_F(UpdateTest, KindElevenCostsWeaponElevenAndLosesItsOwner) {
   int s = Flyer(300, 100, 20);
   SetEnemyReactions(s, 7);  // multiplier 9 is 1
-  WeaponTable[11].Energy = 3;
+  WeaponTable[11].Energy = 3;  // left by earlier use, set by hand: this tests the step, not the drain
   ShotSlot &shot = MakePlayerShot(0, 11, 320, 120, 2, 0, 0);
   shot.Owner = 7;
   uint32_t before = RandomDrawCount;

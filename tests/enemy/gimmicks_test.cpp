@@ -5,6 +5,7 @@
 
 #include "enemy/enemy_dispatch.h"
 #include "enemy_test_util.h"
+#include "scene/progress.h"
 #include "stage/background_layers.h"
 #include "stage/map.h"
 
@@ -54,7 +55,7 @@ TEST_F(GimmickTest, TheFamilyRunsTheBlockOfEachIdAndLeavesOthersAlone) {
       {1999, 0, 0, 1, 64, 0},          // clear capsule
   };
   for (const Case &c : cases) {
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);
     int s = SpawnEnemy(-1, c.Type, 320, 100, 0, 5);
     EXPECT_EQ(Family(s), c.Result) << c.Type;
     EXPECT_EQ(EnemyTable[s].State, c.State) << c.Type;
@@ -63,8 +64,8 @@ TEST_F(GimmickTest, TheFamilyRunsTheBlockOfEachIdAndLeavesOthersAlone) {
     if (c.Result == -1) { EXPECT_EQ(EnemyTable[s].HitPoints, 0); }
     FreeEnemy(s);
   }
-  CharacterMode = 0;
-  WeaponTable[11].Owned = 1;
+  SwitchCharacterMode(0, CharacterMode);
+  UnpackProgressFlags(1 << 10);  // weapon 11 owned, as a password restores it
   int s = SpawnEnemy(-1, 9050, 320, 100, 0, 5);
   EXPECT_EQ(Family(s), 0);
   EXPECT_EQ(EnemyTable[s].Persistent, 1);

@@ -271,20 +271,20 @@ TEST_F(StageEnemyTest, EveryTypeBelongsToAtMostOneFamily) {
                                 IsFortressBossType, IsIceBossType,   IsPartsBossType, IsFinalBossType,
                                 IsStageGimmickType, IsAuxObjectType};
   for (int mode : {0, 1}) {
-    CharacterMode = mode;
+    SwitchCharacterMode(mode, CharacterMode);
     for (int type = 0; type < 1000000; type++) {
       int owners = 0;
       for (auto test : tests) owners += test(type);
       ASSERT_LE(owners, 1) << type;
     }
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   EXPECT_TRUE(IsStageEnemyType(500));
   EXPECT_FALSE(IsStageEnemyType(505));
   EXPECT_FALSE(IsStageGimmickType(65000));
-  CharacterMode = 1;
+  SwitchCharacterMode(1, CharacterMode);
   EXPECT_TRUE(IsStageGimmickType(65000));
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   EXPECT_TRUE(IsStageGimmickType(1250000));  // hundred-thousands digit 2
   EXPECT_FALSE(IsStageGimmickType(1650000));
   EXPECT_TRUE(IsFortressBossType(21499));

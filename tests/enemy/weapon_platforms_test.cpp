@@ -17,7 +17,7 @@ class WeaponPlatformTest : public EnemyTest {
   void SetUp() override {
     StartFlat();
     ClearPlayerShots();
-    for (int w = 0; w < 12; w++) WeaponTable[w].Energy = 28;
+    for (int w = 0; w < 12; w++) ASSERT_EQ(WeaponTable[w].Energy, 28) << w;  // filled by the stage start
   }
   void UseWeapon(int w) {
     P.WeaponIndex = w;
@@ -91,7 +91,7 @@ TEST_F(WeaponPlatformTest, BelowAThirdTheEnergyDropsToZeroAndTheBoardGoes) {
   for (int i = 0; i < 80 && EnemyTable[e].State != 2; i++) RunTraceFrame(0);
   ASSERT_EQ(EnemyTable[e].State, 2);
   ASSERT_EQ(EnemyTable[e].StateTimer, 0);
-  WeaponTable[10].Energy = 0.5;
+  WeaponTable[10].Energy = 0.5;  // left by earlier use, set by hand: this tests the step, not the drain
   for (int t = 0; t < 5; t++) RunTraceFrame(0);  // flight timers 0..4
   EXPECT_EQ(EnemyTable[e].HitPoints, 1);
   RunTraceFrame(0);  // timer 5: 0.166667 is below a third

@@ -60,7 +60,7 @@ TEST(ButtonStateTest, AutoRepeatFiresFirstThenAfterTheDelayEveryCall) {
 
 TEST(ButtonStateTest, ClearMoveInputKeepsPauseOkCancelAndTheSecondCharactersWeaponButtons) {
   for (int mode = 0; mode <= 1; mode++) {
-    CharacterMode = mode;
+    SwitchCharacterMode(mode, CharacterMode);
     for (int &b : FrameButtons) b = 2;
     ClearMoveInput();
     for (int b = 0; b < ButtonCount; b++) {
@@ -69,7 +69,7 @@ TEST(ButtonStateTest, ClearMoveInputKeepsPauseOkCancelAndTheSecondCharactersWeap
       EXPECT_EQ(FrameButtons[b], kept ? 2 : 0) << "mode " << mode << " button " << b;
     }
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   EXPECT_EQ(ClearInput(0), 0);
 }
 

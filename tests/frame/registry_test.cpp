@@ -82,7 +82,6 @@ class RegistryTest : public ::testing::Test {
   }
   void TearDown() override {
     RegistryScope = SceneScope;
-    CharacterMode = 0;
     PlayerRecord.WeaponIndex = 0;
     StopHeadlessGame();
   }
@@ -306,7 +305,7 @@ TEST(PlayerSheetTest, TheSheetFollowsTheWeaponCappedAtTheTenthPicture) {
   };
   const Case cases[] = {{0, 0, 0}, {0, 3, 3}, {0, 9, 9}, {0, 11, 9}, {0, -1, 0}, {2, 5, 5}, {1, 7, 0}};
   for (const Case &c : cases) {
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);
     PlayerRecord.WeaponIndex = c.Weapon;
     RefreshPlayerGraphic();
     int w = 0, h = 0;
@@ -315,7 +314,7 @@ TEST(PlayerSheetTest, TheSheetFollowsTheWeaponCappedAtTheTenthPicture) {
     EXPECT_EQ(pixels[100 * w + 100] & 0xFFFFFF, (uint32_t)(c.Picture + 1) * 0x10)
         << "mode " << c.Mode << " weapon " << c.Weapon;
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   PlayerRecord.WeaponIndex = 0;
   StopHeadlessGame();
 }

@@ -314,11 +314,13 @@ TEST_F(ReplayTest, SavingWritesTheLastBlockFieldAsTheRunLeftIt) {
 }
 
 TEST_F(ReplayTest, SavedReplayHoldsTheHeaderAndTheStageBlocksOfTheRun) {
+  // What a run has gathered, set by hand: any values do, the blocks must
+  // hold them as they are; weapon 2 owned as a password restores it.
   PlayerRecord.Lives = 4;
   PlayerRecord.Tanks = 2;
   WeaponTable[3].Energy = 14.333333;
   WeaponTable[11].Energy = 0.333333;
-  WeaponTable[2].Owned = 1;
+  UnpackProgressFlags(1 << 1);
   const int frames = 12, blockFrame = 5;
   Record(frames, blockFrame);
   const ReplayStageBlock &block = StageBlockTable[1];

@@ -31,7 +31,6 @@ class BossIntroTest : public ::testing::Test {
   void TearDown() override {
     ReleaseAllKeys();
     StopHeadlessGame();
-    CharacterMode = 0;
   }
   // Enters the intro of `stage` with these keys held into the entry frame.
   void EnterIntro(int stage, const std::vector<int> &keys = {}) {

@@ -66,7 +66,6 @@ class EndingTest : public ::testing::Test {
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
     StoryMode = 0;
-    CharacterMode = 0;
     ReplayState = 0;
     ReplayIoEnabled = 0;
     DrawInterval = 1;
@@ -75,7 +74,6 @@ class EndingTest : public ::testing::Test {
     ReleaseAllKeys();
     SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
-    CharacterMode = 0;
     ReplayState = -1;
   }
   static int Slot(int type) {
@@ -291,7 +289,7 @@ TEST_F(EndingTest, TheRollShowsTheBackgroundsInTurn) {
 }
 
 TEST_F(EndingTest, TheSecondCharactersCastleDriftsStopsAt384AndGoesToTheRoll) {
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
   SetScene(SceneCastleCollapse);
   RunHeld({});
   EXPECT_GE(Slot(15050), 0);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "frame/character_mode.h"
 #include "frame/input.h"
@@ -27,9 +28,14 @@
 
 namespace {
 
-void OwnOnly(std::initializer_list<int> weapons) {
-  for (WeaponRecord &w : WeaponTable) w.Owned = 0;
-  for (int k : weapons) WeaponTable[k].Owned = 1;
+// Weapon 0 and these owned, through the progress flags as a password
+// restores them (weapon 0 is always owned).
+void OwnOnly(const std::vector<int> &weapons) {
+  int progress = 0;
+  for (int k : weapons)
+    if (k > 0) progress |= 1 << (k - 1);
+  UnpackProgressFlags(progress);
+  ASSERT_EQ(WeaponTable[0].Owned, 1);
 }
 
 class MenuScenesTest : public ::testing::Test {
@@ -48,7 +54,6 @@ class MenuScenesTest : public ::testing::Test {
     ASSERT_EQ(StartPreparedGame(), 0);
     RunPasses(1);
     ResetWeaponTable();
-    CharacterMode = 0;
   }
   void TearDown() override {
     ReleaseAllKeys();
@@ -85,19 +90,18 @@ TEST_F(MenuScenesTest, WeaponCursorSearchRules) {
       {{0, 2, 6, 8}, 2, 12, 12}, {{0, 1, 2}, 0, 0, 12},    {{0, 1, 2}, 1, 2, 12},    {{0, 11}, 1, 12, 11},
   };
   for (const Case &c : cases) {
-    for (WeaponRecord &w : WeaponTable) w.Owned = 0;
-    for (int k : c.Owned) WeaponTable[k].Owned = 1;
+    OwnOnly(c.Owned);
     int got = c.Mode == 0 ? MoveWeaponCursorUp(c.From)
                           : c.Mode == 1 ? MoveWeaponCursorDown(c.From) : MoveWeaponCursorSideways(c.From);
     EXPECT_EQ(got, c.To) << "mode " << c.Mode << " from " << c.From << " owned " << c.Owned.size();
   }
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   OwnOnly({0, 5});
   EXPECT_EQ(MoveWeaponCursorUp(5), 12);
   EXPECT_EQ(MoveWeaponCursorUp(12), 0);
   EXPECT_EQ(MoveWeaponCursorDown(12), 0);
   EXPECT_EQ(MoveWeaponCursorSideways(0), 0);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(MenuScenesTest, WeaponMenuHeldDirectionRepeatsAtThePressThenAfterTwentyThenEverySecondFrame) {
@@ -117,14 +121,14 @@ TEST_F(MenuScenesTest, WeaponMenuHeldDirectionRepeatsAtThePressThenAfterTwentyTh
   EXPECT_EQ(positions, expected);
   EXPECT_EQ(CurrentScene, SceneWeaponMenu);
   // The cursor sound plays even when the cursor cannot move.
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   RunHeld({}, 3);
   PlayerRecord.WeaponIndex = 0;
   StopSound(SoundCursor);
   RunHeld({KEY_LEFT});
   EXPECT_EQ(PlayerRecord.WeaponIndex, 0);
   EXPECT_EQ(IsSoundPlayingNow(SoundCursor), 1);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(MenuScenesTest, TankRefillsOneLifeAFrameAndTakesOneTankAtTheTop) {

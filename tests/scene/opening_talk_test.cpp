@@ -26,7 +26,7 @@ class OpeningTalkTest : public ::testing::Test {
     for (int &f : TalkFlags) f = 0;
   }
   void TearDown() override {
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     StoryMode = 0;
     ReleaseAllKeys();
     StopHeadlessGame();
@@ -41,7 +41,7 @@ class OpeningTalkTest : public ::testing::Test {
 
 TEST_F(OpeningTalkTest, AnOpenTalkHoldsTheDirectorUntilTheScriptRaisesItsFlag) {
   StoryMode = 1;
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
   SetScene(SceneOpening);
   RunHeld({});
   int d = Director();

@@ -49,10 +49,7 @@ void SetGrid(const std::vector<Dot> &dots) {
 // Owned weapons 1..11 as bits 0..10, as in the progress word.
 void SetProgress(int weapons, int story, int castle, int stage) {
   ResetWeaponTable();
-  for (int w = 1; w <= 11; w++) WeaponTable[w].Owned = (weapons >> (w - 1)) & 1;
-  StoryMode = (uint8_t)story;
-  CastleFlag = (uint8_t)castle;
-  OpeningStageFlag = 0;
+  UnpackProgressFlags(weapons | (story ? 0x800 : 0) | (castle ? 0x2000 : 0));  // as a loaded game restores it
   StageNumber = stage;
 }
 

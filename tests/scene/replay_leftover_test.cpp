@@ -250,7 +250,7 @@ void StartGameWithCastleStages() {
 // The run a password with the eight stage weapons starts: the recording
 // begins and the stage select follows, its cursor on the castle.
 void BeginPasswordRun() {
-  CharacterMode = 0;
+  ASSERT_EQ(CharacterMode, 0);  // the normal character, as the program starts
   RunVersionCode = VersionCode;
   ReplayFrameCount = 0;
   ReplayTotalFrames = 0;

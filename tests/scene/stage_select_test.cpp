@@ -5,6 +5,7 @@
 
 #include "frame/input.h"
 #include "frame/pacing.h"
+#include "scene/progress.h"
 #include "scene/stage_select_scene.h"
 #include "scene_test_util.h"
 #include "stage/player.h"
@@ -86,7 +87,7 @@ TEST_F(StageSelectTest, CursorMovesWrapInTheRowAndTheColumnAndApplyInTheOrderLef
 }
 
 TEST_F(StageSelectTest, StartOnAnOpenBossCellChoosesItsStageAndOnABeatenCellDoesNothing) {
-  WeaponTable[2].Owned = 1;  // stage 3's boss beaten
+  UnpackProgressFlags(1 << 1);  // stage 3's boss beaten, as a password restores it
   EnterSelect();
   RunHeld({}, 2);
   SelectCursor = 1;
@@ -106,7 +107,7 @@ TEST_F(StageSelectTest, StartOnAnOpenBossCellChoosesItsStageAndOnABeatenCellDoes
 }
 
 TEST_F(StageSelectTest, WithAllEightBeatenItFlashesWhiteIgnoresInputAndOpensOnlyTheCentre) {
-  for (int w = 1; w <= 8; w++) WeaponTable[w].Owned = 1;
+  UnpackProgressFlags(0xFF);  // the eight stage weapons, as a password restores them
   SetScene(SceneStageSelect);
   PreviousScene = -1;
   for (int frame = 0; frame <= 22; frame++) {
@@ -137,7 +138,7 @@ TEST_F(StageSelectTest, WithAllEightBeatenItFlashesWhiteIgnoresInputAndOpensOnly
 // cell picture still shows closed: each channel d + (s - d) × 25 / 255,
 // truncated toward zero (25 = trunc(0.1 × 255)).
 TEST_F(StageSelectTest, WithAllEightBeatenTheCentrePortraitShowsFaintlyFromTheFirstFrames) {
-  for (int w = 1; w <= 8; w++) WeaponTable[w].Owned = 1;
+  UnpackProgressFlags(0xFF);
   SetScene(SceneStageSelect);
   PreviousScene = -1;
   const uint32_t portrait = 0x102030u * 10;
@@ -184,7 +185,7 @@ TEST_F(StageSelectTest, TheRightPartScrollsAndItsLowerHalfIsTheUpperWindowUpside
 }
 
 TEST_F(StageSelectTest, CellsShowTheBackgroundWhenOpenAndTheSheetWhenBeaten) {
-  WeaponTable[6].Owned = 1;  // stage 7: cell 6 (column 0, row 2)
+  UnpackProgressFlags(1 << 5);  // stage 7: cell 6 (column 0, row 2)
   EnterSelect();
   RunHeld({});
   SelectBlink = 15;  // cursor hidden

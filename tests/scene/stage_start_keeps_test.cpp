@@ -40,27 +40,26 @@ struct Row {
 // The first stage: a run of the chosen character started as the title
 // starts one, played in stage 3.
 void PlayFirstStage(const Row &r) {
+  // The character switched before the new game, as the title switches it;
+  // the time stop (and for the normal character the familiar) owned through
+  // the progress flags, as a password restores them.
+  SetTraceCharacterMode(r.Mode);
+  SetTraceProgress((1 << 5) | (r.Mode == 0 ? 1 << 10 : 0));
   ASSERT_EQ(PrepareTraceStage(FlatStage(40), 3), 0);
+  SetTraceCharacterMode(0);
+  SetTraceProgress(-1);
+  ASSERT_EQ(CharacterMode, r.Mode);
   for (int stage : {4, 12}) ASSERT_EQ(WriteStageFile(StageFilePath(stage), FlatStage(40)), 0);
-  if (r.Mode != 0) {
-    SwitchCharacterMode(r.Mode, CharacterMode);
-    ResetWeaponTable();
-    ResetNewGame();
-    StageNumber = 3;
-    ResetStageRun();
-    PlayerRecord.PlayState = 2;
-  }
   SetScene(SceneStagePlay);
   for (int i = 0; i < 400 && !InControl(); i++) RunTraceFrame(0);
   ASSERT_TRUE(InControl());
-  // What the run has gathered by now: lives and tanks picked up, the time
-  // stop won, the freezer spent down to 5, the familiar won and spent to 1.
+  // What the run has gathered by now, set by hand (gathering it is a run of
+  // its own): lives and tanks picked up, the freezer spent down to 5, the
+  // familiar spent to 1.
   PlayerRecord.Lives = r.Lives;
   PlayerRecord.Tanks = r.Tanks;
-  WeaponTable[6].Owned = 1;
   WeaponTable[3].Energy = 5.0;
   if (r.Mode == 0) {
-    WeaponTable[11].Owned = 1;
     WeaponTable[11].Energy = 1.0;
     // The familiar chosen with too little energy for it: its limit follows
     // weapon 0's.

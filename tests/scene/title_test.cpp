@@ -247,7 +247,9 @@ TEST_F(TitleTest, StartingARunSetsTheModeRecordsAndStoresTheStartProgress) {
     Press(KEY_RETURN);
     RunHeld({}, 25);
     if (c.ModeRow == 1) Press(KEY_DOWN);
-    WeaponTable[3].Owned = 1;  // cleared again by nothing: stored in the block
+    // Weapon 3 owned by hand, a marker no title path sets: the run's start
+    // clears it again nowhere and stores the table as it finds it in the block.
+    WeaponTable[3].Owned = 1;
     RunHeld({KEY_RETURN});
     EXPECT_EQ(CurrentScene, c.Scene);
     EXPECT_EQ(StoryMode, c.Story);

@@ -36,8 +36,9 @@ int LivePlayerShots() {
 TEST_F(WeaponGetToStageTest, TheFirstShotPressInTheNextStageFiresAfterTheBombDemonstration) {
   // Stage 5's file, a run owning the bomb (weapon 2): the stage clear of
   // stage 3 hands over to the weapon get.
+  SetTraceProgress(1 << 1);  // as a password restores it
   ASSERT_EQ(PrepareTraceStage(FlatStage(40), 5), 0);
-  WeaponTable[2].Owned = 1;
+  SetTraceProgress(-1);
   StageNumber = 3;
   SetScene(SceneWeaponGet);
   bool onTheBomb = false;

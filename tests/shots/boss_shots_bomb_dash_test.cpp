@@ -38,7 +38,7 @@ class BombDashShotsTest : public ::testing::Test {
     boss = MakeOwner(3, 700, 200, 96, 96);
   }
   void TearDown() override {
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
   }
   // A shot of the boss with its centre at (x, y) once set up.
   int Fire(int kind, int x, int y, int direction) { return SpawnShot(boss, kind, x, y, direction, 5); }
@@ -199,7 +199,7 @@ TEST_F(BombDashShotsTest, BladesHurtFourFromTheirFirstFrameHangAndFlyOff) {
   for (Case c : {Case{0, 400, 1}, Case{1, 401, 0}, Case{1, 411, 1}, Case{0, 419, 0}}) {
     ResetShotWorld();
     MakeOwner(boss, 700, 200, 96, 96);
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);
     int s = Fire(c.Kind, 300, 150, c.Direction);
     Update(s);
     const ShotSlot &b = EnemyShotTable[s];

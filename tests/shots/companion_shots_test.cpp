@@ -82,7 +82,7 @@ TEST_F(CompanionShotsTest, TheFamiliarComesOutOnceAndASecondReleaseIsAPlainShot)
   EXPECT_EQ(T[2].FreeFlag, 0);
   // and with less than 2 energy it does not come out at all
   FreeAllPlayerShots();
-  WeaponTable[11].Energy = 1.5;
+  WeaponTable[11].Energy = 1.5;  // left by earlier use, set by hand: this tests the step, not the drain
   FillNewShot(0, 11);
   Update(0);
   EXPECT_EQ(T[0].FreeFlag, 2);
@@ -200,7 +200,7 @@ TEST_F(CompanionShotsTest, LowLifeAndDeathLinesCountDownAndTheirDrawsComeInOrder
   // Leaving for want of energy: upkeep draw, then the leaving voice's draw.
   P.Life = 28;
   T[0].HistoryX[FamiliarPreviousLife] = 28;
-  WeaponTable[11].Energy = 1;
+  WeaponTable[11].Energy = 1;  // left by earlier use, set by hand: this tests the step, not the drain
   draws = RandomDrawCount;
   Update(0);
   EXPECT_EQ(RandomDrawCount - draws, 2u);

@@ -63,7 +63,7 @@ TEST_F(ExtraCharacterTest, TheNozzleFiresFlamesEverySixthFrameOnWeaponZerosEnerg
   EXPECT_EQ(flames, 4);  // nozzle timers 1, 7, 13, 19
   EXPECT_DOUBLE_EQ(WeaponTable[0].Energy, 28 - 0.333333);
   // With weapon 0 empty the nozzle goes.
-  WeaponTable[0].Energy = 0;
+  WeaponTable[0].Energy = 0;  // left by earlier use, set by hand: this tests the step, not the drain
   UpdatePlayerShot(0, 0, 0, 0);
   EXPECT_EQ(T[0].FreeFlag, 2);
 }

@@ -30,13 +30,14 @@ TEST(TimeStopFade, TheWorldStaysStoppedFourteenFiftyOneAndSixtyNineFrames) {
   };
   for (const Case c : {Case{0.5, 14}, Case{1.0, 51}, Case{1.5, 69}}) {
     SCOPED_TRACE(c.Energy);
+    SetTraceProgress(1 << 5);  // weapon 6 owned, as a password restores it
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
+    SetTraceProgress(-1);
     PlacePlayer(200, StandingY, MoveModeGround);
-    WeaponTable[6].Owned = 1;
     RunTraceFrame(KeyWeaponRightBit);
     RunTraceFrame(0);
     ASSERT_EQ(PlayerRecord.WeaponIndex, 6);
-    WeaponTable[6].Energy = c.Energy;
+    WeaponTable[6].Energy = c.Energy;  // the energy an earlier use left: the counts are worked for these values
     RunTraceFrame(KeyShotBit);
     int stopped = WorldStopFlag == 1 ? 1 : 0;
     for (int i = 0; i < 200 && WorldStopFlag == 1; i++) {

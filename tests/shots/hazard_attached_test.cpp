@@ -75,7 +75,7 @@ TEST_F(HazardTest, ContactTakesLifeDirectlyWithoutTheCharacterAdjustment) {
   for (const Case &c : cases) {
     ResetShotWorld();
     PlacePlayer(100, StandingY, MoveModeGround);  // box x 134..162, y 339..384
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);  // as the title switches it
     PlayerRecord.HurtFlag = c.Hurt;
     PlayerRecord.Invincible = (uint8_t)c.Invincible;
     PlayerRecord.PlayState = c.PlayState;
@@ -84,7 +84,7 @@ TEST_F(HazardTest, ContactTakesLifeDirectlyWithoutTheCharacterAdjustment) {
     EXPECT_EQ(PlayerRecord.Life, c.Life);
     EXPECT_EQ(PlayerRecord.HurtFlag, c.HurtAfter);
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(HazardTest, LeavingSegmentsAreFreedOnceWhollyOffViewAndHurtUntilThen) {

@@ -178,7 +178,7 @@ TEST_F(ShotUpdateTest, DamageGoesThroughDamagePlayerOnlyWhileThePlayerCanBeHurt)
   for (const Case &c : cases) {
     ResetShotWorld();
     PlacePlayer(100, StandingY, MoveModeGround);
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);
     PlayerRecord.HurtFlag = c.Hurt;
     PlayerRecord.Invincible = (uint8_t)c.Invincible;
     PlayerRecord.PlayState = c.PlayState;
@@ -187,7 +187,7 @@ TEST_F(ShotUpdateTest, DamageGoesThroughDamagePlayerOnlyWhileThePlayerCanBeHurt)
     Update(s);
     EXPECT_EQ(PlayerRecord.Life, c.Life) << c.Mode << " " << c.Hurt << " " << c.Invincible << " " << c.Damage;
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(ShotUpdateTest, TheFirstCancellingPlayerShotErasesTheShotWithoutDamageAfterTheVeilStarted) {

@@ -47,7 +47,7 @@ inline void ResetShotWorld() {
   OffscreenMargin = 0;
   GamePhase = 0;
   DrawInterval = 1;
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);  // the normal character, whatever a row switched to
   RunVersionCode = VersionCode;
   FadeVeilOn = 0;
   FadeVeilClosing = 0;

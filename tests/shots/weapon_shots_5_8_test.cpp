@@ -160,7 +160,7 @@ TEST_F(WeaponsFiveToEightTest, TheChargedSweepCrossesTheViewFromBehindThePlayer)
 
 TEST_F(WeaponsFiveToEightTest, TheTimeStopDrainsAThirdEveryNineFramesHoldsTheFreezeAndFadesOut) {
   P.WeaponIndex = 6;
-  WeaponTable[6].Energy = 1.0;
+  WeaponTable[6].Energy = 1.0;  // left by earlier use, set by hand: this tests the step, not the drain
   FillNewShot(0, 6);
   uint32_t draws = RandomDrawCount;
   UpdatePlayerShot(0, 6, 0, 0);
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(ByEnergy, TimeStopFadeTest,
 // brightens; then the world runs again and the particles stop.
 TEST_F(WeaponsFiveToEightTest, TheTimeStopAndTheStormEndWhenTheShotsAreClearedAfterTheirStep) {
   P.WeaponIndex = 6;
-  WeaponTable[6].Energy = 10;
+  WeaponTable[6].Energy = 10;  // left by earlier use, set by hand: this tests the step, not the drain
   FillNewShot(0, 6);
   UpdatePlayerShot(0, 6, 0, 0);
   ASSERT_EQ(WorldStopFlag, 1);
@@ -338,7 +338,7 @@ TEST_F(WeaponsFiveToEightTest, TheStormStrikesOnlyFromTimer24To31AndFadesFrom81)
   // During a boss's falling particles the storm gives its cost back.
   FreeAllPlayerShots();
   BossParticlesOn = 1;
-  WeaponTable[7].Energy = 20;
+  WeaponTable[7].Energy = 20;  // left by earlier use, set by hand: this tests the step, not the drain
   FillNewShot(0, 7);
   UpdatePlayerShot(0, 7, 0, 0);
   EXPECT_EQ(T[0].FreeFlag, 2);

@@ -92,7 +92,7 @@ const SetUpCase SetUpCases[] = {
 TEST_F(WeaponShotsTest, EachKindSetsItselfUpAsItsWeaponSays) {
   for (const SetUpCase &c : SetUpCases) {
     FreeAllPlayerShots();
-    for (int w = 0; w < 12; w++) WeaponTable[w].Energy = 28;
+    for (int w = 0; w < 12; w++) WeaponTable[w].Energy = 28;  // as a stage start fills them: the rows share one stage
     P.WeaponIndex = c.Weapon;
     P.Facing = c.Direction;
     // A parent in slot 1 for the trail puff (a bomb at (248, 352)).
@@ -152,7 +152,7 @@ TEST_F(WeaponShotsTest, TheEightWayShotFollowsTheHeldDirection) {
   P.WeaponIndex = 4;
   for (const Case &c : cases) {
     FreeAllPlayerShots();
-    WeaponTable[4].Energy = 28;
+    WeaponTable[4].Energy = 28;  // as a stage start fills it: the rows share one stage
     for (int b = 0; b < 4; b++) FrameButtons[b] = (c.Keys >> b) & 1 ? ButtonStateHeld : 0;
     P.DashCounter = 0;
     FillNewShot(0, 4);
@@ -179,7 +179,7 @@ TEST_F(WeaponShotsTest, TheEightWayShotFollowsTheHeldDirection) {
 
 TEST_F(WeaponShotsTest, EnergyIsChargedToTheWeaponSelectedAtTheFirstUpdateAndFlooredAtZero) {
   P.WeaponIndex = 3;
-  WeaponTable[3].Energy = 1.5;
+  WeaponTable[3].Energy = 1.5;  // left by earlier use, set by hand: this tests the step, not the drain
   FillNewShot(0, 0);  // a weapon-0 shot fired as the weapon changed
   UpdatePlayerShot(0, 0, 0, 0);
   EXPECT_DOUBLE_EQ(WeaponTable[3].Energy, 0);  // ShotCost 2 from 1.5: floored
@@ -309,11 +309,11 @@ TEST_F(WeaponShotsTest, TheFlameControllerGoesWhenTheWeaponChangesOrRunsDry) {
   P.WeaponIndex = 1;
   RunTraceFrame(0);
   ASSERT_EQ(T[0].Kind, 1);
-  WeaponTable[1].Energy = 0;
+  WeaponTable[1].Energy = 0;  // left by earlier use, set by hand: this tests the step, not the drain
   RunTraceFrame(0);
   EXPECT_EQ(T[0].FreeFlag, 1);
   // A second controller is removed at its set-up (and has paid nothing: cost 0).
-  WeaponTable[1].Energy = 28;
+  WeaponTable[1].Energy = 28;  // refilled, as a stage start fills it
   FillNewShot(0, 1);
   UpdatePlayerShot(0, 1, 0, 0);
   FillNewShot(1, 1);

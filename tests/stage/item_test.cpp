@@ -39,7 +39,7 @@ class ItemTest : public ::testing::Test {
   }
   void TearDown() override {
     RefillPause = 0;
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     CameraLock = 0;
     AutoScrollSpeedX = 0;
     StopTraceStage();
@@ -158,12 +158,12 @@ TEST_F(ItemTest, ADroppedItemIsCentredOnItsDropPointAndLeapsUp) {
   EXPECT_DOUBLE_EQ(a.PreciseY, 101);
   EXPECT_DOUBLE_EQ(b.SpeedY, -10);
   // Energy capsules do not exist for the second character.
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   ItemSlot &c = FillItem(2, 130, 200, 100, 0);
   UpdateItem(2, 130);
   EXPECT_EQ(c.FreeFlag, 1);
   EXPECT_EQ(c.Lifetime, 0);
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(ItemTest, ADroppedItemMovesFromItsDropPointAndProbesTheMapThere) {
@@ -343,7 +343,7 @@ TEST_F(ItemTest, ASmallLifeCapsuleGivesAtMostTwoUnitsOnePerFrameWhileTheGamePaus
 
 TEST_F(ItemTest, EnergyCapsulesRefillTheSelectedWeapon) {
   P.WeaponIndex = 2;
-  WeaponTable[2].Energy = 27.5;
+  WeaponTable[2].Energy = 27.5;  // left by earlier use, set by hand: this tests the step, not the drain
   CapsuleAtPlayer(0, 120);
   RunTraceHeld(0, 4);
   EXPECT_DOUBLE_EQ(WeaponTable[2].Energy, 28);  // capped
@@ -561,7 +561,7 @@ TEST_F(ItemTest, ACheckpointInTheViewMovesTheRespawnPoint) {
 }
 
 TEST_F(ItemTest, TheEventItemPlaysItsWarpOutAndGivesWeaponEleven) {
-  WeaponTable[11].Owned = 0;
+  ASSERT_EQ(WeaponTable[11].Owned, 0);  // a new game's
   ItemSlot &it = FillItem(0, 30, 200, 320, 110006);
   RunTraceFrame(0);  // set-up
   std::vector<TraceFrame> frames = RunTraceHeld(0, 200);

@@ -14,6 +14,7 @@
 #include "frame/sound.h"
 #include "tools/sound_fixtures.h"
 #include "platform/system.h"
+#include "scene/progress.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
 #include "shots/effect_spawn.h"
@@ -235,10 +236,12 @@ TEST_F(LifeCycleTest, SpikesKillAndTheRespawnComesOnTheTwoHundredFortyFirstFrame
 }
 
 TEST_F(LifeCycleTest, TheDeathRingsComeAtFrameFortyWithTheWeaponsVariant) {
+  SetTraceProgress(1 << 2);  // weapon 3 owned, as a password restores it
   StartStanding(200);
-  WeaponTable[3].Owned = 1;
-  P.WeaponIndex = 3;
+  SetTraceProgress(-1);
+  RunTraceFrame(KeyWeaponRightBit);  // chosen with the weapon button
   RunTraceFrame(0);
+  ASSERT_EQ(P.WeaponIndex, 3);
   ClearEffects();
   P.Life = 0;
   RunTraceHeld(0, 40);
@@ -301,13 +304,18 @@ TEST_F(LifeCycleTest, TheGameOverTalkDependsOnTheStageTheWeaponsAndTheBoss) {
       {12, -1, 5000, 1, 3121}, {13, -1, 0, 0, -1}, {13, -1, 5000, 0, 3130}, {16, -1, 12110, 0, 3160},
       {16, -1, 12120, 0, 3161}, {16, -1, 0, 0, -1}, {17, -1, 0, 0, 3171}, {10, -1, 0, 0, -1},
   };
+  // One play-state step per row on one stage, not a game over run for each:
+  // the stage, the fight and the boss are set for the step by hand (sixteen
+  // stages and bosses played to a game over are out of a unit test's reach);
+  // the weapons owned come through the progress flags, as a password
+  // restores them.
   StartStanding(200);
   for (const Case &c : cases) {
+    UnpackProgressFlags(c.OwnedWeapon > 0 ? 1 << (c.OwnedWeapon - 1) : 0);
     StoryMode = 1;
     StageNumber = c.Stage;
     GamePhase = 50;
     P.Lives = 0;
-    for (int w = 1; w < 12; w++) WeaponTable[w].Owned = w == c.OwnedWeapon;
     BossSlotIndex = -1;
     if (c.BossType != 0) {
       BossSlotIndex = 7;

@@ -21,7 +21,7 @@ namespace {
 class MovementTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    CharacterMode = 0;
+    SwitchCharacterMode(0, CharacterMode);
     StopTraceStage();
   }
   void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
@@ -204,7 +204,7 @@ TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincibl
   };
   const Case cases[] = {{0, 4, 4}, {1, 4, 6}, {2, 4, 5}, {1, 10, 8}, {1, 26, 28}, {1, 6, 8}};
   for (const Case &c : cases) {
-    CharacterMode = c.Mode;
+    SwitchCharacterMode(c.Mode, CharacterMode);
     PlayerRecord.HurtFlag = 0;
     PlayerRecord.Invincible = 0;
     PlayerRecord.Life = 28;
@@ -214,7 +214,7 @@ TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincibl
     EXPECT_EQ(DamagePlayer(c.Amount), -1);
     EXPECT_EQ(PlayerRecord.Life, 28 - c.Expected);
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   PlayerRecord.HurtFlag = 0;
   PlayerRecord.Invincible = 1;
   PlayerRecord.Life = 28;
@@ -433,7 +433,7 @@ TEST_F(MovementTest, TheSecondCharacterClingsToWallsOutsideTheBossRooms) {
       {"boss-rush room, last boss", 98, 11, 1, 12110, 2, MoveModeFalling, 2, nearWall, 1, 0, 0},
   };
   for (const Case &c : cases) {
-    CharacterMode = 1;
+    SwitchCharacterMode(1, CharacterMode);
     GamePhase = c.Phase;
     StageNumber = c.Stage;
     BossRushRoom = c.RushRoom;
@@ -450,7 +450,7 @@ TEST_F(MovementTest, TheSecondCharacterClingsToWallsOutsideTheBossRooms) {
     EXPECT_EQ(IsWallKickSurface(1), c.Allowed) << c.Name;
     EXPECT_EQ(IsWallKickSurface(-1), 0) << c.Name;
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
   GamePhase = 0;
   BossRushRoom = 0;
   EnemyTable[0].FreeFlag = 1;

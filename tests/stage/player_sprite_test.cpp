@@ -28,7 +28,6 @@ class PlayerSpriteTest : public ::testing::Test {
     DrawInterval = 1;
     GamePhase = 0;
     BossGaugeTicks = 0;
-    for (int i = 0; i < WeaponCount; i++) WeaponTable[i].Energy = 28;
     PlayerRecord.WeaponIndex = 0;
     StopTraceStage();
   }
@@ -211,7 +210,7 @@ TEST_F(PlayerSpriteTest, ChargeGlowFramesAndTheCounterCycle) {
   for (const Case &c : cases) {
     StandStill();
     PlayerRecord.WeaponIndex = c.Weapon;
-    WeaponTable[c.Weapon].Energy = c.Energy;
+    WeaponTable[c.Weapon].Energy = c.Energy;  // the gauge of this energy, set by hand
     PlayerRecord.ChargeCounter = c.Counter;
     ClearScreen();
     DrawChargeGlow();
@@ -322,7 +321,7 @@ TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
   // Life 10: y 110..150; weapon 1 with 10.5: y 108..150 at x 20.
   PlayerRecord.Life = 10;
   PlayerRecord.WeaponIndex = 1;
-  WeaponTable[1].Energy = 10.5;
+  WeaponTable[1].Energy = 10.5;  // left by earlier use, set by hand: this tests the step, not the drain
   // A life below 0 while dying draws no fill.
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(60, 109), GaugeFrameColour);

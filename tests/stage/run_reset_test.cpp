@@ -16,7 +16,7 @@ namespace {
 
 struct RunResetTest : ::testing::Test {
   void SetUp() override { EnterFreshStageRun(); }
-  void TearDown() override { CharacterMode = 0; }
+  void TearDown() override { SwitchCharacterMode(0, CharacterMode); }
 };
 
 TEST_F(RunResetTest, WeaponTableInEachCharacterMode) {
@@ -28,7 +28,7 @@ TEST_F(RunResetTest, WeaponTableInEachCharacterMode) {
                 {3, 0.333333, 5.0, 121}, {3, 0.333333, 2.0, 121}, {4, 0, 0, 0}, {1, 4.0, 0, 0},
                 {1, 2.0, 2.0, 121}, {3, 2.0, 0, 0},        {1, 0, 0, 0},       {4, 0, 0, 0}};
   for (int mode = 0; mode <= 2; mode++) {
-    CharacterMode = mode;
+    SwitchCharacterMode(mode, CharacterMode);
     for (WeaponRecord &w : WeaponTable) w = {9, 9, 9, 9, 1, 1};
     ResetWeaponTable();
     for (int i = 0; i < 12; i++) {

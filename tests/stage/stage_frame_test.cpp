@@ -239,11 +239,13 @@ TEST_F(StageFrameTest, OneFrameRunsItsPassesInTheirFixedOrder) {
   stage.ObjectCells = {{21, 10, 2110}};  // in that screen: a type no behaviour owns
   for (int r = 8; r < 12; r++)
     for (int c = 16; c < 20; c++) SetCell(stage, r, c, 'W');
+  SetTraceProgress(0x7FF);  // every weapon owned, as a restored game has them; the stage start fills them
   Start(stage);
+  SetTraceProgress(-1);
   PlacePlayer(100, StandingY, MoveModeGround);
   for (int w = 0; w < 12; w++) {
-    WeaponTable[w].Owned = 1;
-    WeaponTable[w].Energy = 28;
+    ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
+    ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
   }
   StageMap.EventLayer0[11][4] = 301 * 1000;
   // Beaten slots: (group, x, solid); 32 x 32 sprites, centres x + 16.
@@ -453,10 +455,10 @@ TEST_F(PlacementTest, AFullEnemyTablePlacesNothingAndTriesAgainLater) {
 }
 
 TEST_F(StageFrameTest, WeaponButtonsCycleThroughTheOwnedWeapons) {
+  SetTraceProgress((1 << 2) | (1 << 4));  // weapons 3 and 5 owned, as a password restores them
   Start(FlatStage());
+  SetTraceProgress(-1);
   PlacePlayer(200, StandingY, MoveModeGround);
-  WeaponTable[3].Owned = 1;
-  WeaponTable[5].Owned = 1;
   auto press = [](unsigned key) {
     RunTraceFrame(key);
     RunTraceFrame(0);

@@ -229,7 +229,7 @@ TEST_F(StageLoadTest, ReplacementPicturesShareTheVariableOfTheOneTheyReplace) {
   };
   for (const Case &c : cases) {
     EnterFreshStageRun();
-    CharacterMode = c.mode;
+    SwitchCharacterMode(c.mode, CharacterMode);  // as the title switches it
     StageDescription stage;
     stage.Rows = {"...."};
     stage.ChipSheet = c.sheet;
@@ -238,7 +238,7 @@ TEST_F(StageLoadTest, ReplacementPicturesShareTheVariableOfTheOneTheyReplace) {
     std::string path = std::string("data/graphic/") + c.loaded;
     EXPECT_EQ(StagePicture(c.variable), RegisteredVariableOf(path)) << c.loaded;
   }
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(StageLoadTest, ChipFamiliesAreCollectedAndTheirPicturesLoaded) {
@@ -289,11 +289,11 @@ TEST_F(StageLoadTest, SheetFourLoadsTheEventItemOnlyForTheFirstCharacter) {
   EXPECT_EQ(1, CountLogMentions("data/sound/water.wav"));
 
   EnterFreshStageRun();
-  CharacterMode = 1;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title switches it
   ASSERT_EQ(0, WriteAndLoadStage(stage, 5));
   EXPECT_EQ(0, CountLogMentions("system/item_vidir.bmp"));
   EXPECT_EQ(1, CountLogMentions("data/sound/water.wav"));
-  CharacterMode = 0;
+  SwitchCharacterMode(0, CharacterMode);
 }
 
 TEST_F(StageLoadTest, CapsuleTableTakesOnlyValuesAfterASeparateEqualsSign) {

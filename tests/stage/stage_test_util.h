@@ -20,7 +20,6 @@
 // are released first.
 inline void EnterFreshStageRun() {
   PrepareHeadless();
-  CharacterMode = 0;
   StageNumber = 0;
   UnloadStageResources();
   ResetWeaponTable();
