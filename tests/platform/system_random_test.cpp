@@ -7,25 +7,7 @@
 #include <sstream>
 
 #include "platform/system.h"
-
-// The standard library's engine loaded with the state that the 1998 seeding
-// rule builds: high half of s, s = 69069 s + 1, low half from the new s.
-static std::mt19937 ReferenceEngine(uint32_t seed) {
-  std::ostringstream state;
-  uint32_t s = seed;
-  for (int i = 0; i < 624; i++) {
-    uint32_t word = s & 0xFFFF0000u;
-    s = 69069u * s + 1u;
-    word |= (s & 0xFFFF0000u) >> 16;
-    s = 69069u * s + 1u;
-    state << word << ' ';
-  }
-  state << 624;
-  std::mt19937 engine;
-  std::istringstream in(state.str());
-  in >> engine;
-  return engine;
-}
+#include "support/reference_random.h"
 
 static int ProductRule(uint32_t output, int max) { return (int)(((uint64_t)output * ((uint64_t)max + 1)) >> 32); }
 

@@ -29,6 +29,7 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
+#include "support/reference_random.h"
 #include "support/trace.h"
 #include "tools/sound_fixtures.h"
 #include "tools/stage_writer.h"
@@ -127,28 +128,6 @@ TEST_F(OpeningTest, TheStripSplitsWherePositionDividedByFactorFallsInItsWidth) {
 bool IsLiveSparkle(const EffectSlot &e) { return e.FreeFlag == 0 && e.Kind == 8; }
 bool IsLiveCrossLight(const EffectSlot &e) { return e.FreeFlag == 0 && e.Kind == 502; }
 
-// A second copy of the kit's generator, for knowing a roll before the game
-// makes it: MT19937 loaded with the state the 1998 seeding rule builds (high
-// half of s, s = 69069 s + 1, low half from the new s, s = 69069 s + 1).
-std::mt19937 ReferenceEngine(uint32_t seed) {
-  std::ostringstream state;
-  uint32_t s = seed;
-  for (int i = 0; i < 624; i++) {
-    uint32_t word = s & 0xFFFF0000u;
-    s = 69069u * s + 1u;
-    word |= (s & 0xFFFF0000u) >> 16;
-    s = 69069u * s + 1u;
-    state << word << ' ';
-  }
-  state << 624;
-  std::mt19937 engine;
-  std::istringstream in(state.str());
-  in >> engine;
-  return engine;
-}
-
-// GetRandom(n) by the product rule: the high 32 bits of output x n.
-int ReferenceRandom(std::mt19937 &engine, int n) { return (int)(((uint64_t)engine() * (uint64_t)n) >> 32); }
 
 TEST_F(OpeningTest, TheBridgeOpeningPlaysThroughToStageOne) {
   SetScene(SceneOpening);
