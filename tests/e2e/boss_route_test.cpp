@@ -119,14 +119,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
   }
   {
     SCOPED_TRACE("START: the stage select; UP, LEFT, START: stage 2 through its boss intro");
-    RunHeld({}, 60);
-    Press(KEY_RETURN);
-    RunUntilScene(SceneStageSelect, 120);
-    ASSERT_EQ(CurrentScene, SceneStageSelect);
-    RunHeld({}, 30);
-    Press(KEY_UP);
-    Press(KEY_LEFT);
-    Press(KEY_RETURN);
+    ASSERT_NO_FATAL_FAILURE(ChooseStageTwoFromThePasswordDisplay());
     RunUntilScene(SceneBossIntro, 60);
     EXPECT_EQ(CurrentScene, SceneBossIntro);
     RunUntilScene(SceneStagePlay, 600);

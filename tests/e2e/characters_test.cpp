@@ -148,14 +148,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
   }
   {
     SCOPED_TRACE("START, the stage select; UP, LEFT, START: stage 2");
-    RunHeld({}, 60);
-    Press(KEY_RETURN);
-    RunUntilScene(SceneStageSelect, 120);
-    ASSERT_EQ(CurrentScene, SceneStageSelect);
-    RunHeld({}, 30);
-    Press(KEY_UP);
-    Press(KEY_LEFT);
-    Press(KEY_RETURN);
+    ASSERT_NO_FATAL_FAILURE(ChooseStageTwoFromThePasswordDisplay());
     RunUntilScene(SceneStagePlay, 600);
     ASSERT_EQ(CurrentScene, SceneStagePlay);
     EXPECT_EQ(StageNumber, 2);

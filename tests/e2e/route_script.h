@@ -5,6 +5,8 @@
 // keys; it reads what a player sees (where the player and the boss are), and
 // writes nothing of the game.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -103,4 +105,17 @@ inline int RouteIndexOf(const std::vector<int> &list, int value, int from = 0) {
   for (int i = from; i < (int)list.size(); i++)
     if (list[i] == value) return i;
   return -1;
+}
+
+// From the password display after stage 1: START to the stage select, then
+// UP, LEFT and START choose stage 2.
+inline void ChooseStageTwoFromThePasswordDisplay() {
+  RunHeld({}, 60);
+  Press(KEY_RETURN);
+  RunUntilScene(SceneStageSelect, 120);
+  ASSERT_EQ(CurrentScene, SceneStageSelect);
+  RunHeld({}, 30);
+  Press(KEY_UP);
+  Press(KEY_LEFT);
+  Press(KEY_RETURN);
 }
