@@ -612,18 +612,12 @@ TEST_F(ItemTest, TheSecondCharactersEventItemAfterASheetFourStageDrawsNothing) {
 
   StageDescription stage = FlatStage(60);
   stage.ObjectCells = {{10, 12, 30}};
-  ASSERT_EQ(PrepareTraceStage(stage, 1), 0);
+  SetTraceCharacterMode(1);
+  int entry = StartTraceStage(stage, 1);
+  SetTraceCharacterMode(0);
   SetTraceFixtureWriter(nullptr);
-  SwitchCharacterMode(1, 0);
-  SetScene(SceneStagePlay);
-  SeedRandom(1);
-  RuntimeSrand(1);
-  bool control = false;
-  for (int frames = 1; frames <= 400 && !control; frames++) {
-    RunPasses(1);
-    control = StageRunState == 2 && P.PlayState == 0;
-  }
-  ASSERT_TRUE(control);
+  ASSERT_GT(entry, 0);
+  ASSERT_EQ(CharacterMode, 1);
   for (int i = 0; i < 60 && ReadyFadeLevel > 0; i++) RunTraceFrame(0);
   ASSERT_EQ(ReadyFadeLevel, 0.0f);
   int slot = -1;
