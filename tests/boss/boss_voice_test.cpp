@@ -162,15 +162,7 @@ TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPla
   for (Case c : {Case{30.0, false}, Case{0.0, true}}) {
     SCOPED_TRACE(c.Intro);
     IntroSeconds = c.Intro;
-    StageDescription stage = FlatStage(20);
-    for (int r = 0; r < 12; r++) {
-      SetCell(stage, r, 0, '#');
-      SetCell(stage, r, 19, '#');
-    }
-    stage.ObjectCells = {{9, 12, 10400}};
-    SetTraceFixtureWriter(WriteDashVoices);
-    ASSERT_GT(StartTraceStage(stage, 4), 0);
-    SetTraceFixtureWriter(nullptr);
+    StartBossRoomWithFixtures(10400, 4, false, WriteDashVoices);
     int s = WaitForBossFight(10400);
     ASSERT_GE(s, 0);
     bool introHeard = Playing(BossVoices004, 0, 3);

@@ -99,15 +99,7 @@ void WriteTimeStopSounds() {
 }
 
 TEST_F(SoundPositionTest, TheTimeStopBossDropsInCentredAfterDashingInAtItself) {
-  StageDescription stage = FlatStage(20);
-  for (int r = 0; r < 12; r++) {
-    SetCell(stage, r, 0, '#');
-    SetCell(stage, r, 19, '#');
-  }
-  stage.ObjectCells = {{9, 12, 10700}};
-  SetTraceFixtureWriter(WriteTimeStopSounds);
-  ASSERT_GT(StartTraceStage(stage, 7), 0);
-  SetTraceFixtureWriter(nullptr);
+  StartBossRoomWithFixtures(10700, 7, false, WriteTimeStopSounds);
   int s004 = *StageSound("s004.wav");
   ASSERT_NE(s004, -1);
   ASSERT_TRUE(RunUntil([] { return FindType(10700) >= 0; }, 200, 0));
@@ -134,15 +126,7 @@ void WriteBombSounds() {
 }
 
 TEST_F(SoundPositionTest, TheBombBossSetsItsPinchBombCentredAndItsDoubleThrowAtItself) {
-  StageDescription stage = FlatStage(20);
-  for (int r = 0; r < 12; r++) {
-    SetCell(stage, r, 0, '#');
-    SetCell(stage, r, 19, '#');
-  }
-  stage.ObjectCells = {{9, 12, 10300}};
-  SetTraceFixtureWriter(WriteBombSounds);
-  ASSERT_GT(StartTraceStage(stage, 3), 0);
-  SetTraceFixtureWriter(nullptr);
+  StartBossRoomWithFixtures(10300, 3, false, WriteBombSounds);
   int s = WaitForBossFight(10300);
   ASSERT_GE(s, 0);
   ASSERT_NE(SoundBomSet, -1);
