@@ -100,15 +100,22 @@ TEST_F(ReplayScreenTest, EntryByReplayState) {
   EXPECT_EQ(ReplayState, 1);
   EXPECT_EQ(ReplayScreenEntry, 0);
   // 0: back from a playback; the working file goes, the character and the
-  // place in the list come back.
-  WriteTestFile("replay.cache", "x");
-  SavedReplayPage = 0;
-  SavedReplayRow = 2;
-  SavedCharacterMode = 1;
-  ASSERT_EQ(CharacterMode, 0);
+  // place in the list come back. The second character (switched as the
+  // title switches it) picks the third row and plays it from its first
+  // stage: the playback takes the recorded character and keeps the one it
+  // replaced.
+  SwitchCharacterMode(1, CharacterMode);
   ASSERT_TRUE(WriteSlotReplay(0, MakeReplayFixture("A", 3, 10)));
   ASSERT_TRUE(WriteSlotReplay(1, MakeReplayFixture("B", 3, 10)));
-  ASSERT_TRUE(WriteSlotReplay(2, MakeReplayFixture("C", 3, 10)));
+  ASSERT_TRUE(WriteSlotReplay(2, PlaybackFixture(0x0)));
+  Enter(-1);
+  Press(KEY_DOWN);
+  Press(KEY_DOWN);
+  OpenStageView();
+  RunHeld({KEY_Z});
+  ASSERT_EQ(ReplayState, 2);
+  ASSERT_EQ(CharacterMode, 0);
+  ASSERT_TRUE(TestFileExists("replay.cache"));
   Enter(0);
   EXPECT_EQ(ReplayState, -1);
   EXPECT_FALSE(TestFileExists("replay.cache"));
