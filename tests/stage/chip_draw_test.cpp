@@ -115,7 +115,10 @@ TEST_F(ChipDrawTest, MagmaSparksDrawTheHeightBeforeTheColumnOnEvenClockTicks) {
   int dx = GetRandom(24);
   SeedRandom(7);
   uint32_t before = RandomDrawCount;
-  DrawSkipFlag = 1;  // the logic runs on skipped frames too
+  // The logic runs on skipped frames too. The drawer is called on its own,
+  // so the skip is set by hand for this one call, as the lower draw
+  // frequencies set it at the end of a pass.
+  DrawSkipFlag = 1;
   DrawChipLayers(0, 0, 0);
   DrawSkipFlag = 0;
   EXPECT_EQ(RandomDrawCount - before, 2u);
@@ -134,6 +137,10 @@ TEST_F(ChipDrawTest, MagmaSparksDrawTheHeightBeforeTheColumnOnEvenClockTicks) {
   EXPECT_EQ(RandomDrawCount, before);
 }
 
+// The drawer is tested on its own: the count, the step and the player's
+// place are written by hand for each row, since a door walked through runs
+// its steps with the player always at the door and never shows the step 0
+// with the count running, nor a far player.
 TEST_F(ChipDrawTest, DoorHeightFollowsTheDoorStepWhenThePlayerIsNear) {
   StageDescription stage = FlatStage(60);
   SetCell(stage, 8, 15, 'd');
@@ -158,11 +165,17 @@ TEST_F(ChipDrawTest, DoorHeightFollowsTheDoorStepWhenThePlayerIsNear) {
   }
 }
 
+// The drawer is tested on its own, the cell written after the stage start:
+// a shutter cell in the stage file starts its sequence during the stage's
+// own ready frames, never on a skipped one. The skipped frame is set by
+// hand for this one call, as the lower draw frequencies set it at the end of
+// a pass. The count is then put at 88 by hand: it reaches 88 only
+// after the player has climbed through, which this screen test does not play.
 TEST_F(ChipDrawTest, AFloorShutterInViewStartsItsSequenceEvenOnASkippedFrame) {
   Start(FlatStage(60));
   SetAttributeCell(6, 10, 16);
-  ShutterActive = 0;
-  ShutterDone = 0;
+  ASSERT_EQ(ShutterActive, 0);  // as the stage start left it
+  ASSERT_EQ(ShutterDone, 0);
   DrawSkipFlag = 1;
   DrawChipLayers(0, 0, 0);
   DrawSkipFlag = 0;
