@@ -40,6 +40,9 @@ class AmbienceTest : public ::testing::Test {
   }
 };
 
+// The rain tests step the ambience on its own with drops laid out by hand:
+// a stage's rain (its gimmick code) starts every drop at a random place,
+// and each row here needs one drop exactly at an edge.
 TEST_F(AmbienceTest, RainLeavingSidewaysDrawsYFirstAndLeavingDownwardsDrawsXFirst) {
   StillParticles();
   RainOn = 1;
@@ -87,6 +90,9 @@ TEST_F(AmbienceTest, HeavyRainUsesTallerDropsAndDoubledFall) {
   EXPECT_EQ(RainDrops[1][1].Fall, (float)((f * 0.1 + 12) * 2));
 }
 
+// Written by hand and stepped alone: the world is stopped only by the time
+// stop boss in its fight, and each counter, fade and drop is given a value
+// of its own so that a held one and a moved one can be told apart.
 TEST_F(AmbienceTest, AWorldStopHoldsCountersAndFadesButRainKeepsItsWorldPlaceAndParticlesFall) {
   StillParticles();
   RainOn = 1;
@@ -129,6 +135,8 @@ TEST_F(AmbienceTest, AWorldStopHoldsCountersAndFadesButRainKeepsItsWorldPlaceAnd
   EXPECT_EQ(LightningLevel, 0.5f);  // the lightning needs the world flag itself
 }
 
+// Stepped alone with one particle per layer laid out by hand (the start
+// places them at random) and the camera moved by hand between two steps.
 TEST_F(AmbienceTest, FallingParticlesAloneFollowTheCameraByLayer) {
   StillParticles();
   FallingParticlesOn = 1;
@@ -370,6 +378,9 @@ TEST_F(AmbienceTest, AnInvinciblePlayerOutlivesTheCountAndThePanelOffPutsTheMusi
   EXPECT_EQ(CountdownMusicState, 0);
 }
 
+// Written by hand and stepped alone: the collapse (state 13) and the other
+// states of the final backdrop come only at the end of the last boss's
+// fight, a fight too long to play in a test.
 TEST_F(AmbienceTest, TheCollapseDrawsXYThenTheCountEverySixthFrameAndTheZoomGrowsWithoutCap) {
   FinalBackdropFlag = 1;
   FinalBackdropState = 13;
@@ -398,6 +409,9 @@ TEST_F(AmbienceTest, TheCollapseDrawsXYThenTheCountEverySixthFrameAndTheZoomGrow
   EXPECT_EQ(RandomDrawCount - before, 0u);
 }
 
+// Stepped alone with the fade written by hand: a boss that changes the
+// background sets it only to -1, and the rows need -0.5 and the last step
+// past 1.
 TEST_F(AmbienceTest, TheCrossfadeRestartsFromBelowZeroAndStaysAtZero) {
   BackgroundCrossfade = -0.5f;
   UpdateStageAmbience();
@@ -415,6 +429,8 @@ TEST_F(AmbienceTest, TheCrossfadeRestartsFromBelowZeroAndStaysAtZero) {
 // pass on when the offset reaches 480 (18 swaps the picture); 5 slows by
 // 0.165 a frame, not below 0.75, and stops (state 9, offset and speed 0)
 // once the offset reaches 480. The drawing moves the offset; here it is set.
+// Written by hand and stepped alone, as the shaft runs only at the end of
+// the last boss's fight, a fight too long to play in a test.
 TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
   FinalBackdropFlag = 1;
   struct Case {
@@ -451,6 +467,8 @@ TEST_F(AmbienceTest, TheShaftAcceleratesThroughItsStatesThenSlowsAndStops) {
 
 // The zoom of state 28 grows by 0.01 to 1.0, then counts the held frames in
 // SceneCounter; past 100 it turns to 22, which shrinks it back to 0 and 9.
+// Written by hand and stepped alone: state 28 comes only in the last boss's
+// fight, too long to play in a test.
 TEST_F(AmbienceTest, TheZoomHoldsForAHundredFramesAtFullSizeThenShrinks) {
   FinalBackdropFlag = 1;
   FinalBackdropState = 28;
@@ -543,7 +561,9 @@ TEST_F(AmbienceTest, OnStageThirteenTheThunderKeepsPeriodsOfEightHundredOrFourHu
 
 // Ripples: in state 1 a ripple (param 100) on every even clock tick; in
 // both states the three rings s x 100 + 1, 2, 3 at multiples of 20, 30 and
-// 100. Nothing while the world is stopped.
+// 100. Nothing while the world is stopped. Stepped alone with the state and
+// the clock written by hand: the rows stand for clock values 300 frames
+// apart and a stopped world, which one stage run does not pass through.
 TEST_F(AmbienceTest, RipplesComeOnEvenTicksAndTheirRingsEveryTwentyThirtyAndHundred) {
   struct Case {
     int State, Clock;
@@ -578,6 +598,8 @@ TEST_F(AmbienceTest, RipplesComeOnEvenTicksAndTheirRingsEveryTwentyThirtyAndHund
 
 // The shooting pose lasts while its timer climbs to the limit: 18 for the
 // normal character, 20 for the second and 24 after the second's kind 40.
+// Stepped alone with the timer and the last attack written by hand, to
+// count the steps of the pose without the shots that start it.
 TEST_F(AmbienceTest, TheShootingPoseEndsPastEighteenTwentyOrTwentyFour) {
   struct Case {
     int Mode, LastAttack, Calls;

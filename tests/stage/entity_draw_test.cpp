@@ -28,6 +28,11 @@ class EntityDrawTest : public ::testing::Test {
   }
 };
 
+// The drawers are tested on their own, one call at a time, on slots built
+// here: no stage run places a slot in every draw mode, blink phase and
+// partial frame at once, nor holds one still while its fields are stepped.
+// The test sheet is the test's own picture, not one the game draws from.
+
 // Screen position to world position.
 int WorldX(int sx) { return sx - (int)Camera.X; }
 int WorldY(int sy) { return sy - Camera.Y; }
@@ -60,6 +65,8 @@ ShotSlot &PlaceShot(ShotSlot &s, int sx, int sy, int size) {
   return s;
 }
 
+// The screen tests are pure functions of a record and the camera; the
+// camera is set by hand for the half-pixel row no stage start gives.
 TEST_F(EntityDrawTest, ScreenTestsOfEachTable) {
   struct Case {
     double CameraX;
@@ -100,7 +107,9 @@ TEST_F(EntityDrawTest, EnemyFlashPhasesAndTheHitSpark) {
     DrawEnemy(2);
     EXPECT_EQ(BackBufferPixel(210, 210) != 0, t % 3 != 2) << t;
   }
-  // With the flash sheet drawn, the flash frames show it.
+  // With the flash sheet drawn, the flash frames show it. The flash sheet
+  // is the test sheet by hand: each enemy kind that has one loads its own,
+  // and this checks only that the drawer takes the cell from it.
   e.BlinkTimer = 2;
   e.DrawFlashSheet = 1;
   static int FlashSheet = -1;
@@ -316,6 +325,8 @@ TEST_F(EntityDrawTest, ANamedPictureDrawnBeforeAnyLoadIsLoggedOncePerStart) {
     ASSERT_GT(StartPlayScreen(stage), 0);
     FreeAllObjects();
     ClearScreen();
+    // The slots are built by hand to point at each picture: no object of
+    // this sheet draws the snow, which is the fault the line reports.
     int *pictures[3] = {StagePicture("effect/snow.bmp"), StagePicture("system/mario_coin.bmp"),
                         StagePicture("bg/bg095.bmp")};
     for (int i = 0; i < 3; i++) {

@@ -330,6 +330,10 @@ TEST(PinchVoiceTest, EachBossSaysTheFilesItsOtherVoicesLeaveOut) {
   for (const Case &c : cases) EXPECT_EQ(PinchVoiceVariable(c.type, c.choice), c.voice) << c.type << " " << c.choice;
 }
 
+// The screen's pinch check is tested on its own on a boss slot built here:
+// a boss placed by its stage code takes a whole fight of hits to reach its
+// pinch level, and the rows after it (no pinch level, stage 16) need the
+// same slot changed in place.
 TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
   Start();
   BossSlotIndex = 4;
