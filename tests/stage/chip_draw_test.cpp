@@ -137,10 +137,10 @@ TEST_F(ChipDrawTest, MagmaSparksDrawTheHeightBeforeTheColumnOnEvenClockTicks) {
   EXPECT_EQ(RandomDrawCount, before);
 }
 
-// The drawer is tested on its own: the count, the step and the player's
-// place are written by hand for each row, since a door walked through runs
-// its steps with the player always at the door and never shows the step 0
-// with the count running, nor a far player.
+// The drawer is tested on its own: each row writes the count, the step and
+// the player's place by hand, to see the drawer's rule apart from the door's
+// own stepping. A door walked through keeps the player at the door while its
+// count runs, so the far-player row cannot come from a walk.
 TEST_F(ChipDrawTest, DoorHeightFollowsTheDoorStepWhenThePlayerIsNear) {
   StageDescription stage = FlatStage(60);
   SetCell(stage, 8, 15, 'd');
