@@ -409,9 +409,9 @@ TEST_F(AmbienceTest, TheCollapseDrawsXYThenTheCountEverySixthFrameAndTheZoomGrow
   EXPECT_EQ(RandomDrawCount - before, 0u);
 }
 
-// Stepped alone with the fade written by hand: a boss that changes the
-// background sets it only to -1, and the rows need -0.5 and the last step
-// past 1.
+// Stepped alone with the fade written by hand: it starts only at a boss's
+// pinch (a fight of hits away), always from -1, and the rows need -0.5 and
+// the last step past 1.
 TEST_F(AmbienceTest, TheCrossfadeRestartsFromBelowZeroAndStaysAtZero) {
   BackgroundCrossfade = -0.5f;
   UpdateStageAmbience();
