@@ -406,6 +406,9 @@ TEST_F(PlatformTest, FillsThatWouldNeverEndDo) {
       changed += v == 1009;
     }
   }
+  // The fill as written never ends on this map (every probe, off the map
+  // too, reads water), so where it stops is this game's own guard, not a
+  // count the fill's rule gives: only the view's rows are held in full.
   EXPECT_GE(changed, 500 * 15);
   StopTraceStage();
   // A start above the view: its neighbours read the view's first row.
