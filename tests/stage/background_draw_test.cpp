@@ -291,13 +291,14 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
   RunTraceFrame(0);
   FireBandOn = 1;
   bool synced = false;
-  int checked = 0;
+  int checked = 0, firstPhase = -1;
   float before = FireLight;
   for (int k = 2; k < 30; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
     ASSERT_EQ(EventCounter, k);
     int phase = AnimClock % 8;
+    if (k == 2) firstPhase = phase;
     if (phase == 0) synced = true;
     float drawnBefore = before;
     before = FireLight;
@@ -315,7 +316,9 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
     EXPECT_EQ(BackBufferPixel(639, 300), AtBrightness(FarPlainA, drawnBefore));
     checked++;
   }
-  EXPECT_GE(checked, 16);
+  // The clock steps once a frame: the 28 frames less those before its first
+  // phase 0.
+  EXPECT_EQ(checked, 28 - (8 - firstPhase) % 8);
   FireBandOn = 0;
 }
 
