@@ -52,20 +52,21 @@ struct EndingStep {
   const char *Name;
   int Scene;
   int Passes;
-  int Next;  // a scene the step may have moved on to by itself, or -1
 };
 
 // Each ending scene entered with SetScene (no player reaches them quickly),
-// run a while with either character: the scene (or the one it hands over
-// to) is showing something and nothing failed to load.
+// run a while with either character: the scene is still showing, shows
+// something, and nothing failed to load.
 TEST_P(BossAndEndingTest, EndingScenesRunWithoutLoadFailures) {
   ASSERT_EQ(StartSampleGame(GetParam()), 0);
   RunPasses(10);
   static const EndingStep steps[] = {
-      {"the castle's fall", SceneCastleCollapse, 240, SceneEpilogue},
-      {"the epilogue", SceneEpilogue, 240, -1},
-      {"the staff roll", SceneStaffRoll, 300, -1},
-      {"the end result", SceneEndingResult, 120, -1},
+      // The castle's director hands over only after its states 1, 2 and 9
+      // (over 550 frames), well beyond 240 passes.
+      {"the castle's fall", SceneCastleCollapse, 240},
+      {"the epilogue", SceneEpilogue, 240},
+      {"the staff roll", SceneStaffRoll, 300},
+      {"the end result", SceneEndingResult, 120},
   };
   for (int mode : {0, 1}) {
     SwitchCharacterMode(mode, CharacterMode);
@@ -74,7 +75,7 @@ TEST_P(BossAndEndingTest, EndingScenesRunWithoutLoadFailures) {
       SetScene(step.Scene);
       RunPasses(step.Passes);
       EXPECT_FALSE(HeadlessQuitSeen());
-      EXPECT_TRUE(CurrentScene == step.Scene || CurrentScene == step.Next) << "scene " << CurrentScene;
+      EXPECT_EQ(CurrentScene, step.Scene);
       EXPECT_GT(CountLitPixels(0, 0, 640, 480), 0) << "a black screen";
       EXPECT_EQ(JoinLines(LoadFailures()), "");
       EXPECT_EQ(TalkErrors(), "");

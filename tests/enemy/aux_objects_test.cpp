@@ -58,11 +58,17 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
   RunTraceFrame(0);
   ASSERT_EQ(EnemyTable[rider].State, 9);
   EXPECT_EQ(EnemyTable[mount].Hidden, 0);
-  ASSERT_GE(RunUntil([&] { return EnemyTable[mount].State == 22; }, 80), 0);
-  ASSERT_GE(RunUntil([&] { return EnemyTable[mount].State == 28; }, 200), 0);
+  // Shown from the beating frame on: it counts 52 frames (timer 0..51) and
+  // drops on the last.
+  int shown = RunUntil([&] { return EnemyTable[mount].State == 22; }, 80);
+  EXPECT_EQ(shown, 51);
+  int dropping = RunUntil([&] { return EnemyTable[mount].State == 28; }, 200);
+  ASSERT_GE(dropping, 1);
   EXPECT_EQ(EnemyTable[mount].Width, 320);
   EXPECT_EQ(EnemyTable[mount].Facing, 1);
-  EXPECT_GT(SceneCounter, 0);
+  // Every frame with the first picture shown counts: the 52 above and the
+  // drop's frames but its last, which turns to the second picture.
+  EXPECT_EQ(SceneCounter, 52 + dropping - 1);
   ASSERT_GE(RunUntil([&] { return EnemyTable[mount].State == 10; }, 200), 0);
   EXPECT_LT(EnemyTable[mount].Y + Camera.Y, 240);
   // On its back: box x (mirrored) X + 320 - 188 .. X + 320 - 128, top Y + 126.

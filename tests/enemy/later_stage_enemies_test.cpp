@@ -463,7 +463,11 @@ TEST_F(LaterStageEnemyTest, AChargerDiesAtAWallAndLeapsAtAPlayerLeavingABomb) {
   int frames = 0;
   while (EnemyTable[s].HitPoints > 0 && frames++ < 120) RunTraceFrame(0);
   EXPECT_EQ(EnemyTable[s].TypeId, 370);
-  EXPECT_GE(EnemyTable[s].X + 56 + 5, 12 * 32);  // it reached the wall
+  // 5 px a frame from 192: at 327 its box (8..56, right edge exclusive)
+  // moved by 5 reaches into the wall at 384, and it dies; that frame's move
+  // still runs, its probe a pixel narrower (right 55): 332, 331 and 330 are
+  // blocked, 329 (last column 383) is free.
+  EXPECT_EQ(EnemyTable[s].X, 192 + 27 * 5 + 2);
   EXPECT_LE(EnemyTable[s].HitPoints, 0);
   EXPECT_EQ(EnemyTable[s].DropPercent, 0);
   StopTraceStage();

@@ -398,15 +398,30 @@ TEST_F(PlatformTest, FillsThatWouldNeverEndDo) {
   StageAllWater = 0;
   // Rows below the view read the view's last row, which the fill changes
   // early: the fill covers the view's rows.
-  int changed = 0;
+  // A row the probe reads as itself (its top inside the view, or the first
+  // row the probe clamps to) is water to the fill until the fill changes
+  // it, and all of it is connected: every cell is changed exactly once.
+  // The fill as written never ends on this map (every probe, off the map
+  // too, reads water), so how far it reaches into the rows below the view
+  // is this game's own stop, not a count the fill's rule gives: those cells
+  // are held only to be changed at most once.
+  int changed = 0, rowsRead = 0;
   for (int r = 0; r < StageMap.Height; r++) {
+    int top = r * 32 + (int)Camera.Y;
+    bool readsItself = (top > 0 || r == -((int)Camera.Y / 32)) && top <= 480;
+    rowsRead += readsItself;
     for (int c = 0; c < StageMap.Width; c++) {
       int v = GetAttributeCell(r, c);
-      ASSERT_TRUE(v == 9 || v == 1009) << r << "," << c;
+      if (readsItself) {
+        ASSERT_EQ(v, 1009) << r << "," << c;
+      } else {
+        ASSERT_TRUE(v == 9 || v == 1009) << r << "," << c;
+      }
       changed += v == 1009;
     }
   }
-  EXPECT_GE(changed, 500 * 15);
+  EXPECT_EQ(rowsRead, 16);  // the view's 15 rows and the one its bottom edge touches
+  EXPECT_GE(changed, 500 * rowsRead);
   StopTraceStage();
   // A start above the view: its neighbours read the view's first row.
   // A 32-row map whose view starts at row 12: water in rows 0 to 11 above

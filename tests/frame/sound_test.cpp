@@ -208,6 +208,8 @@ TEST_F(SoundTest, EffectsArePannedByTheSourcesScreenPosition) {
   Mix(10);
   float left, right;
   GetSoundGainsForTests(v, &left, &right);
+  // The pan of 112 is the game's (pinned above); how a pan becomes a gain is
+  // the sound kit's own law, not the game's, so only its size is held here.
   EXPECT_NEAR(left, 0.8790f, 1e-4);  // 1.12 dB down
   EXPECT_EQ(right, 1.0f);
   PlaySoundEffect(&v, -1.0f, -1);  // plain effects play centred

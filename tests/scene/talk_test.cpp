@@ -153,10 +153,11 @@ TEST_F(TalkTest, WaitHoldsThirtyOneFramesAndStopWaitsForItsFlag) {
 TEST_F(TalkTest, OkShowsTheRestOfASegmentAndTheNextOkGoesOn) {
   Begin(5);
   RunUntilState(101);
-  TalkFrame();
+  TalkFrame();  // speed 1: one cell a frame, from the start (no name line)
   EXPECT_EQ(TalkState, 101);
-  EXPECT_GT(RevealPosition, 0);
-  EXPECT_LT(RevealPosition, 2 * RevealLength);
+  EXPECT_EQ(RevealPosition, 2);
+  EXPECT_EQ(RevealLine, 0);
+  EXPECT_EQ(RevealColumn, 1);
   TalkFrame(ButtonStatePressed);
   EXPECT_EQ(TalkState, 1);
   EXPECT_EQ(RevealPosition, 2 * RevealLength);
@@ -181,9 +182,11 @@ TEST_F(TalkTest, CancelHeldFromBeforeSkipsOnlyAfterARelease) {
   TalkFrame(ButtonStateUp, ButtonStatePressed);
   EXPECT_EQ(TalkSkipFlag, 1);
   EXPECT_EQ(TalkState, 102);  // the opening completes at once
+  // Skipping: the colour stop (page laid out), the first segment's stop,
+  // shown whole, its prompt, the second segment's stop, shown whole, its
+  // prompt, "@end" (the page change passed at once), the close at once.
   int frames = RunToEnd(40, ButtonStateUp, ButtonStateHeld);
-  EXPECT_GT(frames, 0);
-  EXPECT_LT(frames, 15);
+  EXPECT_EQ(frames, 9);
   EXPECT_FLOAT_EQ(TalkTextAlpha, 1.0f);
 }
 

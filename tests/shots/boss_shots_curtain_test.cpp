@@ -50,7 +50,8 @@ TEST_F(CurtainShotsTest, CompassOrbsFlyTheirWayWhateverTheFacing) {
       EnemyShotTable[s].FreeFlag = 1;
     }
   }
-  EXPECT_GE(CountLiveEffects(21), 5);
+  // Five wakes at each set-up, sixteen set-ups, and no effect frame has run.
+  EXPECT_EQ(CountLiveEffects(21), 16 * 5);
 }
 
 TEST_F(CurtainShotsTest, TheAimedOrbFliesAtThePlayersCentreAtTen) {

@@ -3,6 +3,7 @@
 // path and end, the orb's strike, the beam heads' segments and sweep, the
 // network's waypoints and end, the edge beams' lines and the ring's close.
 #include <cmath>
+#include <vector>
 
 #include "enemy/enemy_slot.h"
 #include "frame/random.h"
@@ -227,6 +228,7 @@ TEST_F(FinalBossShotsTest, BeamHeadStandsStillItsSegmentsKeepTheVelocityOfTheirF
   EXPECT_EQ(CountEffects(49), 1);
   EXPECT_EQ(CountEffects(50), 1);
   int x = head.X, y = head.Y;
+  const float aimed = head.Angle;  // the set-up's aim at the player's centre
   // The player's centre is to the right: the head turns clockwise (+).
   EXPECT_EQ(head.HistoryReadIndex, 1);
   int running = 0;
@@ -250,9 +252,19 @@ TEST_F(FinalBossShotsTest, BeamHeadStandsStillItsSegmentsKeepTheVelocityOfTheirF
       if (first == -1) first = i;
       last = i;
     }
-  float a0 = std::atan2((float)EnemyShotTable[first].SpeedY, (float)EnemyShotTable[first].SpeedX);
-  float a1 = std::atan2((float)EnemyShotTable[last].SpeedY, (float)EnemyShotTable[last].SpeedX);
-  EXPECT_NEAR(a1 - a0, 29 * 3.14159265f / 360, 1e-4);
+  // The head's float angle turns by pi/360 a frame (clockwise here); each
+  // segment keeps 32 cos and 32 sin of it, in single precision.
+  float turned = aimed;
+  std::vector<double> sx, sy;
+  for (int step = 0; step < 30; step++) {
+    turned = (float)(turned + 3.141592653589793 / 360);
+    sx.push_back(32 * FloatCos(turned));
+    sy.push_back(32 * FloatSin(turned));
+  }
+  EXPECT_EQ(EnemyShotTable[first].SpeedX, sx[0]);
+  EXPECT_EQ(EnemyShotTable[first].SpeedY, sy[0]);
+  EXPECT_EQ(EnemyShotTable[last].SpeedX, sx[29]);
+  EXPECT_EQ(EnemyShotTable[last].SpeedY, sy[29]);
   EXPECT_EQ(EnemyShotTable[first].Piercing, 1);
   EXPECT_EQ(EnemyShotTable[first].Damage, 4);
 }

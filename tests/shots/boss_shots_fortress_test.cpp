@@ -171,12 +171,17 @@ TEST_F(FortressShotsTest, ThrownScytheBlinksHarmlessAndDashesAtTheRecordedPoint)
     Update(s);
     EXPECT_EQ(t.Damage, 0) << i;
   }
+  // The dash: from the scythe's centre to the recorded point, the angle and
+  // its cosine and sine in single precision, times 12.
+  int cx = t.X + t.Width / 2, cy = t.Y + t.Height / 2;
+  float aim = (float)std::atan2((double)(py - cy), (double)(px - cx));
   Update(s);  // timer 80
   EXPECT_EQ(t.Damage, 2);
   EXPECT_EQ(t.Hidden, 0);
   EXPECT_EQ(t.CellWidth, px);
   EXPECT_EQ(t.CellHeight, py);
-  EXPECT_NEAR(std::hypot(t.SpeedX, t.SpeedY), 12.0, 1e-4);
+  EXPECT_EQ(t.SpeedX, FloatCos(aim) * 12.0);
+  EXPECT_EQ(t.SpeedY, FloatSin(aim) * 12.0);
 }
 
 // The falling blade: centred on the player's x, 240 pixels above the view,

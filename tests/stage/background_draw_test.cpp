@@ -104,14 +104,14 @@ TEST_F(BackgroundDrawTest, BothScreensMeetWithoutAnUnlitColumnDuringAScroll) {
   EXPECT_EQ(BackBufferPixel(320, 300), FarPlainA);
   ASSERT_NO_FATAL_FAILURE(WalkOffTheView(KeyRightBit, 8));
   ASSERT_EQ(Camera.X, 0);
+  double camera = 0;  // the scroll moves the view 12.8 px a frame
   for (int k = 1; k < 50; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
     ASSERT_EQ(EventCounter, k);
-    int bgx = (int)Camera.X - ScrollStartCameraX;
-    int meet = bgx % 640 + 640;
-    ASSERT_GT(meet, 0);  // the neighbour comes in from the right
-    ASSERT_LE(meet, 640);
+    camera -= 12.8;
+    ASSERT_EQ(Camera.X, camera);
+    int meet = (int)camera % 640 + 640;  // the neighbour comes in from the right
     for (int x = 0; x < 640; x++) {
       uint32_t want = x < meet ? FarPlainA : FarPlainB;
       ASSERT_EQ(BackBufferPixel(x, 300), want) << x;
@@ -142,10 +142,11 @@ TEST_F(BackgroundDrawTest, TheSpecialPictureComesInWithANeighbourThatHasTheLayer
     for (int k = 1; k < 20; k++) RunTraceFrame(0);
     EXPECT_EQ(SpecialLayerOn[0], 0);
     EXPECT_EQ(SpecialLayerOn[1], on);
-    int bgx = (int)Camera.X - ScrollStartCameraX;
-    int meet = bgx % 640 + 640;
-    ASSERT_GT(meet, 1);
-    ASSERT_LT(meet, 639);
+    double camera = 0;  // 19 scroll frames of 12.8 px
+    for (int k = 1; k < 20; k++) camera -= 12.8;
+    ASSERT_EQ(Camera.X, camera);
+    int meet = (int)camera % 640 + 640;
+    ASSERT_EQ(meet, 397);  // 640 less 243.2, truncated
     EXPECT_EQ(BackBufferPixel(meet - 1, 300), FarPlainA);
     EXPECT_EQ(BackBufferPixel(meet, 300), on ? FadeColour : FarPlainB);
     EXPECT_EQ(BackBufferPixel(639, 300), on ? FadeColour : FarPlainB);
@@ -290,13 +291,14 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
   RunTraceFrame(0);
   FireBandOn = 1;
   bool synced = false;
-  int checked = 0;
+  int checked = 0, firstPhase = -1;
   float before = FireLight;
   for (int k = 2; k < 30; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
     ASSERT_EQ(EventCounter, k);
     int phase = AnimClock % 8;
+    if (k == 2) firstPhase = phase;
     if (phase == 0) synced = true;
     float drawnBefore = before;
     before = FireLight;
@@ -314,7 +316,9 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
     EXPECT_EQ(BackBufferPixel(639, 300), AtBrightness(FarPlainA, drawnBefore));
     checked++;
   }
-  EXPECT_GE(checked, 16);
+  // The clock steps once a frame: the 28 frames less those before its first
+  // phase 0.
+  EXPECT_EQ(checked, 28 - (8 - firstPhase) % 8);
   FireBandOn = 0;
 }
 
@@ -325,13 +329,14 @@ TEST_F(BackgroundDrawTest, TheFireLightKeepsFlickeringThroughAScrollAndLightsThe
 TEST_F(BackgroundDrawTest, ALeftScrollLeavesColumnBToTheNeighbourScreen) {
   Start(LeftScrollStage());
   ASSERT_NO_FATAL_FAILURE(StartLeftScroll());
+  double camera = -1280;
   for (int k = 1; k < 50; k++) {
     SCOPED_TRACE(k);
     RunTraceFrame(0);
     ASSERT_EQ(EventCounter, k);
-    int b = ((int)Camera.X - ScrollStartCameraX) % 640;
-    ASSERT_GT(b, 0);
-    ASSERT_LT(b, 639);
+    camera += 12.8;  // the scroll moves the view 12.8 px a frame
+    ASSERT_EQ(Camera.X, camera);
+    int b = ((int)camera + 1280) % 640;
     if (b >= 128) {  // clear of the life gauge at the top left
       EXPECT_EQ(BackBufferPixel(b, 105), FarPlainB);
       EXPECT_EQ(BackBufferPixel(b + 1, 105), MiddleBandColour);

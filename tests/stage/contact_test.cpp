@@ -271,8 +271,11 @@ TEST_F(ContactTest, IceFloorGivesTheWalkingPlayerDrift) {
   for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
   EXPECT_EQ(1, ClassifyMapContact(-1, (int)p.X, (int)p.Y + 1, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, -1, 2));
   EXPECT_EQ(1, p.OnIce);
-  EXPECT_NEAR(-3.96, p.SlideMomentum, 1e-9);
-  EXPECT_NEAR(1.04 - 0.04, p.IceDrift, 1e-9);  // set from the momentum, then decayed once
+  // One ice cell under the box: -4, then +0.04; the drift is set from the
+  // momentum, then decayed once by the post-step.
+  const double momentum = -4.0 + 0.04;
+  EXPECT_EQ(momentum, p.SlideMomentum);
+  EXPECT_EQ((momentum + 5) - 0.04, p.IceDrift);
   EXPECT_EQ(19, EffectTable[0].Kind);
   EXPECT_EQ(1, EffectTable[0].Param);
   EXPECT_EQ(1, EffectTable[1].FreeFlag);
@@ -335,7 +338,7 @@ TEST_F(ContactTest, FirstHurtFrameOnIceSetsTheDriftWithoutSpray) {
       EXPECT_DOUBLE_EQ(0.0, p.SlideMomentum) << c.speedX;
       // The post-step then moves a non-zero drift 0.04 towards 0.
       double decayed = c.expectedDrift == 0 ? 0 : c.expectedDrift + (c.expectedDrift > 0 ? -0.04 : 0.04);
-      EXPECT_NEAR(decayed, p.IceDrift, 1e-9) << c.speedX;
+      EXPECT_EQ(decayed, p.IceDrift) << c.speedX;
     }
   }
   p.HurtFlag = 0;

@@ -21,18 +21,21 @@ TEST_F(IceFloorTest, DriftAndMomentumPushThePlayerAlongTheIce) {
     double X, DriftAfter, MomentumAfter;
     int OnIce;
   };
-  // The box (34..62 at X 100) covers ice columns 4 and 5.
+  // The box (34..62 at X 100) covers ice columns 4 and 5. The values are
+  // built with the step's own f64 arithmetic: the drift decays by 0.04, a
+  // push of d from k moves X by d - k, and each ice cell moves the momentum.
+  const double slid = (-3.0 + 0.04) + 0.04;  // two cells, walking right
   const Row rows[] = {
       // Decays 0.04, then pushes 1.46 px right: the push's probe, a pixel
       // above the floor, meets no ice.
-      {"drift 1.5", 1.5, 0, 0, 101.46, 1.46, 0, 0},
+      {"drift 1.5", 1.5, 0, 0, 100.0 + ((1.5 - 0.04) - 0), 1.5 - 0.04, 0, 0},
       // Crosses 0: the drift stops and turns into momentum the other way.
       {"drift 0.03", 0.03, 0, 0, 100, 0, -4, 1},
       // Two ice cells each move the momentum 0.04 towards -1; half of it,
       // -1.46, pushes from -1: 0.46 px left while the player walks right.
-      {"momentum -3, speed 1", 0, -3, 1, 99.54, 0, -2.92, 0},
+      {"momentum -3, speed 1", 0, -3, 1, 100.0 + (slid * 0.5 - -1), 0, slid, 0},
       // -1.46, less 1 for the push: -2.46 from -1 is 1.46 px left.
-      {"drift -1.5", -1.5, 0, 0, 98.54, -1.46, 0, 0},
+      {"drift -1.5", -1.5, 0, 0, 100.0 + (((-1.5 + 0.04) - 1) - -1), -1.5 + 0.04, 0, 0},
   };
   for (const Row &r : rows) {
     StageDescription stage = FlatStage(40);
@@ -53,9 +56,9 @@ TEST_F(IceFloorTest, DriftAndMomentumPushThePlayerAlongTheIce) {
     p.MoveDirection = MoveDirectionFeet;
     EXPECT_EQ(ClassifyMapContact(-1, (int)p.X, (int)p.Y + 1, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom, 0, 0), 1)
         << r.Name;
-    EXPECT_NEAR(p.X, r.X, 1e-9) << r.Name;
-    EXPECT_NEAR(p.IceDrift, r.DriftAfter, 1e-9) << r.Name;
-    EXPECT_NEAR(p.SlideMomentum, r.MomentumAfter, 1e-9) << r.Name;
+    EXPECT_EQ(p.X, r.X) << r.Name;
+    EXPECT_EQ(p.IceDrift, r.DriftAfter) << r.Name;
+    EXPECT_EQ(p.SlideMomentum, r.MomentumAfter) << r.Name;
     EXPECT_EQ(p.OnIce, r.OnIce) << r.Name;
     StopTraceStage();
   }
