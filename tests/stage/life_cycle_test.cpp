@@ -38,6 +38,7 @@ class LifeCycleTest : public ::testing::Test {
   void TearDown() override {
     StoryMode = 0;
     StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
   }
 
   // The stage entered as StartTraceStage does, but no frame run yet.
@@ -114,11 +115,17 @@ TEST_F(LifeCycleTest, TheReadyDropWaitsEightyFramesFallsSixteenAFrameAndWarpsIn)
   EXPECT_EQ(end.RandomDraws, frames[0].RandomDraws);
 }
 
-TEST_F(LifeCycleTest, TheEndOfTheDropPlaysTheWarpSound) {
-  Enter(FlatStage());
+// The warp sound (a second long), for the game to load at start-up.
+void WriteWarpSound() {
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/t_warp.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f)));
-  LoadSoundEffect("data/sound/t_warp.wav", &SoundWarp);
+  WriteWavFixture("data/sound/warp.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f));
+}
+
+TEST_F(LifeCycleTest, TheEndOfTheDropPlaysTheWarpSound) {
+  SetTraceFixtureWriter(WriteWarpSound);
+  Enter(FlatStage());
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_GE(SoundWarp, 0);
   RunTraceHeld(0, 107);
   EXPECT_EQ(P.PlayState, 2);
   EXPECT_EQ(IsSoundPlayingNow(SoundWarp), 0);
