@@ -38,6 +38,7 @@ class BossFightTest : public EnemyTest {
   int Boss(int type, int x = 400) { return MakeSlot(type, x, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 20, 1, 0); }
   // The boss beaten, its ending running in phase 99 from the given state.
   void Beat(int s, int state, int timer) {
+    // Hit points by hand: beaten without the fight that wears it down first.
     EnemyTable[s].HitPoints = 0;
     EnemyTable[s].State = state;
     EnemyTable[s].StateTimer = timer;
@@ -75,6 +76,7 @@ TEST_F(BossFightTest, ThePinchIsNoticedOnlyOnTheFirstFrameOfAState) {
   StartFlat();
   int s = Boss(10300);
   StartBossFight(s, 1, 10, 0, 0.65, 1);
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 8;
   EnemyTable[s].StateTimer = 3;
   CheckBossFightStatus(s);
