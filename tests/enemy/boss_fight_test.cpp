@@ -311,11 +311,17 @@ TEST_F(BossFightTest, ExplosionsDrawXThenYThenTheCountAndTheChildItsOffsetEveryF
   PlayerRecord.MoveMode = MoveModeGround;
 }
 
-TEST_F(BossFightTest, TheExplosionSoundComesOnEveryEighthFrameOfTheSequence) {
-  StartFlat();
+// The explosion sound, for the game to load at start-up.
+void WriteExplosionSound() {
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/t_s003.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
-  LoadSoundEffect("data/sound/t_s003.wav", &SoundS003);
+  WriteWavFixture("data/sound/s003.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+TEST_F(BossFightTest, TheExplosionSoundComesOnEveryEighthFrameOfTheSequence) {
+  SetTraceFixtureWriter(WriteExplosionSound);
+  StartFlat();
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_GE(SoundS003, 0);
   int s = Boss(11100);
   StartBossFight(s, 1, 10, 0, 0.65, 1);
   Beat(s, 9, 40);

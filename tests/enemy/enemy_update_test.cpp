@@ -417,10 +417,23 @@ TEST_F(UpdateTest, BossHurtVoicePlaysOncePerLatchAndTheClockReleasesTheMute) {
 
 // After its pinch the ice boss cries its stage sound instead of a voice; the
 // cry's length holds its other voices back.
-TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
+// The cry, half a second, for the stage to load with the ice boss's set.
+void WriteIceBossCry() {
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/dezev_cry.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f)));
-  LoadSoundEffect("data/sound/dezev_cry.wav", StageSound("dezev_cry.wav"));
+  WriteWavFixture("data/sound/dezev_cry.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f));
+}
+
+TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
+  // The ice boss's object cell, far to the right, makes the stage load its set.
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 58, 11300}};
+  SetTraceFixtureWriter(WriteIceBossCry);
+  Start(stage);
+  SetTraceFixtureWriter(nullptr);
+  PlacePlayer(0, 289, MoveModeGround);
+  ClearEffects();
+  ClearPlayerShots();
+  ASSERT_GE(*StageSound("dezev_cry.wav"), 0);
   int boss = Flyer(300, 100, 50);
   EnemyTable[boss].TypeId = 11300;
   EnemyTable[boss].BossFlag = 1;
@@ -431,7 +444,6 @@ TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
   Update(boss);
   EXPECT_EQ(BossHurtVoiceUsed, 1);
   EXPECT_EQ(VoiceHoldLengthMs, 500u);
-  ReleaseSoundEffect(StageSound("dezev_cry.wav"));
 }
 
 TEST_F(UpdateTest, ACarriedFallLandsPixelExactlyOnTheFloor) {
