@@ -147,12 +147,15 @@ TEST_F(BossEventTest, ADefeatFlashesTwiceEndsAfterTheTalkingPoseAndClearsOneHund
   RunTraceFrame(0);
   GamePhase = 50;
   PlayerRecord.BossEventActive = 0;
-  EnemyTable[boss].HitPoints = 5;  // the pinch (and its voice draw) comes first
+  // Hit points by hand: the pinch without the fight that wears it down first
+  // (the pinch and its voice draw come before the defeat).
+  EnemyTable[boss].HitPoints = 5;
   RunTraceFrame(0);
   uint32_t before = RandomDrawCount;
   RunTraceFrame(0);
   uint32_t ordinaryDraws = RandomDrawCount - before;
-  // The boss's defeat as the common update sets it.
+  // The boss's defeat as the common update sets it, by hand: the defeat
+  // without the fight that wears it down first.
   EnemyTable[boss].HitPoints = 0;
   EnemyTable[boss].StateTimer = 0;
   GamePhase = 98;
