@@ -97,6 +97,7 @@ class FinalMachineTest : public ::testing::Test {
   int RunToSecondStageFight() {
     int m = RunToFirstStageFight();
     if (m < 0) return -1;
+    // Hit points by hand: the first stage beaten without the fight that wears it down first.
     EnemyTable[m].HitPoints = 0;
     bool ok = RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0);
@@ -238,6 +239,7 @@ TEST_F(FinalMachineBlockTest, TheFirstStageBreaksOnceIntoTheSecondInAnyStateButZ
   EnemySlot &e = EnemyTable[m];
   // State 8 (the player beaten) keeps it whole at 0 hit points.
   e.State = 8;
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   e.HitPoints = 0;
   Run(m);
   EXPECT_EQ(CountType(12120), 0);
@@ -376,6 +378,7 @@ TEST_F(FinalMachineBlockTest, AMissingSecondStageMakesTheEmitterRemoveItself) {
   // No free slot for the second stage: its slot is -1.
   std::vector<int> fillers;
   for (int i; (i = SpawnEnemy(-1, PlainType, 0, 0, 0, 5)) >= 0;) fillers.push_back(i);
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   e.HitPoints = 0;
   Run(m);
   EXPECT_EQ(e.State, 22);
@@ -442,6 +445,7 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   EXPECT_DOUBLE_EQ(std::abs(e.SpeedX), 0.75);
 
   // The second stage walks right until it passes view x 336, turns left, then turns every 150 frames.
+  // Hit points by hand: the first stage beaten without the fight that wears it down first.
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0));
@@ -484,6 +488,7 @@ TEST_F(FinalMachineTest, TheSecondStageFiresItsFirstVolleyInItsFirstFightFrameAn
   ASSERT_NE(SoundS003, -1);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
+  // Hit points by hand: the first stage beaten without the fight that wears it down first.
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1; }, 3000, 0));
   const EnemySlot &s = EnemyTable[FindType(12120)];
@@ -577,6 +582,7 @@ TEST_F(FinalMachineTest, TheArmRidesDownOnTheFramesWhoseTimerReadsOdd) {
   Start(0);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
+  // Hit points by hand: the first stage beaten without the fight that wears it down first.
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12130) >= 0 && EnemyTable[FindType(12130)].State == 1; }, 3000, 0));
   const EnemySlot &arm = EnemyTable[FindType(12130)];
@@ -658,6 +664,7 @@ TEST_F(FinalMachineTest, TheGrowingPieceStartsOnItsFiftiethFrameAndIsGrownOnIts1
   Start(0);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
+  // Hit points by hand: the first stage beaten without the fight that wears it down first.
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12150) >= 0 && EnemyTable[FindType(12150)].State == 6; }, 3000, 0));
   const EnemySlot &piece = EnemyTable[FindType(12150)];
@@ -699,8 +706,10 @@ TEST_F(FinalMachineTest, RecordedFightReplaysFrameForFrame) {
     std::vector<TraceFrame> trace;
     for (int i = 0; i < 1600; i++) {
       int m = FindType(12110);
+      // Hit points by hand: two hits from the end: the recorded fight is kept short.
       if (i == 700 && m >= 0) EnemyTable[m].HitPoints = 2;
       int s = FindType(12120);
+      // Hit points by hand: two hits from the end: the recorded fight is kept short.
       if (i == 1200 && s >= 0) EnemyTable[s].HitPoints = 2;
       if (PlayerRecord.Life < 10) PlayerRecord.Life = 28;
       trace.push_back(RunTraceFrame(boss_harness::FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u)));
@@ -735,6 +744,7 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   int m = FindType(12110);
   int emitter = FindType(12111);
   ASSERT_GE(emitter, 0);
+  // Hit points by hand: three hits from the end without the fight that wears it down first.
   EnemyTable[m].HitPoints = 3;
   int frame = 0;
   for (; frame < 4000 && FindType(12120) < 0; frame++) {
@@ -766,6 +776,7 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   EXPECT_EQ(EnemyTable[emitter].Width, 160);
 
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 400, 0));
+  // Hit points by hand: three hits from the end without the fight that wears it down first.
   EnemyTable[s].HitPoints = 3;
   std::vector<int> states{e.State};
   bool figureSeen = false;

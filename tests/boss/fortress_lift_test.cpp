@@ -181,6 +181,7 @@ TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   e.HitPoints = 1;
   ASSERT_TRUE(RunUntil([&] { return e.State == 18; }, 100, 0));
   EXPECT_DOUBLE_EQ(LiftBossFallSpeed, 14.75);  // 7 - 0.25 + 8
@@ -201,6 +202,7 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200, 0));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   EnemyTable[boss].HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 80, e.Y + 76, 4, 0, 0);

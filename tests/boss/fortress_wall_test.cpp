@@ -204,6 +204,7 @@ TEST_F(FortressWallTest, StoryModeTalksThenTheEyeIsShotAndTheFightEnds) {
   EXPECT_EQ(phases[2], 30);
   EXPECT_EQ(PlayerRecord.BossKeepControl, 1);
   // One shot on the eye with 1 hit point left.
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   EnemyTable[wall].HitPoints = 1;
   ClearPlayerShots();
   const ShotSlot &eye = EnemyShotTable[e.Parent];
@@ -305,6 +306,7 @@ TEST_F(FortressWallTest, ThePinchDoublesTheHatchingRate) {
     for (int i = 0; i < 120; i++) {
       bool was[EnemyTableSize];
       for (int k = 0; k < EnemyTableSize; k++) was[k] = EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
+      // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
       e.HitPoints = 28;
       RunTraceFrame(0);
       for (int k = 0; k < EnemyTableSize; k++)
@@ -336,6 +338,7 @@ TEST_F(FortressWallTest, TheEyeFollowsThePlayerPulsesAndSoundsItsSpitEvenWithAFu
     int timer = eye.Timer, y = eye.Y;
     float alpha = eye.Alpha;
     int playerCentre = (int)PlayerRecord.Y + PlayerRecord.BoxTop + (PlayerRecord.BoxBottom - PlayerRecord.BoxTop) / 2;
+    // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
     EnemyTable[wall].HitPoints = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 1);

@@ -174,6 +174,7 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
     }
     ASSERT_TRUE(RunUntil([&] { return e.State == 28; }, 3000, 0)) << k;
     int hp = c.HitPoints;
+    // Hit points by hand: the core broken without the shots that wear it down first.
     EnemyTable[core].HitPoints = 0;
     ASSERT_TRUE(RunUntil([&] { return c.HitPoints != hp; }, 5, 0)) << k;
     pauseStart = frames;  // the controller's pause begins in this frame

@@ -338,6 +338,7 @@ TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_GE(FramesUntil([&] { return e.State == 25; }, 100), 0);
   int y = e.Y;
@@ -380,6 +381,7 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 600), 0);
   std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 24);
@@ -431,6 +433,7 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
   for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
     bool scene = GamePhase >= 98 || e.State == 13 || (e.State >= 14 && e.State <= 16) || e.State == 300;
     if (!scene && PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    // Hit points by hand: capped at the pinch and then at one hit: the ending is reached without the whole fight.
     if (e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
     if (e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
     unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeys(frame);

@@ -229,6 +229,7 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight());
   ASSERT_TRUE(Run([&] { return e.State == 10; }, 200));
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   RunTraceFrame(0);
   EXPECT_EQ(FinalBackdropFlag, 1);
@@ -312,6 +313,7 @@ TEST_F(LastBossTest, BeatenItRisesKneelsSaysFarewellAndWhitensIntoScene20) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight());
   ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
+  // Hit points by hand: one blow from the end without the fight that wears it down first.
   e.HitPoints = 15;  // from above 14 straight to 0: no change of form
   Hit(20);
   ASSERT_TRUE(Run([&] { return e.State == 9; }, 100));
@@ -360,6 +362,7 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight(KeyJumpBit));
   ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   e.HitPoints = 1;
   Hit(4);
   bool farewell = false, held = false;
@@ -502,6 +505,7 @@ TEST_F(LastBossFrameTest, ThePinchFlagComesAtOneToFourteenHitPointsInAnyStateBut
   };
   for (Case c : {Case{1, 15, 0}, Case{1, 0, 0}, Case{305, 14, 1}, Case{1, 28, 1}, Case{9, 0, 1}}) {
     SetState(c.state, 5);
+    // Hit points by hand: a test of the update alone, with no fight to bring them there.
     e.HitPoints = c.hp;
     UpdateLastBoss(boss, 12500, 0, 0);
     EXPECT_EQ(FinalBackdropFlag, c.flag) << c.state << " " << c.hp;
@@ -525,6 +529,7 @@ TEST_F(LastBossFrameTest, ThePinchFlagComesAtOneToFourteenHitPointsInAnyStateBut
 
 TEST_F(LastBossFrameTest, TheSecondCharacterClearsTheStageAt360AndTheWhiteoutStillStartsAt390) {
   EnemySlot &e = EnemyTable[boss];
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   e.HitPoints = 0;
   ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   SetState(15, 80);
@@ -566,6 +571,7 @@ TEST_F(LastBossFrameTest, TheWingsFollowTheBossFromBlackAndTheCircletDrawsItsSix
   EXPECT_EQ(w.X, e.X + 48 - w.Width / 2);
   EXPECT_EQ(w.Y, e.Y + 32 - w.Height / 2);
   // The boss beaten: the wings sink and fade.
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   e.HitPoints = 0;
   UpdateLastBoss(wings, 12510, 0, 0);
   EXPECT_EQ(w.State, 9);

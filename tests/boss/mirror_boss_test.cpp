@@ -257,6 +257,7 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
     e.HistoryX[2] = (int16_t)weapon;
     e.HistoryX[1] = 1;
     Pose(s, 8, 0);  // the victory stand draws nothing of its own
+    // Hit points by hand: a test of the update alone, with no fight to bring them there.
     e.HitPoints = 28;
     Update(s);
     EXPECT_EQ(e.HistoryX[1], 0);
@@ -559,6 +560,7 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   ASSERT_TRUE(RunUntil([&] { return e.Airborne == 0 && e.State == 1; }, 300));
   // A blow in the air: the hit points stop at 1 and the kneel waits for
   // the landing.
+  // Hit points by hand: a blow bigger than the hit points left, without the fight before it.
   e.HitPoints = -3;
   e.Airborne = 1;
   RunTraceFrame(0);
@@ -698,6 +700,7 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
 // after every frame.
 template <class F> std::vector<int> FightThrough(int s, F eachFrame) {
   EnemySlot &e = EnemyTable[s];
+  // Hit points by hand: two hits from the kneel without the fight that wears it down first.
   e.HitPoints = 2;
   bool lowered = false;
   std::vector<int> states{e.State};
@@ -707,6 +710,7 @@ template <class F> std::vector<int> FightThrough(int s, F eachFrame) {
     RunTraceFrame(e.State >= 411 && e.State <= 501 ? 0u : keys);
     if (e.State != states.back()) states.push_back(e.State);
     if (e.State == 22 && !lowered) {
+      // Hit points by hand: three hits from the defeat without the refilled fight.
       e.HitPoints = 3;
       lowered = true;
     }
@@ -757,10 +761,12 @@ TEST_F(MirrorBossTest, ARecordedFightReplaysToTheSameTrace) {
     for (int frame = 0; frame < 2500 && GamePhase != 100; frame++) {
       int s = FindType(12600);
       if (s >= 0 && GamePhase == 50 && !lowered) {
+        // Hit points by hand: two hits from the kneel without the fight that wears it down first.
         EnemyTable[s].HitPoints = 2;
         lowered = true;
       }
       if (s >= 0 && EnemyTable[s].State == 22 && !relowered) {
+        // Hit points by hand: three hits from the defeat without the refilled fight.
         EnemyTable[s].HitPoints = 3;
         relowered = true;
       }

@@ -575,6 +575,7 @@ TEST_F(PartsBossTest, ThePinchFlipsGravityFirstAlwaysThenSevenInTen) {
   EXPECT_EQ(PlayerRecord.UpsideDown, 0);
   EXPECT_EQ(e.Orientation, 1);
   // At 14 hit points the first closing flips without a draw.
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   EXPECT_EQ(closeOnce(), 0u);
   EXPECT_EQ(e.PinchReached, 1);
@@ -679,6 +680,7 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   ASSERT_TRUE(RunUntilAlive([] { return GamePhase == 50; }, 4000, 0));
   EnemySlot &e = EnemyTable[body];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2; }, 1500, 0));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   e.HitPoints = 1;
   // A shot into the open eye.
   for (int i = 0; i < 20 && e.HitPoints > 0; i++) {
@@ -839,6 +841,7 @@ TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
     // Into the pinch before the second closing: gravity turns over and the
     // next two figures are built upside down.
     ASSERT_TRUE(RunHoldingLife([&] { return e.State == 10; }, 200));
+    // Hit points by hand: the pinch without the fight that wears it down first.
     if (cycle == 1) e.HitPoints = 14;
     ASSERT_TRUE(RunHoldingLife([&] { return e.State == 33; }, 40));
     if (cycle >= 1 && PlayerRecord.UpsideDown == 0) TogglePlayerUpsideDown();
@@ -856,6 +859,7 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   ASSERT_NO_FATAL_FAILURE(RunToFight());
   EnemySlot &e = EnemyTable[body];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 10; }, 1500, 0));
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
   ASSERT_EQ(PlayerRecord.UpsideDown, 1);

@@ -101,6 +101,7 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 23; }, 5, 0));
   EXPECT_EQ(e.NoContactDamage, 1);
@@ -135,8 +136,10 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   }, 4000, KeyJumpBit));
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);
@@ -193,6 +196,7 @@ TEST_F(ScytheBossTest, TheCompanionRisesHoversAndLeavesAtThePinch) {
   EXPECT_EQ(k.BlendParam, 0.6f);
   // The pinch.
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   double y0 = k.PreciseY + Camera.Y;
   int frames = 0;
@@ -277,6 +281,7 @@ TEST_F(ScytheBossTest, SixtyFramesAfterThePlayersDeathItTauntsOnce) {
 // Runs to the tall figure walking in the room (state 22), the player kept alive.
 void RunToTheFigure(EnemySlot &e) {
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
 }

@@ -101,6 +101,7 @@ TEST_F(StateTimingTest, TheScythesGhostLasts120FramesWithFifteenGhosts) {
   ASSERT_GT(StartTraceStage(stage, 1), 0);
   ASSERT_TRUE(RunUntilAlive([] { return FindType(11200) >= 0 && EnemyTable[FindType(11200)].State == 1; }, 3000));
   EnemySlot &e = EnemyTable[FindType(11200)];
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;  // the pinch: the figure drops in
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 3000));
@@ -281,6 +282,7 @@ TEST_F(StateTimingTest, OutsideStoryModeTheStageBossesEndInRingsAndDeadWav51Fram
     int s = WaitForBossFight(c.Type);
     ASSERT_GE(s, 0);
     const EnemySlot &e = EnemyTable[s];
+    // Hit points by hand: one hit from the end without the fight that wears it down first.
     EnemyTable[s].HitPoints = 1;
     for (int i = 0; i < 300 && e.State != 411; i++) {
       ClearPlayerShots();

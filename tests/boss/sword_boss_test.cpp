@@ -176,6 +176,7 @@ TEST_F(SwordBossTest, ThePinchJumpThrowsItsBladeLinesAtTheirPlacesAndTimes) {
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(FightUntil([&] { return e.State == 4; }, 3000));
   std::vector<BladeLine> thrown, expected;
@@ -257,6 +258,7 @@ TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(FightUntil([&] {
+    // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
     e.HitPoints = 28;
     return e.State == 1 && e.StateTimer == 20 && BackstepCount == 0;
   }, 3000));
@@ -307,6 +309,7 @@ TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(FightUntil([&] {
+    // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
     e.HitPoints = 28;
     return e.State == 2 && e.StateTimer == 0;
   }, 3000));
@@ -358,12 +361,14 @@ TEST_F(SwordBossTest, BeatenWhileHangingItStaysInTheAirAndWarpsAwayFromThere) {
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(FightUntil([&] { return e.State == 4 && e.StateTimer == 5; }, 3000));
   ASSERT_EQ(e.Flying, 1);
   int y = e.Y;
   double precise = e.PreciseY;
   // The last hit point goes to a shot on its box.
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 0);

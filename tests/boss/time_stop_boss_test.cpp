@@ -181,6 +181,7 @@ TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) 
   ASSERT_NE(SoundMetal00, -1);
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 2000));
   const EnemySlot &e = EnemyTable[FindType(10700)];
+  // Hit points by hand: the pinch without the fight that wears it down first.
   EnemyTable[FindType(10700)].HitPoints = e.PinchHitPoints;  // worn down to its pinch
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2 && e.StateTimer == 0 && e.PinchReached == 1; }, 4000,
                             KeyRightBit));
@@ -256,6 +257,7 @@ TEST_F(TimeStopBossTest, TheSecondCharacterBeatsItToATalkAndAWarpOutWithoutItsVi
   ASSERT_GE(s, 0);
   ASSERT_EQ(GamePhase, 50);
   const EnemySlot &e = EnemyTable[s];
+  // Hit points by hand: two hits from the end without the fight that wears it down first.
   EnemyTable[s].HitPoints = 2;
   std::vector<int> states{e.State};
   bool visitor = false;

@@ -105,6 +105,7 @@ TEST_F(WarpBossTest, FirstMeetingRunsItsPhasesBreaksOffAndEndsAtThePasswordScree
   // The break-off below 4 hit points: the boss's own frame sets phase 1200
   // and state 9 after its states ran; the stage frame's boss-event step,
   // which comes before the enemies, turns 1200 into 1201 on the next frame.
+  // Hit points by hand: below the break-off without the fight that wears it down first.
   EnemyTable[s].HitPoints = 3;
   RunTraceFrame(0);
   EXPECT_EQ(GamePhase, 1200);
@@ -182,6 +183,7 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   // Beaten outside story mode by a player shot while it stands: the defeat
   // voice, death rings, the clear.
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   EnemyTable[s].HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
@@ -263,6 +265,7 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   int s = FindType(10210);
   const EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
+  // Hit points by hand: one hit from the end without the fight that wears it down first.
   EnemyTable[s].HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
@@ -367,6 +370,7 @@ TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen
   EXPECT_EQ(states[1], 17);
   EXPECT_EQ(states[2], 6);
   EXPECT_EQ(states[3], 10);
+  // Hit points by hand: three hits from the end without the fight that wears it down first.
   EnemyTable[s].HitPoints = 3;
   for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
   EXPECT_EQ(CurrentScene, 6);

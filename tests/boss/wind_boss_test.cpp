@@ -157,8 +157,10 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   EXPECT_EQ(e.State, 1);
   EXPECT_EQ(e.Parent, 10);
   // The pinch: on to the push wind.
+  // Hit points by hand: the pinch without the fight that wears it down first.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] {
+    // Hit points by hand: kept at the pinch, so the player's shots cannot end the pattern under watch.
     e.HitPoints = 14;
     return e.State == 2;
   }, 3000));
@@ -166,6 +168,7 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   bool jumped = false;
   for (int i = 0; i < 400 && e.State == 2; i++) {
     int before = CountShots(801);
+    // Hit points by hand: kept at the pinch, so the player's shots cannot end the pattern under watch.
     e.HitPoints = 14;
     // From the jump on, the landing frame draws the push's floor-wind roll
     // (100, below 80 no wind) and then the new stand's length: reseeded

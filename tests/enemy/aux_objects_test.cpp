@@ -54,6 +54,7 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
   EXPECT_EQ(CountType(2001), 1);
   EXPECT_EQ(EnemyTable[rider].ReactionsA[11], -1000);
   // The rider beaten: 60 frames of explosions, its x, y and count drawn every sixth.
+  // Hit points by hand: beaten without the fight that wears it down first.
   EnemyTable[rider].HitPoints = 0;
   RunTraceFrame(0);
   ASSERT_EQ(EnemyTable[rider].State, 9);
@@ -118,6 +119,7 @@ TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixti
   EnemySlot &r = EnemyTable[rider];
   ASSERT_EQ(r.DeathCounter, 60);
   ASSERT_EQ(r.StateTimer, 0);
+  // Hit points by hand: beaten without the fight that wears it down first.
   r.HitPoints = 0;
   uint32_t total = 0;
   for (int frame = 1; frame <= 60; frame++) {

@@ -38,6 +38,7 @@ class BossFightTest : public EnemyTest {
   int Boss(int type, int x = 400) { return MakeSlot(type, x, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 20, 1, 0); }
   // The boss beaten, its ending running in phase 99 from the given state.
   void Beat(int s, int state, int timer) {
+    // Hit points by hand: beaten without the fight that wears it down first.
     EnemyTable[s].HitPoints = 0;
     EnemyTable[s].State = state;
     EnemyTable[s].StateTimer = timer;
@@ -75,6 +76,7 @@ TEST_F(BossFightTest, ThePinchIsNoticedOnlyOnTheFirstFrameOfAState) {
   StartFlat();
   int s = Boss(10300);
   StartBossFight(s, 1, 10, 0, 0.65, 1);
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 8;
   EnemyTable[s].StateTimer = 3;
   CheckBossFightStatus(s);
@@ -309,11 +311,17 @@ TEST_F(BossFightTest, ExplosionsDrawXThenYThenTheCountAndTheChildItsOffsetEveryF
   PlayerRecord.MoveMode = MoveModeGround;
 }
 
-TEST_F(BossFightTest, TheExplosionSoundComesOnEveryEighthFrameOfTheSequence) {
-  StartFlat();
+// The explosion sound, for the game to load at start-up.
+void WriteExplosionSound() {
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/t_s003.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
-  LoadSoundEffect("data/sound/t_s003.wav", &SoundS003);
+  WriteWavFixture("data/sound/s003.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+TEST_F(BossFightTest, TheExplosionSoundComesOnEveryEighthFrameOfTheSequence) {
+  SetTraceFixtureWriter(WriteExplosionSound);
+  StartFlat();
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_GE(SoundS003, 0);
   int s = Boss(11100);
   StartBossFight(s, 1, 10, 0, 0.65, 1);
   Beat(s, 9, 40);

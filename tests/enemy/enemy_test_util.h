@@ -41,6 +41,7 @@ class EnemyTest : public ::testing::Test {
     SwitchCharacterMode(0, CharacterMode);
     SetFakeClockForTests(0, 0);
     StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
   }
   void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
   void StartFlat(int width = 40) {

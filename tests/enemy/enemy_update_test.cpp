@@ -68,6 +68,7 @@ TEST_F(UpdateTest, AMapPlacedEnemyStaysAPlaceholderWhileItsCellIsOnScreen) {
   EXPECT_EQ(Update(s), 0);  // dead placeholder, not despawned again
   EXPECT_EQ(EnemyTable[s].FreeFlag, 0);
   EnemyTable[s].SpawnCell = 5 * 10000 + 20;  // cell at x 640: off screen
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 1;
   EXPECT_EQ(Update(s), -1);
   EXPECT_EQ(EnemyTable[s].FreeFlag, 1);
@@ -107,6 +108,7 @@ TEST_F(UpdateTest, ACodeSpawnedEnemyIsFreedTwoFramesAfterItsDeath) {
 TEST_F(UpdateTest, AMultiExplosionDeathDrawsXThenYThenTheCountEveryEighthFrame) {
   int s = Flyer(300, 100, 1);
   EnemyTable[s].DeathCounter = 16;
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 0;
   EnemyTable[s].DropPercent = 0;
   std::vector<uint32_t> draws;
@@ -225,6 +227,7 @@ TEST_F(UpdateTest, HitsBlinkOrFlash) {
   Update(s);
   EXPECT_EQ(EnemyTable[s].BlinkTimer, 4);
   // 999 hit points and more do not blink.
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 1001;
   EnemyTable[s].BlinkTimer = 0;
   MakePlayerShot(0, 0, 320, 120, 2, 0, 0);
@@ -245,6 +248,7 @@ TEST_F(UpdateTest, ASpeedTwelveShotHitsAThinEnemyAlongItsPath) {
   int s = MakeSlot(PlainType, 300, 100, 64, 64, 30, 34, 0, 64, 5, 0, 1);
   EnemyTable[s].NoContactDamage = 1;
   for (double speed : {1.0, 12.0}) {
+    // Hit points by hand: a test of the update alone, with no fight to bring them there.
     EnemyTable[s].HitPoints = 5;
     MakePlayerShot(0, 0, 340, 120, 1, speed, 1);
     Update(s);
@@ -413,10 +417,23 @@ TEST_F(UpdateTest, BossHurtVoicePlaysOncePerLatchAndTheClockReleasesTheMute) {
 
 // After its pinch the ice boss cries its stage sound instead of a voice; the
 // cry's length holds its other voices back.
-TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
+// The cry, half a second, for the stage to load with the ice boss's set.
+void WriteIceBossCry() {
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/dezev_cry.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f)));
-  LoadSoundEffect("data/sound/dezev_cry.wav", StageSound("dezev_cry.wav"));
+  WriteWavFixture("data/sound/dezev_cry.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f));
+}
+
+TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
+  // The ice boss's object cell, far to the right, makes the stage load its set.
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 58, 11300}};
+  SetTraceFixtureWriter(WriteIceBossCry);
+  Start(stage);
+  SetTraceFixtureWriter(nullptr);
+  PlacePlayer(0, 289, MoveModeGround);
+  ClearEffects();
+  ClearPlayerShots();
+  ASSERT_GE(*StageSound("dezev_cry.wav"), 0);
   int boss = Flyer(300, 100, 50);
   EnemyTable[boss].TypeId = 11300;
   EnemyTable[boss].BossFlag = 1;
@@ -427,7 +444,6 @@ TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
   Update(boss);
   EXPECT_EQ(BossHurtVoiceUsed, 1);
   EXPECT_EQ(VoiceHoldLengthMs, 500u);
-  ReleaseSoundEffect(StageSound("dezev_cry.wav"));
 }
 
 TEST_F(UpdateTest, ACarriedFallLandsPixelExactlyOnTheFloor) {

@@ -341,6 +341,7 @@ TEST_F(GimmickTest, TheBreakableBlockBecomesHiddenAndPassableAndStays) {
   EXPECT_EQ(EnemyTable[s].ReactionsA[12], 0);
   EXPECT_NE(EnemyTable[s].ReactionsA[1], 0);   // others pass through
   EXPECT_EQ(EnemyTable[s].DeathMode, 2);
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 0;
   Family(s);
   EXPECT_EQ(EnemyTable[s].SolidBlock, 0);

@@ -326,6 +326,7 @@ TEST_F(LaserCapsuleTest, CapsuleKindsAtSetUpAndTheReturnCapsuleWithoutABoss) {
   int boss = SpawnEnemy(-1, 150, 100, 100, 0, 5);
   EnemyTable[boss].TypeId = 10700;
   EnemyTable[boss].LingerCounter = -1;
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[boss].HitPoints = 5;
   BossSlotIndex = boss;
   Family(s);

@@ -82,6 +82,7 @@ TEST_F(MidBossTest, TheFirstMidBossFallsInLandsWallsTheScreenAndAttacksOnTime) {
   }
   EXPECT_EQ(bombs, 3);  // t 0, 180, 360
   // Defeated: the walls go.
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[s].HitPoints = 0;
   Family(left);
   EXPECT_EQ(EnemyTable[left].FreeFlag, 2);
@@ -118,6 +119,7 @@ TEST_F(MidBossTest, HeadsCircleBothWaysAndTheNeckSwaysBySinglePrecisionFractions
   EnemyTable[head].State = 1;
   EnemyTable[head].StretchWidth = 100;
   EnemyTable[head].StretchHeight = 100;
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[head].HitPoints = 8;
   struct Case {
     int Type, Dx, Dy, Sx, Sy;

@@ -206,6 +206,7 @@ TEST_F(PlatformTest, ThePlayersSolidBlockTest) {
   EnemyTable[b].Facing = 1;
   EXPECT_EQ(HitsSolidEnemy(290, 190, 0, 20, 0, 20), -1);
   EXPECT_EQ(HitsSolidEnemy(350, 190, 0, 20, 0, 20), 1);
+  // Hit points by hand: a test of the update alone, with no fight to bring them there.
   EnemyTable[b].HitPoints = 0;
   EXPECT_EQ(HitsSolidEnemy(350, 190, 0, 20, 0, 20), -1);
   EnemyTable[b].HitPoints = 5;

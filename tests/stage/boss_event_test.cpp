@@ -14,6 +14,8 @@ class BossEventTest : public ::testing::Test {
   void TearDown() override {
     ResetBossGlobals();
     StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    SetTraceCharacterMode(0);
   }
   int Start(int stageNumber, int bossType) {
     EXPECT_GT(StartTraceStage(FlatStage(), stageNumber), 0);
@@ -63,9 +65,14 @@ TEST_F(BossEventTest, PhaseTenWaitsForTheGroundThenTheLeadInLastsFiftyOneFrames)
   EXPECT_EQ(StartBlocked, 1);
 }
 
+// The gauge's tick is the game's own life sound, loaded at start-up from the
+// file the fixture writer leaves.
+void WriteLifeSound() { WriteMarkedSoundFile("data/sound/life.wav"); }
+
 TEST_F(BossEventTest, TheGaugeTicksTwentyNineTimesAndTheFightStartsOnTheEightyFourthFrame) {
+  SetTraceFixtureWriter(WriteLifeSound);
   Start(1, 10300);
-  LoadMarkedSound("t_life.wav", &SoundLife);
+  ASSERT_GE(SoundLife, 0);
   RunTraceFrame(0);
   ASSERT_EQ(GamePhase, 20);
   GamePhase = 40;
@@ -91,6 +98,15 @@ TEST_F(BossEventTest, TheGaugeTicksTwentyNineTimesAndTheFightStartsOnTheEightyFo
   EXPECT_EQ(PlayerRecord.PlayState, 0);
 }
 
+// The player's voice entries 29 and 30 (table indexes 28 and 29), and the
+// second character's file for index 28 (its index 29 keeps the normal file),
+// loaded by the game at start-up and by the character switch.
+void WritePlayerVoices() {
+  WriteMarkedSoundFile("data/voice/001_29.wav");
+  WriteMarkedSoundFile("data/voice/001_30.wav");
+  WriteMarkedSoundFile("data/voice/006_41.wav");
+}
+
 // The voice is the player's voice table entry 29 (the index kept in mode 1
 // too), never entry 28; only on stage 2 and only outside mode 1.
 TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
@@ -98,16 +114,12 @@ TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
     int Stage, Mode;
     bool Voice;
   } cases[] = {{2, 0, true}, {3, 0, false}, {2, 1, false}};
+  SetTraceFixtureWriter(WritePlayerVoices);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Stage * 10 + c.Mode);
+    SetTraceCharacterMode(c.Mode);
     Start(c.Stage, 10300);
-    if (c.Mode == 1) {
-      ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
-    }
-    std::filesystem::create_directories("data/voice");
-    ASSERT_TRUE(WriteWavFixture("data/voice/t_29.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
-    LoadVoice("data/voice/t_29.wav", &PlayerVoices[29]);
-    LoadVoice("data/voice/t_29.wav", &PlayerVoices[28]);
+    ASSERT_EQ(CharacterMode, c.Mode);
     ASSERT_GE(PlayerVoices[29], 0);
     ASSERT_GE(PlayerVoices[28], 0);
     RunTraceFrame(0);
@@ -125,9 +137,6 @@ TEST_F(BossEventTest, OnStageTwoTheTenthTickBringsThePlayersVoice) {
     if (c.Voice) { EXPECT_EQ(voiceFrames, (std::vector<int>{27})); }
     else EXPECT_TRUE(voiceFrames.empty());
     EXPECT_FALSE(entry28);
-    ReleaseVoice(&PlayerVoices[29]);
-    ReleaseVoice(&PlayerVoices[28]);
-    if (c.Mode == 1) SwitchCharacterMode(0, CharacterMode);
     ResetBossGlobals();
     StopTraceStage();
   }
@@ -138,12 +147,15 @@ TEST_F(BossEventTest, ADefeatFlashesTwiceEndsAfterTheTalkingPoseAndClearsOneHund
   RunTraceFrame(0);
   GamePhase = 50;
   PlayerRecord.BossEventActive = 0;
-  EnemyTable[boss].HitPoints = 5;  // the pinch (and its voice draw) comes first
+  // Hit points by hand: the pinch without the fight that wears it down first
+  // (the pinch and its voice draw come before the defeat).
+  EnemyTable[boss].HitPoints = 5;
   RunTraceFrame(0);
   uint32_t before = RandomDrawCount;
   RunTraceFrame(0);
   uint32_t ordinaryDraws = RandomDrawCount - before;
-  // The boss's defeat as the common update sets it.
+  // The boss's defeat as the common update sets it, by hand: the defeat
+  // without the fight that wears it down first.
   EnemyTable[boss].HitPoints = 0;
   EnemyTable[boss].StateTimer = 0;
   GamePhase = 98;

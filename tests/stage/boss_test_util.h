@@ -51,6 +51,11 @@ inline void LoadMarkedSound(const std::string &name, int *variable) {
   LoadSoundEffect(path.c_str(), variable);
   ASSERT_GE(*variable, 0);
 }
+// The same short sound written where the game loads one of its own from.
+inline void WriteMarkedSoundFile(const std::string &path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  WriteWavFixture(path, 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
 inline void MarkSound(int handle) { SetSoundVolume255(3, handle); }
 inline bool SoundStarted(int handle) { return GetSoundVolume255(handle) != 3; }
 

@@ -26,8 +26,8 @@ namespace {
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  void Start(const StageDescription &stage = FlatStage(60)) {
-    ASSERT_GT(StartPlayScreen(stage), 0);
+  void Start(const StageDescription &stage = FlatStage(60), void (*writer)() = WritePlayScreenPictures) {
+    ASSERT_GT(StartPlayScreen(stage, writer), 0);
     FreeAllObjects();
     LoadTestSheet();
     ParkPlayerOffScreen();
@@ -330,12 +330,26 @@ TEST(PinchVoiceTest, EachBossSaysTheFilesItsOtherVoicesLeaveOut) {
   for (const Case &c : cases) EXPECT_EQ(PinchVoiceVariable(c.type, c.choice), c.voice) << c.type << " " << c.choice;
 }
 
+// The pictures and the curtain boss's two pinch voices, 005_10 and 005_11,
+// half a second each, for the stage to load with the boss's set.
+void WritePinchVoiceFixtures() {
+  WritePlayScreenPictures();
+  std::filesystem::create_directories("data/voice");
+  for (const char *path : {"data/voice/005_10.wav", "data/voice/005_11.wav"})
+    WriteWavFixture(path, 22050, 1, 16, MakeLevelSamples(11025, 0.01f));
+}
+
 // The screen's pinch check is tested on its own on a boss slot built here:
 // a boss placed by its stage code takes a whole fight of hits to reach its
 // pinch level, and the rows after it (no pinch level, stage 16) need the
 // same slot changed in place.
 TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
-  Start();
+  // The boss's object cell, far to the right, makes the stage load its set.
+  StageDescription stage = FlatStage(60);
+  stage.ObjectCells = {{9, 58, 10500}};
+  Start(stage, WritePinchVoiceFixtures);
+  ASSERT_GE(BossVoices005[9], 0);
+  ASSERT_GE(BossVoices005[10], 0);
   BossSlotIndex = 4;
   ASSERT_EQ(IsBossPresent(), 1);
   EnemySlot &boss = EnemyTable[4];
@@ -351,17 +365,11 @@ TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
   boss.PinchHitPoints = 10;
   BossFightFlag = 1;
   BackgroundStretchOn = 0;
-  // Its two pinch voices, 005_10 and 005_11, last 500 ms: the boss's other
-  // voices are held back that long.
-  std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/t_pinch.wav", 22050, 1, 16, MakeLevelSamples(11025, 0.01f)));
-  LoadVoice("data/sound/t_pinch.wav", &BossVoices005[9]);
-  LoadVoice("data/sound/t_pinch.wav", &BossVoices005[10]);
+  // Its two pinch voices last 500 ms: the boss's other voices are held back
+  // that long.
   uint32_t before = RandomDrawCount;
   DrawGameScreen(0, 0);
   EXPECT_EQ(VoiceHoldLengthMs, 500u);
-  ReleaseVoice(&BossVoices005[9]);
-  ReleaseVoice(&BossVoices005[10]);
   EXPECT_EQ(BossFightFlag, 0);
   EXPECT_EQ(RandomDrawCount - before, 1u);  // one of two voices
   EXPECT_EQ(BackgroundStretchOn, 1);

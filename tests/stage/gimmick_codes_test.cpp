@@ -208,6 +208,9 @@ TEST_F(GimmickCodeTest, CellSoundLatchFollowsEachCellInScanOrder) {
 
 TEST_F(GimmickCodeTest, TheBackgroundResetStopsTheAmbientLoopButTheRainStaysSeededAndSwitchable) {
   Start();
+  // Loaded by hand: no stage, chip sheet or code of the game loads a file into
+  // the ambient loop (it plays silence in the game), so only a test sound
+  // shows its start and stop.
   LoadMarkedSound("t_ambient.wav", &AmbientLoopSound);
   // Far-layer code 700 (picture 5): code 150 seeds the 72 drops with four
   // draws each, then code 101 finds the loop flag up and shows the rain.

@@ -33,11 +33,19 @@ namespace {
 
 PlayerRecordData &P = PlayerRecord;
 
+// A flat stage with spikes in row 11, columns 20 to 23 (x 640 to 767).
+StageDescription SpikeStage() {
+  StageDescription stage = FlatStage();
+  for (int c = 20; c < 24; c++) SetCell(stage, 11, c, 'X');
+  return stage;
+}
+
 class LifeCycleTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StoryMode = 0;
     StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
   }
 
   // The stage entered as StartTraceStage does, but no frame run yet.
@@ -52,6 +60,23 @@ class LifeCycleTest : public ::testing::Test {
     ASSERT_GT(StartTraceStage(stage, number), 0);
     PlacePlayer(x, StandingY, MoveModeGround);
     RunTraceFrame(0);
+  }
+
+  // Walks right into the spikes of SpikeStage (held Right, at most 300
+  // frames) and returns the frame of the death, the first with play state 1;
+  // *drawsBefore gets the draws made before it.
+  TraceFrame DieOnSpikes(uint32_t *drawsBefore = nullptr) {
+    uint32_t before = RandomDrawCount;
+    for (int i = 0; i < 300; i++) {
+      TraceFrame f = RunTraceFrame(KeyRightBit);
+      if (f.PlayState == 1) {
+        if (drawsBefore != nullptr) *drawsBefore = before;
+        return f;
+      }
+      before = f.RandomDraws;
+    }
+    ADD_FAILURE() << "no death on the spikes";
+    return TraceFrame{};
   }
 };
 
@@ -114,11 +139,17 @@ TEST_F(LifeCycleTest, TheReadyDropWaitsEightyFramesFallsSixteenAFrameAndWarpsIn)
   EXPECT_EQ(end.RandomDraws, frames[0].RandomDraws);
 }
 
-TEST_F(LifeCycleTest, TheEndOfTheDropPlaysTheWarpSound) {
-  Enter(FlatStage());
+// The warp sound (a second long), for the game to load at start-up.
+void WriteWarpSound() {
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/t_warp.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f)));
-  LoadSoundEffect("data/sound/t_warp.wav", &SoundWarp);
+  WriteWavFixture("data/sound/warp.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f));
+}
+
+TEST_F(LifeCycleTest, TheEndOfTheDropPlaysTheWarpSound) {
+  SetTraceFixtureWriter(WriteWarpSound);
+  Enter(FlatStage());
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_GE(SoundWarp, 0);
   RunTraceHeld(0, 107);
   EXPECT_EQ(P.PlayState, 2);
   EXPECT_EQ(IsSoundPlayingNow(SoundWarp), 0);
@@ -176,7 +207,7 @@ TEST_F(LifeCycleTest, TheFirstReadyShowsTheStagesOwnPictureAndARespawnThePlainOn
       {"undecodable picture", true, true, 0, 0},
   };
   for (const Case &c : cases) {
-    Enter(FlatStage());
+    Enter(SpikeStage());
     if (c.Write) {
       if (c.Garbage) {
         ASSERT_EQ(WriteBmpFile("data/graphic/ready/ready001.bmp", MakePicture(8, 8)), 0);
@@ -193,8 +224,8 @@ TEST_F(LifeCycleTest, TheFirstReadyShowsTheStagesOwnPictureAndARespawnThePlainOn
     EXPECT_EQ(ReadyPictureHeight, c.Height) << c.What;
     // A death: the respawn's ready uses the plain picture.
     RunTraceHeld(0, 120);
-    P.Life = 0;
-    RunTraceHeld(0, 242);
+    ASSERT_EQ(DieOnSpikes().PlayState, 1) << c.What;
+    RunTraceHeld(0, 241);
     EXPECT_EQ(P.PlayState, 2) << c.What;
     EXPECT_EQ(ReadyPictureWidth, 320) << c.What;
     EXPECT_EQ(ReadyPictureHeight, 64) << c.What;
@@ -237,14 +268,14 @@ TEST_F(LifeCycleTest, SpikesKillAndTheRespawnComesOnTheTwoHundredFortyFirstFrame
 
 TEST_F(LifeCycleTest, TheDeathRingsComeAtFrameFortyWithTheWeaponsVariant) {
   SetTraceProgress(1 << 2);  // weapon 3 owned, as a password restores it
-  StartStanding(200);
+  StartStanding(560, SpikeStage());  // box 594..622: columns 18, 19
   SetTraceProgress(-1);
   RunTraceFrame(KeyWeaponRightBit);  // chosen with the weapon button
   RunTraceFrame(0);
   ASSERT_EQ(P.WeaponIndex, 3);
   ClearEffects();
-  P.Life = 0;
-  RunTraceHeld(0, 40);
+  ASSERT_EQ(DieOnSpikes().PlayState, 1);
+  RunTraceHeld(0, 39);
   EXPECT_TRUE(EffectParams(12).empty());
   RunTraceFrame(0);
   std::vector<int> params = EffectParams(12);
@@ -255,20 +286,20 @@ TEST_F(LifeCycleTest, TheDeathRingsComeAtFrameFortyWithTheWeaponsVariant) {
 }
 
 TEST_F(LifeCycleTest, DyingOnStageSeventeenInTheBossFightTakesTwoHundredEightyFrames) {
-  StartStanding(200, FlatStage(), 17);
+  StartStanding(560, SpikeStage(), 17);
   GamePhase = 50;
-  P.Life = 0;
-  std::vector<TraceFrame> frames = RunTraceHeld(0, 281);
+  std::vector<TraceFrame> frames = {DieOnSpikes()};
+  for (const TraceFrame &f : RunTraceHeld(0, 280)) frames.push_back(f);
   EXPECT_EQ(frames[278].StageRunState, 2);
   EXPECT_EQ(frames[279].PlayState, 1);
   EXPECT_EQ(frames[280].PlayState, 2);
 }
 
 TEST_F(LifeCycleTest, TheLastLifeLeavesMinusOneAndTheGameOverSceneFollows) {
-  StartStanding(200);
-  P.Lives = 0;
-  P.Life = 0;
-  std::vector<TraceFrame> frames = RunTraceHeld(0, 242);
+  StartStanding(560, SpikeStage());
+  P.Lives = 0;  // the last life, without the deaths before it
+  std::vector<TraceFrame> frames = {DieOnSpikes()};
+  for (const TraceFrame &f : RunTraceHeld(0, 241)) frames.push_back(f);
   EXPECT_EQ(frames[240].PlayState, 5);
   EXPECT_EQ(frames[240].Lives, -1);
   EXPECT_EQ(frames[240].Scene, SceneStagePlay);
@@ -333,12 +364,11 @@ TEST_F(LifeCycleTest, TheGameOverTalkDependsOnTheStageTheWeaponsAndTheBoss) {
 }
 
 TEST_F(LifeCycleTest, ACoverGridDeathSpeaksOnTheSecondFrame) {
-  StartStanding(200);
+  StartStanding(560, SpikeStage());
   CoverGridOn = 1;
   CoverGridTimer = -1;
-  P.Life = 0;
-  uint32_t before = RandomDrawCount;
-  TraceFrame first = RunTraceFrame(0);
+  uint32_t before = 0;
+  TraceFrame first = DieOnSpikes(&before);
   TraceFrame second = RunTraceFrame(0);
   CoverGridOn = 0;
   CoverGridTimer = 0;

@@ -143,8 +143,8 @@ inline void LoadTestSheet() {
 // stage 1, the player in control and the ready banner gone (its fade goes on
 // for up to 50 frames after the drop, over the middle of the screen).
 // Frames it took, or -1.
-inline int StartPlayScreen(const StageDescription &stage) {
-  SetTraceFixtureWriter(WritePlayScreenPictures);
+inline int StartPlayScreen(const StageDescription &stage, void (*writer)() = WritePlayScreenPictures) {
+  SetTraceFixtureWriter(writer);
   int frames = StartTraceStage(stage, 1);
   SetTraceFixtureWriter(nullptr);
   if (frames < 0) return frames;

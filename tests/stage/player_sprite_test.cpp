@@ -243,14 +243,20 @@ TEST_F(PlayerSpriteTest, ChargeGlowFramesAndTheCounterCycle) {
   PlayerRecord.ChargeCounter = 0;
 }
 
-TEST_F(PlayerSpriteTest, ChargeSoundsAtFifteenAndEveryEighthFrameOfFullCharge) {
+// The pictures and the two charge sounds, for the game to load as its own.
+void WriteChargeSounds() {
+  WritePlayScreenPictures();
   std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/charge_test.wav", 22050, 1, 16, MakeLevelSamples(20000, 0.1f)));
-  ASSERT_TRUE(WriteWavFixture("data/sound/charge_max_test.wav", 22050, 1, 16, MakeLevelSamples(20000, 0.1f)));
-  int savedCharge = SoundCharge, savedMax = SoundChargeMax;
-  SoundCharge = SoundChargeMax = -1;
-  LoadSoundEffect("data/sound/charge_test.wav", &SoundCharge);
-  LoadSoundEffect("data/sound/charge_max_test.wav", &SoundChargeMax);
+  for (const char *path : {"data/sound/charge.wav", "data/sound/charge_max.wav"})
+    WriteWavFixture(path, 22050, 1, 16, MakeLevelSamples(20000, 0.1f));
+}
+
+TEST_F(PlayerSpriteTest, ChargeSoundsAtFifteenAndEveryEighthFrameOfFullCharge) {
+  ASSERT_GT(StartPlayScreen(FlatStage(60), WriteChargeSounds), 0);
+  FreeAllObjects();
+  ParkPlayerOffScreen();
+  ASSERT_GE(SoundCharge, 0);
+  ASSERT_GE(SoundChargeMax, 0);
   StandStill();
   struct Case {
     int Counter;
@@ -270,10 +276,6 @@ TEST_F(PlayerSpriteTest, ChargeSoundsAtFifteenAndEveryEighthFrameOfFullCharge) {
   }
   PlayerRecord.ChargeHeldWhileHurt = 0;
   PlayerRecord.ChargeCounter = 0;
-  ReleaseSoundEffect(&SoundCharge);
-  ReleaseSoundEffect(&SoundChargeMax);
-  SoundCharge = savedCharge;
-  SoundChargeMax = savedMax;
 }
 
 // The extra character draws from its own sheet (its bomb rows 7..9 as rows

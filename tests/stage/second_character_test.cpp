@@ -58,6 +58,7 @@ class SecondCharacterTest : public ::testing::Test {
     ASSERT_EQ(P.Facing, 1);
   }
   void TearDown() override {
+    SetTraceFixtureWriter(nullptr);
     SetTraceCharacterMode(0);
     SwitchCharacterMode(0, CharacterMode);
     StopTraceStage();
@@ -285,12 +286,20 @@ TEST_F(SecondCharacterTest, TheClingLastsThroughTheFrameTheDirectionIsReleased) 
 // becomes kind 90 and the next two kinds 190 and 160; r = 19 + GetRandom(2)
 // is drawn before the GetRandom(100) that decides the voice r + 1 (under
 // 40), which is entry r of the voices.
-TEST_F(SecondCharacterTest, TheChargedAttackDrawsItsVoiceBeforeItsChanceAndTakesThreeSlots) {
-  Start(FlatStage());
+// The second character's voice files of entries 20 and 21 (table indexes 19
+// and 20), which the character switch loads.
+void WriteSlashVoices() {
   std::filesystem::create_directories("data/voice");
-  ASSERT_TRUE(WriteWavFixture("data/voice/t_slash.wav", 22050, 1, 16, MakeLevelSamples(2205, 0.01f)));
-  LoadVoice("data/voice/t_slash.wav", &PlayerVoices[19]);
-  LoadVoice("data/voice/t_slash.wav", &PlayerVoices[20]);
+  for (const char *path : {"data/voice/006_19.wav", "data/voice/006_20.wav"})
+    WriteWavFixture(path, 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
+}
+
+TEST_F(SecondCharacterTest, TheChargedAttackDrawsItsVoiceBeforeItsChanceAndTakesThreeSlots) {
+  SetTraceFixtureWriter(WriteSlashVoices);
+  Start(FlatStage());
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_GE(PlayerVoices[19], 0);
+  ASSERT_GE(PlayerVoices[20], 0);
   RunTraceFrame(0);
   // A seed under which the chance comes under 40 in this order of draws.
   int seed = 1, a = 0;
@@ -313,8 +322,6 @@ TEST_F(SecondCharacterTest, TheChargedAttackDrawsItsVoiceBeforeItsChanceAndTakes
   EXPECT_EQ(P.LastAttackKind, 90);
   EXPECT_EQ(P.ComboTimer, 20);
   EXPECT_EQ(P.ChargeCounter, 0);
-  ReleaseVoice(&PlayerVoices[19]);
-  ReleaseVoice(&PlayerVoices[20]);
 }
 
 // Melee in the air and on a ladder: 50 in the air (60 while dashing), 80 on
