@@ -194,7 +194,12 @@ TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   size_t end = firstShrinking;
   while (end < frames.size() && frames[end].State == 4) end++;
   EXPECT_EQ(end - firstShrinking, 132u);
-  EXPECT_LE(frames[end].Scale, 0.0f);
+  float shrunk = grown;
+  for (int k = 0; k < 31; k++) shrunk = (float)(shrunk - 0.05);  // the float stepped by the double 0.05
+  EXPECT_GT(shrunk, 0.0f);  // the 31st step still leaves the halves their last pixels
+  shrunk = (float)(shrunk - 0.05);
+  EXPECT_EQ(frames[end].Scale, shrunk);
+  EXPECT_LE(shrunk, 0.0f);
   EXPECT_EQ(frames[end].State, 9);
   // The last frame of the shrink (scale 0.05 or so) leaves the halves a few
   // pixels; at scale 0 or less they are gone.
