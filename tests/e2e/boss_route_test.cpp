@@ -140,16 +140,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     script.DefeatColours = &defeat;
     script.DefeatPixels = BossCellPixels;
     StageRun run = PlayRouteStage(script);
-    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
-    ASSERT_NE(CurrentScene, SceneGameOver);
-    ASSERT_GE(run.FightPhases.size(), 3u);
-    EXPECT_EQ(run.FightPhases[0], 50);
-    EXPECT_EQ(run.FightPhases[1], 98);
-    EXPECT_EQ(run.FightPhases[2], 99);
-    EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
-    EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
-    EXPECT_TRUE(run.ClearSeen);
-    EXPECT_EQ(CurrentScene, SceneWeaponGet);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBossFellAndTheStageCleared(run));
     EXPECT_EQ(LogProblems(), "");
   }
   {

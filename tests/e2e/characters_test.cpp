@@ -167,16 +167,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     script.DefeatColours = &defeat;
     script.DefeatPixels = 96 * 96 / 3;  // the floor's chips cover part of the cell
     StageRun run = PlayRouteStage(script);
-    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
-    ASSERT_NE(CurrentScene, SceneGameOver);
-    ASSERT_GE(run.FightPhases.size(), 3u);
-    EXPECT_EQ(run.FightPhases[0], 50);
-    EXPECT_EQ(run.FightPhases[1], 98);
-    EXPECT_EQ(run.FightPhases[2], 99);
-    EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
-    EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
-    EXPECT_TRUE(run.ClearSeen);
-    EXPECT_EQ(CurrentScene, SceneWeaponGet);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBossFellAndTheStageCleared(run));
     RunHeld({});
     EXPECT_EQ(CurrentScene, ScenePasswordShow);  // hers only records the weapon
     EXPECT_EQ(WeaponTable[1].Owned, 1);

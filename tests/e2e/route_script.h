@@ -107,6 +107,22 @@ inline int RouteIndexOf(const std::vector<int> &list, int value, int from = 0) {
   return -1;
 }
 
+// The end of a stage whose boss is beaten: the fight's phases 50, 98, 99 and
+// later 100, the defeat pose seen where the boss stood, the stage clear, and
+// the weapon get the stage frame hands over to.
+inline void ExpectTheBossFellAndTheStageCleared(const StageRun &run) {
+  ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
+  ASSERT_NE(CurrentScene, SceneGameOver);
+  ASSERT_GE(run.FightPhases.size(), 3u);
+  EXPECT_EQ(run.FightPhases[0], 50);
+  EXPECT_EQ(run.FightPhases[1], 98);
+  EXPECT_EQ(run.FightPhases[2], 99);
+  EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
+  EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
+  EXPECT_TRUE(run.ClearSeen);
+  EXPECT_EQ(CurrentScene, SceneWeaponGet);
+}
+
 // From the password display after stage 1: START to the stage select, then
 // UP, LEFT and START choose stage 2.
 inline void ChooseStageTwoFromThePasswordDisplay() {
