@@ -85,6 +85,35 @@ inline unsigned FightKeys(int frame) {
   return keys;
 }
 
+// The fight keys turned toward the boss in `slot`: a frame that finds the
+// player facing away from the boss's centre presses the way to it.
+inline unsigned FightKeysTowards(int slot, int frame) {
+  const EnemySlot &e = EnemyTable[slot];
+  double boss = e.X + e.Width / 2;
+  double player = PlayerRecord.X + PlayerRecord.Width / 2;
+  unsigned keys = FightKeys(frame);
+  if (boss > player + 8 && PlayerRecord.Facing == 0) keys |= KeyRightBit;
+  if (boss < player - 8 && PlayerRecord.Facing == 1) keys |= KeyLeftBit;
+  return keys;
+}
+
+// Wears the boss in `slot` down with the player's own shots until its hit
+// points are at or below `hitPoints` (at most `limit` frames), the keys
+// turned toward it; the player lives through it, or the test fails on the
+// frame the life runs out. Returns whether the boss got there.
+inline bool WearDownTo(int slot, int hitPoints, int limit) {
+  for (int frame = 0; frame < limit; frame++) {
+    if (EnemyTable[slot].HitPoints <= hitPoints) return true;
+    RunTraceFrame(FightKeysTowards(slot, frame));
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
+                    << EnemyTable[slot].HitPoints << " hit points";
+      return false;
+    }
+  }
+  return EnemyTable[slot].HitPoints <= hitPoints;
+}
+
 // A 20-cell room walled at both ends with the boss at row 9 of `column`
 // (a column past 19 makes a 60-cell room open on the right); in story mode
 // `talks` writes the talk fixtures (outside it, a writer set before is used).

@@ -101,8 +101,7 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  ASSERT_TRUE(boss_harness::WearDownTo(boss, 14, 3000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 23; }, 5, 0));
   EXPECT_EQ(e.NoContactDamage, 1);
   int companion = FindType(11220);
