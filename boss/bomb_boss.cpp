@@ -24,7 +24,6 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum { VoiceCount003 = 22 };
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
 static bool StoryFlag() { return WeaponTable[3].Owned != 0; }
 
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices003, VoiceCount003, entry); }

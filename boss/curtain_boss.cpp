@@ -25,8 +25,6 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum { VoiceCount005 = 22 };
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
-
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices005, VoiceCount005, entry); }
 static void VoiceOf(int slot, int first, int n) { PlayBossVoiceOf(slot, BossVoices005, VoiceCount005, first, n); }
 

@@ -21,7 +21,6 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum { VoiceCount004 = 26 };
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
 static bool StoryFlag() { return WeaponTable[2].Owned != 0; }
 
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices004, VoiceCount004, entry); }

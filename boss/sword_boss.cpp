@@ -37,7 +37,6 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum { VoiceCount006 = 22 };
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
 static bool StoryFlag() { return WeaponTable[6].Owned != 0; }
 
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices006, VoiceCount006, entry); }

@@ -33,7 +33,6 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum { VoiceCount007 = 23 };
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
 static bool StoryFlag() { return WeaponTable[5].Owned != 0 && CharacterMode != 1; }
 
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices007, VoiceCount007, entry); }

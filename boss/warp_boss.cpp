@@ -31,7 +31,6 @@ static PlayerRecordData &P = PlayerRecord;
 
 enum { VoiceCount002 = 21 };
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
 static bool IntroTalkDue() { return StoryOutsideRush() && IntroTalkFlag == 1; }
 
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices002, VoiceCount002, entry); }

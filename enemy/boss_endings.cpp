@@ -31,8 +31,6 @@
 
 static PlayerRecordData &P = PlayerRecord;
 
-static bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }
-
 // One voice of first..last (file numbers) of a set; one draw when the set
 // offers more than one.
 static void PlaySetVoice(int slot, int *set, int first, int last) {

@@ -7,6 +7,7 @@
 #include "enemy/enemy_table.h"
 #include "frame/music.h"
 #include "frame/sound.h"
+#include "scene/talk.h"
 #include "shots/effect.h"
 #include "shots/shot_update.h"
 #include "stage/boss_event.h"
@@ -236,3 +237,5 @@ void EndCountedStateFrame(CountedStateFrame &frame, bool held) {
   if (e.FreeFlag != 0 || frame.State == 0) return;
   if (e.State == frame.State && e.StateTimer == frame.Timer) e.StateTimer++;
 }
+
+bool StoryOutsideRush() { return StoryMode == 1 && BossRushRoom == 0; }

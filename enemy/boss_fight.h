@@ -24,6 +24,8 @@ void FinishBossFight(int slot);
 // Deletes every in-use slot but keep; the boss globals are cleared first
 // when a boss is among them.
 void DeleteOtherEnemies(int keep);
+// Story mode on and not the boss-rush room: the bosses' talks and hand-overs.
+bool StoryOutsideRush();
 
 // ---- state timers ----------------------------------------------------------
 // A state's N-th frame reads StateTimer N - 1. A state that lasts N frames
