@@ -70,7 +70,9 @@ static void LiftEntrance(int slot) {  // state 6
     SetEnemyState(slot, 400);
     return;
   }
-  e.StateTimer++;
+  // The entrance's timer counts on every second frame that runs it.
+  e.SubCounter++;
+  if (e.SubCounter % 2 == 0) e.StateTimer++;
 }
 
 static void LiftHovers(int slot) {  // state 1
