@@ -70,7 +70,7 @@ int RunLifeBlade(int slot, int kind) {
     SetUpBlade(slot, kind);
     return 0;
   }
-  if (s.Timer > 7 - s.Owner / 4) s.Alpha -= 0.1f;
+  if (s.Timer > 7 - s.Owner / 4) s.Alpha -= 0.1;
   if (s.Timer > 12 - s.Owner / 4) return RemovePlayerShot(slot);
   return 0;
 }
@@ -228,12 +228,12 @@ static int StepStorm(int slot) {
   s.Damage = s.Timer >= 24 && s.Timer <= 31 ? 12 : 0;
   PlacePlayerShotAtViewOrigin(slot);
   if (s.Timer <= 50) {
-    s.Alpha += 0.025f;
+    s.Alpha += 0.025;
     if (s.Alpha > 0.5f) s.Alpha = 0.5f;
   }
   if (s.Timer > 80) {
-    s.Alpha -= 0.025f;
-    if (s.Alpha < 0.4f) StopFallingParticles();
+    s.Alpha -= 0.025;
+    if (s.Alpha < 0.4) StopFallingParticles();
     if (s.Alpha < 0) {
       s.Alpha = 0;
       return RemovePlayerShot(slot);
@@ -311,7 +311,7 @@ static void PlaceOrbitCentre(ShotSlot &s) {
 // One step of 0.075 around the circle (anticlockwise facing left), kept
 // within [0, 2 pi) by one wrap.
 static void TurnOrb(ShotSlot &s) {
-  s.Angle += s.Direction == 0 ? 0.075f : -0.075f;
+  s.Angle += s.Direction == 0 ? 0.075 : -0.075;
   if (s.Angle >= TwoPi) s.Angle = (float)(s.Angle - TwoPi);
   else if (s.Angle < 0) s.Angle = (float)(s.Angle + TwoPi);
 }

@@ -383,6 +383,20 @@ TEST_F(WeaponsFiveToEightTest, TwelveOrbsCircleThePlayerAndTheRingFallsWhenOneIs
     if (i != 4) { EXPECT_EQ(T[i].FreeFlag, 2) << i; }
 }
 
+// Each turn adds the double 0.075 to the float angle and stores the float;
+// the first orb (from 0, facing right) has wrapped once and, 83 turns in,
+// stands at 0.0581889339f, where float steps of 0.075f would leave
+// 0.0581889302f.
+TEST_F(WeaponsFiveToEightTest, TheOrbsTurnByTheDoubleStepStoredAsAFloat) {
+  P.WeaponIndex = 8;
+  FillNewShot(0, 8);
+  Frame();
+  ASSERT_EQ(T[1].Kind, 38);
+  for (int i = 0; i < 83; i++) Frame();
+  EXPECT_EQ(T[1].Angle, 0.05818893387913704f);
+  EXPECT_NE(T[1].Angle, 0.05818893015384674f);
+}
+
 TEST_F(WeaponsFiveToEightTest, TheChargedRingReplacesTheStandingOneAndGrowsUntilPast640) {
   P.WeaponIndex = 8;
   FillNewShot(0, 8);
