@@ -12,6 +12,8 @@ int LoadImageFile(const char *path, int flags);   // read through the data-file 
 int LoadImageFromMemory(const void *bytes, int size);
 int CreateOffscreenImage(int width, int height, int alphaFlag);  // cleared to black
 int DeleteImage(int image, int flags);
+// Frees every picture (the platform's end); their numbers stay retired.
+void DeleteAllImages();
 int GetImageSize(int image, int *width, int *height);
 int QueryImageSize(int image, int *width, int *height);           // same as GetImageSize
 // Replaces the pixels of an existing picture with a decoded picture file held

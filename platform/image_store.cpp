@@ -102,6 +102,11 @@ int DeleteImage(int image, int /*flags*/) {
   return 0;
 }
 
+void DeleteAllImages() {
+  for (auto &slot : Pictures) slot.reset();
+  SelectRenderTarget(BACK_BUFFER);
+}
+
 int GetLiveImageCountForTests() {
   int count = 0;
   for (const auto &slot : Pictures) count += slot ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/graphics.h"
 #include "platform/present.h"
 #include "platform/sound.h"
 #include "archive/data_file.h"
@@ -159,6 +160,7 @@ int ShutdownPlatform() {
   ClosePads();
   ClearKeyboardSnapshot();
   DestroyPresenter();
+  DeleteAllImages();
   SDL_DestroyWindow(MainWindow);
   MainWindow = nullptr;
   SDL_EnableScreenSaver();

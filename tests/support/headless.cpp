@@ -91,6 +91,9 @@ static void ResetGameState() {
   // numbers would name other pictures of the new one).
   SceneBackdrop = -1;
   SceneSheet = -1;
+  // Nor a work screen: the platform's end of an earlier game freed every
+  // picture, that one with them.
+  WorkScreenExists = 0;
   // A program starts as the normal character with its constants.
   CharacterMode = 0;
   SetCharacterConstants(0);
