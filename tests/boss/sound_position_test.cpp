@@ -55,7 +55,21 @@ class SoundPositionTest : public ::testing::Test {
 // The lift boss's shaft (as the lift tests have it) with "sha.wav": its
 // entrance plays it panned at the boss (state 6, timers 140 to 199 that are
 // multiples of 6); the step boundaries of its drop (18) and slide (19) play
-// it centred.
+// it centred. Watched from the set-up to the first rise (state 5), without a
+// shot fired:
+// - the entrance: the multiples of 6 from 144 to 198, ten plays;
+// - the drop: the boss hovers with its bottom at screen y 72 (it sinks 4 a
+//   frame from 192 above the view while the bottom is at most 68), world y
+//   -104 with the camera at -16, and comes to rest on the floor (world 384)
+//   with its box bottom 150 below its y: at 234, 338 pixels down. At 28 hit
+//   points v = 7 - 28 x 0.25 + 8 = 8, and a boundary comes after every 32
+//   pixels of the fall (a slide moves it sideways only: the frame that finds
+//   a screw and the slide's last frame each fall 8, and the step distance
+//   goes on from 16), so 338 / 32 gives ten boundaries;
+// - each slide: its four boundaries, the fourth ending it.
+// How many slides the drop makes is not fixed here: it follows the rows of
+// the eight screws, drawn by GetRandom at a point of the draw sequence that
+// every draw of the run before them decides.
 void WriteLiftSounds() {
   WriteTalkFixtures();
   WriteSound("sha.wav");
@@ -71,9 +85,13 @@ TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
   const EnemySlot &e = EnemyTable[FindType(11100)];
   int sha = *StageSound("sha.wav");
   ASSERT_NE(sha, -1);
-  int entrance = 0, steps = 0;
+  int entrance = 0, drop = 0;
+  std::vector<int> slides;  // the plays of each slide
+  int lastState = e.State;
   for (int frame = 0; frame < 5000 && e.State != 5; frame++) {
     int state = e.State;
+    if (state == 19 && lastState != 19) slides.push_back(0);
+    lastState = state;
     int expected = BossPan(e);
     int pan = PanOfFrame(sha);
     if (pan == Marker) continue;
@@ -82,12 +100,17 @@ TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
       EXPECT_EQ(pan, expected) << frame;
       EXPECT_NE(pan, 0);
     } else if (state == 18 || state == 19) {
-      steps++;
+      (state == 18 ? drop : slides.back())++;
       EXPECT_EQ(pan, 0) << "state " << state << " frame " << frame;
     }
   }
-  EXPECT_GE(entrance, 1);
-  EXPECT_GE(steps, 4);
+  ASSERT_EQ(e.State, 5);
+  EXPECT_EQ(entrance, 10);
+  EXPECT_EQ(drop, 10);
+  for (int plays : slides) EXPECT_EQ(plays, 4);
+  // Not a count of the Part: without a slide the centred slide steps would
+  // go unseen (the shaft as placed has screws beside the boss's column).
+  EXPECT_FALSE(slides.empty());
 }
 
 // The time-stop boss's dash in (state 6): "s004.wav" at the boss as it sets
@@ -118,40 +141,70 @@ TEST_F(SoundPositionTest, TheTimeStopBossDropsInCentredAfterDashingInAtItself) {
 }
 
 // The bomb boss's double throw (state 7) sets its bomb "at the boss"; its
-// pinch attack (state 4) plays the same "bom_set.wav" bare: centred. Met in
-// a fight to the weapon get that begins with 1500 frames of standing.
+// pinch attack (state 4) plays the same "bom_set.wav" bare: centred. Each
+// plays it once, at its timer 40. Two watched fights from their start: one
+// without a shot to the end of the first double throw; one in which the
+// player's shots wear the boss down to its pinch (14 hit points), then
+// without a shot to the end of its first pinch attack. (One fight does not
+// serve both: by the end of the unhurt boss's first double throw the player
+// has 12 of 28 life left, and the fight keys then fall with the boss at 25
+// hit points, before the pinch.)
 void WriteBombSounds() {
   WriteTalkFixtures();
   WriteSound("bom_set.wav");
 }
 
 TEST_F(SoundPositionTest, TheBombBossSetsItsPinchBombCentredAndItsDoubleThrowAtItself) {
+  int doubles = 0, pinch = 0, others = 0;
+  // Watches frames without a shot until a visit of `state` of the boss in
+  // slot `s` has ended; the player's life must last until then (in the
+  // second fight it runs out on the pinch attack's last frame, the one that
+  // starts the charge).
+  auto watchTo = [&](int s, int state) {
+    const EnemySlot &e = EnemyTable[s];
+    bool seen = false;
+    for (int frame = 0; frame < 3000; frame++) {
+      int before = e.State;
+      if (seen && before != state) return true;
+      seen = seen || before == state;
+      int expected = BossPan(e);
+      int pan = PanOfFrame(SoundBomSet);
+      if (PlayerRecord.Life <= 0 && (!seen || e.State == state)) {
+        ADD_FAILURE() << "the player's life ran out on frame " << frame;
+        return false;
+      }
+      if (pan == Marker) continue;
+      if (before == 4) {
+        pinch++;
+        EXPECT_EQ(pan, 0) << frame;
+      } else if (before == 7) {
+        doubles++;
+        EXPECT_EQ(pan, expected) << frame;
+      } else {
+        others++;
+      }
+    }
+    return false;
+  };
   StartBossRoomWithFixtures(10300, 3, false, WriteBombSounds);
   int s = WaitForBossFight(10300);
   ASSERT_GE(s, 0);
   ASSERT_NE(SoundBomSet, -1);
-  const EnemySlot &e = EnemyTable[s];
-  int pinch = 0, doubles = 0;
-  for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
-    // Topped up by hand: the plain fight script does not dodge and this boss
-    // outlasts a player's life against it; the test holds the sounds' places.
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-    int state = e.State;
-    int expected = BossPan(e);
-    // 1500 frames without a shot (its throws outside the pinch), then the fight.
-    int pan = PanOfFrame(SoundBomSet, e.State >= 411 || frame < 1500 ? 0u : FightKeys(frame));
-    if (pan == Marker) continue;
-    if (state == 4) {
-      pinch++;
-      EXPECT_EQ(pan, 0) << frame;
-    } else if (state == 7) {
-      doubles++;
-      EXPECT_EQ(pan, expected) << frame;
-    }
-  }
-  EXPECT_EQ(CurrentScene, 14);
-  EXPECT_GE(pinch, 1);
-  EXPECT_GE(doubles, 1);
+  ASSERT_TRUE(watchTo(s, 7));
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(pinch, 0);
+  EXPECT_EQ(others, 0);
+  LoadBossAssets(-1, 0);
+  EndBossRoom();
+
+  doubles = 0;
+  StartBossRoomWithFixtures(10300, 3, false, WriteBombSounds);
+  s = WaitForBossFight(10300);
+  ASSERT_GE(s, 0);
+  ASSERT_TRUE(WearDownTo(s, 14, 6000));
+  ASSERT_TRUE(watchTo(s, 4));
+  EXPECT_EQ(pinch, 1);
+  EXPECT_EQ(others, 0);
 }
 
 }  // namespace
