@@ -57,7 +57,8 @@ class SoundPositionTest : public ::testing::Test {
 // multiples of 6); the step boundaries of its drop (18) and slide (19) play
 // it centred. Watched from the set-up to the first rise (state 5), without a
 // shot fired:
-// - the entrance: the multiples of 6 from 144 to 198, ten plays;
+// - the entrance: the multiples of 6 from 144 to 198, each read on two
+//   frames (the entrance's timer counts on every second frame): 20 plays;
 // - the drop: the boss hovers with its bottom at screen y 72 (it sinks 4 a
 //   frame from 192 above the view while the bottom is at most 68), world y
 //   -104 with the camera at -16, and comes to rest on the floor (world 384)
@@ -105,7 +106,7 @@ TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
     }
   }
   ASSERT_EQ(e.State, 5);
-  EXPECT_EQ(entrance, 10);
+  EXPECT_EQ(entrance, 20);
   EXPECT_EQ(drop, 10);
   for (int plays : slides) EXPECT_EQ(plays, 4);
   // Not a count of the Part: without a slide the centred slide steps would
