@@ -150,7 +150,13 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
       RunHeld({});
       panelFrames += BackBufferPixel(600, 440) == panel;
     }
-    EXPECT_GT(panelFrames, 0);
+    // The panel with the weapon shows while the weapon is the current one:
+    // the flicker of frames 80 to 119 (the 20 whose count mod 4 is 2 or 3);
+    // frame 120, which jumps to 133, through 330, where the typing finds the
+    // end of its 27 letters (7 from 255, the spaces skipped to 20, 7 more up
+    // to 325) and jumps to 1000 (198 frames); then 1001 to 1051, the frame
+    // that hands over to the password display (51 frames).
+    EXPECT_EQ(panelFrames, 20 + 198 + 51);
     EXPECT_EQ(WeaponTable[1].Owned, 1);
     RunUntilScene(ScenePasswordShow, 120);
     ASSERT_EQ(CurrentScene, ScenePasswordShow);
