@@ -15,9 +15,11 @@ namespace {
 
 class BossAndEndingTest : public ::testing::TestWithParam<bool> {
  protected:
+  void SetUp() override { StartRouteClock(); }
   void TearDown() override {
     ReleaseAllKeys();
     StopHeadlessGame();
+    StopRouteClock();
   }
 };
 

@@ -3,7 +3,7 @@
 // the opening played through (no START), the opening stage walked and jumped
 // to its boss room and the warp boss fought until it breaks off, the password
 // display, the stage select, stage 2 walked to the warp boss's rematch and
-// the rematch fought until it falls (GamePhase 50 -> 98 -> 100), and the
+// the rematch fought until it falls (GamePhase 50 -> 98 -> 99 -> 100), and the
 // stage frame handing over by itself: the stage clear, the weapon get with
 // its picture (the weapon now owned), the password display, the stage select.
 // Nothing here writes a position, life, state, scene or table of the game;
@@ -12,12 +12,9 @@
 // the player stands, the boss's defeat pose, the weapon get's picture, and
 // "Log.txt" without a load failure or a picture drawn unloaded.
 //
-// The run is not frame-exact from one run to the next even with the fixed
-// seed: whether a voice still plays (the dummy audio driver plays in real
-// time) and a boss's hurt-voice hold (wall-clock milliseconds) are measured
-// in real time, while the headless loop runs unpaced, so the fights differ
-// in detail. The script fights the same way whatever the boss does, and the
-// player may lose a life on the way; the route must still be reached.
+// The route runs on the routes' own clock from the program's start, so the
+// new game's seed and the boss's hurt-voice hold (timed in milliseconds) are
+// the same in every run, and so is every frame of the route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,9 +58,11 @@ std::string LogProblems() {
 
 class BossRouteTest : public ::testing::Test {
  protected:
+  void SetUp() override { StartRouteClock(); }
   void TearDown() override {
     ReleaseAllKeys();
     StopHeadlessGame();
+    StopRouteClock();
   }
 };
 
@@ -108,10 +107,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     StageRun run = PlayRouteStage(script);
     ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
     ASSERT_NE(CurrentScene, SceneGameOver);
-    ASSERT_FALSE(run.FightPhases.empty());
-    EXPECT_EQ(run.FightPhases[0], 50);
-    ASSERT_GE(run.FightPhases.size(), 2u);
-    EXPECT_EQ(run.FightPhases[1], 1200);  // its first meeting never falls
+    EXPECT_EQ(run.FightPhases, FleeingBossPhases());  // its first meeting never falls
     EXPECT_TRUE(run.ClearSeen);
     RunUntilScene(ScenePasswordShow, 120);
     EXPECT_EQ(CurrentScene, ScenePasswordShow);  // no weapon to get
@@ -141,6 +137,9 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     script.DefeatPixels = BossCellPixels;
     StageRun run = PlayRouteStage(script);
     ASSERT_NO_FATAL_FAILURE(ExpectTheBossFellAndTheStageCleared(run));
+    // Nothing stands in front of the boss: the pose shows on every frame of
+    // the ending but the two white ones.
+    EXPECT_EQ(run.DefeatPoseSeen, 51 - 2);
     EXPECT_EQ(LogProblems(), "");
   }
   {
@@ -151,7 +150,13 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
       RunHeld({});
       panelFrames += BackBufferPixel(600, 440) == panel;
     }
-    EXPECT_GT(panelFrames, 0);
+    // The panel with the weapon shows while the weapon is the current one:
+    // the flicker of frames 80 to 119 (the 20 whose count mod 4 is 2 or 3);
+    // frame 120, which jumps to 133, through 330, where the typing finds the
+    // end of its 27 letters (7 from 255, the spaces skipped to 20, 7 more up
+    // to 325) and jumps to 1000 (198 frames); then 1001 to 1051, the frame
+    // that hands over to the password display (51 frames).
+    EXPECT_EQ(panelFrames, 20 + 198 + 51);
     EXPECT_EQ(WeaponTable[1].Owned, 1);
     RunUntilScene(ScenePasswordShow, 120);
     ASSERT_EQ(CurrentScene, ScenePasswordShow);

@@ -4,7 +4,7 @@
 // the opening (her room opening) played through without START, the opening
 // stage walked to its boss and fought with her sword until it breaks off,
 // the password display, stage 2 walked to the rematch and fought until it
-// falls (GamePhase 50 -> 98 -> 100), the stage clear handing over to her
+// falls (GamePhase 50 -> 98 -> 99 -> 100), the stage clear handing over to her
 // weapon get (which records the weapon) and the password display. Then the
 // castle's fall, entered directly: the sample tree's castle map stages hold a
 // mid-boss standing in for the castle's bosses, so the last boss, whose
@@ -57,7 +57,7 @@ int PlayerSheetPixels(const char *sheet) {
 void RunUntilInControlAndClear() {
   ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
   for (int pass = 0; pass < 60 && ReadyFadeLevel > 0; pass++) RunHeld({});
-  ASSERT_LE(ReadyFadeLevel, 0);
+  ASSERT_EQ(ReadyFadeLevel, 0.0f);  // the banner's fade ends at 0 exactly
 }
 
 std::string LogProblems() {
@@ -68,11 +68,13 @@ std::string LogProblems() {
 
 class CharactersTest : public ::testing::Test {
  protected:
+  void SetUp() override { StartRouteClock(); }
   void TearDown() override {
     ReleaseAllKeys();
     SwitchCharacterMode(0, CharacterMode);
     StopHeadlessGame();
     CharacterChoice = 0;  // the logo's choice lasts until the program ends: a later test starts afresh
+    StopRouteClock();
   }
 };
 
@@ -138,9 +140,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     StageRun run = PlayRouteStage(script);
     ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
     ASSERT_NE(CurrentScene, SceneGameOver);
-    ASSERT_GE(run.FightPhases.size(), 2u);
-    EXPECT_EQ(run.FightPhases[0], 50);
-    EXPECT_EQ(run.FightPhases[1], 1200);
+    EXPECT_EQ(run.FightPhases, FleeingBossPhases());
     EXPECT_TRUE(run.ClearSeen);
     RunUntilScene(ScenePasswordShow, 120);
     EXPECT_EQ(CurrentScene, ScenePasswordShow);
@@ -168,6 +168,9 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     script.DefeatPixels = 96 * 96 / 3;  // the floor's chips cover part of the cell
     StageRun run = PlayRouteStage(script);
     ASSERT_NO_FATAL_FAILURE(ExpectTheBossFellAndTheStageCleared(run));
+    // She stands at her sword's reach, her own sheet in front of the boss's
+    // cell, so the pose shows through on only some of the frames.
+    EXPECT_GT(run.DefeatPoseSeen, 0) << "the defeat pose was never seen";
     RunHeld({});
     EXPECT_EQ(CurrentScene, ScenePasswordShow);  // hers only records the weapon
     EXPECT_EQ(WeaponTable[1].Owned, 1);

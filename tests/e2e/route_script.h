@@ -32,12 +32,22 @@ inline int RoutePixelsOf(const std::vector<uint32_t> &colours, int x0, int y0) {
   return n;
 }
 
+// The whole screen in white (a screen flash): its corners and centre.
+inline bool RouteScreenIsWhite() {
+  for (int y : {0, 240, 479})
+    for (int x : {0, 320, 639})
+      if (BackBufferPixel(x, y) != 0xFFFFFFu) return false;
+  return CountLitPixels(0, 0, 640, 480) == 640 * 480;
+}
+
 struct StageRun {
   int Passes = 0;
   int LivesLost = 0;
   bool BossMet = false;
   std::vector<int> FightPhases;  // GamePhase and its changes from the last start of the fight (50) on
-  int DefeatPoseFrames = 0;      // frames of GamePhase 99 with the defeat pose (5, 1) drawn
+  int DefeatPoseFrames = 0;      // frames of GamePhase 99 whose boss holds the defeat pose (5, 1)
+  int DefeatPoseSeen = 0;        // ... on which the pose's colours show where the boss stands
+  int FlashFrames = 0;           // frames of GamePhase 99 drawn all white (the defeat's flashes)
   bool ClearSeen = false;        // the stage clear (PlayState 4) ran
 };
 
@@ -90,35 +100,45 @@ inline StageRun PlayRouteStage(const StageScript &script) {
     if (GamePhase == 50 && phase != 50) run.FightPhases = {50};
     if (GamePhase != phase && !run.FightPhases.empty() && GamePhase != 50) run.FightPhases.push_back(GamePhase);
     if (p.PlayState == 4) run.ClearSeen = true;
-    if (GamePhase == 99 && script.DefeatColours != nullptr && boss >= 0) {
+    if (GamePhase == 99 && boss >= 0) {
       const EnemySlot &b = EnemyTable[boss];
       int x = b.X + b.DrawOffsetX + (int)Camera.X, y = b.Y + b.DrawOffsetY + (int)Camera.Y;
-      if (b.Pose == 5 && b.Frame == 1 && RoutePixelsOf(*script.DefeatColours, x, y) >= script.DefeatPixels)
-        run.DefeatPoseFrames++;
+      bool pose = b.Pose == 5 && b.Frame == 1;
+      run.DefeatPoseFrames += pose;
+      run.FlashFrames += RouteScreenIsWhite();
+      if (pose && script.DefeatColours != nullptr && RoutePixelsOf(*script.DefeatColours, x, y) >= script.DefeatPixels)
+        run.DefeatPoseSeen++;
     }
   }
   return run;
 }
 
-// The index of value in the list from `from` on, or -1.
-inline int RouteIndexOf(const std::vector<int> &list, int value, int from = 0) {
-  for (int i = from; i < (int)list.size(); i++)
-    if (list[i] == value) return i;
-  return -1;
+// The phases a stage boss's fight runs through when the boss falls outside
+// story mode: the fight (50); the defeat (98) on the frame its hit points run
+// out; the boss ending (99) from the next frame, whose plain end finishes the
+// fight 51 frames after the defeat pose (100); then the clear countdown, one
+// step a frame, up to 260, where it stays while the stage clear runs.
+inline std::vector<int> BeatenBossPhases() {
+  std::vector<int> phases = {50, 98, 99};
+  for (int phase = 100; phase <= 260; phase++) phases.push_back(phase);
+  return phases;
 }
 
-// The end of a stage whose boss is beaten: the fight's phases 50, 98, 99 and
-// later 100, the defeat pose seen where the boss stood, the stage clear, and
-// the weapon get the stage frame hands over to.
+// The phases of the warp boss's first meeting, which breaks off: the fight
+// (50), the flight (1200), turned into 1201 on the next frame, which lasts
+// until the stage hands over.
+inline std::vector<int> FleeingBossPhases() { return {50, 1200, 1201}; }
+
+// The end of a stage whose boss is beaten: the fight's phases, the defeat
+// pose held on each of the ending's 51 frames of phase 99, two of them drawn
+// white by the defeat's two flashes (on its first frame and ten frames
+// later), the stage clear, and the weapon get the stage frame hands over to.
 inline void ExpectTheBossFellAndTheStageCleared(const StageRun &run) {
   ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
   ASSERT_NE(CurrentScene, SceneGameOver);
-  ASSERT_GE(run.FightPhases.size(), 3u);
-  EXPECT_EQ(run.FightPhases[0], 50);
-  EXPECT_EQ(run.FightPhases[1], 98);
-  EXPECT_EQ(run.FightPhases[2], 99);
-  EXPECT_GE(RouteIndexOf(run.FightPhases, 100), 3);
-  EXPECT_GT(run.DefeatPoseFrames, 0) << "the defeat pose was never seen";
+  EXPECT_EQ(run.FightPhases, BeatenBossPhases());
+  EXPECT_EQ(run.DefeatPoseFrames, 51);
+  EXPECT_EQ(run.FlashFrames, 2);
   EXPECT_TRUE(run.ClearSeen);
   EXPECT_EQ(CurrentScene, SceneWeaponGet);
 }

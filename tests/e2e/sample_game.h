@@ -3,6 +3,7 @@
 // (and the pictures drawn that nothing loaded), and entering stage play the
 // way a scene that starts a stage does.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ inline int StartSampleGame(bool archives) {
   SeedRandom(1);
   return result;
 }
+
+// The routes run on a clock of their own from the program's start: it reads
+// this value at start-up and moves only by the waits of the frame pacing, so
+// the new game's millisecond stamp (the generator's seed) and every hold the
+// game times in milliseconds come out the same in every run of a route.
+enum : uint32_t { RouteClockStartMs = 100000 };
+
+inline void StartRouteClock() { SetFakeClockForTests(1, RouteClockStartMs); }
+inline void StopRouteClock() { SetFakeClockForTests(0, 0); }
 
 // Every line of "Log.txt" that reports a file that failed to load, or a
 // named picture drawn before anything loaded it.
