@@ -309,7 +309,6 @@ TEST_F(PlayerSpriteTest, TheExtraCharacterWearsItsOwnSheetAndWeaponGauge) {
 TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
   StandStill();
   PlayerRecord.BlinkCounter = 3;  // hidden
-  PlayerRecord.Life = 28;
   RunTraceFrame(0);
   // Life 28 fills y 38..150 at x 54..69 over the frame at (40, 24).
   EXPECT_EQ(BackBufferPixel(60, 37), GaugeFrameColour);
@@ -402,6 +401,8 @@ TEST_F(PlayerSpriteTest, ACoveredGaugeAlternatesBehindAndInFront) {
   EnemySlot &e = EnemyTable[3];
   e = EnemySlot{};
   e.FreeFlag = 0;
+  // Alive by hand: a test-sheet slot standing for any enemy drawn over the gauge (layer 15); the
+  // gauge's cover is what is watched, and no enemy of the game draws from the test sheet.
   e.HitPoints = 5;
   e.DrawLayer = 15;
   e.Width = 64;
