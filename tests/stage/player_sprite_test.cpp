@@ -10,6 +10,8 @@
 #include "frame/sound.h"
 #include "tools/sound_fixtures.h"
 #include "play_screen_util.h"
+#include "shots/shot_slot.h"
+#include "shots/shot_spawn.h"
 #include "stage/game_screen.h"
 #include "stage/map.h"
 #include "stage/player_sprite.h"
@@ -37,7 +39,6 @@ class PlayerSpriteTest : public ::testing::Test {
 void StandStill() {
   PlayerRecordData &p = PlayerRecord;
   p.PlayState = 0;
-  p.Life = 28;
   p.DyingFlag = 0;
   p.MoveMode = MoveModeGround;
   p.SpeedX = 0;
@@ -319,8 +320,18 @@ TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
   EXPECT_EQ(BackBufferPixel(39, 24), 0u);
   // Weapon 0 has no gauge.
   EXPECT_EQ(BackBufferPixel(10, 100), 0u);
-  // Life 10: y 110..150; weapon 1 with 10.5: y 108..150 at x 20.
-  PlayerRecord.Life = 10;
+  // Life 10: y 110..150; weapon 1 with 10.5: y 108..150 at x 20. The life is
+  // worn down by nine shots of 2 flown into the player, each once the last
+  // hit's hurt and guard are over.
+  for (int frame = 0; frame < 3000 && PlayerRecord.Life > 10; frame++) {
+    const PlayerRecordData &p = PlayerRecord;
+    bool flying = false;
+    for (const ShotSlot &shot : EnemyShotTable) flying = flying || (shot.FreeFlag == 0 && shot.Kind == 0);
+    if (!flying && p.HurtFlag == 0 && p.Invincible == 0 && p.PlayState == 0)
+      SpawnShot(-1, 0, (int)p.X + p.BoxRight + 8, (int)p.Y + p.BoxTop + 16, 0, 5);
+    RunTraceFrame(0);
+  }
+  ASSERT_EQ(PlayerRecord.Life, 10);
   PlayerRecord.WeaponIndex = 1;
   WeaponTable[1].Energy = 10.5;  // left by earlier use, set by hand: this tests the step, not the drain
   // A life below 0 while dying draws no fill.
