@@ -10,8 +10,6 @@
 #include "frame/sound.h"
 #include "tools/sound_fixtures.h"
 #include "play_screen_util.h"
-#include "shots/shot_slot.h"
-#include "shots/shot_spawn.h"
 #include "stage/game_screen.h"
 #include "stage/map.h"
 #include "stage/player_sprite.h"
@@ -321,16 +319,8 @@ TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
   // Weapon 0 has no gauge.
   EXPECT_EQ(BackBufferPixel(10, 100), 0u);
   // Life 10: y 110..150; weapon 1 with 10.5: y 108..150 at x 20. The life is
-  // worn down by nine shots of 2 flown into the player, each once the last
-  // hit's hurt and guard are over.
-  for (int frame = 0; frame < 3000 && PlayerRecord.Life > 10; frame++) {
-    const PlayerRecordData &p = PlayerRecord;
-    bool flying = false;
-    for (const ShotSlot &shot : EnemyShotTable) flying = flying || (shot.FreeFlag == 0 && shot.Kind == 0);
-    if (!flying && p.HurtFlag == 0 && p.Invincible == 0 && p.PlayState == 0)
-      SpawnShot(-1, 0, (int)p.X + p.BoxRight + 8, (int)p.Y + p.BoxTop + 16, 0, 5);
-    RunTraceFrame(0);
-  }
+  // worn down by nine shots of 2 flown into the player.
+  ASSERT_GE(WearPlayerLifeTo(10), 0);
   ASSERT_EQ(PlayerRecord.Life, 10);
   PlayerRecord.WeaponIndex = 1;
   WeaponTable[1].Energy = 10.5;  // left by earlier use, set by hand: this tests the step, not the drain
