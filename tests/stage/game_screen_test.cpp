@@ -411,13 +411,13 @@ TEST_F(GameScreenTest, TheCurtainBossPinchComesOnceInAFightThePlayerWearsItDownI
   }
 }
 
-// What no fight shows of the pinch check and the boss gauge, on a boss slot
-// built here and the check and gauge called on their own (no frame runs).
-// The guard of a boss with no pinch level (-1) tells only once its hit
-// points are below -1 (a hit of 2 or more on its last point), a state that
-// lasts no frame: the bosses that fight with no level (the final machine's
-// stages) break or fall on that hit. The gauge's clamp to 28 is met by no
-// boss of the game, none starting its fight above 28.
+// What no fight here shows of the pinch check and the boss gauge, on a boss
+// slot built here, the check and the gauge called on their own (no frame
+// runs). The guard of a boss with no pinch level (-1) tells only on the
+// frame a hit takes such a boss to -1 or below: the only bosses that fight
+// with no level are the final machine's figure and first stage, and the
+// fight keys cannot aim a last hit to overshoot. The gauge's clamp to 28 is
+// met by no boss of the game: none starts its fight above 28.
 TEST_F(GameScreenTest, ThePinchCheckSkipsABossWithNoPinchLevelAndTheGaugeClampsAbove28) {
   // The boss's object cell, far to the right, makes the stage load its set.
   StageDescription stage = FlatStage(60);
