@@ -75,7 +75,8 @@ TEST_F(BombDashShotsTest, ABombDrawsTwiceEveryFrameAndBurstsAtTimer145IntoItsCro
   for (Case c : {Case{302, 310, 311, 320}, Case{303, 320, 321, 640}, Case{304, 310, 311, 320}}) {
     ResetShotWorld();
     MakeOwner(boss, 700, 200, 96, 96);
-    EnemyTable[boss].HitPoints = 0;  // a beaten owner: the bomb never rolls
+    // Owner beaten by hand (so the bomb never rolls): the updates run alone on a hand-built owner; no fight runs.
+    EnemyTable[boss].HitPoints = 0;
     int s = Fire(c.Kind, 640, 368, 0);
     Update(s);
     int n = 0;
@@ -121,6 +122,7 @@ TEST_F(BombDashShotsTest, ABlastHurtsOnTimers2To14AndEndsAt25) {
 }
 
 TEST_F(BombDashShotsTest, OnlyALiveDetonatingShotWithDamageSetsABombOff) {
+  // Owner beaten by hand (so the bomb never rolls): the updates run alone on a hand-built owner; no fight runs.
   EnemyTable[boss].HitPoints = 0;
   int bomb = Fire(302, 640, 368, 0);
   Update(bomb);
@@ -161,6 +163,7 @@ TEST_F(BombDashShotsTest, OnlyALiveDetonatingShotWithDamageSetsABombOff) {
 }
 
 TEST_F(BombDashShotsTest, PuffsStartBesideTheirBombAndFadeOutAt17And34) {
+  // Owner beaten by hand (so the bomb never rolls): the updates run alone on a hand-built owner; no fight runs.
   EnemyTable[boss].HitPoints = 0;
   int bomb = Fire(302, 640, 368, 0);
   Update(bomb);
@@ -181,6 +184,7 @@ TEST_F(BombDashShotsTest, HeldBombsEndAfterTimer20OrWithTheirOwnerAndAnOwnerOuts
   held = Fire(331, 300, 200, 1);
   Update(held);
   Update(held);
+  // Owner beaten by hand: the held bomb's update runs alone on a hand-built owner; no stage frame or fight runs.
   EnemyTable[boss].HitPoints = 0;
   Update(held);
   EXPECT_EQ(EnemyShotTable[held].FreeFlag, 2);

@@ -97,6 +97,7 @@ TEST_F(DoubleShotsTest, OneCrystalAtATimeDropsUpToFiveShardsAndHidesWhilePlayIsH
   EXPECT_EQ(EnemyShotTable[s].Hidden, 1);
   EXPECT_EQ(EnemyShotTable[s].Timer, 7);
   PlayerRecord.PlayerHold = 0;
+  // Boss beaten by hand: the shot's update runs alone on a hand-built owner; no stage frame or fight runs here.
   b.HitPoints = 0;
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].FreeFlag, 2);

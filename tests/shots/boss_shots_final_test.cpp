@@ -65,6 +65,7 @@ TEST_F(FinalBossShotsTest, BoltSpansTheTwoEndsShortenedByItsDropAndHurtsForTThre
   EnemyTable[boss].HistoryX[0] = (int16_t)a;
   EnemyTable[boss].HistoryX[1] = (int16_t)b;
   for (int hp : {1, 2}) {
+    // Hit points by hand: the bolt's set-up runs alone on a hand-built owner; no stage frame or fight runs here.
     EnemyTable[boss].HitPoints = hp;
     SeedRandom(11);
     int w = GetRandom(hp == 1 ? 12 : 16);
@@ -181,6 +182,7 @@ TEST_F(FinalBossShotsTest, OrbLeavesExactlyOneLifeClearsTheMuteAndFreezesOrBreak
   for (int life : {28, 3, 1}) {
     ResetShotWorld();
     MakeOwner(3, 400, 200, 96, 96);
+    // Life by hand: the orb's update is called alone at each life level; no frame of play runs here.
     PlayerRecord.Life = life;
     PlayerRecord.HurtFlag = 0;
     PlayerRecord.LowLifeVoiceDone = 0;

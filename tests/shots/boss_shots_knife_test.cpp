@@ -91,6 +91,7 @@ TEST_F(KnifeShotsTest, TheAfterimageEndsWhereItMeetsTheStandingBossOrWhenTheBoss
   EnemyTable[boss].X = 200;  // moved away
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].FreeFlag, 0);
+  // Owner beaten by hand: the afterimage's update runs alone on a hand-built owner; no stage frame or fight runs.
   EnemyTable[boss].HitPoints = 0;
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].FreeFlag, 2);

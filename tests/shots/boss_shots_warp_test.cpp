@@ -135,6 +135,7 @@ TEST_F(WarpBossShotsTest, DropperFiresTwoIciclesOnEveryFifthFrameAndLeavesWithIt
     drops += CountLiveShots(283) - before;
   }
   EXPECT_EQ(drops, 8);  // Timer 5, 10, 15, 20: two each
+  // Owner beaten by hand: the dropper's update runs alone on a hand-built owner; no stage frame or fight runs here.
   EnemyTable[boss].HitPoints = 0;
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].FreeFlag, 2);

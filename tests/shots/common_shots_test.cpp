@@ -155,6 +155,7 @@ TEST_F(CommonShotsTest, ARollingBombWaitsForTimer41ThenRollsWhileItsOwnerLives) 
   EXPECT_EQ(EnemyShotTable[s].Y, 353);
   Update(s);  // the behaviour sees timer 41
   EXPECT_EQ(EnemyShotTable[s].X, 190);
+  // Owner beaten by hand: the bomb's update runs alone on a hand-built owner; no stage frame or fight runs here.
   EnemyTable[owner].HitPoints = 0;
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].X, 196);  // keeps its last speed
@@ -320,6 +321,7 @@ TEST_F(CommonShotsTest, AShieldCirclesItsOwnerGathersAndLaunchesOnItsCommands) {
   EXPECT_EQ(shield.BoxesUnmirrored, 0);
   // A world stop freezes it; the owner's death in phase 2 does not scatter it.
   WorldStopFlag = 1;
+  // Owner beaten by hand: the shield's update runs alone on a hand-built owner; no stage frame or fight runs.
   EnemyTable[owner].HitPoints = 0;
   Update(s);
   EXPECT_EQ(shield.Frozen, 1);

@@ -36,7 +36,6 @@ class CompanionShotsTest : public ::testing::Test {
       ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
     }
     P.WeaponIndex = 11;
-    P.Life = 28;
   }
   void TearDown() override { StopTraceStage(); }
   void Update(int slot) { UpdatePlayerShot(slot, T[slot].Kind, 0, 0); }
@@ -46,6 +45,7 @@ class CompanionShotsTest : public ::testing::Test {
     e = EnemySlot{};
     e.FreeFlag = 0;
     e.State = 1;
+    // A live target by hand: the companion's update is called alone, no stage frame places or runs an enemy.
     e.HitPoints = 5;
     e.AttackPower = 1;
     e.X = x;
@@ -111,6 +111,7 @@ TEST_F(CompanionShotsTest, TheFamiliarChasesCirclesItsTargetFliesHomeAndLeavesWh
   Update(0);
   EXPECT_DOUBLE_EQ(T[0].HomingSpeed, 6);
   // The target gone: home again, and settled.
+  // Beaten by hand: the companion's update is called alone, so no frame's contact pass could beat the target.
   EnemyTable[5].HitPoints = 0;
   Update(0);
   EXPECT_EQ(T[0].Phase, 5);
@@ -169,6 +170,7 @@ TEST_F(CompanionShotsTest, ReturningFromFarTheFamiliarSlowsInStepsNearThePlayer)
 TEST_F(CompanionShotsTest, LowLifeAndDeathLinesCountDownAndTheirDrawsComeInOrder) {
   ReleaseFamiliar();
   T[0].HistoryX[FamiliarGreeting] = 0;
+  // Life by hand here and below: the companion's update is called alone, no frame of play hurts the player.
   P.Life = 14;  // from 28 below 15
   Update(0);
   EXPECT_EQ(T[0].HistoryX[FamiliarLifeVoice], 40);

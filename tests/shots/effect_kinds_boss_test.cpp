@@ -37,12 +37,14 @@ TEST_F(BossEffectKindsTest, GlowAndGlassLightWithoutAnEnemySlotAreRemoved) {
 
 TEST_F(BossEffectKindsTest, RedEyeGlowGoesWithItsEnemy) {
   EnemyTable[5].FreeFlag = 0;
+  // A live enemy by hand: the glow's update runs alone on a hand-built slot; no stage frame runs here.
   EnemyTable[5].HitPoints = 3;
   EnemyTable[5].TypeId = 2010;
   int e = Spawn(82, 100, 100, 5);
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].Width, 60);
   EXPECT_EQ(EffectTable[e].FreeFlag, 0);
+  // Beaten by hand, on the same hand-built slot: no stage frame or shot runs here to beat it.
   EnemyTable[5].HitPoints = 0;
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 2);

@@ -49,6 +49,7 @@ EnemySlot &Boss(int slot, int x, int y, int hp) {
   b.Height = 100;
   b.BoxTop = 20;
   b.BoxBottom = 80;
+  // Hit points by hand: these effect tests run the effects' updates alone on this hand-built boss; no fight runs.
   b.HitPoints = hp;
   b.State = 0;
   b.Hidden = 0;
@@ -103,6 +104,7 @@ TEST_F(FinalEffectKindsTest, LaserCircleBringsItsCounterTurningPartnerAndBothFad
   EXPECT_EQ(EffectTable[e].X, 300 - 126);
   EXPECT_EQ(EffectTable[p].Width, 252);
   EXPECT_FLOAT_EQ(EffectTable[e].Alpha, 0.75f);
+  // Boss beaten by hand: the circles' updates run alone on a hand-built boss; no stage frame or fight runs here.
   EnemyTable[3].HitPoints = 0;
   int frames = 0;
   while (EffectTable[e].FreeFlag == 0 && frames < 100) {

@@ -142,6 +142,7 @@ TEST_F(EffectKindsTest, SnowRestartsAtTheTopAndBlowsLeftWhileTheBossIsNearlyBeat
   EXPECT_EQ(EffectTable[e].Y, -6);
   EXPECT_EQ(EffectTable[e].SecondHalf, 0);
   int boss = MakeOwner(5, 300, 100, 64, 64);
+  // Hit points by hand: the snow's update runs alone beside a hand-built boss slot; no stage frame or fight runs.
   EnemyTable[boss].HitPoints = 10;
   BossSlotIndex = boss;
   GamePhase = 30;

@@ -247,6 +247,7 @@ EnemySlot &PlaceEnemy(int slot, int x, int y) {
   EnemySlot &e = EnemyTable[slot];
   e.FreeFlag = 0;
   e.State = 1;
+  // A live enemy by hand: the shot tests and aiming below are called alone; no stage frame places an enemy.
   e.HitPoints = 5;
   e.AttackPower = 1;
   e.X = x;

@@ -1,6 +1,7 @@
 // Enemy shots, hazards and effects as a player meets them: real stage
-// frames through the main loop with scripted buttons, shots and hazards
-// spawned by the test where enemies would fire them.
+// frames through the main loop with scripted buttons, a bomb setter's own
+// bombs, and shots and hazards spawned by the test where enemies would fire
+// them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -106,21 +107,50 @@ TEST_F(ShotsPlayTest, ACancellingPlayerShotErasesAnEnemyShotWithoutDamage) {
   EXPECT_NE(PlayerShotTable[0].FreeFlag, 0);  // used up by the cancel
 }
 
+// A bomb setter (470) at column 17 (x 544, 64 wide) right of a two-cell pit
+// (x 384..447), the player at its left: it faces him and throws left from
+// x 544 + 16 = 560, the 32-wide bomb's left edge at 544. Its first throw (22)
+// rolls at once and bursts over the pit; its next, 20 + 40 frames on, is the
+// bomb that waits: it stands until its behaviour sees timer 41, its owner
+// alive, then rolls left at 6 a frame and bursts over the pit. A second
+// bomb put down half over the pit's right edge with no owner never rolls;
+// the first one's explosion sets it off.
 TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettingOffASecondBomb) {
+  // Where it bursts, from x 544 in steps of 6: a passable pit (22) is met as
+  // soon as the box tested below (x + 4 .. x + 27) lies wholly over it, at the
+  // first x at or left of 420, 418. A deadly one (2) is met only once that
+  // box reaches into the pit's row: the bomb loses its floor at 418 (its
+  // landing box x + 3 .. x + 28 clear of column 14), falls 0.65, 1.3 and
+  // 1.95 from y 353 over the next three frames (353, 354, 356), and at 356 its
+  // tested rows reach row 12: x 400.
   struct Case {
     int Version;
     char Pit;
-  } cases[] = {{10500, 'P'}, {10400, 'X'}};
+    int BurstX;
+  } cases[] = {{10500, 'P', 418}, {10400, 'X', 400}};
   for (const Case &c : cases) {
-    StartPlay(c.Pit);
+    SCOPED_TRACE(c.Version);
+    StageDescription stage = FlatStage(40);
+    SetCell(stage, 12, 12, c.Pit);
+    SetCell(stage, 12, 13, c.Pit);
+    stage.ObjectCells = {{10, 17, 470}};
+    ASSERT_GT(StartTraceStage(stage), 0);
+    PlacePlayer(40, StandingY, MoveModeGround);
     RunVersionCode = c.Version;
-    EnemySlot &owner = EnemyTable[0];
-    owner.FreeFlag = 0;
-    owner.HitPoints = 5;
-    owner.UpdateGroup = 9;
-    int first = SpawnShot(0, 21, 200, 369, 1, 5);
-    int second = SpawnShot(-1, 22, 440, 369, 0, 5);  // half over the pit, half on the floor
-    int startX = 0;
+    int first = -1;
+    for (int frame = 0; frame < 200 && first < 0; frame++) {
+      RunTraceFrame(0);
+      for (int i = 0; i < EnemyShotTableSize && first < 0; i++)
+        if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == 21) first = i;
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(CountShots(22), 0);  // the first throw has burst
+    int owner = EnemyShotTable[first].Owner;
+    ASSERT_GE(owner, 0);
+    ASSERT_EQ(EnemyTable[owner].TypeId, 470);
+    int startX = EnemyShotTable[first].X;
+    EXPECT_EQ(startX, 544);
+    int second = SpawnShot(-1, 22, 448, 369, 0, 5);  // half over the pit, half on the floor
     for (int frame = 0; frame < 200 && EnemyShotTable[first].Kind == 21 && EnemyShotTable[first].FreeFlag == 0;
          frame++) {
       int timer = EnemyShotTable[first].Timer;
@@ -128,21 +158,19 @@ TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettin
       RunTraceFrame(0);
       EXPECT_EQ(EnemyShotTable[second].FreeFlag, 0);  // waits for the first bomb's explosion
       if (EnemyShotTable[first].FreeFlag != 0) break;
-      if (timer == 0) startX = EnemyShotTable[first].X;
       // The behaviour sees the timer of the frame before; it rolls once it sees 41.
-      if (timer >= 1 && timer <= 40) {
+      if (timer <= 40) {
         EXPECT_EQ(EnemyShotTable[first].X, startX) << timer;
       }
       if (timer == 41) {
-        EXPECT_EQ(EnemyShotTable[first].X, x + 6);
+        EXPECT_EQ(EnemyShotTable[first].X, x - 6);
       }
     }
-    EXPECT_EQ(startX, 184);
-    EXPECT_GE(EnemyShotTable[first].X, 380) << c.Version;  // wholly over the pit
-    EXPECT_EQ(CountShots(20), 1) << c.Version;
+    EXPECT_EQ(EnemyShotTable[first].X, c.BurstX);
+    EXPECT_EQ(CountShots(20), 1);
     EXPECT_GE(CountEffects(1), 50);
     for (int i = 0; i < 4; i++) RunTraceFrame(0);
-    EXPECT_EQ(EnemyShotTable[second].FreeFlag, 1) << c.Version;  // the second bomb went off
+    EXPECT_EQ(EnemyShotTable[second].FreeFlag, 1);  // the second bomb went off
     EXPECT_EQ(CountShots(22), 0);
     EXPECT_GE(CountShots(20), 1);
     StopTraceStage();

@@ -55,7 +55,6 @@ inline void ResetShotWorld() {
   p.PlayState = 0;
   p.HurtFlag = 0;
   p.Invincible = 0;
-  p.Life = 28;
   p.FreezeState = 0;
   p.PlayerHold = 0;
   p.UpsideDown = 0;
@@ -73,6 +72,7 @@ inline void EnterShotsStage() {
 inline int MakeOwner(int slot, int x, int y, int width, int height) {
   EnemySlot &e = EnemyTable[slot];
   e.FreeFlag = 0;
+  // Alive by hand: the shot and effect updates are called alone on this slot; no stage frame or fight runs.
   e.HitPoints = 5;
   e.X = x;
   e.Y = y;

@@ -85,6 +85,7 @@ TEST_F(WeaponsFiveToEightTest, TheBladeGrowsFasterStrongerAndLongerAsLifeFalls) 
   for (const Case &c : cases) {
     FreeAllPlayerShots();
     P.WeaponIndex = 5;
+    // Life by hand: the blade's update is called alone at each life level; no frame of play runs here.
     P.Life = c.Life;
     P.Facing = c.Facing;
     FillNewShot(0, 5, c.Facing);
@@ -111,13 +112,13 @@ TEST_F(WeaponsFiveToEightTest, TheBladeGrowsFasterStrongerAndLongerAsLifeFalls) 
     for (int k = 0; k < fades; k++) faded -= 0.1f;  // one float step an update
     EXPECT_EQ(T[0].Alpha, faded) << c.Life;
   }
-  P.Life = 28;
 }
 
 // At life 14 the diagonal blade moves t/1.5 = 7.333.. both ways and the
 // upward one 14/4 - 14 = -11 straight up, both of damage 8.
 TEST_F(WeaponsFiveToEightTest, AtLowLifeTheDiagonalAndUpwardBladesFollow) {
   P.WeaponIndex = 5;
+  // Life by hand: the blades' updates are called alone at this level; no frame of play runs here.
   P.Life = 14;
   FillNewShot(0, 5);
   Frame();

@@ -189,6 +189,7 @@ struct SolidBlockTest : ContactTest {
     std::memset(&e, 0, sizeof e);
     e.FreeFlag = 0;
     e.SolidBlock = 1;
+    // Alive by hand: the contact classification is called on its own over blocks built here; no frame runs.
     e.HitPoints = 1;
     e.X = x;
     e.Y = y;

@@ -41,6 +41,7 @@ EnemySlot &PlaceEnemy(int slot, int sx, int sy, int size) {
   EnemySlot &e = EnemyTable[slot];
   e = EnemySlot{};
   e.FreeFlag = 0;
+  // Alive by hand: the drawers are called on their own on this slot (see above); no stage frame runs.
   e.HitPoints = 5;
   e.X = WorldX(sx);
   e.Y = WorldY(sy);
@@ -147,6 +148,7 @@ TEST_F(EntityDrawTest, EnemyFlashPhasesAndTheHitSpark) {
   EXPECT_EQ(BackBufferPixel(200 + 96 - 10 - 64 - 1, 209), 0u);
   // A dead enemy is drawn only as a boss or in its death explosion.
   e = EnemySlot{};
+  // Beaten by hand: the drawer is called on its own on this slot; no stage frame or shot beats it.
   PlaceEnemy(2, 200, 200, 32).HitPoints = 0;
   ClearScreen();
   DrawEnemy(2);

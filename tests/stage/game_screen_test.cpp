@@ -14,6 +14,7 @@
 #include "frame/sound.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "boss/boss_fight_harness.h"
 #include "play_screen_util.h"
 #include "stage/chip_draw.h"
 #include "stage/game_screen.h"
@@ -76,6 +77,8 @@ EnemySlot &PlaceEnemy(int slot, int key, int sx, int sy, int frame) {
   EnemySlot &e = EnemyTable[slot];
   e = EnemySlot{};
   e.FreeFlag = 0;
+  // Alive by hand: the screen's draw is called on its own over these test-sheet
+  // slots, one per layer key; no enemy of the game draws from the test sheet.
   e.HitPoints = 5;
   e.FrameGraphic = &TestSheet;
   e.X = WorldX(sx);
@@ -339,17 +342,87 @@ void WritePinchVoiceFixtures() {
     WriteWavFixture(path, 22050, 1, 16, MakeLevelSamples(11025, 0.01f));
 }
 
-// The screen's pinch check is tested on its own on a boss slot built here:
-// a boss placed by its stage code takes a whole fight of hits to reach its
-// pinch level, and the rows after it (no pinch level, stage 16) need the
-// same slot changed in place.
-TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
+// The pinch as a fight reaches it: the curtain boss (pinch level 14) in its
+// room, worn down by the player's own shots. The frame whose hit brings it
+// to 14 flashes the screen (drawn that frame), bursts at the middle of its
+// box and plays one of its two half-second pinch voices (the boss's other
+// voices held back that long); on its own stage 5 the backdrop also
+// stretches and shakes, on stage 16 the look stays. The check is then off
+// for the rest of the fight.
+TEST_F(GameScreenTest, TheCurtainBossPinchComesOnceInAFightThePlayerWearsItDownIn) {
+  struct Case {
+    int Stage;
+    uint8_t Stretch, Shake;
+  };
+  for (Case c : {Case{5, 1, 1}, Case{16, 0, 0}}) {
+    SCOPED_TRACE(c.Stage);
+    ASSERT_NO_FATAL_FAILURE(boss_harness::StartBossRoomWithFixtures(10500, c.Stage, false, WritePinchVoiceFixtures));
+    ASSERT_GE(BossVoices005[9], 0);
+    ASSERT_GE(BossVoices005[10], 0);
+    int s = boss_harness::WaitForBossFight(10500);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(GamePhase, 50);
+    EnemySlot &boss = EnemyTable[s];
+    EXPECT_EQ(BossSlotIndex, s);
+    EXPECT_EQ(boss.PinchHitPoints, 14);
+    EXPECT_EQ(BossFightFlag, 1);
+    EXPECT_EQ(BackgroundStretchOn, 0);
+    // The boss gauge in phase 50 shows its 28 hit points in the fill colour
+    // (4 rows a point, from y 150 up).
+    ASSERT_EQ(boss.HitPoints, 28);
+    ClearScreen();
+    DrawBossGauge();
+    EXPECT_EQ(BackBufferPixel(600, 150 - 4 * 28), BossFillColour);
+    EXPECT_EQ(BackBufferPixel(600, 150 - 4 * 28 - 1), BossFrameColour);
+    auto bursts = [] {
+      int n = 0;
+      for (const EffectSlot &e : EffectTable) n += e.FreeFlag == 0 && e.Kind == 13;
+      return n;
+    };
+    ASSERT_EQ(bursts(), 0);
+    ASSERT_TRUE(boss_harness::WearDownTo(s, 14, 5000));
+    EXPECT_EQ(BossFightFlag, 0);
+    EXPECT_EQ(ScreenFlashRequest, 0);  // drawn this frame
+    EXPECT_EQ(BackgroundStretchOn, c.Stretch);
+    EXPECT_EQ(ShakeFlag, c.Shake);
+    EXPECT_EQ(VoiceHoldLengthMs, 500u);
+    EXPECT_EQ(VoiceHoldSlot, s);
+    EXPECT_EQ(boss.VoiceMute, 1);
+    EXPECT_EQ(IsSoundPlayingNow(BossVoices005[9]) + IsSoundPlayingNow(BossVoices005[10]), 1);
+    int found = 0;
+    for (const EffectSlot &e : EffectTable) {
+      if (e.FreeFlag == 0 && e.Kind == 13) {
+        found++;
+        EXPECT_EQ(e.X, boss.X + boss.Width / 2);
+        EXPECT_EQ(e.Y, boss.Y + boss.BoxTop + (boss.BoxBottom - boss.BoxTop) / 2);
+      }
+    }
+    EXPECT_EQ(found, 1);
+    // The gauge now in the pinch colour, as high as the hit points left.
+    int hp = boss.HitPoints;
+    ClearScreen();
+    DrawBossGauge();
+    EXPECT_EQ(BackBufferPixel(600, 150 - 4 * hp), BossPinchColour);
+    EXPECT_EQ(BackBufferPixel(600, 150 - 4 * hp - 1), BossFrameColour);
+    // The fight goes on down to 7: no second pinch.
+    ASSERT_TRUE(boss_harness::WearDownTo(s, 7, 5000));
+    EXPECT_EQ(BossFightFlag, 0);
+    boss_harness::EndBossRoom();
+  }
+}
+
+// What no fight here shows of the pinch check and the boss gauge, on a boss
+// slot built here, the check and the gauge called on their own (no frame
+// runs). The guard of a boss with no pinch level (-1) tells only on the
+// frame a hit takes such a boss to -1 or below: the only bosses that fight
+// with no level are the final machine's figure and first stage, and the
+// fight keys cannot aim a last hit to overshoot. The gauge's clamp to 28 is
+// met by no boss of the game: none starts its fight above 28.
+TEST_F(GameScreenTest, ThePinchCheckSkipsABossWithNoPinchLevelAndTheGaugeClampsAbove28) {
   // The boss's object cell, far to the right, makes the stage load its set.
   StageDescription stage = FlatStage(60);
   stage.ObjectCells = {{9, 58, 10500}};
   Start(stage, WritePinchVoiceFixtures);
-  ASSERT_GE(BossVoices005[9], 0);
-  ASSERT_GE(BossVoices005[10], 0);
   BossSlotIndex = 4;
   ASSERT_EQ(IsBossPresent(), 1);
   EnemySlot &boss = EnemyTable[4];
@@ -361,59 +434,22 @@ TEST_F(GameScreenTest, BossPinchFiresOncePerFight) {
   boss.Width = 96;
   boss.BoxTop = 10;
   boss.BoxBottom = 91;
-  boss.HitPoints = 10;  // already at the pinch level
-  boss.PinchHitPoints = 10;
-  BossFightFlag = 1;
-  BackgroundStretchOn = 0;
-  // Its two pinch voices last 500 ms: the boss's other voices are held back
-  // that long.
-  uint32_t before = RandomDrawCount;
-  DrawGameScreen(0, 0);
-  EXPECT_EQ(VoiceHoldLengthMs, 500u);
-  EXPECT_EQ(BossFightFlag, 0);
-  EXPECT_EQ(RandomDrawCount - before, 1u);  // one of two voices
-  EXPECT_EQ(BackgroundStretchOn, 1);
-  EXPECT_EQ(ShakeFlag, 1);
-  EXPECT_EQ(ScreenFlashRequest, 0);  // drawn this frame
-  EXPECT_EQ(VoiceHoldSlot, 4);
-  EXPECT_EQ(boss.VoiceMute, 1);
-  int found = 0;
-  for (const EffectSlot &e : EffectTable) {
-    if (e.FreeFlag == 0 && e.Kind == 13) {
-      found++;
-      EXPECT_EQ(e.X, 300 + 48);
-      EXPECT_EQ(e.Y, 100 + 10 + 40);
-    }
-  }
-  EXPECT_EQ(found, 1);
-  DrawGameScreen(0, 0);
-  EXPECT_EQ(RandomDrawCount - before, 1u);
-  ShakeFlag = 0;
-  BackgroundStretchOn = 0;
-  // No pinch level: never.
+  // No pinch level: never, even below -1.
+  boss.HitPoints = -3;
   boss.PinchHitPoints = -1;
   BossFightFlag = 1;
+  uint32_t before = RandomDrawCount;
   DrawGameScreen(0, 0);
   EXPECT_EQ(BossFightFlag, 1);
-  // Stage 16: voice and flash, but no change of look.
-  boss.PinchHitPoints = 10;
-  StageNumber = 16;
-  DrawGameScreen(0, 0);
-  EXPECT_EQ(BossFightFlag, 0);
+  EXPECT_EQ(RandomDrawCount, before);
   EXPECT_EQ(BackgroundStretchOn, 0);
-  StageNumber = 1;
-  // The boss gauge in phase 50: the boss's hit points, in the pinch colour
-  // once it shows its pinch.
+  // The gauge in phase 50 with 40 hit points: the strip is full (28 points).
   GamePhase = 50;
-  boss.PinchDisplay = 1;
-  ClearScreen();
-  DrawBossGauge();
-  EXPECT_EQ(BackBufferPixel(600, 110), BossPinchColour);
-  EXPECT_EQ(BackBufferPixel(600, 109), BossFrameColour);
-  boss.HitPoints = 40;  // above the strip: clamped to 28
+  boss.HitPoints = 40;
   ClearScreen();
   DrawBossGauge();
   EXPECT_EQ(BackBufferPixel(600, 38), BossFillColour);
+  EXPECT_EQ(BackBufferPixel(600, 37), BossFrameColour);
   GamePhase = 0;
   boss.FreeFlag = 1;
 }

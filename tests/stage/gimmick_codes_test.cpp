@@ -189,6 +189,7 @@ TEST_F(GimmickCodeTest, TheFlipCodesFlipOnlyOverTheCellCentreAndOnlyOnTheScreen)
   HandleGimmickCode(300, 0, column, row);
   EXPECT_EQ(PlayerRecord.UpsideDown, 1);
   // A dead player meets no flip cell.
+  // Life by hand: the cell's code is called on its own; no frame runs to let the player die or respawn.
   PlayerRecord.Life = 0;
   HandleGimmickCode(301, 0, column, row);
   EXPECT_EQ(PlayerRecord.UpsideDown, 1);

@@ -325,6 +325,8 @@ TEST_F(ItemTest, ASmallLifeCapsuleGivesAtMostTwoUnitsOnePerFrameWhileTheGamePaus
   };
   for (const Case &c : cases) {
     FreeItems();
+    // Life by hand: the hits of this flat stage take 2 from 28 and knock the player off the
+    // capsule, so no play here gives 27 or 15 with him standing on it.
     P.Life = c.Life;
     CapsuleAtPlayer(0, c.Kind);
     RunTraceFrame(0);  // set-up
@@ -360,6 +362,7 @@ TEST_F(ItemTest, NoPickupWhileRefillingDyingOrOutOfControl) {
     FreeItems();
     ItemSlot &it = CapsuleAtPlayer(0, 150);
     UpdateItem(0, 150);
+    // Play state and life by hand: the pickup rule is called on its own for each row; no frame runs.
     P.PlayState = c.PlayState;
     P.Life = c.Life;
     RefillPause = c.Refill;
@@ -402,6 +405,7 @@ TEST_F(ItemTest, LivesTanksCoinsAndPointsAreCountedAndCapped) {
 }
 
 TEST_F(ItemTest, TheStageItemRefillsLifeThenEndsTheBossPhase) {
+  // Life by hand: 25, odd, a life the 2-point hits of this flat stage never leave.
   P.Life = 25;
   ItemSlot &it = CapsuleAtPlayer(0, 90);
   UpdateItem(0, 90);
@@ -422,6 +426,7 @@ TEST_F(ItemTest, TheStageItemRefillsLifeThenEndsTheBossPhase) {
 TEST_F(ItemTest, APlayerFallingDuringARefillMovesOnTheFrameItEnds) {
   PlacePlayer(200, 100, MoveModeFalling);
   P.SpeedY = 4;
+  // Life by hand: 27, odd, a life the 2-point hits of this flat stage never leave.
   P.Life = 27;
   FillItem(0, 100, 224, 160, 110020);
   ItemTable[0].Floating = 0;
@@ -441,6 +446,7 @@ TEST_F(ItemTest, APlayerFallingDuringARefillMovesOnTheFrameItEnds) {
 // ---- the refill that outlives its item (mended) -------------------------------------------
 
 TEST_F(ItemTest, ALateDroppedCapsuleThatExpiresDuringItsRefillGivesTheGameBack) {
+  // Life by hand: 5, odd, a life the 2-point hits of this flat stage never leave.
   P.Life = 5;
   ItemSlot &it = FillItem(0, 110, 248, 384, 0);  // centred to (232, 353): at the player's feet
   RunTraceFrame(0);
@@ -467,6 +473,7 @@ TEST_F(ItemTest, ARefillGoesOnWhileAnAutoScrollCarriesTheItemOutOfTheView) {
     StopTraceStage();
     Start(FlatStage());
     PlacePlayer(0, StandingY, MoveModeGround);
+    // Life by hand: 5, odd, a life the 2-point hits of this flat stage never leave.
     P.Life = 5;
     ItemSlot &it = FillItem(0, 110, c.SpawnCell ? 16 : 32, c.SpawnCell ? 352 : 384, c.SpawnCell);
     RunTraceFrame(0);
@@ -487,6 +494,7 @@ TEST_F(ItemTest, ARefillGoesOnWhileAnAutoScrollCarriesTheItemOutOfTheView) {
 }
 
 TEST_F(ItemTest, TheSweepOfTransientObjectsEndsARefillItTakes) {
+  // Life by hand: 5, odd, a life the 2-point hits of this flat stage never leave.
   P.Life = 5;
   CapsuleAtPlayer(0, 110, 0);
   ItemTable[0].X = 248;
@@ -517,7 +525,8 @@ TEST_F(ItemTest, ACollectedMapItemStaysGoneAndAnUncollectedOneComesBackOnItsCell
   }
   ASSERT_GE(far, 0);
   ItemTable[far].X = 999;  // moved away: a respawn puts it back
-  P.Life = 0;
+  // The player dies of 14 shots; then the respawn.
+  ASSERT_GE(WearPlayerLifeTo(0), 0);
   RunTraceHeld(0, 250);
   EXPECT_EQ(ItemTable[far].X, 18 * 32 + 16);
   EXPECT_EQ(ItemTable[far].FreeFlag, 0);
@@ -541,6 +550,8 @@ TEST_F(ItemTest, ACheckpointInTheViewMovesTheRespawnPoint) {
   EXPECT_EQ(StageMap.StartViewX, -64);
   EXPECT_EQ(StageMap.StartViewY, 0);
   EXPECT_EQ(StageMap.LandingRow, 3);
+  // Life by hand: a death by hits would knock the player about and scroll the view set above
+  // (-64), which the checkpoint's respawn view is checked against.
   P.Life = 0;
   RunTraceHeld(0, 241);
   ASSERT_EQ(P.PlayState, 2);

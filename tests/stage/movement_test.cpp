@@ -207,6 +207,7 @@ TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincibl
     SwitchCharacterMode(c.Mode, CharacterMode);
     PlayerRecord.HurtFlag = 0;
     PlayerRecord.Invincible = 0;
+    // Life by hand: the damage call is made on its own for each row; no frame of play runs between.
     PlayerRecord.Life = 28;
     EXPECT_EQ(DamagePlayer(c.Amount), c.Expected) << "mode " << c.Mode << " amount " << c.Amount;
     EXPECT_EQ(PlayerRecord.Life, 28 - c.Expected);
@@ -217,6 +218,7 @@ TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincibl
   SwitchCharacterMode(0, CharacterMode);
   PlayerRecord.HurtFlag = 0;
   PlayerRecord.Invincible = 1;
+  // Life by hand: the damage call is made on its own; no frame of play runs here.
   PlayerRecord.Life = 28;
   EXPECT_EQ(DamagePlayer(4), -1);
   EXPECT_EQ(PlayerRecord.Life, 28);

@@ -12,6 +12,7 @@
 #include "frame/registry.h"
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
+#include "shots/shot_spawn.h"
 #include "stage/background_draw.h"
 #include "stage/background_layers.h"
 #include "stage/game_screen.h"
@@ -166,4 +167,21 @@ inline void FreeAllObjects() {
   for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
   for (HazardSlot &h : HazardTable) h.FreeFlag = 1;
   for (ItemSlot &i : ItemTable) i.FreeFlag = 1;
+}
+
+// Wears the player's life down to `life` or below (at most `limit` frames)
+// with the plainest enemy shot (kind 0, 2 a hit) flown into him from just
+// ahead of his box, the next one only once the last hit's hurt and guard are
+// over; no keys are pressed. The frames it took, or -1.
+inline int WearPlayerLifeTo(int life, int limit = 4000) {
+  const PlayerRecordData &p = PlayerRecord;
+  for (int frame = 0; frame < limit; frame++) {
+    if (p.Life <= life) return frame;
+    bool flying = false;
+    for (const ShotSlot &shot : EnemyShotTable) flying = flying || (shot.FreeFlag == 0 && shot.Kind == 0);
+    if (!flying && p.HurtFlag == 0 && p.Invincible == 0 && p.PlayState == 0)
+      SpawnShot(-1, 0, (int)p.X + p.BoxRight + 8, (int)p.Y + p.BoxTop + 16, 0, 5);
+    RunTraceFrame(0);
+  }
+  return p.Life <= life ? limit : -1;
 }

@@ -37,7 +37,6 @@ class PlayerSpriteTest : public ::testing::Test {
 void StandStill() {
   PlayerRecordData &p = PlayerRecord;
   p.PlayState = 0;
-  p.Life = 28;
   p.DyingFlag = 0;
   p.MoveMode = MoveModeGround;
   p.SpeedX = 0;
@@ -309,7 +308,6 @@ TEST_F(PlayerSpriteTest, TheExtraCharacterWearsItsOwnSheetAndWeaponGauge) {
 TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
   StandStill();
   PlayerRecord.BlinkCounter = 3;  // hidden
-  PlayerRecord.Life = 28;
   RunTraceFrame(0);
   // Life 28 fills y 38..150 at x 54..69 over the frame at (40, 24).
   EXPECT_EQ(BackBufferPixel(60, 37), GaugeFrameColour);
@@ -320,8 +318,10 @@ TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
   EXPECT_EQ(BackBufferPixel(39, 24), 0u);
   // Weapon 0 has no gauge.
   EXPECT_EQ(BackBufferPixel(10, 100), 0u);
-  // Life 10: y 110..150; weapon 1 with 10.5: y 108..150 at x 20.
-  PlayerRecord.Life = 10;
+  // Life 10: y 110..150; weapon 1 with 10.5: y 108..150 at x 20. The life is
+  // worn down by nine shots of 2 flown into the player.
+  ASSERT_GE(WearPlayerLifeTo(10), 0);
+  ASSERT_EQ(PlayerRecord.Life, 10);
   PlayerRecord.WeaponIndex = 1;
   WeaponTable[1].Energy = 10.5;  // left by earlier use, set by hand: this tests the step, not the drain
   // A life below 0 while dying draws no fill.
@@ -402,6 +402,8 @@ TEST_F(PlayerSpriteTest, ACoveredGaugeAlternatesBehindAndInFront) {
   EnemySlot &e = EnemyTable[3];
   e = EnemySlot{};
   e.FreeFlag = 0;
+  // Alive by hand: a test-sheet slot standing for any enemy drawn over the gauge (layer 15); the
+  // gauge's cover is what is watched, and no enemy of the game draws from the test sheet.
   e.HitPoints = 5;
   e.DrawLayer = 15;
   e.Width = 64;

@@ -65,6 +65,7 @@ TEST_F(RunResetTest, StageRunResetPutsTheRunBack) {
   p.WeaponIndex = 4;
   p.Invincible = 1;
   EnemyTable[5].FreeFlag = 0;
+  // Hit points by hand: the reset is called on its own over values written here; no stage runs first.
   EnemyTable[5].HitPoints = 9;
   EnemyTable[5].SpawnCell = 10002;
   ItemTable[2].FreeFlag = 1;
@@ -197,6 +198,7 @@ TEST_F(RunResetTest, ObjectTablesAreEmptiedThroughTheirSlotResets) {
   EnemySlot &e = EnemyTable[7];
   e.FreeFlag = 0;
   e.TypeId = 200;
+  // Hit points by hand: the table resets are called on their own over a slot filled here; no stage runs.
   e.HitPoints = 5;
   e.StateTimer = 8;
   e.DrawLayer = 3;

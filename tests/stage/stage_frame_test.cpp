@@ -258,6 +258,8 @@ TEST_F(StageFrameTest, OneFrameRunsItsPassesInTheirFixedOrder) {
     ASSERT_GE(e, 0);
     EnemyTable[e].SolidBlock = b.Solid;
     EnemyTable[e].UpdateGroup = b.Group;
+    // Beaten by hand: the pass order needs seven slots dying in one frame, one in each update group,
+    // which no play lines up; the slots are of a type no behaviour owns, built here.
     EnemyTable[e].HitPoints = 0;
     EnemyTable[e].Pose = -1;  // as a kill leaves it
   }
@@ -444,6 +446,8 @@ TEST_F(PlacementTest, AFullEnemyTablePlacesNothingAndTriesAgainLater) {
     EnemyTable[i].FreeFlag = 0;
     EnemyTable[i].SpawnCell = -1;
     EnemyTable[i].State = 1;
+    // Taken by hand, by slots no cell owns (SpawnCell -1, as spawned enemies are): a table
+    // filled by placing 200 cells would hand the freed slot below back to its own cell first.
     EnemyTable[i].HitPoints = 1;
     EnemyTable[i].NoDespawn = 1;  // far off screen, but kept
   }
