@@ -459,7 +459,8 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   // The second stage walks right until it passes view x 336, turns left, then turns every 150 frames.
   // Hit points by hand: the player stands through the 320 frames above
   // (28 -> 20), and wearing the first stage down by play from there leaves
-  // 8, which the second stage's fight takes before its first turn.
+  // 8, which the second stage's fight takes 75 frames into the 310 watched
+  // below, before its first timed turn.
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0));
