@@ -114,6 +114,30 @@ inline bool WearDownTo(int slot, int hitPoints, int limit) {
   return EnemyTable[slot].HitPoints <= hitPoints;
 }
 
+// The fight keys with the jump held for `jumpFor` frames in every
+// `jumpEvery` instead, turned toward the boss in `slot` as FightKeysTowards
+// turns them: for a boss whose box sits above a standing player's shots.
+inline unsigned JumpingFightKeysTowards(int slot, int frame, int jumpEvery, int jumpFor) {
+  unsigned keys = FightKeysTowards(slot, frame) & ~(unsigned)KeyJumpBit;
+  if (frame % jumpEvery < jumpFor) keys |= KeyJumpBit;
+  return keys;
+}
+
+// WearDownTo with those keys: the same run, the same failure when the
+// player's life runs out.
+inline bool WearDownJumpingTo(int slot, int hitPoints, int limit, int jumpEvery, int jumpFor) {
+  for (int frame = 0; frame < limit; frame++) {
+    if (EnemyTable[slot].HitPoints <= hitPoints) return true;
+    RunTraceFrame(JumpingFightKeysTowards(slot, frame, jumpEvery, jumpFor));
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
+                    << EnemyTable[slot].HitPoints << " hit points";
+      return false;
+    }
+  }
+  return EnemyTable[slot].HitPoints <= hitPoints;
+}
+
 // A 20-cell room walled at both ends with the boss at row 9 of `column`
 // (a column past 19 makes a 60-cell room open on the right); in story mode
 // `talks` writes the talk fixtures (outside it, a writer set before is used).

@@ -93,11 +93,18 @@ class FinalMachineTest : public ::testing::Test {
     EXPECT_TRUE(ok);
     return FindType(12110);
   }
+  // Wears the first stage in `m` down to 0 with the player's shots: its
+  // box ends above a standing player's shots, so the keys jump for 20
+  // frames in every 44 to lift them into it.
+  static bool WearDownFirstStage(int m) { return boss_harness::WearDownJumpingTo(m, 0, 3000, 44, 20); }
   // Runs to the second stage's fight (GamePhase 50); its slot.
   int RunToSecondStageFight() {
     int m = RunToFirstStageFight();
     if (m < 0) return -1;
-    // Hit points by hand: the first stage beaten without the fight that wears it down first.
+    // Hit points by hand: wearing the first stage down by play (about 380
+    // frames) leaves the player 16 of 28, and a player standing in the
+    // second stage's fight loses that in 352 frames; the watches that start
+    // here stand through 400 frames and more of it.
     EnemyTable[m].HitPoints = 0;
     bool ok = RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0);
@@ -239,7 +246,9 @@ TEST_F(FinalMachineBlockTest, TheFirstStageBreaksOnceIntoTheSecondInAnyStateButZ
   EnemySlot &e = EnemyTable[m];
   // State 8 (the player beaten) keeps it whole at 0 hit points.
   e.State = 8;
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand (here and in the loop): a unit test of the block's
+  // update on a slot spawned by hand in a plain stage; no fight runs, and
+  // the states 8 and 6 are set by hand too.
   e.HitPoints = 0;
   Run(m);
   EXPECT_EQ(CountType(12120), 0);
@@ -295,6 +304,8 @@ TEST_F(FinalMachineBlockTest, BothStagesCountThePlayersDeathAndTauntAtEighty) {
   e.State = 1;
   e.SpeedX = 0.75;
   e.HitFlash = 7;
+  // Life by hand: a unit test of the block's update on a slot spawned by
+  // hand; no fight runs to wear the player down.
   PlayerRecord.Life = 0;
   Run(m);
   EXPECT_EQ(e.State, 8);
@@ -378,7 +389,8 @@ TEST_F(FinalMachineBlockTest, AMissingSecondStageMakesTheEmitterRemoveItself) {
   // No free slot for the second stage: its slot is -1.
   std::vector<int> fillers;
   for (int i; (i = SpawnEnemy(-1, PlainType, 0, 0, 0, 5)) >= 0;) fillers.push_back(i);
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the block's update on a slot spawned
+  // by hand, the enemy table filled by hand; no fight runs.
   e.HitPoints = 0;
   Run(m);
   EXPECT_EQ(e.State, 22);
@@ -445,7 +457,10 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   EXPECT_DOUBLE_EQ(std::abs(e.SpeedX), 0.75);
 
   // The second stage walks right until it passes view x 336, turns left, then turns every 150 frames.
-  // Hit points by hand: the first stage beaten without the fight that wears it down first.
+  // Hit points by hand: the player stands through the 320 frames above
+  // (28 -> 20), and wearing the first stage down by play from there leaves
+  // 8, which the second stage's fight takes 75 frames into the 310 watched
+  // below, before its first timed turn.
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0));
@@ -488,8 +503,7 @@ TEST_F(FinalMachineTest, TheSecondStageFiresItsFirstVolleyInItsFirstFightFrameAn
   ASSERT_NE(SoundS003, -1);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
-  // Hit points by hand: the first stage beaten without the fight that wears it down first.
-  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(WearDownFirstStage(m));
   ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1; }, 3000, 0));
   const EnemySlot &s = EnemyTable[FindType(12120)];
   ASSERT_EQ(s.StateTimer, 0);
@@ -582,8 +596,7 @@ TEST_F(FinalMachineTest, TheArmRidesDownOnTheFramesWhoseTimerReadsOdd) {
   Start(0);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
-  // Hit points by hand: the first stage beaten without the fight that wears it down first.
-  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(WearDownFirstStage(m));
   ASSERT_TRUE(RunUntil([] { return FindType(12130) >= 0 && EnemyTable[FindType(12130)].State == 1; }, 3000, 0));
   const EnemySlot &arm = EnemyTable[FindType(12130)];
   ASSERT_EQ(arm.StateTimer, 0);
@@ -664,8 +677,7 @@ TEST_F(FinalMachineTest, TheGrowingPieceStartsOnItsFiftiethFrameAndIsGrownOnIts1
   Start(0);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
-  // Hit points by hand: the first stage beaten without the fight that wears it down first.
-  EnemyTable[m].HitPoints = 0;
+  ASSERT_TRUE(WearDownFirstStage(m));
   ASSERT_TRUE(RunUntil([] { return FindType(12150) >= 0 && EnemyTable[FindType(12150)].State == 6; }, 3000, 0));
   const EnemySlot &piece = EnemyTable[FindType(12150)];
   ASSERT_EQ(piece.StateTimer, 0);
@@ -701,25 +713,27 @@ TEST_F(FinalMachineTest, TheCurtainCoversTheViewUntilItFalls) {
 }
 
 TEST_F(FinalMachineTest, RecordedFightReplaysFrameForFrame) {
-  auto record = [this] {
+  // The first stage worn down and broken by play, the second stage's fight
+  // until the player's life runs out in it.
+  auto record = [this](bool *broke, bool *lost) {
     Start(0);
     std::vector<TraceFrame> trace;
     for (int i = 0; i < 1600; i++) {
-      int m = FindType(12110);
-      // Hit points by hand: two hits from the end: the recorded fight is kept short.
-      if (i == 700 && m >= 0) EnemyTable[m].HitPoints = 2;
-      int s = FindType(12120);
-      // Hit points by hand: two hits from the end: the recorded fight is kept short.
-      if (i == 1200 && s >= 0) EnemyTable[s].HitPoints = 2;
-      if (PlayerRecord.Life < 10) PlayerRecord.Life = 28;
-      trace.push_back(RunTraceFrame(boss_harness::FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyRightBit : 0u)));
+      int second = FindType(12120), first = FindType(12110);
+      int target = second >= 0 ? second : first >= 0 ? first : figure;
+      *broke = *broke || second >= 0;
+      *lost = *lost || PlayerRecord.Life <= 0;
+      trace.push_back(RunTraceFrame(boss_harness::JumpingFightKeysTowards(target, i, 44, 20)));
     }
     StopTraceStage();
     boss_harness::RebaseDrawCounts(trace);
     return trace;
   };
-  std::vector<TraceFrame> first = record();
-  std::vector<TraceFrame> second = record();
+  bool broke = false, lost = false;
+  std::vector<TraceFrame> first = record(&broke, &lost);
+  EXPECT_TRUE(broke);
+  EXPECT_TRUE(lost);
+  std::vector<TraceFrame> second = record(&broke, &lost);
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 100u);
 }
@@ -744,12 +758,8 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   int m = FindType(12110);
   int emitter = FindType(12111);
   ASSERT_GE(emitter, 0);
-  // Hit points by hand: three hits from the end without the fight that wears it down first.
-  EnemyTable[m].HitPoints = 3;
-  int frame = 0;
-  for (; frame < 4000 && FindType(12120) < 0; frame++) {
-    RunTraceFrame(boss_harness::FightKeys(frame));
-  }
+  ASSERT_TRUE(WearDownFirstStage(m));
+  ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0; }, 5, 0));
   int s = FindType(12120);
   ASSERT_GE(s, 0) << "the first stage never broke";
   EXPECT_EQ(EnemyTable[m].HistoryY[0], s);
@@ -776,13 +786,16 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   EXPECT_EQ(EnemyTable[emitter].Width, 160);
 
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 400, 0));
-  // Hit points by hand: three hits from the end without the fight that wears it down first.
+  // Hit points by hand: the second stage outlasts the player. The 16 of 28
+  // the first stage's wear-down leaves run out on frame 400 of this fight
+  // with the second stage still at 18; it is set three hits from the end.
   EnemyTable[s].HitPoints = 3;
   std::vector<int> states{e.State};
   bool figureSeen = false;
-  for (frame = 0; frame < 6000 && GamePhase != 260; frame++) {
+  for (int frame = 0; frame < 6000 && GamePhase != 260; frame++) {
     watchTalks();
-    RunTraceFrame(e.State >= 9 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : boss_harness::FightKeys(frame));
+    RunTraceFrame(e.State >= 9 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u)
+                               : boss_harness::JumpingFightKeysTowards(s, frame, 44, 20));
     if (e.State != states.back()) {
       states.push_back(e.State);
       if (e.State == 13) {

@@ -96,6 +96,10 @@ class LastBossTest : public ::testing::Test {
     const EnemySlot &e = EnemyTable[boss];
     ASSERT_TRUE(Run([&] { return e.State == 18; }, 3000, keys));
   }
+  // Wears the boss down to its pinch (14) with the player's shots, hopping
+  // 6 frames in every 16 to reach it where it appears high; the player
+  // lives through it with 16 of 28.
+  bool WearDownToThePinch() { return boss_harness::WearDownJumpingTo(boss, 14, 3000, 16, 6); }
   // A hit of `damage` from a player shot on the boss's box.
   void Hit(int damage) {
     const EnemySlot &e = EnemyTable[boss];
@@ -214,8 +218,8 @@ TEST_F(LastBossTest, TheFirstFormVanishesJumpsWithTheRingAndReappearsToAttack) {
   // before each frame of it, 39.
   for (int i = 0; i < 100 && e.State == 11; i++) {
     SeedRandom(2);
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
     RunTraceFrame(0);
+    ASSERT_GT(PlayerRecord.Life, 0) << "the player's life ran out on frame " << i;
   }
   EXPECT_EQ(e.State, 18);
   EXPECT_EQ(e.Hidden, 0);
@@ -228,9 +232,7 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight());
-  ASSERT_TRUE(Run([&] { return e.State == 10; }, 200));
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  ASSERT_TRUE(WearDownToThePinch());
   RunTraceFrame(0);
   EXPECT_EQ(FinalBackdropFlag, 1);
   ASSERT_TRUE(Run([&] { return e.State == 1 && e.FrameGraphic != StagePicture("enemy/e12500.bmp"); }, 200));
@@ -272,7 +274,9 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
 
 // The winged form's edge beams (state 37) play "lightning.wav" bare at timer
 // 20: centred (pan 0), wherever the boss stands. A pan marker on the sound
-// is replaced only in the frame it plays. A hit of 14 brings the pinch.
+// is replaced only in the frame it plays. The player's shots bring the
+// pinch; the player then stands without a shot to the first edge beams (the
+// 16 of 28 left at the pinch run out before a second).
 void WriteLastBossFixturesWithLightning() {
   WriteLastBossFixtures();
   std::filesystem::create_directories("data/sound");
@@ -289,20 +293,19 @@ TEST_F(LastBossTest, TheEdgeBeamsLightningIsHeardCentred) {
   ASSERT_NO_FATAL_FAILURE(ToTheFight());
   int lightning = *StageSound("lightning.wav");
   ASSERT_NE(lightning, -1);
-  ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
-  Hit(14);
+  ASSERT_TRUE(WearDownToThePinch());
   std::vector<int> pans;
   int centre = 320;
-  for (int frame = 0; frame < 20000 && pans.size() < 2; frame++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+  for (int frame = 0; frame < 3000 && pans.empty(); frame++) {
     bool beams = e.State == 37 && e.StateTimer == 20;
     SetSoundPan(7777, lightning);
     RunTraceFrame(0);
+    ASSERT_GT(PlayerRecord.Life, 0) << "the player's life ran out on frame " << frame;
     if (!beams) continue;
     pans.push_back(GetSoundPan(lightning));
     centre = e.X + e.Width / 2 + (int)Camera.X;
   }
-  EXPECT_EQ(pans, (std::vector<int>{0, 0}));
+  EXPECT_EQ(pans, (std::vector<int>{0}));
   EXPECT_NE(centre, 320);
 }
 
@@ -313,8 +316,11 @@ TEST_F(LastBossTest, BeatenItRisesKneelsSaysFarewellAndWhitensIntoScene20) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight());
   ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
-  // Hit points by hand: one blow from the end without the fight that wears it down first.
-  e.HitPoints = 15;  // from above 14 straight to 0: no change of form
+  // Hit points and the blow by hand: the case is one blow from above 14
+  // straight to 0 (no change of form), and the player's shots wear it down a
+  // little at a time, through the pinch; nor does the fight beat it (see the
+  // farewell test below).
+  e.HitPoints = 15;
   Hit(20);
   ASSERT_TRUE(Run([&] { return e.State == 9; }, 100));
   EXPECT_EQ(e.FrameGraphic, StagePicture("enemy/e12500.bmp"));
@@ -362,7 +368,9 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
   EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight(KeyJumpBit));
   ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
+  // Hit points by hand: the boss outlasts the fight scripts. Worn down from
+  // here, the player's life runs out on frame 2014 with it at 18 (the plain
+  // fight keys), or at 24 or 17 (hopping 6 frames in 16 or in 94).
   e.HitPoints = 1;
   Hit(4);
   bool farewell = false, held = false;
@@ -505,7 +513,9 @@ TEST_F(LastBossFrameTest, ThePinchFlagComesAtOneToFourteenHitPointsInAnyStateBut
   };
   for (Case c : {Case{1, 15, 0}, Case{1, 0, 0}, Case{305, 14, 1}, Case{1, 28, 1}, Case{9, 0, 1}}) {
     SetState(c.state, 5);
-    // Hit points by hand: a test of the update alone, with no fight to bring them there.
+    // Hit points by hand (and below): a unit test of the block's update on a
+    // boss spawned by hand in a plain stage, its states set by hand; no
+    // fight runs.
     e.HitPoints = c.hp;
     UpdateLastBoss(boss, 12500, 0, 0);
     EXPECT_EQ(FinalBackdropFlag, c.flag) << c.state << " " << c.hp;
@@ -529,7 +539,8 @@ TEST_F(LastBossFrameTest, ThePinchFlagComesAtOneToFourteenHitPointsInAnyStateBut
 
 TEST_F(LastBossFrameTest, TheSecondCharacterClearsTheStageAt360AndTheWhiteoutStillStartsAt390) {
   EnemySlot &e = EnemyTable[boss];
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the farewell state's frames on a boss
+  // spawned by hand, the state and timer set by hand; no fight runs.
   e.HitPoints = 0;
   ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
   SetState(15, 80);
@@ -571,7 +582,8 @@ TEST_F(LastBossFrameTest, TheWingsFollowTheBossFromBlackAndTheCircletDrawsItsSix
   EXPECT_EQ(w.X, e.X + 48 - w.Width / 2);
   EXPECT_EQ(w.Y, e.Y + 32 - w.Height / 2);
   // The boss beaten: the wings sink and fade.
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the wings' update beside a boss
+  // spawned by hand; no fight runs.
   e.HitPoints = 0;
   UpdateLastBoss(wings, 12510, 0, 0);
   EXPECT_EQ(w.State, 9);
@@ -667,6 +679,8 @@ TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsA
   e.BlendParam = 0.5f;
   e.HistoryIndex = 0;
   SetState(10, 4);
+  // Life by hand: a unit test of the block's update on a boss spawned by
+  // hand in its second form; no fight runs to wear the player down.
   PlayerRecord.Life = 0;
   FinalDeathFramesC = 0;
   UpdateLastBoss(boss, 12500, 0, 0);  // the victory state comes first

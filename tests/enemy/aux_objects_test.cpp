@@ -45,7 +45,8 @@ class AuxObjectsTest : public EnemyTest {
 
 TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway) {
   PlacePlayer(520, StandingY, MoveModeGround);
-  int mount = SpawnEnemy(-1, 2000, 100, 300, 0, 5);
+  // High enough that the rider's box (y 356..378) meets a standing player's shots.
+  int mount = SpawnEnemy(-1, 2000, 100, 280, 0, 5);
   RunTraceFrame(0);
   EXPECT_EQ(CameraLock, 1);
   ASSERT_GE(RunUntil([] { return FindType(2010) >= 0 && EnemyTable[FindType(2010)].State == 28; }, 20), 0);
@@ -53,9 +54,12 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
   EXPECT_EQ(EnemyTable[mount].Hidden, 1);
   EXPECT_EQ(CountType(2001), 1);
   EXPECT_EQ(EnemyTable[rider].ReactionsA[11], -1000);
-  // The rider beaten: 60 frames of explosions, its x, y and count drawn every sixth.
-  // Hit points by hand: beaten without the fight that wears it down first.
-  EnemyTable[rider].HitPoints = 0;
+  // The rider beaten by the player's shots (he turns to it and fires three
+  // frames in six): 60 frames of explosions, its x, y and count drawn every sixth.
+  RunTraceFrame(KeyLeftBit);
+  for (int frame = 0; frame < 300 && EnemyTable[rider].HitPoints > 0; frame++)
+    RunTraceFrame(frame % 6 < 3 ? (unsigned)KeyShotBit : 0u);
+  ASSERT_LE(EnemyTable[rider].HitPoints, 0);
   RunTraceFrame(0);
   ASSERT_EQ(EnemyTable[rider].State, 9);
   EXPECT_EQ(EnemyTable[mount].Hidden, 0);
@@ -119,7 +123,8 @@ TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixti
   EnemySlot &r = EnemyTable[rider];
   ASSERT_EQ(r.DeathCounter, 60);
   ASSERT_EQ(r.StateTimer, 0);
-  // Hit points by hand: beaten without the fight that wears it down first.
+  // Hit points by hand: a unit test of the rider's block, stepped below by
+  // direct calls from timer 0; no stage frame runs in it for a shot to land.
   r.HitPoints = 0;
   uint32_t total = 0;
   for (int frame = 1; frame <= 60; frame++) {

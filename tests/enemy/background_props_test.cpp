@@ -197,6 +197,9 @@ TEST_F(BackgroundPropsTest, ASecondFloatingEyeRemovesItselfAndTheFirstComesWithI
 // and is held there (width 128, growth over).
 TEST_F(BackgroundPropsTest, AtTheBossPinchTheEyeDoublesOnceOverAHundredFrames) {
   int boss = MakeSlot(PlainType, 100, 100, 64, 64, 0, 64, 0, 64, 5, 0, 1);
+  // Pinch level by hand: a unit test of the eye's block called directly,
+  // beside a boss slot built by hand at 5 hit points; no boss fight runs
+  // here to set its pinch level or wear it down to it.
   EnemyTable[boss].PinchHitPoints = 10;
   BossSlotIndex = boss;
   int s = Spawn(6000, 300, 200);

@@ -68,7 +68,8 @@ TEST_F(UpdateTest, AMapPlacedEnemyStaysAPlaceholderWhileItsCellIsOnScreen) {
   EXPECT_EQ(Update(s), 0);  // dead placeholder, not despawned again
   EXPECT_EQ(EnemyTable[s].FreeFlag, 0);
   EnemyTable[s].SpawnCell = 5 * 10000 + 20;  // cell at x 640: off screen
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the common update called directly on
+  // a slot built by hand, its spawn cell set by hand; no map places it.
   EnemyTable[s].HitPoints = 1;
   EXPECT_EQ(Update(s), -1);
   EXPECT_EQ(EnemyTable[s].FreeFlag, 1);
@@ -108,7 +109,8 @@ TEST_F(UpdateTest, ACodeSpawnedEnemyIsFreedTwoFramesAfterItsDeath) {
 TEST_F(UpdateTest, AMultiExplosionDeathDrawsXThenYThenTheCountEveryEighthFrame) {
   int s = Flyer(300, 100, 1);
   EnemyTable[s].DeathCounter = 16;
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the common update called directly on
+  // a slot built by hand, its death counter set by hand; no fight runs.
   EnemyTable[s].HitPoints = 0;
   EnemyTable[s].DropPercent = 0;
   std::vector<uint32_t> draws;
@@ -227,7 +229,8 @@ TEST_F(UpdateTest, HitsBlinkOrFlash) {
   Update(s);
   EXPECT_EQ(EnemyTable[s].BlinkTimer, 4);
   // 999 hit points and more do not blink.
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the common update called directly on
+  // a slot built by hand with 20; no stage runs a type of 999 or more here.
   EnemyTable[s].HitPoints = 1001;
   EnemyTable[s].BlinkTimer = 0;
   MakePlayerShot(0, 0, 320, 120, 2, 0, 0);
@@ -248,7 +251,9 @@ TEST_F(UpdateTest, ASpeedTwelveShotHitsAThinEnemyAlongItsPath) {
   int s = MakeSlot(PlainType, 300, 100, 64, 64, 30, 34, 0, 64, 5, 0, 1);
   EnemyTable[s].NoContactDamage = 1;
   for (double speed : {1.0, 12.0}) {
-    // Hit points by hand: a test of the update alone, with no fight to bring them there.
+    // Hit points by hand (and for the left-moving shot below): a unit test of
+    // the common update called directly on a slot built by hand, its hit
+    // points put back before each hand-made shot.
     EnemyTable[s].HitPoints = 5;
     MakePlayerShot(0, 0, 340, 120, 1, speed, 1);
     Update(s);

@@ -172,6 +172,9 @@ TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDra
     SCOPED_TRACE(c.Before * 100 + c.MoveMode * 10 + c.Latch);
     PlayerRecord.MoveMode = c.MoveMode;
     PlayerRecord.SwitchLatch2 = (uint8_t)c.Latch;
+    // Life by hand, with the player's other fields: a unit test of the
+    // zone's family function called directly, one case a call; no frame
+    // runs between them to hurt the player or to start a new life.
     PlayerRecord.Life = c.Life;
     PlayerRecord.SpeedY = c.Before;
     PlayerRecord.CurrentGravity = 0.65;
@@ -193,7 +196,6 @@ TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDra
       EXPECT_EQ(drops[0]->Param, 11);
     }
   }
-  PlayerRecord.Life = 28;
   PlayerRecord.MoveMode = MoveModeGround;
 }
 
@@ -341,7 +343,8 @@ TEST_F(GimmickTest, TheBreakableBlockBecomesHiddenAndPassableAndStays) {
   EXPECT_EQ(EnemyTable[s].ReactionsA[12], 0);
   EXPECT_NE(EnemyTable[s].ReactionsA[1], 0);   // others pass through
   EXPECT_EQ(EnemyTable[s].DeathMode, 2);
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the block's family function called
+  // directly on a slot spawned by hand; no frame runs for a shot to land.
   EnemyTable[s].HitPoints = 0;
   Family(s);
   EXPECT_EQ(EnemyTable[s].SolidBlock, 0);

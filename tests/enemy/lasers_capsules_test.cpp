@@ -326,7 +326,9 @@ TEST_F(LaserCapsuleTest, CapsuleKindsAtSetUpAndTheReturnCapsuleWithoutABoss) {
   int boss = SpawnEnemy(-1, 150, 100, 100, 0, 5);
   EnemyTable[boss].TypeId = 10700;
   EnemyTable[boss].LingerCounter = -1;
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand (5, then 0 below): a unit test of the capsule's block
+  // called directly, beside a boss slot built by hand under the room boss's
+  // type id; no boss of the room runs or is fought here.
   EnemyTable[boss].HitPoints = 5;
   BossSlotIndex = boss;
   Family(s);

@@ -205,7 +205,8 @@ TEST_F(LaterStageEnemyTest, AWaterBombInAStageThatIsAllWaterFillsOnlyTheMap) {
   for (int r = 0; r < StageMap.Height; r++)
     for (int c = 0; c < StageMap.Width; c++) changed += GetAttributeCell(r, c) == 1009;
   EXPECT_EQ(changed, StageMap.Height * 60);
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the bomb's update called directly on
+  // a slot spawned by hand, the map's water set by hand; no frame runs.
   EnemyTable[s].HitPoints = 0;  // killed in electrified water: discharged
   EXPECT_EQ(UpdateStageEnemies(s, 5100, 0, 0), -1);
   changed = 0;

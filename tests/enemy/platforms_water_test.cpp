@@ -53,7 +53,7 @@ TEST_F(PlatformTest, ACrushingBlockKillsOnlyAPlayerOnScreen) {
     ASSERT_GE(b, 0);
     EnemyTable[b].CrushesPlayer = 1;
     PlacePlayer(300, 100, MoveModeGround);
-    PlayerRecord.Life = 28;
+    ASSERT_EQ(PlayerRecord.Life, 28);  // the new stage's full life
     Update(b);
     if (onScreen) {
       EXPECT_EQ(PlayerRecord.Life, 0);
@@ -206,7 +206,8 @@ TEST_F(PlatformTest, ThePlayersSolidBlockTest) {
   EnemyTable[b].Facing = 1;
   EXPECT_EQ(HitsSolidEnemy(290, 190, 0, 20, 0, 20), -1);
   EXPECT_EQ(HitsSolidEnemy(350, 190, 0, 20, 0, 20), 1);
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand (0, then 5 below): a unit test of the solid-block
+  // test called directly on a block built by hand; no frame runs.
   EnemyTable[b].HitPoints = 0;
   EXPECT_EQ(HitsSolidEnemy(350, 190, 0, 20, 0, 20), -1);
   EnemyTable[b].HitPoints = 5;
