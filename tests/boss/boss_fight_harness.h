@@ -114,6 +114,22 @@ inline bool WearDownTo(int slot, int hitPoints, int limit) {
   return EnemyTable[slot].HitPoints <= hitPoints;
 }
 
+// The same, firing three frames in six where the player stands, without
+// jumping or turning: against a boss that sweeps over the whole room the
+// player keeps more of its life by holding its place than by chasing it.
+inline bool WearDownStandingTo(int slot, int hitPoints, int limit) {
+  for (int frame = 0; frame < limit; frame++) {
+    if (EnemyTable[slot].HitPoints <= hitPoints) return true;
+    RunTraceFrame(frame % 6 < 3 ? (unsigned)KeyShotBit : 0u);
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
+                    << EnemyTable[slot].HitPoints << " hit points";
+      return false;
+    }
+  }
+  return EnemyTable[slot].HitPoints <= hitPoints;
+}
+
 // A 20-cell room walled at both ends with the boss at row 9 of `column`
 // (a column past 19 makes a 60-cell room open on the right); in story mode
 // `talks` writes the talk fixtures (outside it, a writer set before is used).
