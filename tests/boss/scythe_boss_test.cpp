@@ -143,8 +143,10 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   // Hit points by hand: the figure answers every shot press with a counter
   // swing, and the player meets it with 12 life left; the fight script then
   // dies 238 frames into the figure with the boss at 11 (firing where it
-  // stands, 181 frames in with the boss at 13), so the fight cannot beat it
-  // here: one hit from the end is set, and one shot ends it.
+  // stands, 181 frames in with the boss at 13; firing only through its
+  // ghost and blade, when it cannot counter, 283 frames in with the boss
+  // still at 14), so the fight cannot beat it here: one hit from the end is
+  // set, and one shot ends it.
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);
