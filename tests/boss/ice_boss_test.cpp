@@ -421,7 +421,8 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EXPECT_EQ(PlayerRecord.HoldTimer, 0);
 }
 
-// The fight to its defeat (the player's life kept up); then the scene.
+// The fight to its defeat (the player's life kept up; the second
+// character's fight cut short); then the scene.
 struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
   bool Item = false, Familiar = false, TurnedLeft = false;
@@ -451,6 +452,12 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
     // frames into state 25; the fight cannot reach the defeat on the
     // player's own life, so it is kept up while the boss is fought.
     if (!scene && PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    // Hit points by hand for the second character only, capped at the pinch
+    // and then at one hit: her fight script takes 5171 frames to wear the
+    // first form down to its pinch (the first character's 2135) and about
+    // 5700 to beat the figure, more than a test may spend.
+    if (CharacterMode == 1 && e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
+    if (CharacterMode == 1 && e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
     unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeysTowards(boss, frame);
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
     TraceFrame f = RunTraceFrame(keys);
