@@ -97,14 +97,15 @@ inline unsigned FightKeysTowards(int slot, int frame) {
   return keys;
 }
 
-// Wears the boss in `slot` down with the player's own shots until its hit
-// points are at or below `hitPoints` (at most `limit` frames), the keys
-// turned toward it; the player lives through it, or the test fails on the
-// frame the life runs out. Returns whether the boss got there.
-inline bool WearDownTo(int slot, int hitPoints, int limit) {
+// Wears the boss in `slot` down with the player's own shots, the keys of
+// each frame from `keysOf(frame)`, until its hit points are at or below
+// `hitPoints` (at most `limit` frames); the player lives through it, or the
+// test fails on the frame the life runs out. Returns whether the boss got
+// there.
+template <class K> bool WearDownWith(int slot, int hitPoints, int limit, K keysOf) {
   for (int frame = 0; frame < limit; frame++) {
     if (EnemyTable[slot].HitPoints <= hitPoints) return true;
-    RunTraceFrame(FightKeysTowards(slot, frame));
+    RunTraceFrame(keysOf(frame));
     if (PlayerRecord.Life <= 0) {
       ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
                     << EnemyTable[slot].HitPoints << " hit points";
@@ -112,6 +113,11 @@ inline bool WearDownTo(int slot, int hitPoints, int limit) {
     }
   }
   return EnemyTable[slot].HitPoints <= hitPoints;
+}
+
+// The fight keys turned toward the boss.
+inline bool WearDownTo(int slot, int hitPoints, int limit) {
+  return WearDownWith(slot, hitPoints, limit, [slot](int frame) { return FightKeysTowards(slot, frame); });
 }
 
 // The fight keys with the jump held for `jumpFor` frames in every
@@ -123,19 +129,17 @@ inline unsigned JumpingFightKeysTowards(int slot, int frame, int jumpEvery, int 
   return keys;
 }
 
-// WearDownTo with those keys: the same run, the same failure when the
-// player's life runs out.
 inline bool WearDownJumpingTo(int slot, int hitPoints, int limit, int jumpEvery, int jumpFor) {
-  for (int frame = 0; frame < limit; frame++) {
-    if (EnemyTable[slot].HitPoints <= hitPoints) return true;
-    RunTraceFrame(JumpingFightKeysTowards(slot, frame, jumpEvery, jumpFor));
-    if (PlayerRecord.Life <= 0) {
-      ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
-                    << EnemyTable[slot].HitPoints << " hit points";
-      return false;
-    }
-  }
-  return EnemyTable[slot].HitPoints <= hitPoints;
+  return WearDownWith(slot, hitPoints, limit, [=](int frame) {
+    return JumpingFightKeysTowards(slot, frame, jumpEvery, jumpFor);
+  });
+}
+
+// Firing three frames in six where the player stands, without jumping or
+// turning: against a boss that sweeps over the whole room the player keeps
+// more of its life by holding its place than by chasing it.
+inline bool WearDownStandingTo(int slot, int hitPoints, int limit) {
+  return WearDownWith(slot, hitPoints, limit, [](int frame) { return frame % 6 < 3 ? (unsigned)KeyShotBit : 0u; });
 }
 
 // A 20-cell room walled at both ends with the boss at row 9 of `column`

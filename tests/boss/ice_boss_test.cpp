@@ -96,11 +96,15 @@ bool WalkToTheFight() {
   return boss_harness::RunUntil([] { return GamePhase == 50; }, 2000, KeyRightBit);
 }
 
-// Runs frames (life kept) until done(); the frames it took.
+// Runs frames until done(); the frames it took (-1, and the test fails, if
+// the player's life runs out first).
 template <class F> int FramesUntil(F done, int limit, unsigned keys = 0) {
   for (int i = 0; i < limit; i++) {
     if (done()) return i;
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << i;
+      return -1;
+    }
     RunTraceFrame(keys);
   }
   return done() ? limit : -1;
@@ -224,7 +228,10 @@ std::vector<std::pair<int, int>> StateSpans(const EnemySlot &e, int limit, int s
   std::vector<std::pair<int, int>> spans;
   int state = e.State, frames = 0;
   for (int i = 0; i < limit && e.State != stop; i++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << i;
+      break;
+    }
     beforeFrame();
     RunTraceFrame(0);
     frames++;
@@ -283,7 +290,7 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
       placed = true;
     }
     if (e.State == 1 && e.StateTimer == 0) SeedRandom(2);
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+    ASSERT_GT(PlayerRecord.Life, 0) << i;
     RunTraceFrame(0);
   }
   ASSERT_TRUE(placed);
@@ -338,7 +345,10 @@ TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
-  // Hit points by hand: the pinch without the fight that wears it down first.
+  // Hit points by hand: the fight script (WearDownTo) wears the first form
+  // down to 14 only with the player at 8 life, standing where the boss
+  // teleported onto it; the sink turns its contact damage on again and ends
+  // that life 5 frames into state 25, so the pinch is set here instead.
   e.HitPoints = 14;
   ASSERT_GE(FramesUntil([&] { return e.State == 25; }, 100), 0);
   int y = e.Y;
@@ -381,7 +391,10 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
-  // Hit points by hand: the pinch without the fight that wears it down first.
+  // Hit points by hand: the fight script (WearDownTo) wears the first form
+  // down to 14 only with the player at 8 life, standing where the boss
+  // teleported onto it; the sink turns its contact damage on again and ends
+  // that life 5 frames into state 25, so the pinch is set here instead.
   e.HitPoints = 14;
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 600), 0);
   std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 24);
@@ -408,7 +421,8 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EXPECT_EQ(PlayerRecord.HoldTimer, 0);
 }
 
-// The fight to its defeat with the boss's hit points cut; then the scene.
+// The fight to its defeat (the player's life kept up; the second
+// character's fight cut short); then the scene.
 struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
   bool Item = false, Familiar = false, TurnedLeft = false;
@@ -432,11 +446,19 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
   std::vector<int> lastKind(EnemyShotTableSize, -1), lastNoGravity(EnemyShotTableSize, -1);
   for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
     bool scene = GamePhase >= 98 || e.State == 13 || (e.State >= 14 && e.State <= 16) || e.State == 300;
+    // Life by hand until the scene: the fight script wears the first form
+    // to its pinch only with the player down to 8 life, standing where the
+    // boss teleported onto it, and the sink's contact ends that life 5
+    // frames into state 25; the fight cannot reach the defeat on the
+    // player's own life, so it is kept up while the boss is fought.
     if (!scene && PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-    // Hit points by hand: capped at the pinch and then at one hit: the ending is reached without the whole fight.
-    if (e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
-    if (e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
-    unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeys(frame);
+    // Hit points by hand for the second character only, capped at the pinch
+    // and then at one hit: her fight script takes 5171 frames to wear the
+    // first form down to its pinch (the first character's 2135) and about
+    // 5700 to beat the figure, more than a test may spend.
+    if (CharacterMode == 1 && e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
+    if (CharacterMode == 1 && e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
+    unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeysTowards(boss, frame);
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
     TraceFrame f = RunTraceFrame(keys);
     if (trace != nullptr) trace->push_back(f);
@@ -501,13 +523,14 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_TRUE(log.TurnedLeft);
   // The strike waits, doing nothing, until the burning's timer reaches 15;
   // the update moves it by the gravity flag its slot's last shot left.
-  // Here its slot (0) had held no shot since the stage start: gravity on, so
-  // it falls 0.65, 1.30, 1.95 and 2.60 in its four waiting frames.
+  // Here its slot (0) last held the figure's diving flame (1310), whose
+  // set-up leaves gravity off: it hangs where it was fired in its four
+  // waiting frames.
   EXPECT_EQ(log.StrikeSlot, 0);
-  EXPECT_EQ(log.StrikeSlotLastKind, -1);
-  const double fallen[4] = {0.65, 0.65 + 1.30, 0.65 + 1.30 + 1.95, 0.65 + 1.30 + 1.95 + 2.60};
+  EXPECT_EQ(log.StrikeSlotLastKind, 1310);
+  EXPECT_EQ(log.StrikeSlotLastNoGravity, 1);
   ASSERT_EQ(log.StrikeWaitY.size(), 4u);
-  for (int k = 0; k < 4; k++) EXPECT_NEAR(log.StrikeWaitY[k], log.StrikeFiredY + fallen[k], 1e-9) << k;
+  for (int k = 0; k < 4; k++) EXPECT_EQ(log.StrikeWaitY[k], log.StrikeFiredY) << k;
   EXPECT_TRUE(log.Item);
   EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
   // The flashes while the boss burns are white; the freeze's is blue.
@@ -661,22 +684,42 @@ TEST_F(IceBossTest, TheKeeperRetriesTheItemUntilASlotIsFree) {
   for (int i = 0; i < ItemTableSize; i++) ItemTable[i].FreeFlag = 1;
 }
 
+// Eighty frames after the player's life ran out the first form taunts
+// once: one of its voices 4 to 6 (dezev_04..dezev_06), its voices muted
+// afterwards.
+void WriteIceTaunts() {
+  WriteIceTalks();
+  std::filesystem::create_directories("data/voice");
+  for (const char *voice : {"data/voice/dezev_04.wav", "data/voice/dezev_05.wav", "data/voice/dezev_06.wav"})
+    WriteWavFixture(voice, 22050, 1, 16, MakeLevelSamples(22050, 0.1f));
+}
+
 TEST_F(IceBossTest, EightyFramesAfterThePlayersDeathItTauntsOnce) {
-  Start(0);
+  Start(0, 0, WriteIceTaunts);
   EnemySlot &e = EnemyTable[boss];
-  e.State = 8;
-  IceBossDeathFrames = 78;
-  PlayerRecord.Life = 0;
-  uint32_t before = RandomDrawCount;
-  UpdateIceBoss(boss, 11300, 0, 0);
-  EXPECT_EQ(RandomDrawCount - before, 0u);
+  for (int n : {3, 4, 5}) ASSERT_NE(BossVoicesDezev[n], -1) << n;
+  auto taunting = [] {
+    int playing = 0;
+    for (int n : {3, 4, 5}) playing += IsSoundPlayingNow(BossVoicesDezev[n]) == 1;
+    return playing;
+  };
+  ASSERT_TRUE(WalkToTheFight());
+  // The player stands in the fight until its life runs out.
+  ASSERT_TRUE(boss_harness::RunUntil([] { return PlayerRecord.Life <= 0; }, 5000));
+  for (int frame = 1; frame <= 79; frame++) {
+    RunTraceFrame(0);
+    ASSERT_EQ(IceBossDeathFrames, frame);
+    ASSERT_EQ(taunting(), 0) << frame;
+  }
+  EXPECT_EQ(e.State, 8);
   EXPECT_EQ(e.VoiceMute, 0);
-  UpdateIceBoss(boss, 11300, 0, 0);
+  RunTraceFrame(0);
   EXPECT_EQ(IceBossDeathFrames, 80);
-  EXPECT_EQ(RandomDrawCount - before, 1u);
+  EXPECT_EQ(taunting(), 1);
   EXPECT_EQ(e.VoiceMute, 1);
-  UpdateIceBoss(boss, 11300, 0, 0);
-  EXPECT_EQ(RandomDrawCount - before, 1u);
+  for (int n : {3, 4, 5}) StopSound(BossVoicesDezev[n]);
+  RunTraceFrame(0);
+  EXPECT_EQ(taunting(), 0);  // once
 }
 
 // In its intro pose (pose 2, frames 2 to 4) the first form is drawn 13

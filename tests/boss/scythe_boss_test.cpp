@@ -135,10 +135,18 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   }, 4000, KeyJumpBit));
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  // The fight wears it to its pinch and the figure drops in.
+  for (int frame = 0; frame < 60; frame++) RunTraceFrame(KeyLeftBit);
+  RunTraceFrame(KeyRightBit);
+  ASSERT_TRUE(boss_harness::WearDownStandingTo(boss, 14, 3000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
+  // Hit points by hand: the figure answers every shot press with a counter
+  // swing, and the player meets it with 12 life left; the fight script then
+  // dies 238 frames into the figure with the boss at 11 (firing where it
+  // stands, 181 frames in with the boss at 13; firing only through its
+  // ghost and blade, when it cannot counter, 283 frames in with the boss
+  // still at 14), so the fight cannot beat it here: one hit from the end is
+  // set, and one shot ends it.
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);
@@ -195,8 +203,7 @@ TEST_F(ScytheBossTest, TheCompanionRisesHoversAndLeavesAtThePinch) {
   EXPECT_EQ(k.BlendParam, 0.6f);
   // The pinch.
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  ASSERT_TRUE(boss_harness::WearDownTo(boss, 14, 3000));
   double y0 = k.PreciseY + Camera.Y;
   int frames = 0;
   while (k.FreeFlag == 0 && k.TypeId == 11220 && frames < 100) {
@@ -255,7 +262,8 @@ TEST_F(ScytheBossTest, SixtyFramesAfterThePlayersDeathItTauntsOnce) {
       return -1;
     };
     for (int n : {3, 4, 5, 6}) ASSERT_NE(BossVoicesZuva[n], -1) << n;
-    PlayerRecord.Life = 0;
+    // The player stands in the sweep until its life runs out.
+    ASSERT_TRUE(boss_harness::RunUntil([] { return PlayerRecord.Life <= 0; }, 5000, 0));
     for (int frame = 1; frame <= 59; frame++) {
       RunTraceFrame(0);
       ASSERT_EQ(taunting(), -1) << frame;
@@ -280,8 +288,10 @@ TEST_F(ScytheBossTest, SixtyFramesAfterThePlayersDeathItTauntsOnce) {
 // Runs to the tall figure walking in the room (state 22), the player kept alive.
 void RunToTheFigure(EnemySlot &e) {
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  // The player backs off to the left and fires to the right from there.
+  for (int frame = 0; frame < 60; frame++) RunTraceFrame(KeyLeftBit);
+  RunTraceFrame(KeyRightBit);
+  ASSERT_TRUE(boss_harness::WearDownStandingTo(FindType(11200), 14, 3000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
 }
 
@@ -366,7 +376,9 @@ TEST_F(ScytheBossTest, TheGhostAndTheBladeLastTheirFrames) {
   while (e.State == 18) RunTraceFrame(0), frames++;
   EXPECT_EQ(frames, 10);
   frames = 0;
-  while (e.State == 19) PlayerRecord.Life = 28, RunTraceFrame(0), frames++;
+  // The blade may end the player standing in the room: the figure checks the
+  // player's life only in its states 1 and 22, so state 19 runs out either way.
+  while (e.State == 19) RunTraceFrame(0), frames++;
   EXPECT_EQ(frames, 180);
 }
 

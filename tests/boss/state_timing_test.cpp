@@ -84,10 +84,11 @@ class StateTimingTest : public ::testing::Test {
     LoadBossAssets(-1, 0);  // the sets freed while the game still runs: no voice entry outlives the test
     EndBossRoom();
   }
-  // One frame with the player's life held up (the player meets the boss).
+  // One frame the player lives through (the test fails on the frame its
+  // life runs out).
   static void AliveFrame(unsigned keys = 0) {
-    if (P.Life < 20) P.Life = 28;
     RunTraceFrame(keys);
+    if (P.Life <= 0) ADD_FAILURE() << "the player's life ran out";
   }
 };
 
@@ -101,8 +102,11 @@ TEST_F(StateTimingTest, TheScythesGhostLasts120FramesWithFifteenGhosts) {
   ASSERT_GT(StartTraceStage(stage, 1), 0);
   ASSERT_TRUE(RunUntilAlive([] { return FindType(11200) >= 0 && EnemyTable[FindType(11200)].State == 1; }, 3000));
   EnemySlot &e = EnemyTable[FindType(11200)];
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;  // the pinch: the figure drops in
+  // The player backs off to the left and, firing to the right from there,
+  // wears it to its pinch: the figure drops in.
+  for (int frame = 0; frame < 60; frame++) RunTraceFrame(KeyLeftBit);
+  RunTraceFrame(KeyRightBit);
+  ASSERT_TRUE(WearDownStandingTo(FindType(11200), 14, 3000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 3000));
   ASSERT_EQ(e.StateTimer, 0);
@@ -212,7 +216,10 @@ TEST_F(StateTimingTest, TheVictoryStateCountsTheFrameItIsEnteredInAndSpeaksAtDea
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
   ASSERT_EQ(IsVoiceGroupPlaying(3), 0);
-  P.Life = 0;
+  // The player stands without a button until its life runs out in the frame
+  // before F; the boss reads it in F.
+  ASSERT_TRUE(RunUntil([] { return P.Life <= 0; }, 5000));
+  ASSERT_NE(e.State, 8);
   for (int k = 0; k < 3; k++) {
     RunTraceFrame(0);
     EXPECT_EQ(StateAndTimer(e), std::make_pair(8, k + 1)) << "F + " << k;
@@ -241,9 +248,11 @@ TEST_F(StateTimingTest, TheRematchComesDownBeforeItsVictoryWithEveryFirstFrameCo
   SetTraceFixtureWriter(nullptr);
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 3000));
   const EnemySlot &e = EnemyTable[FindType(10210)];
-  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 18; }, 4000));
+  // The player stands without a button; its life runs out (in the frame
+  // before F) while the rematch hangs high in its crystal volley.
+  ASSERT_TRUE(RunUntil([] { return P.Life <= 0; }, 8000));
+  ASSERT_EQ(e.State, 18);
   ASSERT_LT(e.Y, e.SpawnScrollY + 33);
-  P.Life = 0;
   const std::pair<int, std::pair<int, int>> seen[] = {
       {0, {10, 1}},  {1, {10, 2}}, {13, {10, 14}}, {14, {5, 0}}, {15, {11, 1}},
       {28, {11, 14}}, {29, {4, 0}}, {30, {8, 1}},  {31, {8, 2}}, {32, {8, 3}},
@@ -282,13 +291,9 @@ TEST_F(StateTimingTest, OutsideStoryModeTheStageBossesEndInRingsAndDeadWav51Fram
     int s = WaitForBossFight(c.Type);
     ASSERT_GE(s, 0);
     const EnemySlot &e = EnemyTable[s];
-    // Hit points by hand: one hit from the end without the fight that wears it down first.
-    EnemyTable[s].HitPoints = 1;
-    for (int i = 0; i < 300 && e.State != 411; i++) {
-      ClearPlayerShots();
-      MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
-      AliveFrame();
-    }
+    // The fight beats it.
+    ASSERT_TRUE(WearDownTo(s, 0, 5000));
+    for (int i = 0; i < 300 && e.State != 411; i++) AliveFrame();
     ASSERT_EQ(e.State, 411);  // frame F has run
     for (int k = 1; k <= 50; k++) {
       AliveFrame();

@@ -134,7 +134,8 @@ TEST_F(SwordBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
-  PlayerRecord.Life = 0;
+  // The player stands without a button until its life runs out.
+  ASSERT_TRUE(RunUntil([] { return PlayerRecord.Life <= 0; }, 5000));
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 1);
@@ -176,8 +177,7 @@ TEST_F(SwordBossTest, ThePinchJumpThrowsItsBladeLinesAtTheirPlacesAndTimes) {
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  ASSERT_TRUE(WearDownTo(s, 14, 3000));
   ASSERT_TRUE(FightUntil([&] { return e.State == 4; }, 3000));
   std::vector<BladeLine> thrown, expected;
   int hangFrom = -1;
@@ -258,8 +258,6 @@ TEST_F(SwordBossTest, ABackStepLandsAndTheBossChoosesAgainElevenFramesLater) {
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(FightUntil([&] {
-    // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
-    e.HitPoints = 28;
     return e.State == 1 && e.StateTimer == 20 && BackstepCount == 0;
   }, 3000));
   SeedRandom(2);
@@ -309,8 +307,6 @@ TEST_F(SwordBossTest, TheComboRollsForTwoSlashesAndStopsAtTheThird) {
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(FightUntil([&] {
-    // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
-    e.HitPoints = 28;
     return e.State == 2 && e.StateTimer == 0;
   }, 3000));
   std::vector<int> slashes;  // SubCounter after each slash's timer 19
@@ -361,15 +357,15 @@ TEST_F(SwordBossTest, BeatenWhileHangingItStaysInTheAirAndWarpsAwayFromThere) {
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
+  // The fight wears it down past its pinch to within one shot (4) of the
+  // end, then holds its fire until the boss hangs in its pinch jump.
+  ASSERT_TRUE(WearDownTo(s, 4, 5000));
+  ASSERT_GT(e.HitPoints, 0);
   ASSERT_TRUE(FightUntil([&] { return e.State == 4 && e.StateTimer == 5; }, 3000));
   ASSERT_EQ(e.Flying, 1);
   int y = e.Y;
   double precise = e.PreciseY;
-  // The last hit point goes to a shot on its box.
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
-  e.HitPoints = 1;
+  // The last hit points go to a shot on its box.
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 0);
   int held = 0;

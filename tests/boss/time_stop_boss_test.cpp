@@ -142,10 +142,9 @@ TEST_F(TimeStopBossTest, KnifeFansNeverThrowTheStraightKnifeTwiceInARowNorLate) 
   int s = FindType(10700);
   const EnemySlot &e = EnemyTable[s];
   int fans = 0;
-  for (int i = 0; i < 4000 && fans < 6; i++) {
-    // Topped up by hand: six fans outlast the life of a player standing in
-    // them, and the test counts the throws, not a dodge.
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
+  // The player, firing nothing, walks to and fro between the fans and stands
+  // in them: its life lasts four, and the count stops when it runs out.
+  for (int i = 0; i < 4000 && fans < 6 && PlayerRecord.Life > 0; i++) {
     if (e.State == 2 && e.StateTimer == 0) {
       fans++;
       int last = 0;
@@ -181,8 +180,7 @@ TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) 
   ASSERT_NE(SoundMetal00, -1);
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 2000));
   const EnemySlot &e = EnemyTable[FindType(10700)];
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  EnemyTable[FindType(10700)].HitPoints = e.PinchHitPoints;  // worn down to its pinch
+  ASSERT_TRUE(WearDownTo(FindType(10700), 14, 5000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2 && e.StateTimer == 0 && e.PinchReached == 1; }, 4000,
                             KeyRightBit));
   std::vector<HeardPlay> expected;
@@ -229,11 +227,18 @@ TEST_F(TimeStopBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   WorldStopFlag = 0;
   std::vector<TraceFrame> second = record();
   ASSERT_NO_FATAL_FAILURE(ExpectSameTrace(first, second));
+  StopTraceStage();
+  WorldStopFlag = 0;
+  // Lost: from a fresh start the player walks to and fro without firing
+  // until the knife fans have taken its life.
+  Start();
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 2000));
   int s = FindType(10700);
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
-  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
-  PlayerRecord.Life = 0;
+  for (int i = 0; i < 5000 && PlayerRecord.Life > 0; i++)
+    RunTraceFrame(i % 200 < 100 ? (unsigned)KeyRightBit : (unsigned)KeyLeftBit);
+  ASSERT_LE(PlayerRecord.Life, 0);
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 2);
@@ -257,8 +262,6 @@ TEST_F(TimeStopBossTest, TheSecondCharacterBeatsItToATalkAndAWarpOutWithoutItsVi
   ASSERT_GE(s, 0);
   ASSERT_EQ(GamePhase, 50);
   const EnemySlot &e = EnemyTable[s];
-  // Hit points by hand: two hits from the end without the fight that wears it down first.
-  EnemyTable[s].HitPoints = 2;
   std::vector<int> states{e.State};
   bool visitor = false;
   auto step = [&](unsigned keys) {

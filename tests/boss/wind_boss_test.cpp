@@ -120,7 +120,8 @@ TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   int s = FindType(10800);
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
-  PlayerRecord.Life = 0;
+  // The player stands without a button until its life runs out.
+  ASSERT_TRUE(RunUntil([] { return PlayerRecord.Life <= 0; }, 5000));
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
   EXPECT_EQ(e.Pose, 3);
   EXPECT_EQ(e.Frame, 1);
@@ -156,20 +157,20 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   EXPECT_EQ(frames, 122);  // timers 0..121: the frame past 120 stands again
   EXPECT_EQ(e.State, 1);
   EXPECT_EQ(e.Parent, 10);
-  // The pinch: on to the push wind.
-  // Hit points by hand: the pinch without the fight that wears it down first.
-  e.HitPoints = 14;
-  ASSERT_TRUE(RunUntilAlive([&] {
-    // Hit points by hand: kept at the pinch, so the player's shots cannot end the pattern under watch.
-    e.HitPoints = 14;
-    return e.State == 2;
-  }, 3000));
+  // The player, firing where it stands, wears it to its pinch; then, without
+  // firing, on to a stand begun in the pinch. Reseeded with 1 before each
+  // of its frames, the choice draws 82 (70 or more: the push wind).
+  ASSERT_TRUE(WearDownStandingTo(s, 14, 3000));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1 && e.PinchReached == 1; }, 3000));
+  for (int i = 0; i < 40 && e.State == 1; i++) {
+    SeedRandom(1);
+    RunTraceFrame(0);
+  }
+  ASSERT_EQ(e.State, 2);
   std::vector<int> shotTimers;
   bool jumped = false;
   for (int i = 0; i < 400 && e.State == 2; i++) {
     int before = CountShots(801);
-    // Hit points by hand: kept at the pinch, so the player's shots cannot end the pattern under watch.
-    e.HitPoints = 14;
     // From the jump on, the landing frame draws the push's floor-wind roll
     // (100, below 80 no wind) and then the new stand's length: reseeded
     // with 4 before each of these frames, they draw 40 and 1, a stand of 20.

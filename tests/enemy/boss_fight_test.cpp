@@ -38,7 +38,8 @@ class BossFightTest : public EnemyTest {
   int Boss(int type, int x = 400) { return MakeSlot(type, x, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 20, 1, 0); }
   // The boss beaten, its ending running in phase 99 from the given state.
   void Beat(int s, int state, int timer) {
-    // Hit points by hand: beaten without the fight that wears it down first.
+    // Hit points by hand: these are unit tests of the ending steps on a slot
+    // built by hand (MakeSlot); no stage frame and no fight run here.
     EnemyTable[s].HitPoints = 0;
     EnemyTable[s].State = state;
     EnemyTable[s].StateTimer = timer;
@@ -76,7 +77,8 @@ TEST_F(BossFightTest, ThePinchIsNoticedOnlyOnTheFirstFrameOfAState) {
   StartFlat();
   int s = Boss(10300);
   StartBossFight(s, 1, 10, 0, 0.65, 1);
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the fight check on a slot built by
+  // hand (MakeSlot); no stage frame and no fight run here.
   EnemyTable[s].HitPoints = 8;
   EnemyTable[s].StateTimer = 3;
   CheckBossFightStatus(s);
@@ -84,13 +86,14 @@ TEST_F(BossFightTest, ThePinchIsNoticedOnlyOnTheFirstFrameOfAState) {
   EnemyTable[s].StateTimer = 0;
   CheckBossFightStatus(s);
   EXPECT_EQ(EnemyTable[s].PinchReached, 1);
-  // A beaten player sends the boss to its victory pose.
+  // A beaten player sends the boss to its victory pose. Life by hand: the
+  // check is called alone, with no stage frame in which the player could be
+  // beaten (the next stage start gives the life back).
   PlayerRecord.Life = 0;
   EnemyTable[s].StateTimer = 5;
   CheckBossFightStatus(s);
   EXPECT_EQ(EnemyTable[s].State, 8);
   EXPECT_EQ(EnemyTable[s].StateTimer, 0);
-  PlayerRecord.Life = 28;
 }
 
 TEST_F(BossFightTest, DeletingTheOtherSlotsClearsTheBossGlobalsWhenTheBossIsAmongThem) {
@@ -241,11 +244,13 @@ TEST_F(BossFightTest, TheTalkWaitsForTheGroundAndTheBossWithWeaponThreeOwnedTalk
   Beat(s, 411, 0);
   CoverGridOn = 1;
   CoverGridTimer = -1;
+  // Life by hand: the ending steps are called alone, with no stage frame in
+  // which the time-out could take the player's life (the next stage start
+  // gives it back).
   PlayerRecord.Life = 0;
   RunBossEnding(s);
   EXPECT_EQ(GetPendingTalk(), -1);
   EXPECT_EQ(EnemyTable[s].State, 9);
-  PlayerRecord.Life = 28;
 }
 
 TEST_F(BossFightTest, AHandedOverBossLandsAndReturnsToItsEnding) {

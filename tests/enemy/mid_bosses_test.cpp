@@ -82,7 +82,8 @@ TEST_F(MidBossTest, TheFirstMidBossFallsInLandsWallsTheScreenAndAttacksOnTime) {
   }
   EXPECT_EQ(bombs, 3);  // t 0, 180, 360
   // Defeated: the walls go.
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand: a unit test of the family function on a slot spawned
+  // by hand; no stage frame and no player shot run here to defeat it.
   EnemyTable[s].HitPoints = 0;
   Family(left);
   EXPECT_EQ(EnemyTable[left].FreeFlag, 2);
@@ -119,7 +120,9 @@ TEST_F(MidBossTest, HeadsCircleBothWaysAndTheNeckSwaysBySinglePrecisionFractions
   EnemyTable[head].State = 1;
   EnemyTable[head].StretchWidth = 100;
   EnemyTable[head].StretchHeight = 100;
-  // Hit points by hand: a test of the update alone, with no fight to bring them there.
+  // Hit points by hand, here and in the cases below (the head beaten, then
+  // alive again): a unit test of the neck's update on a head built by hand;
+  // no stage frame and no player shot run here.
   EnemyTable[head].HitPoints = 8;
   struct Case {
     int Type, Dx, Dy, Sx, Sy;
