@@ -114,6 +114,22 @@ inline bool WearDownTo(int slot, int hitPoints, int limit) {
   return EnemyTable[slot].HitPoints <= hitPoints;
 }
 
+// WearDownTo with the keys of `keys`(frame) in place of the fight keys (a
+// player who fights the boss its own way, e.g. holds fire where a press
+// would provoke an attack); the player lives through it as there.
+template <class K> bool WearDownWithKeys(int slot, int hitPoints, int limit, K keys) {
+  for (int frame = 0; frame < limit; frame++) {
+    if (EnemyTable[slot].HitPoints <= hitPoints) return true;
+    RunTraceFrame(keys(frame));
+    if (PlayerRecord.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
+                    << EnemyTable[slot].HitPoints << " hit points";
+      return false;
+    }
+  }
+  return EnemyTable[slot].HitPoints <= hitPoints;
+}
+
 // A 20-cell room walled at both ends with the boss at row 9 of `column`
 // (a column past 19 makes a 60-cell room open on the right); in story mode
 // `talks` writes the talk fixtures (outside it, a writer set before is used).
