@@ -114,6 +114,16 @@ inline bool WearDownTo(int slot, int hitPoints, int limit) {
   return EnemyTable[slot].HitPoints <= hitPoints;
 }
 
+// The fight keys turned toward the boss in `slot` as FightKeysTowards turns
+// them, with the shot pressed afresh every other frame and a jump of 12
+// frames in every 150: the keys that beat the quicker bosses.
+inline unsigned RapidFightKeysTowards(int slot, int frame) {
+  unsigned keys = FightKeysTowards(slot, frame) & ~(unsigned)(KeyShotBit | KeyJumpBit);
+  if (frame % 2 == 0) keys |= KeyShotBit;
+  if (frame % 150 < 12) keys |= KeyJumpBit;
+  return keys;
+}
+
 // WearDownTo with the keys of `keys`(frame) in place of the fight keys (a
 // player who fights the boss its own way, e.g. holds fire where a press
 // would provoke an attack); the player lives through it as there.

@@ -41,15 +41,6 @@ unsigned FirstMeetingKeys(int slot, int frame) {
   return keys;
 }
 
-// The keys that beat the rematch: turned toward it as the fight keys are,
-// the shot pressed afresh every other frame, a jump of 12 frames in 150.
-unsigned RematchKeys(int slot, int frame) {
-  unsigned keys = boss_harness::FightKeysTowards(slot, frame) & ~(unsigned)(KeyShotBit | KeyJumpBit);
-  if (frame % 2 == 0) keys |= KeyShotBit;
-  if (frame % 150 < 12) keys |= KeyJumpBit;
-  return keys;
-}
-
 // The talk fixtures plus the after-fight talks of both meetings (101, 1020).
 void WriteTalkFixturesWithLeaveTalk() {
   WriteTalkFixtures();
@@ -204,7 +195,7 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   EXPECT_EQ(CameraChaseFlag, 1);
   // Beaten outside story mode by the player's shots: the defeat voice, death
   // rings, the clear.
-  ASSERT_TRUE(boss_harness::WearDownWithKeys(s, 0, 3000, [&](int frame) { return RematchKeys(s, frame); }));
+  ASSERT_TRUE(boss_harness::WearDownWithKeys(s, 0, 3000, [&](int frame) { return boss_harness::RapidFightKeysTowards(s, frame); }));
   std::vector<int> states{e.State};
   int frame = 0;
   for (; frame < 1500 && PlayerRecord.PlayState != 4; frame++) {
@@ -282,7 +273,7 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 4000));
   int s = FindType(10210);
   const EnemySlot &e = EnemyTable[s];
-  ASSERT_TRUE(boss_harness::WearDownWithKeys(s, 0, 3000, [&](int frame) { return RematchKeys(s, frame); }));
+  ASSERT_TRUE(boss_harness::WearDownWithKeys(s, 0, 3000, [&](int frame) { return boss_harness::RapidFightKeysTowards(s, frame); }));
   std::vector<int> states{e.State};
   bool walked = false;
   for (int frame = 0; frame < 3000 && CurrentScene != 14; frame++) {
