@@ -142,6 +142,16 @@ inline bool WearDownStandingTo(int slot, int hitPoints, int limit) {
   return WearDownWith(slot, hitPoints, limit, [](int frame) { return frame % 6 < 3 ? (unsigned)KeyShotBit : 0u; });
 }
 
+// The fight keys turned toward the boss in `slot` as FightKeysTowards turns
+// them, with the shot pressed afresh every other frame and a jump of 12
+// frames in every 150: the keys that beat the quicker bosses.
+inline unsigned RapidFightKeysTowards(int slot, int frame) {
+  unsigned keys = FightKeysTowards(slot, frame) & ~(unsigned)(KeyShotBit | KeyJumpBit);
+  if (frame % 2 == 0) keys |= KeyShotBit;
+  if (frame % 150 < 12) keys |= KeyJumpBit;
+  return keys;
+}
+
 // A 20-cell room walled at both ends with the boss at row 9 of `column`
 // (a column past 19 makes a 60-cell room open on the right); in story mode
 // `talks` writes the talk fixtures (outside it, a writer set before is used).

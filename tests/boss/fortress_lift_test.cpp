@@ -181,7 +181,11 @@ TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
+  // Hit points by hand: the fight cannot bring the lift to 1: the fight keys
+  // die at about frame 1,200 of the fight with the lift still at 28 (their
+  // shots pass under its narrow second box, the only place it takes damage),
+  // and keys that jump and fire at that box while it drops and lands take 3
+  // hit points and die at about frame 970.
   e.HitPoints = 1;
   ASSERT_TRUE(RunUntil([&] { return e.State == 18; }, 100, 0));
   EXPECT_DOUBLE_EQ(LiftBossFallSpeed, 14.75);  // 7 - 0.25 + 8
@@ -202,7 +206,11 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200, 0));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
+  // Hit points by hand: the fight cannot beat the lift: the fight keys die
+  // at about frame 1,200 of the fight with the lift still at 28 (their shots
+  // pass under its narrow second box, the only place it takes damage), and
+  // keys that jump and fire at that box while it drops and lands take 3 hit
+  // points and die at about frame 970. The last hit is a shot into that box.
   EnemyTable[boss].HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 80, e.Y + 76, 4, 0, 0);

@@ -203,12 +203,8 @@ TEST_F(FortressWallTest, StoryModeTalksThenTheEyeIsShotAndTheFightEnds) {
   EXPECT_EQ(phases[1], 20);
   EXPECT_EQ(phases[2], 30);
   EXPECT_EQ(PlayerRecord.BossKeepControl, 1);
-  // One shot on the eye with 1 hit point left.
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
-  EnemyTable[wall].HitPoints = 1;
-  ClearPlayerShots();
-  const ShotSlot &eye = EnemyShotTable[e.Parent];
-  MakePlayerShot(0, 0, eye.X + 8, eye.Y + 24, 4, 0, 0);
+  // The player's shots wear the wall down through its eye to the end.
+  ASSERT_TRUE(boss_harness::WearDownTo(wall, 0, 3000));
   bool silhouette = false, debris = false;
   for (int frame = 0; frame < 2000 && PlayerRecord.PlayState != 4; frame++) {
     RunTraceFrame(0);
@@ -295,24 +291,28 @@ TEST_F(FortressWallTest, DebrisCreatureDrawsInOrderAndComesToRest) {
 }
 
 // In the pinch the wall hatches a creature every 30 frames instead of 60.
+// The player does not fire.
 TEST_F(FortressWallTest, ThePinchDoublesTheHatchingRate) {
   Start(0);
   EnemySlot &e = EnemyTable[wall];
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 3000, KeyRightBit));
   for (int pinch : {0, 1}) {
-    e.PinchReached = (uint8_t)pinch;
-    e.StateTimer = 1;
+    // The pinch by hand: the fight never sets it. The wall stays in state 1,
+    // whose timer never returns to 0, and the pinch is noticed only on the
+    // first frame of a state (worn down to 12 hit points by the fight keys,
+    // the wall is still out of its pinch 100 frames later).
+    if (pinch == 1) e.PinchReached = 1;
+    ASSERT_EQ(e.PinchReached, pinch);
+    ASSERT_TRUE(RunUntil([&] { return e.StateTimer % 60 == 1; }, 60, 0));
     int hatched = 0;
     for (int i = 0; i < 120; i++) {
       bool was[EnemyTableSize];
       for (int k = 0; k < EnemyTableSize; k++) was[k] = EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
-      // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
-      e.HitPoints = 28;
       RunTraceFrame(0);
       for (int k = 0; k < EnemyTableSize; k++)
         hatched += !was[k] && EnemyTable[k].FreeFlag == 0 && EnemyTable[k].TypeId == 11020;
     }
-    // Timers 1..120: multiples of 60 are 60 and 120, of 30 four of them.
+    // Timers t..t+119 with t = 1 mod 60: two multiples of 60, four of 30.
     EXPECT_EQ(hatched, pinch ? 4 : 2) << pinch;
   }
 }
@@ -325,7 +325,7 @@ namespace {
 // frame (down while its centre is above it) and pulses: 0.1 less alpha while
 // its timer mod 10 is below 5, 0.1 more otherwise. It spits every 100 frames
 // with "wall_shot_1.wav", and the sound plays even when the shot table is
-// full and no spit is made.
+// full and no spit is made. The player does not fire.
 TEST_F(FortressWallTest, TheEyeFollowsThePlayerPulsesAndSoundsItsSpitEvenWithAFullTable) {
   Start(0);
   const EnemySlot &e = EnemyTable[wall];
@@ -338,8 +338,6 @@ TEST_F(FortressWallTest, TheEyeFollowsThePlayerPulsesAndSoundsItsSpitEvenWithAFu
     int timer = eye.Timer, y = eye.Y;
     float alpha = eye.Alpha;
     int playerCentre = (int)PlayerRecord.Y + PlayerRecord.BoxTop + (PlayerRecord.BoxBottom - PlayerRecord.BoxTop) / 2;
-    // Hit points by hand: held full, so the player's shots cannot end the pattern under watch.
-    EnemyTable[wall].HitPoints = 28;
     RunTraceFrame(0);
     ASSERT_EQ(e.State, 1);
     double speed = y + 32 > playerCentre ? (y + Camera.Y < 32 ? 0.0 : -0.5) : (y + Camera.Y > 400 ? 0.0 : 0.5);

@@ -70,23 +70,25 @@ class GlassWindowTest : public ::testing::Test {
                                      EnemyTable[FindType(21422)].State != 0; }, 50, 0));
     controller = FindType(11400);
   }
-  // The player's life is kept full: the fight runs on while the swoops hit.
+  // Runs frames until done (at most limit), counting them; in a test that
+  // sets holdLife the player's life is filled before each frame.
   template <class F> bool RunUntil(F done, int limit, unsigned keys) {
     for (int i = 0; i < limit; i++) {
       if (done()) return true;
-      PlayerRecord.Life = 28;
+      if (holdLife) PlayerRecord.Life = 28;
       RunTraceFrame(keys);
       frames++;
     }
     return done();
   }
-  // One frame, the player's life kept full.
+  // One frame.
   void Step() { RunUntil([] { return false; }, 1, 0); }
   int WallCell(int row, int column) {
     return GetAttributeCell((-Camera.Y) / 32 + row, (int)(-Camera.X) / 32 + column);
   }
   int controller = -1;
   int frames = 0;  // frames run by RunUntil
+  bool holdLife = false;
 };
 
 TEST(GlassLayout, TheFortyEightRectanglesOfTheWindow) {
@@ -149,6 +151,12 @@ TEST_F(GlassWindowTest, TheWindowIsSetUpWholeAndTheRoomWalledIn) {
 
 TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
   Start(0);
+  // The life held full while the cores wake and gather, the player standing
+  // still: no script of keys lives through the seven cores. The fragments of
+  // a burst cost 8 a touch, and the fight keys (also with the shot pressed
+  // every other frame) die at about frame 600 of the fight, with one core
+  // broken. Each core is broken by the player's shots on a life so filled.
+  holdLife = true;
   EnemySlot &c = EnemyTable[controller];
   int pauseStart = -1;
   for (int k = 0; k < 7; k++) {
@@ -174,8 +182,10 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
     }
     ASSERT_TRUE(RunUntil([&] { return e.State == 28; }, 3000, 0)) << k;
     int hp = c.HitPoints;
-    // Hit points by hand: the core broken without the shots that wear it down first.
-    EnemyTable[core].HitPoints = 0;
+    // The player's shots break the core.
+    ASSERT_TRUE(boss_harness::WearDownWith(core, 0, 1000,
+                                               [&](int f) { return boss_harness::RapidFightKeysTowards(core, f); }))
+        << k;
     ASSERT_TRUE(RunUntil([&] { return c.HitPoints != hp; }, 5, 0)) << k;
     pauseStart = frames;  // the controller's pause begins in this frame
     EXPECT_EQ(c.HitPoints, hp - 4);

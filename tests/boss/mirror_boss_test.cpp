@@ -257,8 +257,6 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
     e.HistoryX[2] = (int16_t)weapon;
     e.HistoryX[1] = 1;
     Pose(s, 8, 0);  // the victory stand draws nothing of its own
-    // Hit points by hand: a test of the update alone, with no fight to bring them there.
-    e.HitPoints = 28;
     Update(s);
     EXPECT_EQ(e.HistoryX[1], 0);
     const EffectSlot *light = FindEffect(505);
@@ -470,12 +468,13 @@ TEST_F(MirrorBossTest, WithoutItsCompanionItNeverSendsIt) {
   EXPECT_EQ(EnemyTable[companion].FreeFlag, 2);
 }
 
-// The player's life gone: the victory stand, frame 1 after 99 frames.
+// The player's life gone: the victory stand, frame 1 after 99 frames. The
+// player stands still until the boss's shots have taken the life.
 TEST_F(MirrorBossTest, StandsInVictoryOverABeatenPlayer) {
   int s = StartFight();
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
-  P.Life = 0;
+  ASSERT_TRUE(RunUntil([] { return P.Life <= 0; }, 3000));
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 99; }, 400));
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 0);
@@ -504,7 +503,6 @@ TEST_F(MirrorBossTest, DropsInByTheRushEntranceWithItsCompanionHidden) {
   std::vector<int> states{e.State};
   bool hiddenWhileTinted = true, shownAfter = false;
   for (int i = 0; i < 600 && GamePhase != 50; i++) {
-    if (P.Life < 20) P.Life = 28;
     RunTraceFrame(0);
     if (e.State != states.back()) states.push_back(e.State);
     if (k.State == 0) continue;
@@ -560,7 +558,11 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   ASSERT_TRUE(RunUntil([&] { return e.Airborne == 0 && e.State == 1; }, 300));
   // A blow in the air: the hit points stop at 1 and the kneel waits for
   // the landing.
-  // Hit points by hand: a blow bigger than the hit points left, without the fight before it.
+  // Hit points and the air by hand: no script of keys lands the last blow
+  // of the first phase while the boss is in the air. The fight keys (also
+  // with the shot every other frame, or walking after it) bring it to 1
+  // while it stands, at frames 258 to 404 of the fight; the kneel reached by
+  // the fight is the defeat test's.
   e.HitPoints = -3;
   e.Airborne = 1;
   RunTraceFrame(0);
@@ -585,7 +587,6 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   std::vector<int> points;
   bool rose = false;
   for (int i = 0; i < 400 && e.State != 22; i++) {
-    if (P.Life < 20) P.Life = 28;
     RunTraceFrame(0);
     if (e.State == 23) kneel++;
     if (e.State == 700) {
@@ -695,24 +696,20 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
 
 // ---- through the fight ------------------------------------------------------------------------
 
-// Fights the boss from 2 hit points to its kneel, and after the refill from
-// 3 to its defeat; returns the states it went through. `eachFrame` runs
-// after every frame.
+// Fights the boss with the fight keys, turned toward it, through its kneel
+// and refill to its defeat, the player living through it on its own life
+// (the test fails on the frame it runs out); the keys are let go once it is
+// beaten. Returns the states it went through. `eachFrame` runs after every
+// frame.
 template <class F> std::vector<int> FightThrough(int s, F eachFrame) {
   EnemySlot &e = EnemyTable[s];
-  // Hit points by hand: two hits from the kneel without the fight that wears it down first.
-  e.HitPoints = 2;
-  bool lowered = false;
   std::vector<int> states{e.State};
   for (int frame = 0; frame < 6000 && GamePhase != 100 && CurrentScene == 1; frame++) {
-    if (P.Life < 20) P.Life = 28;
-    unsigned keys = FightKeys(frame) | (frame % 120 < 40 ? (unsigned)KeyLeftBit : 0u);
-    RunTraceFrame(e.State >= 411 && e.State <= 501 ? 0u : keys);
+    RunTraceFrame(e.State >= 411 && e.State <= 501 ? 0u : FightKeysTowards(s, frame));
     if (e.State != states.back()) states.push_back(e.State);
-    if (e.State == 22 && !lowered) {
-      // Hit points by hand: three hits from the defeat without the refilled fight.
-      e.HitPoints = 3;
-      lowered = true;
+    if (P.Life <= 0) {
+      ADD_FAILURE() << "the player's life ran out on frame " << frame;
+      break;
     }
     eachFrame();
   }
@@ -757,21 +754,9 @@ TEST_F(MirrorBossTest, ARecordedFightReplaysToTheSameTrace) {
   auto record = [this](bool &beaten) {
     Start();
     std::vector<TraceFrame> trace;
-    bool lowered = false, relowered = false;
     for (int frame = 0; frame < 2500 && GamePhase != 100; frame++) {
       int s = FindType(12600);
-      if (s >= 0 && GamePhase == 50 && !lowered) {
-        // Hit points by hand: two hits from the kneel without the fight that wears it down first.
-        EnemyTable[s].HitPoints = 2;
-        lowered = true;
-      }
-      if (s >= 0 && EnemyTable[s].State == 22 && !relowered) {
-        // Hit points by hand: three hits from the defeat without the refilled fight.
-        EnemyTable[s].HitPoints = 3;
-        relowered = true;
-      }
-      if (P.Life < 20) P.Life = 28;
-      trace.push_back(RunTraceFrame(FightKeys(frame) | (frame % 120 < 40 ? (unsigned)KeyLeftBit : 0u)));
+      trace.push_back(RunTraceFrame(s >= 0 ? FightKeysTowards(s, frame) : FightKeys(frame)));
     }
     beaten = GamePhase == 100;
     RebaseDrawCounts(trace);

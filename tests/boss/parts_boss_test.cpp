@@ -197,7 +197,7 @@ class PartsBossTest : public ::testing::Test {
     StoryMode = (uint8_t)story;
     ASSERT_GT(StartTraceStage(PartsRoom(), 15), 0);
     StoryMode = (uint8_t)story;
-    PlacePlayer(playerX - Camera.X, 384 - 96 - Camera.Y + 32 - 32, MoveModeGround);
+    PlacePlayer(playerX - Camera.X, 384 - 95, MoveModeGround);  // feet on the floor (row 12)
     ASSERT_TRUE(RunUntilAlive([] { return FindType(11500) >= 0 && EnemyTable[FindType(11500)].State != 0; }, 50, 0));
     body = FindType(11500);
   }
@@ -294,7 +294,6 @@ TEST_F(PartsBossTest, WalksThePlayerInShutsTheRoomAndTurnsTheBackground) {
   for (int frame = 0; frame < 600 && e.State != 36; frame++) {
     last = seen;
     seen = boxLeft();
-    PlayerRecord.Life = 28;
     RunTraceFrame(0);
   }
   ASSERT_EQ(e.State, 36);
@@ -575,7 +574,13 @@ TEST_F(PartsBossTest, ThePinchFlipsGravityFirstAlwaysThenSevenInTen) {
   EXPECT_EQ(PlayerRecord.UpsideDown, 0);
   EXPECT_EQ(e.Orientation, 1);
   // At 14 hit points the first closing flips without a draw.
-  // Hit points by hand: the pinch without the fight that wears it down first.
+  // Hit points by hand: the closings here are run by hand (state and timer
+  // set, the update called directly), and the fight cannot bring the eye to
+  // 14: the fight keys die at about frame 1100 of the fight with the eye
+  // still at 28 (their shots pass under it), and keys that jump and fire
+  // into the open eye take 3 hit points in a rebuild of about 900 frames and
+  // die in the second with the eye at 25, the flying parts touching the
+  // player seven times.
   e.HitPoints = 14;
   EXPECT_EQ(closeOnce(), 0u);
   EXPECT_EQ(e.PinchReached, 1);
@@ -680,9 +685,11 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   ASSERT_TRUE(RunUntilAlive([] { return GamePhase == 50; }, 4000, 0));
   EnemySlot &e = EnemyTable[body];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2; }, 1500, 0));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
+  // Hit points by hand: the fight cannot beat the eye (keys that jump and
+  // fire into the open eye take 3 hit points in a rebuild of about 900
+  // frames and die in the second, the eye at 25); the last hit is a shot
+  // into the open eye.
   e.HitPoints = 1;
-  // A shot into the open eye.
   for (int i = 0; i < 20 && e.HitPoints > 0; i++) {
     ClearPlayerShots();
     MakePlayerShot(0, 0, e.X + 24, e.Y + 24, 4, 0, 0);
@@ -795,10 +802,11 @@ int CountPieceCells(const std::vector<int> &parts) {
 }
 
 // Runs until done with the player's life held at full. Four assemblies of
-// the figure, two in each gravity, are longer than a player standing still
-// at the start (so that every frame compared is the boss's alone) lives
-// through, and a test of the pictures has no script of dodges to keep it
-// alive: so this test, and no fight, tops the life up by hand.
+// the figure, two in each gravity (about 3,600 frames), are longer than a
+// player standing still at the start (so that every frame compared is the
+// boss's alone) lives through: the flying parts kill such a player at about
+// frame 1,020 of the fight. A test of the pictures has no script of dodges
+// to keep it alive: so this test, and no fight, tops the life up by hand.
 template <class F> bool RunHoldingLife(F done, int limit) {
   for (int i = 0; i < limit; i++) {
     if (done()) return true;
@@ -841,11 +849,12 @@ TEST_F(PartsBossTest, EveryPieceIsDrawnInBothFacingsAndBothOrientations) {
     // Into the pinch before the second closing: gravity turns over and the
     // next two figures are built upside down.
     ASSERT_TRUE(RunHoldingLife([&] { return e.State == 10; }, 200));
-    // Hit points by hand: the pinch without the fight that wears it down first.
+    // Hit points by hand: a player who stands still does not wear the eye
+    // down, and no fight script reaches its pinch alive (see the pinch test).
     if (cycle == 1) e.HitPoints = 14;
     ASSERT_TRUE(RunHoldingLife([&] { return e.State == 33; }, 40));
     if (cycle >= 1 && PlayerRecord.UpsideDown == 0) TogglePlayerUpsideDown();
-    PlayerRecord.Life = 28;
+    PlayerRecord.Life = 28;  // held at full as RunHoldingLife holds it
   }
   EXPECT_EQ(seen[0], std::make_pair(0, 1));
   EXPECT_EQ(seen[1], std::make_pair(1, 1));
@@ -859,7 +868,9 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   ASSERT_NO_FATAL_FAILURE(RunToFight());
   EnemySlot &e = EnemyTable[body];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 10; }, 1500, 0));
-  // Hit points by hand: the pinch without the fight that wears it down first.
+  // Hit points by hand: no fight script reaches the eye's pinch alive (the
+  // best, jumping and firing into the open eye, dies in the second rebuild
+  // with the eye at 25); the first closing after it is the one under watch.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
   ASSERT_EQ(PlayerRecord.UpsideDown, 1);

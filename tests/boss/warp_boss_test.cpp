@@ -33,6 +33,14 @@ namespace {
 using boss_harness::FindType;
 using boss_harness::RunUntil;
 
+// The fight keys turned toward the first meeting, holding fire while it
+// watches (state 7), where a fresh press would start its dash.
+unsigned FirstMeetingKeys(int slot, int frame) {
+  unsigned keys = boss_harness::FightKeysTowards(slot, frame);
+  if (EnemyTable[slot].State == 7) keys &= ~(unsigned)KeyShotBit;
+  return keys;
+}
+
 // The talk fixtures plus the after-fight talks of both meetings (101, 1020).
 void WriteTalkFixturesWithLeaveTalk() {
   WriteTalkFixtures();
@@ -48,10 +56,10 @@ class WarpBossTest : public ::testing::Test {
     for (int &loaded : BossAssetLoaded) loaded = 0;
     StopTraceStage();
   }
-  // A flat stage with one object of the type at column 12.
-  void StartWith(int type, int stageNumber = 1) {
+  // A flat stage with one object of the type at column 12 of the row.
+  void StartWith(int type, int stageNumber = 1, int row = 9) {
     StageDescription stage = FlatStage(60);
-    stage.ObjectCells = {{9, 12, type}};
+    stage.ObjectCells = {{row, 12, type}};
     StoryMode = 0;
     ASSERT_GT(StartTraceStage(stage, stageNumber), 0);
   }
@@ -102,11 +110,14 @@ TEST_F(WarpBossTest, FirstMeetingRunsItsPhasesBreaksOffAndEndsAtThePasswordScree
   EXPECT_EQ(states[1], 17);
   EXPECT_EQ(states[2], 6);
   EXPECT_EQ(states[3], 10);
-  // The break-off below 4 hit points: the boss's own frame sets phase 1200
-  // and state 9 after its states ran; the stage frame's boss-event step,
-  // which comes before the enemies, turns 1200 into 1201 on the next frame.
-  // Hit points by hand: below the break-off without the fight that wears it down first.
-  EnemyTable[s].HitPoints = 3;
+  // The break-off below 4 hit points: the player's shots wear the boss down
+  // (holding fire while it watches, so no press provokes its dash); the hit
+  // that takes it below 4 lands after its block ran, so its own next frame
+  // sets phase 1200 and state 9 after its states ran; the stage frame's
+  // boss-event step, which comes before the enemies, turns 1200 into 1201 on
+  // the frame after.
+  ASSERT_TRUE(boss_harness::WearDownWith(s, 3, 3000, [&](int frame) { return FirstMeetingKeys(s, frame); }));
+  ASSERT_EQ(GamePhase, 50);
   RunTraceFrame(0);
   EXPECT_EQ(GamePhase, 1200);
   EXPECT_EQ(e.State, 9);
@@ -156,8 +167,10 @@ TEST_F(WarpBossTest, FirstMeetingDashAnswersOnlyAFreshShotPress) {
   if (e.State == 4) { EXPECT_EQ(e.ReactionsA[0], 1000); }  // every shot deflected during the dash
 }
 
+// The rematch's cell is four rows above the floor: its ground line, 33 pixels
+// below the cell, is where the player stands, so the player's shots meet it.
 TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
-  StartWith(10210, 2);
+  StartWith(10210, 2, 8);
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0; }, 300));
   int s = FindType(10210);
   const EnemySlot &e = EnemyTable[s];
@@ -180,13 +193,9 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   RunTraceFrame(0);
   EXPECT_EQ(e.PinchReached, 1);
   EXPECT_EQ(CameraChaseFlag, 1);
-  // Beaten outside story mode by a player shot while it stands: the defeat
-  // voice, death rings, the clear.
-  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
-  EnemyTable[s].HitPoints = 1;
-  ClearPlayerShots();
-  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
+  // Beaten outside story mode by the player's shots: the defeat voice, death
+  // rings, the clear.
+  ASSERT_TRUE(boss_harness::WearDownWith(s, 0, 3000, [&](int frame) { return boss_harness::RapidFightKeysTowards(s, frame); }));
   std::vector<int> states{e.State};
   int frame = 0;
   for (; frame < 1500 && PlayerRecord.PlayState != 4; frame++) {
@@ -253,7 +262,7 @@ TEST_F(WarpBossTest, RematchFightReplaysFrameForFrame) {
 // warps away and the stage clears to the weapon get.
 TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   StageDescription stage = FlatStage(60);
-  stage.ObjectCells = {{9, 10, 10210}};
+  stage.ObjectCells = {{8, 10, 10210}};  // its ground line where the player stands
   SetTraceFixtureWriter(WriteTalkFixturesWithLeaveTalk);
   StoryMode = 1;
   SetTraceProgress(1 << 0);  // weapon 1 owned, as a password restores it
@@ -264,11 +273,7 @@ TEST_F(WarpBossTest, RematchInStoryModeWalksThePlayerUpAndWarpsAway) {
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 4000));
   int s = FindType(10210);
   const EnemySlot &e = EnemyTable[s];
-  ASSERT_TRUE(RunUntil([&] { return e.State == 1 && e.Hidden == 0; }, 2000));
-  // Hit points by hand: one hit from the end without the fight that wears it down first.
-  EnemyTable[s].HitPoints = 1;
-  ClearPlayerShots();
-  MakePlayerShot(0, 0, e.X + 40, e.Y + 60, 4, 0, 1);
+  ASSERT_TRUE(boss_harness::WearDownWith(s, 0, 3000, [&](int frame) { return boss_harness::RapidFightKeysTowards(s, frame); }));
   std::vector<int> states{e.State};
   bool walked = false;
   for (int frame = 0; frame < 3000 && CurrentScene != 14; frame++) {
@@ -370,8 +375,8 @@ TEST_F(WarpBossTest, FirstMeetingInStoryModeTalksTwiceAndEndsAtThePasswordScreen
   EXPECT_EQ(states[1], 17);
   EXPECT_EQ(states[2], 6);
   EXPECT_EQ(states[3], 10);
-  // Hit points by hand: three hits from the end without the fight that wears it down first.
-  EnemyTable[s].HitPoints = 3;
+  // Worn down below 4 by the player's shots: it breaks off.
+  ASSERT_TRUE(boss_harness::WearDownWith(s, 3, 3000, [&](int frame) { return FirstMeetingKeys(s, frame); }));
   for (int frame = 0; frame < 4000 && CurrentScene != 6; frame++) RunTraceFrame(frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u);
   EXPECT_EQ(CurrentScene, 6);
   EXPECT_EQ(TalkFlags[0], 2);
@@ -443,8 +448,9 @@ TEST_F(WarpBossTest, RetryAfterLosingALifeSkipsTheIntroTalk) {
   ASSERT_EQ(GamePhase, 50);
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
-  // Lose a life: the boss's victory pose, then the stage restarts.
-  PlayerRecord.Life = 0;
+  // Lose a life to the boss's shots, standing still: its victory pose, then
+  // the stage restarts.
+  ASSERT_TRUE(RunUntil([] { return PlayerRecord.Life <= 0; }, 3000));
   bool restarted = false;
   for (int frame = 0; frame < 3000 && !restarted; frame++) {
     RunTraceFrame(0);
