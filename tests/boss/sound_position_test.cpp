@@ -76,16 +76,21 @@ void WriteLiftSounds() {
   WriteSound("sha.wav");
 }
 
-TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
+// The shaft started and the lift boss set up.
+void StartLiftShaft() {
   StageDescription stage = FlatStage(20);
   stage.ObjectCells = {{3, 8, 11100}, {3, 15, 11110}};
   SetTraceFixtureWriter(WriteLiftSounds);
   ASSERT_GT(StartTraceStage(stage, 1), 0);
   SetTraceFixtureWriter(nullptr);
   ASSERT_TRUE(RunUntil([] { return FindType(11100) >= 0 && EnemyTable[FindType(11100)].State != 0; }, 50, 0));
+  ASSERT_NE(*StageSound("sha.wav"), -1);
+}
+
+TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
+  ASSERT_NO_FATAL_FAILURE(StartLiftShaft());
   const EnemySlot &e = EnemyTable[FindType(11100)];
   int sha = *StageSound("sha.wav");
-  ASSERT_NE(sha, -1);
   int entrance = 0, drop = 0;
   std::vector<int> slides;  // the plays of each slide
   int lastState = e.State;
@@ -112,6 +117,32 @@ TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
   // Not a count of the Part: without a slide the centred slide steps would
   // go unseen (the shaft as placed has screws beside the boss's column).
   EXPECT_FALSE(slides.empty());
+}
+
+// The entrance's timer counts on every second frame of the entrance, so the
+// entrance runs 400 frames with the player standing, the sound comes on both
+// frames of each timer value 144, 150, ..., 198, and the 401st frame (timer
+// 200) ends it.
+TEST_F(SoundPositionTest, TheLiftBossEntranceTimerCountsOnEverySecondFrame) {
+  ASSERT_NO_FATAL_FAILURE(StartLiftShaft());
+  const EnemySlot &e = EnemyTable[FindType(11100)];
+  int sha = *StageSound("sha.wav");
+  std::vector<int> plays;
+  int ended = -1;
+  for (int frame = 0; frame < 1000 && ended < 0; frame++) {
+    if (PanOfFrame(sha) != Marker) plays.push_back(frame);
+    if (e.State != 6) ended = frame;
+  }
+  // Counted frame k reads timer (k - 1) / 2: timer 144 on k 289 and 290,
+  // 198 on 397 and 398, 200 on 401. From the first sound (k 289): sounds at
+  // +0, +1, +12, +13, ..., +108, +109; the entrance ends at +112.
+  ASSERT_EQ(plays.size(), 20u);
+  for (int i = 0; i < 10; i++) {
+    EXPECT_EQ(plays[2 * i] - plays[0], 12 * i) << i;
+    EXPECT_EQ(plays[2 * i + 1] - plays[0], 12 * i + 1) << i;
+  }
+  EXPECT_EQ(ended - plays[0], 112);
+  EXPECT_EQ(e.State, 400);
 }
 
 // The time-stop boss's dash in (state 6): "s004.wav" at the boss as it sets
