@@ -94,4 +94,22 @@ TEST_F(FloatStepSweepTest, TheScytheGlowRisesByDoubleStepsOfOneHundredth) {
   EXPECT_NE(EnemyShotTable[g].Alpha, 0.049999997f);
 }
 
+// A red eye's glow (82) fades in by 0.1 a frame from its set-up frame on and
+// shows at fraction x 0.8 + 0.2, a product in double stored as a float: with
+// the fractions 0.100000001, 0.200000003, 0.300000012, 0.400000006 the
+// alphas are 0.280000001, 0.360000014, 0.439999998, 0.519999981 (in float
+// arithmetic the fourth would be 0.520000041).
+TEST_F(FloatStepSweepTest, ARedEyeGlowShowsItsFractionTimesEightTenthsInDouble) {
+  int e = SpawnEffect(82, 1, 300, 200, boss);
+  const float alphas[4] = {0.280000001f, 0.360000014f, 0.439999998f, 0.519999981f};
+  for (int k = 0; k < 4; k++) {
+    UpdateEffect(e);
+    ASSERT_EQ(EffectTable[e].FreeFlag, 0);
+    EXPECT_EQ(EffectTable[e].Timer, 0);
+    EXPECT_EQ(EffectTable[e].Alpha, alphas[k]) << "frame " << k + 1;
+  }
+  EXPECT_EQ(EffectTable[e].AuxFloat, 0.400000006f);
+  EXPECT_NE(EffectTable[e].Alpha, 0.520000041f);
+}
+
 }  // namespace
