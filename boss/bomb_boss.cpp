@@ -265,11 +265,11 @@ void UpdateCrumblingProp(int slot) {
   }
   int t = e.StateTimer;
   if (t >= 120) {
-    WhiteFlashA -= 0.01f;
+    WhiteFlashA -= 0.01;
     if (WhiteFlashA < 0) WhiteFlashA = 0;
     return;
   }
-  WhiteFlashA += 0.01f;
+  WhiteFlashA += 0.01;
   if (WhiteFlashA > 1.0f) WhiteFlashA = 1.0f;
   e.Pose = t / 30 > 3 ? 3 : t / 30;
   if (t % 8 != 0) return;

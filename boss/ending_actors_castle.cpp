@@ -225,7 +225,7 @@ static int StepRuin(int slot) {
   } else if (e.State == 1) {
     int director = EndingDirector(slot);
     if ((director >= 0 && EnemyTable[director].State == 2) || e.BlendParam > 0) {
-      e.BlendParam += 0.05f;
+      e.BlendParam += 0.05;
       if (e.BlendParam >= 1.0f) {
         e.BlendParam = 1.0f;
         SetEnemyState(slot, 9);

@@ -62,7 +62,7 @@ static void StepEpilogueDirector(int slot) {
       e.LingerCounter = 0;
       break;
     case 1:
-      WhiteFlashC -= 0.005f;
+      WhiteFlashC -= 0.005;
       if (WhiteFlashC <= 0) SetEnemyState(slot, 9);
       break;
     case 9:
@@ -84,7 +84,7 @@ static void StepEpilogueDirector(int slot) {
       Blink(t);
       SpawnEndingTextLine(slot, t);
       if (t > 300) {
-        EpilogueSkyPhase += 0.002f;
+        EpilogueSkyPhase += 0.002;
         if (EpilogueSkyPhase > SkyCap(t)) EpilogueSkyPhase = SkyCap(t);
       }
       if (t > 3000) SetEnemyState(slot, 14);
@@ -151,7 +151,7 @@ static void StepDragonStates(int slot) {
       break;
     case 2: StepDragonOrders(slot); break;
     case 22:
-      EpilogueCloudAlpha -= 0.01f;
+      EpilogueCloudAlpha -= 0.01;
       AutoScrollSpeedX = (int)(EpilogueCloudAlpha * 20);
       if (EpilogueCloudAlpha <= 0) {
         EpilogueCloudAlpha = 0;
@@ -246,7 +246,7 @@ static int StepTextLine(int slot, int type) {
   switch (e.State) {
     case 0: SetUpTextLine(slot, type); break;
     case 1:
-      e.BlendParam += 0.01f;
+      e.BlendParam += 0.01;
       if (e.BlendParam >= 1.0f) {
         e.BlendParam = 1.0f;
         e.NoPhysics = 1;
@@ -260,7 +260,7 @@ static int StepTextLine(int slot, int type) {
       }
       break;
     case 9:
-      e.BlendParam -= 0.01f;
+      e.BlendParam -= 0.01;
       if (e.BlendParam < 0) MarkEnemyForRemoval(slot);
       break;
     case 22:

@@ -38,14 +38,14 @@ static void SetUpRollActor(int slot, int *picture, int width, int height, int sc
   SyncEnemyPos(slot);
 }
 
-static bool FadeIn(EnemySlot &e, float step) {
+static bool FadeIn(EnemySlot &e, double step) {
   e.BlendParam += step;
   if (e.BlendParam < 1.0f) return false;
   e.BlendParam = 1.0f;
   return true;
 }
 
-static bool FadeOut(EnemySlot &e, float step) {
+static bool FadeOut(EnemySlot &e, double step) {
   e.BlendParam -= step;
   if (e.BlendParam > 0) return false;
   e.BlendParam = 0;
@@ -211,7 +211,7 @@ static bool BackgroundLeaves(int slot, int director) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State != 9 && director >= 0 && EnemyTable[director].State == 7) SetEnemyState(slot, 9);
   if (e.State != 9) return false;
-  if (FadeOut(e, 0.01f)) Remove(slot);
+  if (FadeOut(e, 0.01)) Remove(slot);
   return true;
 }
 
@@ -243,8 +243,8 @@ static void StepCrossFade(int slot) {
   int d = EndingParent(slot);
   if (BackgroundLeaves(slot, d) || d < 0) return;
   int order = EnemyTable[d].LingerCounter;
-  if (order == 2 && e.BlendParam < 1.0f && FadeIn(e, 0.01f)) CompleteFade(slot, false);
-  if (order == 1 && e.BlendParam > 0 && FadeOut(e, 0.01f)) CompleteFade(slot, true);
+  if (order == 2 && e.BlendParam < 1.0f && FadeIn(e, 0.01)) CompleteFade(slot, false);
+  if (order == 1 && e.BlendParam > 0 && FadeOut(e, 0.01)) CompleteFade(slot, true);
 }
 
 static void StepBackground(int slot, int type) {
@@ -280,7 +280,7 @@ static void StepBossPicture(int slot, int type) {
       break;
     }
     case 1:
-      FadeIn(e, 0.03f);
+      FadeIn(e, 0.03);
       if (TurnEnds(slot)) {
         SetEnemyState(slot, 9);
         break;
@@ -303,7 +303,7 @@ static void StepBossPicture(int slot, int type) {
       }
       break;
     case 9:
-      FadeOut(e, 0.05f);
+      FadeOut(e, 0.05);
       if (IsEnemyOffScreen(slot)) Remove(slot);
       break;
     default: break;
@@ -348,7 +348,7 @@ static void PlaceThirdBoss(EnemySlot &e) {
   }
 }
 
-static bool StepTint(EnemySlot &e, float step) {
+static bool StepTint(EnemySlot &e, double step) {
   float v = e.TintR + step;
   bool done = step > 0 ? v >= 1.0f : v <= 0;
   if (done) v = step > 0 ? 1.0f : 0.0f;
@@ -381,20 +381,20 @@ static void StepRollBoss(int slot, int type) {
   int t = e.StateTimer;
   switch (e.State) {
     case 1:
-      if (FadeIn(e, 0.05f)) SetEnemyState(slot, 2);
+      if (FadeIn(e, 0.05)) SetEnemyState(slot, 2);
       break;
     case 2:
-      if (StepTint(e, 0.05f)) SetEnemyState(slot, 22);
+      if (StepTint(e, 0.05)) SetEnemyState(slot, 22);
       break;
     case 22:
       BossPoses(slot, type, t);
       if (type == 14314) PlaceThirdBoss(e);
       break;
     case 9:
-      if (StepTint(e, -0.05f)) SetEnemyState(slot, 13);
+      if (StepTint(e, -0.05)) SetEnemyState(slot, 13);
       break;
     case 13:
-      if (FadeOut(e, 0.05f)) Remove(slot);
+      if (FadeOut(e, 0.05)) Remove(slot);
       break;
     default: break;
   }
@@ -419,8 +419,8 @@ static void StepBossText(int slot, int type) {
     SetEnemyState(slot, 9);
     return;
   }
-  if (e.State == 1 && FadeIn(e, 0.04f)) SetEnemyState(slot, 2);
-  if (e.State == 9 && FadeOut(e, 0.04f)) Remove(slot);
+  if (e.State == 1 && FadeIn(e, 0.04)) SetEnemyState(slot, 2);
+  if (e.State == 9 && FadeOut(e, 0.04)) Remove(slot);
 }
 
 // ---- the title, the credit lines and the letters -------------------------------------------
@@ -435,7 +435,7 @@ static void StepTitle(int slot, int type) {
       break;
     }
     case 1:
-      if (FadeIn(e, 0.02f)) SetEnemyState(slot, 2);
+      if (FadeIn(e, 0.02)) SetEnemyState(slot, 2);
       break;
     case 2: {
       bool leave = type != 14601 && CountStateFrames(slot, 50);
@@ -447,7 +447,7 @@ static void StepTitle(int slot, int type) {
       break;
     }
     case 9:
-      if (FadeOut(e, 0.02f)) Remove(slot);
+      if (FadeOut(e, 0.02)) Remove(slot);
       break;
     default: break;
   }
@@ -498,7 +498,7 @@ static void StepLetter(int slot, int type) {
     SpawnEffect(620, 1, e.X + 16 + dx - 8, e.Y + dy + 4, 1);
     return;
   }
-  FadeIn(e, 0.05f);
+  FadeIn(e, 0.05);
 }
 
 // ---- the second character's roll -----------------------------------------------------------
@@ -569,8 +569,8 @@ static void StepHeading(int slot, int type) {
   }
   int d = EndingParent(slot);
   if (e.State == 1 && (d < 0 || EnemyTable[d].State != e.LingerCounter)) SetEnemyState(slot, 9);
-  if (e.State == 1) FadeIn(e, 0.02f);
-  if (e.State == 9 && FadeOut(e, 0.02f)) Remove(slot);
+  if (e.State == 1) FadeIn(e, 0.02);
+  if (e.State == 9 && FadeOut(e, 0.02)) Remove(slot);
 }
 
 static void StepSectionPicture(int slot, int type) {
@@ -586,9 +586,9 @@ static void StepSectionPicture(int slot, int type) {
     SetUpRollActor(slot, picture, width, height, 320 - width / 2, 264 - h / 2, 0.0f, 15);
     return;
   }
-  if (e.State == 1 && FadeIn(e, 0.02f)) SetEnemyState(slot, 2);
+  if (e.State == 1 && FadeIn(e, 0.02)) SetEnemyState(slot, 2);
   else if (e.State == 2 && CountStateFrames(slot, 500)) SetEnemyState(slot, 9);
-  else if (e.State == 9 && FadeOut(e, 0.02f)) Remove(slot);
+  else if (e.State == 9 && FadeOut(e, 0.02)) Remove(slot);
 }
 
 // ---- dispatch ------------------------------------------------------------------------------

@@ -141,7 +141,7 @@ static void UpdateFigure(int slot) {
       if (e.StateTimer >= 20) SetEnemyState(slot, 2);
       break;
     case 2:
-      WhiteFlashC += 0.01f;
+      WhiteFlashC += 0.01;
       if (WhiteFlashC >= 1.0f) {
         WhiteFlashC = 1.0f;
         SetEnemyState(slot, 22);
@@ -149,7 +149,7 @@ static void UpdateFigure(int slot) {
       break;
     case 22: FigureCallsTheMachine(slot); break;
     case 9:
-      WhiteFlashC -= 0.02f;
+      WhiteFlashC -= 0.02;
       if (WhiteFlashC <= 0) {
         WhiteFlashC = 0;
         SetEnemyState(slot, 13);
@@ -504,7 +504,7 @@ static void FigureLeaves(int slot) {
       if (e.HistoryIndex > 39) SetEnemyState(slot, 14);
       break;
     case 14:
-      WhiteFlashC -= 0.01f;
+      WhiteFlashC -= 0.01;
       if (WhiteFlashC < 0) {
         WhiteFlashC = 0;
         SetEnemyState(slot, 15);

@@ -141,7 +141,7 @@ static void UpdateWall(int slot) {
       e.SolidBlock = 0;
       break;
     case 3:
-      e.BlendParam += 0.02f;
+      e.BlendParam += 0.02;
       if (e.BlendParam > 1.0f) e.BlendParam = 1.0f;
       if (GamePhase == 50) {
         SetEnemyState(slot, 1);

@@ -181,8 +181,8 @@ static void UpdateOverlay(int slot) {
     return;
   }
   if (e.State == 1) {
-    e.BlendParam += 0.01f;
-    if (e.BlendParam >= 0.4f) {
+    e.BlendParam += 0.01;
+    if (e.BlendParam >= 0.4) {
       e.BlendParam = 0.4f;
       SetEnemyState(slot, 2);
     }
@@ -251,7 +251,7 @@ static void CoreWakes(int slot, int k) {  // state 3
     e.LingerCounter = 2;
     SetEnemyState(slot, 18);
     int overlay = e.HistoryY[0];
-    if (IsSlot(overlay)) EnemyTable[overlay].BlendParam -= 0.05f;
+    if (IsSlot(overlay)) EnemyTable[overlay].BlendParam -= 0.05;
   }
   EnemyTable[controller].HistoryIndex++;
 }
@@ -382,7 +382,7 @@ static void PieceCircles(int slot, const EnemySlot &core) {  // state 22
   EnemySlot &e = EnemyTable[slot];
   if (e.SubCounter < 16) e.SubCounter++;
   else e.SubCounter += e.StateTimer % 40 < 20 ? 1 : -1;
-  e.Angle += 0.05f;
+  e.Angle += 0.05;
   WrapAngleOnce(e.Angle);
   float radius = (float)e.SubCounter;
   e.X = CentreX(core) + CalcPolarComponent(0, e.Angle, radius) - e.Width / 2;

@@ -66,7 +66,7 @@ static int BoxCentreX(const EnemySlot &e) {
 }
 
 static void RaiseBlend(EnemySlot &e) {
-  e.BlendParam += 0.05f;
+  e.BlendParam += 0.05;
   if (e.BlendParam > 1.0f) e.BlendParam = 1.0f;
 }
 
@@ -168,7 +168,7 @@ static void IntroPose(int slot) {  // state 6
 static bool FadeAway(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.StateTimer == 2) SetEnemyPose(slot, 0, 2);
-  if (e.BlendParam > 0) e.BlendParam -= 0.05f;
+  if (e.BlendParam > 0) e.BlendParam -= 0.05;
   if (!CountStateFrames(slot, 31)) return false;
   e.BlendParam = 0;
   e.Hidden = 1;
@@ -204,7 +204,7 @@ static void Appear(int slot) {  // state 11
     e.BlendParam = 0;
     e.Hidden = 0;
   }
-  if (t >= 40 && t <= 59) e.BlendParam += 0.05f;
+  if (t >= 40 && t <= 59) e.BlendParam += 0.05;
   if (t == 60) e.BlendParam = 1.0f;
   if (t >= 76) SetEnemyPose(slot, 0, 1);
   if (CountStateFrames(slot, 80)) SetEnemyState(slot, 1);
@@ -374,7 +374,7 @@ static void UnderTheFloor(int slot) {  // state 26
 
 static void RaiseTheVeil() {
   if (TunnelOn != 0) return;
-  Darkness += 0.02f;
+  Darkness += 0.02;
   if (Darkness < 1.0f) return;
   TunnelLevel = 0;
   TunnelOn = 1;
@@ -624,7 +624,7 @@ static int RunBatState(int slot) {
     case 32:
       AimAtEnemy(slot, e.Parent, 2);
       if (t < 22) return 0;
-      e.BlendParam -= 0.05f;
+      e.BlendParam -= 0.05;
       if (e.BlendParam > 0) return 0;
       e.FreeFlag = 2;
       return -1;

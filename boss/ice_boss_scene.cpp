@@ -93,7 +93,7 @@ static void LoadSceneAssets() {
 
 static void WhiteOutClears(int slot) {  // state 13
   P.WalkAnimCounter = 0;
-  WhiteFlashC -= 0.01f;
+  WhiteFlashC -= 0.01;
   if (WhiteFlashC >= 0) return;
   WhiteFlashC = 0;
   LoadSceneAssets();
@@ -179,11 +179,11 @@ static void BurningFlames(const EnemySlot &e, int t) {
 
 static void FadeTheColours(EnemySlot &e, int t) {
   if (t < 100) {
-    e.TintG -= 0.08f;
+    e.TintG -= 0.08;
     if (e.TintG < 0) e.TintG = 0;
     e.TintB = e.TintG;
   } else if (t < 200) {
-    e.TintR -= 0.05f;
+    e.TintR -= 0.05;
     if (e.TintR < 0) e.TintR = 0;
   }
 }
@@ -208,7 +208,7 @@ static void BurnsAway(int slot) {  // state 16
     P.Facing = 1;
   }
   if (t < 200) return;
-  e.BlendParam -= 0.02f;
+  e.BlendParam -= 0.02;
   if (e.BlendParam >= 0) return;
   e.BlendParam = 0;
   ShakeFlag = 0;

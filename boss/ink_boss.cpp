@@ -29,7 +29,7 @@ enum { VoiceCount009 = 22 };
 static void Voice(int slot, int entry) { PlayBossVoice(slot, BossVoices009, VoiceCount009, entry); }
 static void VoiceOf(int slot, int first, int n) { PlayBossVoiceOf(slot, BossVoices009, VoiceCount009, first, n); }
 
-static bool VeilDark() { return Darkness > 0.7f; }
+static bool VeilDark() { return Darkness > 0.7; }
 
 static void SetUpInkBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];

@@ -197,7 +197,7 @@ static void LeadTheScroll(int slot) {  // 6
   if (t > 350) e.SpeedY = 0;
   if (t <= 350 || AutoScrollSpeedX != 0) {
     // The map chips and the middle picture fade out as the view rises.
-    ChipFade -= 0.005f;
+    ChipFade -= 0.005;
     if (ChipFade < 0) ChipFade = 0;
     if (AutoScrollSpeedX != 0) GamePhase = 25;
     e.StateTimer++;

@@ -141,7 +141,7 @@ static void LiftTheVeil(int slot) {  // state 6
       if (P.MoveMode == MoveModeGround) e.SubCounter = 2;
       return;
     case 2:
-      Darkness -= 0.01f;
+      Darkness -= 0.01;
       ScrollFogLevel = Darkness;
       if (Darkness <= 0) {
         Darkness = 0;

@@ -136,7 +136,7 @@ static int Fade(int slot, const EnemySlot &b) {  // state 13
   e.X = b.X + e.StretchWidth;
   e.Y = b.Y + e.StretchHeight;
   SyncEnemyPos(slot);
-  e.BlendParam -= 0.02f;
+  e.BlendParam -= 0.02;
   if (e.BlendParam < 0) return Remove(e);
   return 0;
 }
@@ -163,7 +163,7 @@ static void AfterTheState(int slot, const EnemySlot &b) {
       e.BlendParam = 0;
     } else {
       e.Hidden = 0;
-      e.BlendParam += 0.05f;
+      e.BlendParam += 0.05;
       if (e.BlendParam > 1.0f) e.BlendParam = 1.0f;
     }
   }

@@ -508,7 +508,7 @@ static void PartBurns(int slot) {  // state 13
   }
   e.SpeedY += 0.23;
   if (e.SpeedY > 10) e.SpeedY = 10;
-  e.BlendParam -= 0.008f;
+  e.BlendParam -= 0.008;
   if (e.BlendParam < 0) MarkEnemyForRemoval(slot);
   else if (IsEnemyOffScreen(slot) == 1) MarkEnemyForRemoval(slot);
   e.StateTimer++;

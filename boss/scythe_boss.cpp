@@ -516,8 +516,8 @@ int UpdateScytheCompanion(int slot) {
       break;
     default: break;
   }
-  e.BlendParam += 0.01f;
-  if (e.BlendParam > 0.6f) e.BlendParam = 0.6f;
+  e.BlendParam += 0.01;
+  if (e.BlendParam > 0.6) e.BlendParam = 0.6f;
   e.Frame = CalcLoopFrame(4, 6, e.SubCounter);
   e.SubCounter++;
   return 0;

@@ -160,7 +160,7 @@ static void SwordBossFlash(int slot) {
       PlaySoundAtEnemy(&SoundClearWarp, slot, -1.0f, -1);
       SpawnEnemyCentreEffect(slot);
     }
-    e.BlendParam += 0.05f;
+    e.BlendParam += 0.05;
     if (e.BlendParam >= 1.0f) {
       e.BlendParam = 1.0f;
       e.StateTimer = 1;
@@ -169,7 +169,7 @@ static void SwordBossFlash(int slot) {
   }
   if (t == 1) {
     BossTimerHeld = true;
-    e.BlendParam -= 0.02f;
+    e.BlendParam -= 0.02;
     if (e.BlendParam <= 0) {
       e.BlendParam = 0;
       e.StateTimer = 2;
@@ -184,7 +184,7 @@ static void SwordBossFlash(int slot) {
 
 static void SwordBossFadeIn(int slot) {  // state 11
   EnemySlot &e = EnemyTable[slot];
-  e.BlendParam += 0.01f;
+  e.BlendParam += 0.01;
   if (e.BlendParam < 1.0f) {
     float level = 1.0f - e.BlendParam;
     if (Darkness > level) Darkness = level;

@@ -114,11 +114,11 @@ static int Blast(int shot, int kind) {
   }
   if (s.Timer == 2) s.Damage = 4;
   if (s.Timer <= 5) {
-    s.Alpha += 0.1f;
+    s.Alpha += 0.1;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
     return 0;
   }
-  s.Alpha -= 0.05f;
+  s.Alpha -= 0.05;
   if (s.Alpha < 0.5f) s.Damage = 0;
   if (s.Alpha < 0) return EndShot(s);
   return 0;
@@ -158,7 +158,7 @@ static int Puff(int shot, int kind) {
     SetShotPhase(shot, 1);
     return 0;
   }
-  s.Alpha -= kind == 340 ? 0.03f : 0.015f;
+  s.Alpha -= kind == 340 ? 0.03 : 0.015;
   if (s.Alpha < 0) return EndShot(s);
   return 0;
 }

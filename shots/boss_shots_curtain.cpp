@@ -81,7 +81,7 @@ static int GreatOrbWake(int shot) {  // 521
     SetShotPhase(shot, 1);
     return 0;
   }
-  s.Alpha -= 0.01f;
+  s.Alpha -= 0.01;
   if (s.Alpha < 0) return EndShot(s);
   return 0;
 }

@@ -97,8 +97,8 @@ static int FallingPicture(int shot) {
     return 0;
   }
   s.SpeedY += 0.115;
-  s.Alpha -= 0.02f;
-  if (s.Alpha < 0.5f) s.Alpha -= 0.02f;
+  s.Alpha -= 0.02;
+  if (s.Alpha < 0.5f) s.Alpha -= 0.02;
   if (s.Alpha <= 0) return EndShot(s);
   return 0;
 }

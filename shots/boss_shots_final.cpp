@@ -28,7 +28,7 @@ static int EndShot(ShotSlot &s) {
 }
 
 static void TurnByDirection(ShotSlot &s) {
-  s.Angle += s.Direction == 0 ? 0.02f : -0.02f;
+  s.Angle += s.Direction == 0 ? 0.02 : -0.02;
   WrapAngleOnce(s.Angle);
 }
 
@@ -193,7 +193,7 @@ static int Spiral(int shot, int kind) {
 // ---- 2159: the orb ------------------------------------------------------------------------
 
 static void FallAndFade(ShotSlot &s) {
-  s.Alpha -= 0.05f;
+  s.Alpha -= 0.05;
   s.SpeedY += 0.23;
   if (s.SpeedY > 10) s.SpeedY = 10;
 }
@@ -430,7 +430,7 @@ static int TrailPiece(int shot) {
   if (s.Phase == 1) {
     if (s.Timer > 10) SetShotPhase(shot, 9);
   } else if (s.Phase == 9) {
-    s.Alpha -= 0.05f;
+    s.Alpha -= 0.05;
     if (s.Alpha < 0.5f) s.Damage = 0;
     if (s.Alpha <= 0) {
       s.Alpha = 0;
@@ -502,7 +502,7 @@ static int RingShot(int shot, int kind) {
   s.OrbitRadius -= 15;
   if (s.OrbitRadius < 0) {
     s.OrbitRadius = 0;
-    s.Alpha -= 0.1f;
+    s.Alpha -= 0.1;
     if (s.Alpha < 0) return EndShot(s);
   }
   s.X = s.HistoryX[0] + CalcPolarComponent(0, s.Angle, s.OrbitRadius);

@@ -48,7 +48,7 @@ static void EyePhase(int shot, const EnemySlot &boss) {
   }
   if (s.Phase == 3) {
     if (GamePhase == 40) {
-      s.Alpha += 0.01f;
+      s.Alpha += 0.01;
       if (s.Alpha > 1.0f) s.Alpha = 1.0f;
     }
     if (GamePhase == 50) SetShotPhase(shot, 1);
@@ -77,10 +77,10 @@ static int Eye(int shot) {
     SyncShotPosition(shot);
     s.Direction = boss->Facing;
   } else if (s.Timer % 10 < 5) {
-    s.Alpha -= 0.1f;
+    s.Alpha -= 0.1;
     if (s.Alpha < 0) s.Alpha = 0;
   } else {
-    s.Alpha += 0.1f;
+    s.Alpha += 0.1;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
   }
   return 0;

@@ -125,7 +125,7 @@ static void Burst(int shot, const EnemySlot &o) {  // phase 3
     else if (s.SpeedX < 0) s.SpeedX = s.SpeedX < -0.1 ? s.SpeedX + 0.1 : 0;
     return;
   }
-  s.OrbitRadius += 0.1f;
+  s.OrbitRadius += 0.1;
   AimShotAtPoint(shot, s.OrbitRadius, OwnerCentreX(o), OwnerCentreY(o), 0);
   if ((int)s.SpeedX != 0 || (int)s.SpeedY != 0) SetShotPhase(shot, 1);
 }
@@ -140,7 +140,7 @@ static void Gather(int shot, int kind, const EnemySlot &o) {  // phase 1
     if (kind == 1401) s.Damage = 8;
     return;
   }
-  s.OrbitRadius += 0.1f;
+  s.OrbitRadius += 0.1;
   AimShotAtPoint(shot, s.OrbitRadius, OwnerCentreX(o), OwnerCentreY(o), 0);
 }
 

@@ -64,7 +64,7 @@ static int Fire(int shot, int kind) {
   }
   if (s.X + s.Width + Camera.X <= 0 || s.X + Camera.X >= 640 || s.Y + Camera.Y >= 480) return EndShot(s);
   SetShotFrameLoop(shot, 4, 4, 0);
-  s.Alpha = s.Alpha + 0.2f < 1.0f ? s.Alpha + 0.2f : 1.0f;
+  s.Alpha = s.Alpha + 0.2 < 1.0f ? s.Alpha + 0.2 : 1.0f;
   if (kind == 1300) {
     int r1 = GetRandom(4);
     int r2 = GetRandom(12);
@@ -127,7 +127,7 @@ static int Pillar(int shot, int kind) {
     if (s.HomingSpeed <= 1) {
       s.HomingSpeed += 0.05;
     } else {
-      s.Alpha -= 0.05f;
+      s.Alpha -= 0.05;
       if (s.Alpha < 0) return EndShot(s);
     }
   } else if (s.Phase == 2) {
@@ -161,13 +161,13 @@ static void Dive(int shot) {
   }
   if (s.SpeedY == 0) {
     if (s.Direction == 1) {
-      s.Angle = s.Angle - 0.2f > 0 ? s.Angle - 0.2f : 0.0f;
+      s.Angle = s.Angle - 0.2 > 0 ? s.Angle - 0.2 : 0.0f;
     } else {
-      s.Angle = s.Angle + 0.2f < (float)Pi ? s.Angle + 0.2f : (float)Pi;
+      s.Angle = s.Angle + 0.2 < (float)Pi ? s.Angle + 0.2 : (float)Pi;
     }
   }
   SetShotFrameLoop(shot, 3, 4, 0);
-  s.Alpha = s.Alpha + 0.2f < 1.0f ? s.Alpha + 0.2f : 1.0f;
+  s.Alpha = s.Alpha + 0.2 < 1.0f ? s.Alpha + 0.2 : 1.0f;
 }
 
 static int DivingFlame(int shot) {

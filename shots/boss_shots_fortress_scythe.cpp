@@ -28,7 +28,7 @@ static int EndShot(ShotSlot &s) {
   return -1;
 }
 
-static void TurnBy(ShotSlot &s, float step) {
+static void TurnBy(ShotSlot &s, double step) {
   s.Angle += s.Direction == 1 ? step : -step;
   WrapAngleOnce(s.Angle);
 }
@@ -121,8 +121,8 @@ static int BladeGlow(int shot) {
       s.Piercing = 1;
       break;
     case 1:
-      s.Alpha += 0.01f;
-      if (s.Alpha > 0.8f) {
+      s.Alpha += 0.01;
+      if (s.Alpha > 0.8) {
         s.Alpha = 0.8f;
         SetShotPhase(shot, 3);
       }
@@ -131,7 +131,7 @@ static int BladeGlow(int shot) {
       if (s.Timer > 80) SetShotPhase(shot, 2);
       break;
     case 2:
-      s.Alpha -= 0.01f;
+      s.Alpha -= 0.01;
       if (s.Alpha < 0) return EndShot(s);
       break;
     default: break;
@@ -230,13 +230,13 @@ static int Ring(int shot, int kind) {
   }
   if (s.Phase == 1) {
     if (kind == 1240) {
-      s.Alpha -= 0.03f;
+      s.Alpha -= 0.03;
       if (s.Alpha <= 0) {
         s.FreeFlag = 2;
         return 0;
       }
     } else {
-      s.Alpha += 0.1f;
+      s.Alpha += 0.1;
     }
     s.Width = s.Height = (int)(256 + (1 - s.Alpha) * 128);
     s.X = s.HistoryX[0] - s.Width / 2;
@@ -269,10 +269,10 @@ static int BladePart(int shot) {
   }
   if (s.Phase == 1) {
     if (boss != nullptr && boss->State == 19) s.Angle = (float)(s.Direction == 0 ? 3 * Pi / 2 : Pi / 2);
-    else TurnBy(s, 0.525f);
+    else TurnBy(s, 0.525);
     if (boss == nullptr || (boss->State != 4 && boss->State != 18 && boss->State != 19)) s.FreeFlag = 2;
   } else if (s.Phase == 9) {
-    TurnBy(s, 1.05f);
+    TurnBy(s, 1.05);
     Fall(s);
   }
   return 0;
@@ -292,7 +292,7 @@ static int DefeatPiece(int shot, int kind) {
     SetShotPhase(shot, 1);
     return 0;
   }
-  TurnBy(s, kind == 1246 ? 0.4f : 1.0f);
+  TurnBy(s, kind == 1246 ? 0.4 : 1.0);
   Fall(s);
   return 0;
 }
@@ -319,7 +319,7 @@ static int SpinCopy(int shot) {
     s.Piercing = 1;
     return 0;
   }
-  s.Alpha -= 0.04f;
+  s.Alpha -= 0.04;
   if (s.Alpha < 0) return EndShot(s);
   return 0;
 }

@@ -51,7 +51,7 @@ static int Ring(int shot, int kind) {
   s.Hidden = 0;
   s.CellWidth = boss->X - s.Width / 2 + 48;
   s.CellHeight = boss->Y - s.Height / 2 + 56;
-  s.Angle += s.Direction == 0 ? 0.05f : -0.05f;
+  s.Angle += s.Direction == 0 ? 0.05 : -0.05;
   WrapAngleOnce(s.Angle);
   if (s.Timer > 100) {
     s.OrbitRadius += 12;

@@ -87,7 +87,7 @@ static int Trail(int shot) {  // 707
     SetShotPhase(shot, 1);
     return 0;
   }
-  s.Alpha -= 0.015f;
+  s.Alpha -= 0.015;
   if (s.Alpha < 0) return EndShot(s);
   return 0;
 }

@@ -56,10 +56,10 @@ static void SetUpBladeLine(int shot, int kind) {
 // Between opacity 0.5 and 1.0 in ten-frame cycles.
 static void Pulse(ShotSlot &s) {
   if (s.Timer % 10 < 5) {
-    s.Alpha -= 0.1f;
+    s.Alpha -= 0.1;
     if (s.Alpha < 0.5f) s.Alpha = 0.5f;
   } else {
-    s.Alpha += 0.1f;
+    s.Alpha += 0.1;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
   }
 }

@@ -127,7 +127,7 @@ static int Crystal(int shot, int kind) {
     SetShotPhase(shot, 1);
     return 0;
   }
-  s.Angle += kind == 268 ? -0.1f : 0.1f;
+  s.Angle += kind == 268 ? -0.1 : 0.1;
   WrapAngleOnce(s.Angle);
   return 0;
 }

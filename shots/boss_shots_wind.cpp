@@ -33,12 +33,12 @@ static int Storm(int shot) {  // 800
   }
   PlaceShotAtViewOrigin(shot);
   if (s.Timer <= 60) {
-    s.Alpha += 0.025f;
+    s.Alpha += 0.025;
     if (s.Alpha > 0.5f) s.Alpha = 0.5f;
   }
   if (s.Timer > 60) s.Damage = 0;
   if (s.Timer > 120) {
-    s.Alpha -= 0.025f;
+    s.Alpha -= 0.025;
     if (s.Alpha < 0) {
       s.Alpha = 0;
       StopFallingParticles();

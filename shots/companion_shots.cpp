@@ -145,7 +145,7 @@ static void FlyToAndAttach(int slot, double step, double cap, Point target) {
 }
 
 // Rides with the player, fading; -1 once gone.
-static int Attached(int slot, float fade) {
+static int Attached(int slot, double fade) {
   ShotSlot &s = T[slot];
   s.X = (int)P.X + s.CellWidth;
   s.Y = (int)P.Y + s.CellHeight;
@@ -308,7 +308,7 @@ static int RunFamiliar(int slot) {
       FlyToAndAttach(slot, 0.1, 5, {a.X - 40 + 80 * P.Facing, a.Y + 4});
       break;
     case 13:
-      if (Attached(slot, 0.02f) == -1) return -1;
+      if (Attached(slot, 0.02) == -1) return -1;
       break;
     default: break;
   }
@@ -325,10 +325,10 @@ static int RunLedFamiliar(int slot) {
   Point g = {FamiliarAnchorX + 16, FamiliarAnchorY + 16};
   if (Upkeeping(s)) {
     if (s.HistoryIndex % 50 < 25) {
-      s.Alpha += 0.01f;
+      s.Alpha += 0.01;
       if (s.Alpha > 0.75f) s.Alpha = 0.75f;
     } else {
-      s.Alpha -= 0.01f;
+      s.Alpha -= 0.01;
       if (s.Alpha < 0.5f) s.Alpha = 0.5f;
     }
     if (GetRandom(100) < 10) SpawnEffect(8, 1, PlayerShotCentreX(slot), PlayerShotCentreY(slot), 1);
@@ -353,7 +353,7 @@ static int RunLedFamiliar(int slot) {
                      {P.Width / 2 - 16 * P.Facing + 8 + (int)P.X, P.Height / 2 + 4 + (int)P.Y});
       break;
     case 13:
-      if (Attached(slot, 0.01f) == -1) return -1;
+      if (Attached(slot, 0.01) == -1) return -1;
       break;
     default: break;
   }
@@ -401,7 +401,7 @@ static int RunSceneFamiliar(int slot) {
       FlyToAndAttach(slot, 0.1, 5, {e.X - 40 + 80 * P.Facing, e.Y + 4});
       break;
     case 13:
-      if (Attached(slot, 0.02f) == -1) return -1;
+      if (Attached(slot, 0.02) == -1) return -1;
       break;
     default: break;
   }

@@ -34,7 +34,7 @@ int RunFloorWindEffect(int effect) {
     }
     e.Phase = 1;
   } else {
-    FadeEffect(e, 0.04f);
+    FadeEffect(e, 0.04);
   }
   e.SpeedY -= 0.1;
   return 0;
@@ -54,7 +54,7 @@ int RunDustTrailEffect(int effect) {
   ShrinkEffect(e, 1);
   e.SpeedX = 0.5;
   e.SpeedY = e.Param / 10 != 0 ? 1.5 : -1.0;
-  FadeEffect(e, 0.075f);
+  FadeEffect(e, 0.075);
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -68,7 +68,7 @@ int RunBossWindEffect(int effect) {
     e.SpeedX = e.Param * 2 - 1;
     e.Phase = 1;
   } else {
-    FadeEffect(e, 0.04f);
+    FadeEffect(e, 0.04);
   }
   e.SpeedY -= 0.05;
   return 0;
@@ -85,7 +85,7 @@ int RunGimmickPuffEffect(int effect) {
     return 0;
   }
   if (e.Phase == 1) {
-    e.Alpha += 0.2f;
+    e.Alpha += 0.2;
     if (e.Alpha >= 1.0f) {
       e.Alpha = 1.0f;
       e.Phase = 9;
@@ -94,7 +94,7 @@ int RunGimmickPuffEffect(int effect) {
     }
   } else if (e.Phase == 9) {
     ShrinkEffect(e, 1);
-    FadeEffect(e, 0.04f);
+    FadeEffect(e, 0.04);
     RemoveEffectBelowOne(e);
   }
   return 0;
@@ -111,7 +111,7 @@ int RunDriftingWindEffect(int effect) {
     e.SpeedY = -1.0;
     AnchorEffectToView(effect);
   } else {
-    FadeEffect(e, 0.01f);
+    FadeEffect(e, 0.01);
   }
   e.PreciseX += e.SpeedX;
   e.PreciseY += e.SpeedY;
@@ -136,7 +136,7 @@ int RunLandingPuffEffect(int effect) {
   ShrinkEffect(e, 1);
   e.SpeedX = 0.5;
   e.SpeedY = (e.Orientation == 2 ? 1.5 : -1.5) + 0.5;
-  FadeEffect(e, 0.04f);
+  FadeEffect(e, 0.04);
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -152,7 +152,7 @@ int RunSlideDustEffect(int effect) {
     e.Orientation = P.UpsideDown ? 2 : 1;
     return 0;
   }
-  e.Alpha -= 0.075f;
+  e.Alpha -= 0.075;
   int old = e.Timer;
   e.Frame = e.Timer / 3;
   e.Timer++;
@@ -174,7 +174,7 @@ int RunWeaponChangeEffect(int effect) {
   e.X = PlayerCentreX() - e.Width / 2;
   e.Y = PlayerCentreY() - e.Height / 2;
   SyncEffectPosition(effect);
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   return 0;
 }
 
@@ -195,7 +195,7 @@ int RunDropletEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffectWhileFalling(e, 0.03f);
+  FadeEffectWhileFalling(e, 0.03);
   return 0;
 }
 
@@ -223,10 +223,10 @@ int RunSplashEffect(int effect) {
   }
   if (e.SpeedY <= 0) return 0;
   if (GetMediumAtBoxCentre(e.X, e.Y + 8, 0, e.Width, 0, e.Height, 1, 1, 0) == 9) {
-    FadeEffect(e, 0.06f);
+    FadeEffect(e, 0.06);
     if (e.SpeedY > 1.0) e.SpeedY = 1.0;
   } else {
-    FadeEffect(e, 0.03f);
+    FadeEffect(e, 0.03);
   }
   return 0;
 }
@@ -243,7 +243,7 @@ int RunDripEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffectWhileFalling(e, 0.03f);
+  FadeEffectWhileFalling(e, 0.03);
   return 0;
 }
 
@@ -279,6 +279,6 @@ int RunSinkingColumnEffect(int effect) {
   e.NoMove = 0;
   e.SpeedY += 0.2;
   if (e.SpeedY > 10) e.SpeedY = 10;
-  FadeEffect(e, 0.01f);
+  FadeEffect(e, 0.01);
   return 0;
 }

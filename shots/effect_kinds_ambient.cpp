@@ -25,16 +25,16 @@ struct FlameLook {
   int Kind;
   int *Picture;
   int DrawLayer;
-  float Fade;
+  double Fade;
   int Layer;  // 0 world, 1 far layer (BgParallax1), 2 middle layer (BgParallax2)
 };
 
 static const FlameLook FlameLooks[] = {
-    {57, &GfxFireEffect, 11, 0.04f, 0},      {59, &GfxFireEffect, 16, 0.04f, 0},
-    {60, &GfxFireEffect2, 14, 0.08f, 0},     {63, &GfxFireEffect2, 10, 0.029f, 0},
-    {64, &GfxFireEffect, 10, 0.04f, 0},      {65, &GfxFireEffect, 9, 0.04f, 1},
-    {66, &GfxFireEffect, 10, 0.04f, 2},      {68, &GfxFireEffectBlue, 9, 0.04f, 1},
-    {69, &GfxFireEffectBlue, 16, 0.04f, 0},
+    {57, &GfxFireEffect, 11, 0.04, 0},      {59, &GfxFireEffect, 16, 0.04, 0},
+    {60, &GfxFireEffect2, 14, 0.08, 0},     {63, &GfxFireEffect2, 10, 0.029, 0},
+    {64, &GfxFireEffect, 10, 0.04, 0},      {65, &GfxFireEffect, 9, 0.04, 1},
+    {66, &GfxFireEffect, 10, 0.04, 2},      {68, &GfxFireEffectBlue, 9, 0.04, 1},
+    {69, &GfxFireEffectBlue, 16, 0.04, 0},
 };
 
 static const FlameLook &FlameLookOf(int kind) {
@@ -162,7 +162,7 @@ int RunDriftingSparkEffect(int effect) {
     if (e.Timer > e.SecondHalf + 75) SetEffectPhase(effect, 1);
   }
   int group = e.Param / 100;
-  FadeEffect(e, group == 3 || e.Width < 9 ? 0.0025f : 0.005f);
+  FadeEffect(e, group == 3 || e.Width < 9 ? 0.0025 : 0.005);
   e.Frame = CalcLoopFrame(3, 4, (int)e.TiltA);
   e.TiltA += 1;
   float d = e.Width <= 8 ? 8.0f : (e.Width <= 12 ? 4.0f : (e.Width <= 16 ? 1.0f : 0.5f));
@@ -199,7 +199,7 @@ int RunGlowBandEffect(int effect) {
     e.DrawLayer = 10;
     e.Phase = 1;
   } else if (e.Phase == 1) {
-    e.Alpha += e.Timer % 8 > 3 ? 0.015f : -0.015f;
+    e.Alpha += e.Timer % 8 > 3 ? 0.015 : -0.015;
     e.Timer++;
   }
   e.X = -(int)Camera.X;
@@ -329,7 +329,7 @@ int RunSnowEffect(int effect) {
     SetUpSnow(effect);
   } else if (e.Phase == 1) {
     float limit = group == 1 ? 160 : 400;
-    float fade = group == 1 ? 0.05f : 0.1f;
+    double fade = group == 1 ? 0.05 : 0.1;
     if (e.Y + Camera.Y > limit) {
       e.Alpha -= fade;
       if (e.Alpha < 0) e.Alpha = 0;
@@ -366,7 +366,7 @@ static const BatClass BatClasses[4] = {{16, 6, 45}, {32, 7, 30}, {48, 8, 10}, {6
 static void DrawBatFlight(int effect) {
   EffectSlot &e = EffectTable[effect];
   SetEffectSpeedXByDirection(effect, GetRandom(200) * 0.1 + 20);
-  e.Angle = GetRandom(50) * 0.1f + 5;
+  e.Angle = GetRandom(50) * 0.1 + 5;
   e.SecondHalf = GetRandom(20) + 30;
   e.Timer = GetRandom(e.SecondHalf);
 }
@@ -452,12 +452,12 @@ int RunGhostEffect(int effect) {
     } else if (!WorldStopFlag) {
       e.Alpha = e.Angle;
       if (DrawInterval > 0 && e.Timer % (2 * DrawInterval) < DrawInterval) e.Alpha /= 2;
-      e.Angle += 0.001f;
+      e.Angle += 0.001;
       if (e.Angle > e.TiltB) e.Angle = e.TiltB;
       e.Timer++;
     }
   } else if (e.Phase == 9) {
-    e.Alpha -= 0.1f;
+    e.Alpha -= 0.1;
     if (e.Alpha < 0) e.Alpha = 0;
   }
   float divisor = SafeDivisor(e.AuxFloat);

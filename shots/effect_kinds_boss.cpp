@@ -54,7 +54,7 @@ static int ClosingArc(int effect) {
   }
   ShrinkEffect(e, 2);
   e.SpeedX = e.SpeedY = 1.0;
-  if (FadeEffect(e, 0.05f)) return 0;
+  if (FadeEffect(e, 0.05)) return 0;
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -72,7 +72,7 @@ static int PinchFlash(int effect) {
   e.Width += 40;
   e.Height += 40;
   e.SpeedX = e.SpeedY = -20;
-  FadeEffect(e, 0.025f);
+  FadeEffect(e, 0.025);
   return 0;
 }
 
@@ -88,8 +88,8 @@ static int Aura(int effect) {
     return 0;
   }
   SpinEffect(e, e.Param, 0.19634955f);
-  if (e.SecondHalf >= 1) AppearEffect(e, 0.05f);
-  else e.Alpha -= 0.05f;
+  if (e.SecondHalf >= 1) AppearEffect(e, 0.05);
+  else e.Alpha -= 0.05;
   e.SecondHalf -= 1;
   if (e.Alpha <= 0) e.FreeFlag = 2;
   return 0;
@@ -111,7 +111,7 @@ static int JumpPuff(int effect) {
   e.Height += 12;
   e.SpeedX = -4 * (e.Param + 1);
   e.SpeedY = -4;
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   return 0;
 }
 
@@ -126,8 +126,8 @@ static void SetUpCrossLight(int effect) {
 
 static int CrossLightStep(int effect) {
   EffectSlot &e = EffectTable[effect];
-  float rise = e.Kind == 56 ? 0.05f : 0.1f;
-  float fall = e.Kind == 56 ? 0.05f : 0.01f;
+  double rise = e.Kind == 56 ? 0.05 : 0.1;
+  double fall = e.Kind == 56 ? 0.05 : 0.01;
   if (e.Phase == 1) {
     AppearEffect(e, rise);
     if (e.Alpha >= 1) e.Phase = 2;
@@ -162,7 +162,7 @@ static int GemSpark(int effect) {
     e.DrawLayer = GetRandom(100) < 50 ? 10 : 16;
     return 0;
   }
-  FadeEffect(e, 0.02f);
+  FadeEffect(e, 0.02);
   return 0;
 }
 
@@ -205,7 +205,7 @@ static int ShadowStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   int full = e.Param % 1000;
   if (e.Phase == 1) {
-    e.AuxFloat += 0.04f;
+    e.AuxFloat += 0.04;
     if (e.AuxFloat > 1) {
       e.AuxFloat = 1;
       e.Phase = 2;
@@ -214,7 +214,7 @@ static int ShadowStep(int effect) {
     e.Timer += e.Param >= 1000 ? 2 : 1;
     if (full < e.Timer) e.Phase = 5;
   } else if (e.Phase == 5) {
-    e.AuxFloat -= 0.04f;
+    e.AuxFloat -= 0.04;
     if (e.AuxFloat < 0) return Remove(e);
   }
   return EffectGoOn;
@@ -285,7 +285,7 @@ static int ShotSparkle(int effect) {
   }
   e.Timer += 1;
   e.SpeedY = 1.0;
-  if (FadeEffect(e, 0.05f)) return 0;
+  if (FadeEffect(e, 0.05)) return 0;
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -302,14 +302,14 @@ static void SetUpShotRing(int effect) {
 static int ShotRingStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 3) {
-    AppearEffect(e, 0.05f);
+    AppearEffect(e, 0.05);
     if (e.Alpha >= 1) SetEffectPhase(effect, 1);
   } else if (e.Phase == 1) {
     e.Alpha = e.Timer % (2 * DrawInterval) < DrawInterval ? 0.6f : 1.0f;
     e.Timer += 1;
     if (e.Timer > 10) e.Phase = 9;
   } else if (e.Phase == 9) {
-    if (FadeEffect(e, 0.05f)) return 0;
+    if (FadeEffect(e, 0.05)) return 0;
   }
   return EffectGoOn;
 }
@@ -341,7 +341,7 @@ static int YellowDirt(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffectWhileFalling(e, 0.02f);
+  FadeEffectWhileFalling(e, 0.02);
   return 0;
 }
 
@@ -360,13 +360,13 @@ static int RedEyeGlow(int effect) {
   }
   if (!(WorldStopFlag && StageNumber < 17)) {
     if (e.Timer == 0 && e.AuxFloat < 0.5f) {
-      e.AuxFloat += 0.1f;
+      e.AuxFloat += 0.1;
     } else {
-      e.AuxFloat += e.Timer % 10 <= 4 ? 0.1f : -0.1f;
+      e.AuxFloat += e.Timer % 10 <= 4 ? 0.1 : -0.1;
       e.Timer += 1;
     }
   }
-  if (!(WorldStopFlag && StageNumber != 17)) e.Alpha = e.AuxFloat * 0.8f + 0.2f;
+  if (!(WorldStopFlag && StageNumber != 17)) e.Alpha = e.AuxFloat * 0.8 + 0.2;
   if (enemy.FreeFlag != 0 || enemy.HitPoints < 1) return Remove(e);
   return 0;
 }
@@ -406,7 +406,7 @@ static int Star(int effect) {
     e.Frame = (e.Timer / 4) % 4;
     e.Timer += 1;
   }
-  AppearEffect(e, 0.05f);
+  AppearEffect(e, 0.05);
   if (e.X + Camera.X > 640) {
     e.X = -(int)Camera.X - e.Width;
     e.Y = GetRandom(210) - (e.Height / 2 + Camera.Y);
@@ -424,7 +424,7 @@ static int EyeGlint(int effect) {
     SetEffectPhase(effect, 1);
     return 0;
   }
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   return 0;
 }
 
@@ -487,7 +487,7 @@ static void SetUpWarpBat(int effect) {
   }
   SetEffectGraphic(effect, 1, e.Param, e.Param, StagePicture("effect/warp_bat.bmp"));
   SetEffectBlendCell(effect, 2, 1, 0, 64, 64);
-  e.AuxFloat = GetRandom(10) / 100.0f + 0.4f;
+  e.AuxFloat = GetRandom(10) / 100.0 + 0.4;
   if (e.Kind == 600) {
     e.Phase = 10;
   } else {
@@ -502,19 +502,19 @@ static int WarpBatStep(int effect) {
   if (e.Phase == 10) {
     e.SpeedY -= e.AuxFloat;
     if (e.SpeedY < -18) e.SpeedY = -18;
-    if (e.Timer <= 9) AppearEffect(e, pale ? 0.08f : 0.1f);
+    if (e.Timer <= 9) AppearEffect(e, pale ? 0.08 : 0.1);
     if (e.Timer == 10) e.Alpha = pale ? 0.8f : 1.0f;
     if (e.Timer > 25) {
-      e.Alpha -= pale ? 0.06f : 0.08f;
+      e.Alpha -= pale ? 0.06 : 0.08;
       if (e.Alpha <= 0) return Remove(e);
     }
   } else if (e.Phase == 11) {
     e.SpeedY -= e.AuxFloat;
     if (e.SpeedY < 0) e.SpeedY = 0;
-    if (e.Timer <= 19) AppearEffect(e, 0.05f);
+    if (e.Timer <= 19) AppearEffect(e, 0.05);
     if (e.Timer == 20) e.Alpha = 1;
     if (e.Timer > 30) {
-      e.Alpha -= 0.1f;
+      e.Alpha -= 0.1;
       if (e.Alpha <= 0) return Remove(e);
     }
   }
@@ -545,7 +545,7 @@ static void SetUpIceCrystal(int effect) {
   e.Y = e.Param < 3 ? GetRandom(480) - (Camera.Y + 240) : GetRandom(480) - Camera.Y;
   SyncEffectPosition(effect);
   SetEffectGraphic(effect, 1, Size[cls], Size[cls], StagePicture("effect/spark_ice.bmp"));
-  SetEffectBlendCellAngle(effect, 4, 2, 1, 16, 16, (float)(GetRandom(100) / 100.0f * TwoPi));
+  SetEffectBlendCellAngle(effect, 4, 2, 1, 16, 16, (float)(GetRandom(100) / 100.0 * TwoPi));
   e.SpriteUnmirrored = 1;
   SetEffectPhase(effect, 1);
   e.AuxFloat = 1;
@@ -560,7 +560,7 @@ static void SetUpIceCrystal(int effect) {
 static int IceCrystalStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   int cls = CrystalClass(e);
-  e.TiltA -= cls < 3 ? 0.002f : 0.03f;
+  e.TiltA -= cls < 3 ? 0.002 : 0.03;
   if (e.TiltA <= 0 || e.Y + Camera.Y > 480) return Remove(e);
   e.AuxFloat = e.Timer % 10 > 5 ? (cls < 3 ? 1.0f : 0.6f) : 0.2f;
   e.Timer += 1;

@@ -82,7 +82,7 @@ static int BossLightStep(int effect) {
   if (e.Phase == 1) {
     e.Width += 4;
     e.Height += 4;
-    AppearEffect(e, 0.02f);
+    AppearEffect(e, 0.02);
     if (e.Alpha >= 1) e.Phase = 5;
   } else if (e.Phase == 5) {
     if (state == 1) e.Phase = 2;
@@ -94,7 +94,7 @@ static int BossLightStep(int effect) {
     if (state == 9) e.Phase = 9;
   } else if (e.Phase == 9) {
     ShrinkEffect(e, 32);
-    if (FadeEffect(e, 0.01f)) return 0;
+    if (FadeEffect(e, 0.01)) return 0;
     if (RemoveEffectBelowOne(e)) return 0;
   }
   return EffectGoOn;
@@ -119,7 +119,7 @@ static void SetUpTrail(int effect) {
 
 static int TrailStep(int effect) {
   EffectSlot &e = EffectTable[effect];
-  e.Alpha -= 0.02f;
+  e.Alpha -= 0.02;
   if (e.Alpha < 0) return Remove(e);
   return 0;
 }
@@ -135,10 +135,10 @@ static void SetUpSinkingCross(int effect) {
 static int SinkingCrossStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
-    AppearEffect(e, 0.1f);
+    AppearEffect(e, 0.1);
     if (e.Alpha >= 1) e.Phase = 2;
   } else if (e.Phase == 2) {
-    if (FadeEffect(e, 0.01f)) return 0;
+    if (FadeEffect(e, 0.01)) return 0;
   }
   return EffectGoOn;
 }
@@ -210,7 +210,7 @@ static int BossChangeLight(int effect) {
   e.Width += 12;
   e.Height += 12;
   CentreOnBoss(effect, slot);
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   return 0;
 }
 
@@ -230,7 +230,7 @@ static void SetUpShotCircle(int effect) {
 
 // The circles' phases: appear by `rise` to full, hold until the timer passes
 // `hold`, fade by 0.02.
-static int CircleStep(EffectSlot &e, float rise, int hold) {
+static int CircleStep(EffectSlot &e, double rise, int hold) {
   if (e.Phase == 1) {
     AppearEffect(e, rise);
     if (e.Alpha >= 1) e.Phase = 2;
@@ -238,12 +238,12 @@ static int CircleStep(EffectSlot &e, float rise, int hold) {
     e.Timer += 1;
     if (e.Timer > hold) e.Phase = 9;
   } else if (e.Phase == 9) {
-    if (FadeEffect(e, 0.02f)) return 0;
+    if (FadeEffect(e, 0.02)) return 0;
   }
   return EffectGoOn;
 }
 
-static int ShotCircleStep(int effect) { return CircleStep(EffectTable[effect], 0.1f, 15); }
+static int ShotCircleStep(int effect) { return CircleStep(EffectTable[effect], 0.1, 15); }
 
 static void SpinCircle(int effect) {
   EffectSlot &e = EffectTable[effect];
@@ -269,7 +269,7 @@ static void SetUpAimCircle(int effect) {
   e.Phase = 1;
 }
 
-static int AimCircleStep(int effect) { return CircleStep(EffectTable[effect], 0.075f, 60); }
+static int AimCircleStep(int effect) { return CircleStep(EffectTable[effect], 0.075, 60); }
 
 static void SizeAimCircle(int effect) {
   EffectSlot &e = EffectTable[effect];
@@ -372,12 +372,12 @@ static void SetUpRosePetal(int effect) {
 static int RosePetalStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
-    AppearEffect(e, 0.05f);
+    AppearEffect(e, 0.05);
     e.Timer += 1;
     if (e.Timer > 4) e.Phase = 5;
   } else if (e.Phase == 5) {
     AimEffectAtPoint(effect, 7.5, e.AuxA, e.AuxB, 0);
-    if (FadeEffect(e, 0.05f)) return 0;
+    if (FadeEffect(e, 0.05)) return 0;
   } else if (e.Phase == 22) {
     if (e.X + e.Width + Camera.X <= 0 || e.X + Camera.X > 640 || e.Y + Camera.Y > 480) {
       e.FreeFlag = 2;
@@ -537,7 +537,7 @@ static int FlowerStep(int effect) {
       e.SpeedY = (GetRandom(201) - 100) / 30.0;
     }
   } else if (e.Phase == 9) {
-    if (FadeEffect(e, 0.01f)) return 0;
+    if (FadeEffect(e, 0.01)) return 0;
   }
   return EffectGoOn;
 }
@@ -584,7 +584,7 @@ static int FloorRingStep(int effect) {
     }
   }
   if (e.Phase == 6) {
-    AppearEffect(e, 0.01f);
+    AppearEffect(e, 0.01);
     if (e.Alpha >= 1) SetEffectPhase(effect, 1);
     float b = 1 - e.Alpha;
     e.Width = (int)(b * 1024 + 128);
@@ -607,16 +607,16 @@ static int FloorRingStep(int effect) {
       }
     }
   } else if (e.Phase == 10) {
-    e.Alpha -= 0.01f;
-    if (e.Alpha <= 0.7f) {
+    e.Alpha -= 0.01;
+    if (e.Alpha <= 0.7) {
       e.Alpha = 0.7f;
       e.Phase = 1;
     }
   } else if (e.Phase == 11) {
-    AppearEffect(e, 0.01f);
+    AppearEffect(e, 0.01);
     if (e.Alpha >= 1) e.Phase = 1;
   } else if (e.Phase == 9) {
-    if (FadeEffect(e, 0.01f)) return 0;
+    if (FadeEffect(e, 0.01)) return 0;
   } else if (e.Phase == 22) {
     if (e.Timer == 0) e.AuxA = e.Height / 2 + e.Y;
     e.Timer += 1;
@@ -693,7 +693,7 @@ static void SetUpLaserCircle(int effect) {
 static int LaserCircleStep(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (e.Phase == 1) {
-    e.AuxFloat += 0.02f;
+    e.AuxFloat += 0.02;
     if (e.AuxFloat >= 0.75f) {
       e.AuxFloat = 0.75f;
       e.Phase = 2;
@@ -702,13 +702,13 @@ static int LaserCircleStep(int effect) {
     e.Timer += 1;
     if (e.SecondHalf < e.Timer) e.Phase = e.Kind == 52 ? 22 : 9;
   } else if (e.Phase == 9) {
-    e.AuxFloat -= 0.02f;
+    e.AuxFloat -= 0.02;
     if (e.AuxFloat <= 0) {
       e.FreeFlag = 2;
       return 0;
     }
   } else if (e.Phase == 22) {
-    e.AuxFloat -= 0.02f;
+    e.AuxFloat -= 0.02;
     if (e.AuxFloat < 0.5f) e.AuxFloat = 0.5f;
   } else if (e.Phase == 28) {
     e.Timer += 1;
@@ -720,9 +720,10 @@ static int LaserCircleStep(int effect) {
 static void SizeLaserCircle(int effect) {
   EffectSlot &e = EffectTable[effect];
   AnchoredSize(effect, (int)(e.AuxFloat * (e.Kind == 52 ? 240 : 336)));
-  SpinEffect(e, e.Facing, 0.05f);
+  e.Angle += e.Facing * 0.05 - (1 - e.Facing) * 0.05;  // a decimal step, added in double
+  WrapAngleOnce(e.Angle);
   if (FinalBackdropZoom > 0) {
-    AppearEffect(e, 0.01f);
+    AppearEffect(e, 0.01);
   } else {
     e.Alpha = e.AuxFloat < 0.5f ? 0.5f : e.AuxFloat;
   }
@@ -797,7 +798,7 @@ static void SetUpBlock(int effect) {
 
 static int BlockStep(int effect) {
   EffectSlot &e = EffectTable[effect];
-  e.Alpha -= 0.005f;
+  e.Alpha -= 0.005;
   if (e.Y + Camera.Y > 480) {
     e.FreeFlag = 2;
     return 0;
@@ -864,7 +865,7 @@ static int BloodStep(int effect) {
     e.Timer += 1;
     if (old / 4 > 1) e.Phase = 13;
   } else if (e.Phase == 13) {
-    if (FadeEffect(e, 0.01f)) return 0;
+    if (FadeEffect(e, 0.01)) return 0;
   }
   return 0;
 }

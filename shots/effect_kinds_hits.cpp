@@ -25,7 +25,7 @@ int RunExplosionEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffect(e, 0.04f);
+  FadeEffect(e, 0.04);
   int t = 3 - (int)(e.Alpha * 3);
   e.Timer = t;
   e.Frame = t % 2;
@@ -113,7 +113,7 @@ int RunFeetDustEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffectWhileFalling(e, 0.05f);
+  FadeEffectWhileFalling(e, 0.05);
   return 0;
 }
 
@@ -167,7 +167,7 @@ int RunEnemyFragmentEffect(int effect) {
     return 0;
   }
   BlinkEffect(effect);
-  FadeEffectWhileFalling(e, 0.035f);
+  FadeEffectWhileFalling(e, 0.035);
   return 0;
 }
 
@@ -205,7 +205,7 @@ int RunHitSparkEffect(int effect) {
   }
   if (small && e.Timer % 2 == 0) ShrinkEffect(e, 1);
   e.Timer++;
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -230,7 +230,7 @@ int RunConvergingSparkEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  float alpha = e.Alpha + 0.05f;
+  float alpha = e.Alpha + 0.05;
   if (alpha >= 1.0f) {
     e.Alpha = 1.0f;
     e.SpeedX = e.SpeedY = 0;
@@ -261,7 +261,7 @@ int RunArmourFragmentEffect(int effect) {
     return 0;
   }
   BlinkEffect(effect);
-  FadeEffectWhileFalling(e, 0.035f);
+  FadeEffectWhileFalling(e, 0.035);
   return 0;
 }
 
@@ -306,7 +306,7 @@ int RunBlockPieceEffect(int effect) {
   if (e.Phase == 0) {
     SetUpBlockPiece(effect, true);
   } else {
-    if (FadeEffectWhileFalling(e, 0.01f)) return -1;
+    if (FadeEffectWhileFalling(e, 0.01)) return -1;
     if (e.Y + Camera.Y > 480) {
       e.FreeFlag = 2;
       return -1;
@@ -325,6 +325,6 @@ int RunSlashSparkEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffect(e, 0.1f);
+  FadeEffect(e, 0.1);
   return 0;
 }

@@ -40,7 +40,7 @@ int RunMuzzleSparkEffect(int effect) {
   }
   if (e.Timer % 2 == 0) ShrinkEffect(e, 1);
   e.Timer++;
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -83,7 +83,7 @@ int RunChargeSparkleEffect(int effect) {
   ShrinkEffect(e, 1);
   e.SpeedX = 0.5;
   e.SpeedY = 2.0;
-  FadeEffect(e, 0.05f);
+  FadeEffect(e, 0.05);
   if (e.Kind == 4) {
     if (e.Width <= 0) e.FreeFlag = 2;
   } else {
@@ -115,11 +115,11 @@ int RunBurstSparkEffect(int effect) {
   }
   if (e.Timer % 2 == 0) ShrinkEffect(e, 1);
   e.Timer++;
-  e.AuxFloat -= 0.04f;
+  e.AuxFloat -= 0.04;
   if (e.AuxFloat < 0) e.AuxFloat = 0;
   e.SpeedX = FloatCos(e.Angle) * e.AuxFloat + 0.25;
   e.SpeedY = FloatSin(e.Angle) * e.AuxFloat + 0.25;
-  FadeEffect(e, e.Kind == 22 ? 0.03f : 0.04f);
+  FadeEffect(e, e.Kind == 22 ? 0.03 : 0.04);
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -135,7 +135,7 @@ int RunClosingRingEffect(int effect) {
   e.Width -= 16;
   e.Height -= 16;
   e.SpeedX = e.SpeedY = 8;
-  FadeEffect(e, 0.025f);
+  FadeEffect(e, 0.025);
   RemoveEffectBelowOne(e);
   return 0;
 }
@@ -163,7 +163,7 @@ int RunStarSparkleEffect(int effect) {
     return 0;
   }
   e.SpeedY = 1.0;
-  FadeEffect(e, e.Param != 0 ? 0.005f : 0.025f);
+  FadeEffect(e, e.Param != 0 ? 0.005 : 0.025);
   return 0;
 }
 
@@ -174,13 +174,13 @@ int RunTimeStopFlashEffect(int effect) {
     e.SurvivesEvent = 1;
     e.TiltA = 0;
   } else if (e.Phase == 1) {
-    e.TiltA += 0.05f;
+    e.TiltA += 0.05;
     if (e.TiltA >= 1.0f) {
       e.TiltA = 1.0f;
       e.Phase = 2;
     }
   } else if (e.Phase == 2) {
-    e.TiltA -= 0.05f;
+    e.TiltA -= 0.05;
     if (e.TiltA <= 0) e.FreeFlag = 2;
   }
   SpinEffect(e, e.Param, 0.3926991f);
@@ -220,7 +220,7 @@ int RunFeatherEffect(int effect) {
     e.Phase = 1;
   } else {
     SpinEffect(e, e.Param % 10, 0.024543693f);
-    FadeEffect(e, 0.02f);
+    FadeEffect(e, 0.02);
   }
   e.SpeedX += e.SpeedX < 0 ? -0.01 : 0.01;
   return 0;
@@ -364,7 +364,7 @@ int RunSlashDirtEffect(int effect) {
     e.Phase = 1;
     return 0;
   }
-  FadeEffectWhileFalling(e, 0.035f);
+  FadeEffectWhileFalling(e, 0.035);
   return 0;
 }
 
@@ -379,7 +379,7 @@ int RunSlashWindEffect(int effect) {
     e.Orientation = OrientationForPlayer();
     return 0;
   }
-  FadeEffect(e, 0.04f);
+  FadeEffect(e, 0.04);
   e.SpeedY += e.Orientation == 2 ? 0.05 : -0.05;
   return 0;
 }
@@ -396,7 +396,7 @@ int RunSparkEffect(int effect) {
     e.TiltA = 1;
     return 0;
   }
-  e.TiltA -= 0.05f;
+  e.TiltA -= 0.05;
   if (e.TiltA <= 0) e.FreeFlag = 2;
   e.AuxFloat = e.Timer % 6 > 3 ? 1.0f : 0.2f;
   e.Timer++;

@@ -126,16 +126,16 @@ void SetUpCrossLightPicture(int effect, int anchorX, int anchorY) {
 
 // ---- steps -------------------------------------------------------------------------
 
-bool FadeEffect(EffectSlot &e, float amount) {
+bool FadeEffect(EffectSlot &e, double amount) {
   e.Alpha -= amount;
   if (e.Alpha > 0) return false;
   e.FreeFlag = 2;
   return true;
 }
 
-bool FadeEffectWhileFalling(EffectSlot &e, float amount) { return e.SpeedY > 0 && FadeEffect(e, amount); }
+bool FadeEffectWhileFalling(EffectSlot &e, double amount) { return e.SpeedY > 0 && FadeEffect(e, amount); }
 
-void AppearEffect(EffectSlot &e, float amount) {
+void AppearEffect(EffectSlot &e, double amount) {
   e.Alpha += amount;
   if (e.Alpha > 1.0f) e.Alpha = 1.0f;
 }

@@ -42,11 +42,11 @@ void SetUpCrossLightPicture(int effect, int anchorX, int anchorY);
 
 // ---- steps of the kind tables ----------------------------------------------------
 // Alpha -= amount; true (and FreeFlag 2) when it reached 0 or less.
-bool FadeEffect(EffectSlot &e, float amount);
+bool FadeEffect(EffectSlot &e, double amount);
 // The fade applied only while SpeedY > 0.
-bool FadeEffectWhileFalling(EffectSlot &e, float amount);
+bool FadeEffectWhileFalling(EffectSlot &e, double amount);
 // Alpha += amount, at most 1.
-void AppearEffect(EffectSlot &e, float amount);
+void AppearEffect(EffectSlot &e, double amount);
 // Width and Height -= n.
 void ShrinkEffect(EffectSlot &e, int n);
 // true (and FreeFlag 2) when Width is below 1.

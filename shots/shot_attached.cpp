@@ -64,9 +64,9 @@ static void AnimateWing9(int shot) {
   s.Row = t / 2;
   if (s.Row == 2) s.Row = s.Frame == 0 ? 1 : 0;
   if (s.Timer % 50 < 25) {
-    s.Alpha -= 0.01f;
+    s.Alpha -= 0.01;
   } else {
-    s.Alpha += 0.01f;
+    s.Alpha += 0.01;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
   }
   if (GetRandom(100) < 8) SpawnEffect(29, 1, s.X + s.Width / 2, s.Y + s.Height / 2, GetRandom(2));
@@ -80,15 +80,15 @@ static void AnimateWing10(int shot) {
   if (s.Row == 2) SetShotPose(shot, 1, s.Frame == 0 ? 1 : 0);
   else if (s.Row == 3) SetShotPose(shot, 0, s.Frame == 0 ? 1 : 0);
   if (s.Timer < 48) {
-    s.Alpha += 0.015f;
-    if (s.Alpha > 0.64f) s.Alpha = 0.64f;
+    s.Alpha += 0.015;
+    if (s.Alpha > 0.64) s.Alpha = 0.64f;
   } else if (s.Timer % 48 < 24) {
-    s.Alpha += 0.015f;
+    s.Alpha += 0.015;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
   } else {
-    s.Alpha -= 0.015f;
+    s.Alpha -= 0.015;
   }
-  if (s.Alpha > 0.6f && GetRandom(100) < 20) {
+  if (s.Alpha > 0.6 && GetRandom(100) < 20) {
     SpawnEffect(29, 1, s.X + s.Width / 2, s.Y + s.Height / 2, GetRandom(2) + 10);
   }
 }
@@ -146,11 +146,11 @@ static void SetUpSilhouette(int shot) {
 static void FadeSilhouette(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (GamePhase >= 1 && GamePhase <= 99) {
-    s.Alpha += 0.01f;
+    s.Alpha += 0.01;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
     return;
   }
-  s.Alpha -= 0.01f;
+  s.Alpha -= 0.01;
   if (s.Alpha < 0) {
     s.Alpha = 0;
     s.FreeFlag = 2;

@@ -154,7 +154,7 @@ int RunFlameJet(int shot, int setupFrame) {
   if (!setupFrame && s.Phase == 1) {
     GrowFlameJet(shot);
   } else if (!setupFrame && s.Phase == 2) {
-    s.Alpha -= 0.05f;
+    s.Alpha -= 0.05;
     if (s.Alpha < 0.5f) s.Damage = 0;
     if (s.Alpha < 0) {
       s.FreeFlag = 2;
@@ -244,7 +244,7 @@ static void Scatter(int shot) {
     s.SpeedY = (GetRandom(20) + 10) / 10.0;
     s.SpeedX = (GetRandom(30) - 15) / 10.0;
   }
-  s.Alpha -= 0.02f;
+  s.Alpha -= 0.02;
   if (s.Alpha <= 0) s.FreeFlag = 2;
 }
 

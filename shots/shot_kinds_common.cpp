@@ -161,7 +161,7 @@ static void RunFadingPillar(int shot, int setupFrame) {
         s.Damage = 0;
       }
     } else if (s.Phase == 9) {
-      s.Alpha -= 0.1f;
+      s.Alpha -= 0.1;
       if (s.Alpha <= 0) s.FreeFlag = 2;
     }
   }
@@ -214,11 +214,11 @@ static int RunExplosion(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Timer == 2) s.Damage = 4;
   if (s.Timer <= 5) {
-    s.Alpha += 0.1f;
+    s.Alpha += 0.1;
     if (s.Alpha > 1.0f) s.Alpha = 1.0f;
     return 0;
   }
-  s.Alpha -= 0.05f;
+  s.Alpha -= 0.05;
   if (s.Alpha < 0.5f) s.Damage = 0;
   if (s.Alpha < 0) {
     RemoveShot(shot);

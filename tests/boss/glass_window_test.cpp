@@ -277,7 +277,7 @@ TEST_F(GlassWindowTest, ThePiecesFlyToTheirCoreAndCircleIt) {
     Step();
     ASSERT_EQ(p.State, 22);
     radius += radius < 16 ? 1 : (t % 40 < 20 ? 1 : -1);
-    angle += 0.05f;
+    angle += 0.05;
     if (angle > 6.283185307179586) angle -= (float)6.283185307179586;
     ASSERT_EQ(p.SubCounter, radius) << i;
     ASSERT_EQ(p.Angle, angle) << i;

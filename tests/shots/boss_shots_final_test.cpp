@@ -160,7 +160,7 @@ TEST_F(FinalBossShotsTest, SpiralTurnsOutwardSixPixelsAFrameAndEndsPastFourHundr
     const ShotSlot &s = EnemyShotTable[shots[k]];
     float angle = (float)(k * (3.141592653589793 / 4));
     for (int i = 0; i < 10; i++) {
-      angle += 0.02f;
+      angle += 0.02;
       if (angle > 6.283185307179586f) angle -= 6.283185307179586f;
     }
     EXPECT_EQ(s.Hidden, 0);
@@ -401,11 +401,11 @@ TEST_F(FinalBossShotsTest, EdgeBeamsStartOnTheViewEdgesAndRingClosesHarmlesslyTh
     frames++;
   }
   // From the 67th frame on the radius stays at 0 and the blend falls by
-  // 0.1f a frame; ten steps leave 1.0f at -7.45e-8, below 0: the 76th frame.
+  // 0.1 a frame; ten steps leave 1.0f at -7.30e-8, below 0: the 76th frame.
   float blend = 1.0f;
   int steps = 0;
   do {
-    blend -= 0.1f;
+    blend -= 0.1;
     steps++;
   } while (!(blend < 0));
   EXPECT_EQ(steps, 10);

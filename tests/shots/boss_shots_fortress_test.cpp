@@ -263,7 +263,7 @@ TEST_F(FortressShotsTest, TheBladePartTurnsWithItsFigureAndFallsAtTheDefeat) {
   const ShotSlot &p = EnemyShotTable[s];
   EXPECT_EQ(p.Angle, threeHalves);
   Update(s);
-  EXPECT_EQ(p.Angle, threeHalves - 0.525f);
+  EXPECT_EQ(p.Angle, (float)(threeHalves - 0.525));
   EnemyTable[boss].State = 19;
   Update(s);
   EXPECT_EQ(p.Angle, threeHalves);
@@ -280,7 +280,7 @@ TEST_F(FortressShotsTest, TheBladePartTurnsWithItsFigureAndFallsAtTheDefeat) {
   double speed = -7;
   for (int i = 0; i < 120; i++) {
     Update(falling);
-    angle += 1.05f;
+    angle += 1.05;
     if (angle > TwoPiD) angle = (float)(angle - TwoPiD);
     speed += 13.0 / 120;
     ASSERT_EQ(f.Angle, angle) << i;
@@ -295,8 +295,8 @@ TEST_F(FortressShotsTest, TheBladePartTurnsWithItsFigureAndFallsAtTheDefeat) {
 // turning 0.4, the small piece 1260 at (-0.75, -6) turning 1; both fall by
 // 0.65 / 6 a frame up to 18.
 TEST_F(FortressShotsTest, TheDefeatsPiecesTurnAndFall) {
-  struct Case { int Kind; double SpeedX, SpeedY; float Turn; };
-  const Case cases[] = {{1246, 1, -3, 0.4f}, {1260, -0.75, -6, 1.0f}};
+  struct Case { int Kind; double SpeedX, SpeedY; double Turn; };
+  const Case cases[] = {{1246, 1, -3, 0.4}, {1260, -0.75, -6, 1.0}};
   for (const Case &c : cases) {
     for (int direction : {0, 1}) {
       int s = Fire(c.Kind, direction);

@@ -60,7 +60,7 @@ TEST_F(InkShotsTest, RingsOpenOrCloseOnTheBossAndArmWhenTheyReachTheirCircle) {
     // One float step of 0.05 a frame, wrapped into 0..2pi.
     float turned = angle;
     for (int t = 1; t <= c.ArmedAt; t++) {
-      turned += c.Ring == 901 ? -0.05f : 0.05f;
+      turned += c.Ring == 901 ? -0.05 : 0.05;
       if (turned < 0) turned += 6.2831855f;
       if (turned >= 6.2831855f) turned -= 6.2831855f;
     }

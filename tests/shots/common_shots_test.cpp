@@ -284,10 +284,10 @@ TEST_F(CommonShotsTest, AShieldDrawsItsFrameAtSetUpAndScattersWhenItsOwnerIsGone
   EXPECT_EQ(shield.Damage, 0);
   EXPECT_EQ(shield.SpeedY, (y + 10) / 10.0);
   EXPECT_EQ(shield.SpeedX, (x - 15) / 10.0);
-  float alpha = 1.0f - 0.02f;
+  float alpha = 1.0f - 0.02;
   int expected = 1;
   while (alpha > 0) {
-    alpha -= 0.02f;
+    alpha -= 0.02;
     expected++;
   }
   int frames = 1;

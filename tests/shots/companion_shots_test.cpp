@@ -266,7 +266,7 @@ TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLe
     Update(0);
     EXPECT_EQ(RandomDrawCount - before, 1u);
     // One float step of 0.01 a frame, up for 25, down for 25, held in 0.5..0.75.
-    breathing += (k - 1) % 50 < 25 ? 0.01f : -0.01f;
+    breathing += (k - 1) % 50 < 25 ? 0.01 : -0.01;
     if (breathing > 0.75f) breathing = 0.75f;
     if (breathing < 0.5f) breathing = 0.5f;
     EXPECT_EQ(T[0].Alpha, breathing);
@@ -289,7 +289,7 @@ TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLe
   while (T[0].FreeFlag == 0 && fading++ < 100) {
     Update(0);
     if (T[0].FreeFlag == 0) {
-      alpha -= 0.01f;
+      alpha -= 0.01;
       EXPECT_FLOAT_EQ(T[0].Alpha, alpha);
       // Rides with the player: put at its offset, then the frame's move at
       // the speed it came with.

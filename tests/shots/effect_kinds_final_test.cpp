@@ -467,11 +467,11 @@ TEST_F(FinalEffectKindsTest, TrailCrossStonesAndBlocks) {
     UpdateEffect(trail);
     frames++;
   }
-  // 1.0f less fifty 0.02f steps is still a hair above 0: the 51st ends it.
+  // 1.0f less fifty 0.02 steps is still a hair above 0: the 51st ends it.
   float alpha = 1.0f;
   int expected = 0;
   do {
-    alpha -= 0.02f;
+    alpha -= 0.02;
     expected++;
   } while (!(alpha < 0));
   EXPECT_EQ(expected, 51);

@@ -106,7 +106,7 @@ Expected Emerald(int, int) {
   double x = SX - 2 - 6, y = SY - 6;
   x += (float)std::cos((double)angle) * v;
   y += (float)std::sin((double)angle) * v;
-  aux -= 0.04f;
+  aux -= 0.04;
   if (aux < 0) aux = 0;
   e.SpeedX = (float)std::cos((double)angle) * aux + 0.25;
   e.SpeedY = (float)std::sin((double)angle) * aux + 0.25;
@@ -134,7 +134,7 @@ Expected Feather(int, int) {
   for (int frame = 1; frame <= 10; frame++) {
     if (frame > 1) {
       angle += 0.024543693f;
-      alpha -= 0.02f;
+      alpha -= 0.02;
     }
     vx += vx < 0 ? -0.01 : 0.01;
     x += vx;

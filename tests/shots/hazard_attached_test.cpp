@@ -182,9 +182,9 @@ TEST_F(AttachedShotsTest, TheFirstWingsCellsCycleEverySixFramesAndItsAlphaBreath
     EXPECT_EQ(f.Frame, cells[t][0]) << timer;
     EXPECT_EQ(f.Row, cells[t][1]) << timer;
     if (timer % 50 < 25) {
-      alpha -= 0.01f;
+      alpha -= 0.01;
     } else {
-      alpha = std::min(alpha + 0.01f, 1.0f);
+      alpha = std::min((float)(alpha + 0.01), 1.0f);
     }
     EXPECT_EQ(f.Alpha, alpha) << timer;
     EXPECT_EQ(f.Feathers, feather) << timer;
@@ -215,11 +215,11 @@ TEST_F(AttachedShotsTest, TheSecondWingCapsItsAlphaBeforeFrame48ThenPulsesAndDro
     EXPECT_EQ(f.Frame, cells[t][0]) << timer;
     EXPECT_EQ(f.Row, cells[t][1]) << timer;
     if (timer < 48) {
-      alpha = std::min(alpha + 0.015f, 0.64f);
+      alpha = std::min((float)(alpha + 0.015), 0.64f);
     } else if (timer % 48 < 24) {
-      alpha = std::min(alpha + 0.015f, 1.0f);
+      alpha = std::min((float)(alpha + 0.015), 1.0f);
     } else {
-      alpha -= 0.015f;
+      alpha -= 0.015;
     }
     EXPECT_EQ(f.Alpha, alpha) << timer;
     // 40 steps of 0.015 stay at 0.6 or below: no roll until timer 41.

@@ -357,7 +357,7 @@ TEST_F(ShotsPlayTest, EffectsSetUpInTheirFirstFrameAndRunTheirStepsFromTheNext) 
   EXPECT_EQ(r.Alpha, 0.05f);
   EXPECT_EQ(r.Width, 308);  // 320 - trunc(0.05 x 256)
   EXPECT_EQ(r.X, 400 - 154);
-  EXPECT_EQ(s.Width, 4);  // 0.01 + 0.04 is 0.049999997 in single precision
+  EXPECT_EQ(s.Width, 5);  // 0.01f + the double 0.04, stored, is 0.05f: 100 x 0.05f is 5
   EXPECT_EQ(w.Width, 6);
   EXPECT_EQ(w.X, 200 - 3);  // widening about its centre
   EXPECT_EQ(w.Timer, 1);
