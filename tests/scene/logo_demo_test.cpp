@@ -301,7 +301,7 @@ TEST_F(DemoTest, TheScheduleRunsOnTheFrameBeforeItsIncrementAndEndsAtFrame3350) 
   EXPECT_EQ(DemoCaptions[0].Y, 240 - 144 / 2);
   EXPECT_EQ(DemoCaptions[0].Height, 144);
   // Fading in by 0.02 until above 1, holding 350 frames, fading out.
-  int in = StepsUntilAbove(0, 0.02f, 1.0f);
+  int in = StepsUntilAbove(0, 0.02, 1.0f);
   RunPasses(in - 1);
   EXPECT_EQ(DemoCaptions[0].Phase, 2);
   RunPasses(1);
@@ -354,7 +354,7 @@ TEST_F(DemoTest, StartOnTheEntryFrameIsIgnoredAndALaterStartFadesOutToTheTitle) 
   RunHeld({KEY_RETURN});
   EXPECT_EQ(DemoExitState, 1);
   EXPECT_EQ(DemoExitFade, 0.05f);
-  int frames = StepsUntilAbove(0, 0.05f, 1.0f);
+  int frames = StepsUntilAbove(0, 0.05, 1.0f);
   RunHeld({}, frames - 2);
   EXPECT_EQ(DemoExitState, 1);
   EXPECT_EQ(CurrentScene, SceneAttractDemo);
