@@ -54,13 +54,13 @@ static void ReanchorY(EnemySlot &e) {
 }
 
 static void Flicker(EnemySlot &e) {
-  e.Multipliers[0] += e.SubCounter % 10 < 5 ? -0.015f : 0.015f;
+  e.Multipliers[0] += e.SubCounter % 10 < 5 ? -0.015 : 0.015;
   e.SubCounter++;
   e.BlendParam = e.Angle * e.Multipliers[0];
 }
 
 static void Brighten(EnemySlot &e) {
-  e.Angle += 0.05f;
+  e.Angle += 0.05;
   if (e.Angle > 1.0f) e.Angle = 1.0f;
 }
 
@@ -157,7 +157,7 @@ int UpdateBackgroundLight(int slot) {
       break;
     case 9:
       if (!StopHoldsFlames()) {
-        e.Angle -= 0.05f;
+        e.Angle -= 0.05;
         if (e.Angle <= 0) e.FreeFlag = 2;
       }
       break;
@@ -233,7 +233,7 @@ int UpdateCandle(int slot) {
       break;
     case 9:
       if (e.Angle > 0) {
-        e.Angle -= 0.05f;
+        e.Angle -= 0.05;
         if (e.Angle < 0) e.Angle = 0;
       }
       if (Darkness == 0 && TunnelOn == 0) e.State = 2;
@@ -270,7 +270,7 @@ int UpdateEventLight(int slot) {
       }
       break;
     case 9:
-      e.Angle -= 0.05f;
+      e.Angle -= 0.05;
       if (e.Angle <= 0) e.FreeFlag = 2;
       break;
     default: break;
@@ -361,7 +361,7 @@ static int FadeEye(int slot) {
               spread);
   e.SpeedX = 0;
   e.SpeedY = 0.5;
-  e.BlendParam -= 0.005f;
+  e.BlendParam -= 0.005;
   if (e.BlendParam < 0) {
     e.FreeFlag = 2;
     return -1;
@@ -404,14 +404,14 @@ int UpdateFloatingEye(int slot) {
       SetUpEye(slot);
       break;
     case 1:
-      e.TintB -= 0.05f;
+      e.TintB -= 0.05;
       if (e.TintB < 0) e.TintB = 0;
       e.SpeedX = e.TintR * e.TintB;
       e.SpeedY = e.TintG * e.TintB;
       if (DistanceToEye(e, t) >= (phase50 ? 30 : 100)) e.State = 5;
       break;
     case 5:
-      e.TintB += 0.02f;
+      e.TintB += 0.02;
       if (e.TintB > 5.0f) e.TintB = 5.0f;
       AimAtPoint(slot, e.TintB, t.X, t.Y, 1);
       if (DistanceToEye(e, t) < (phase50 ? 30 : 50)) {
@@ -569,13 +569,13 @@ static void Twinkle(int slot) {
   float &level = e.Multipliers[0];
   bool even = e.StateTimer % 2 == 0;
   if (e.SubCounter == 0) {
-    level -= 0.3f;
+    level -= 0.3;
     if (level < 0) {
       level = 0;
       if (even && GetRandom(100) < 50) e.SubCounter = 1;
     }
   } else if (e.SubCounter == 1) {
-    level += 0.3f;
+    level += 0.3;
     if (level > 1.0f) {
       level = 1.0f;
       if (even && GetRandom(100) < 10) e.SubCounter = 0;

@@ -297,7 +297,7 @@ static void Explode(int slot) {
   SpawnEffect(1, count, x, y, 0);
 }
 
-static void RaiseWhite(float &level, float step) {
+static void RaiseWhite(float &level, double step) {
   level += step;
   if (level > 1.0f) level = 1.0f;
 }
@@ -369,10 +369,10 @@ static void BlastStep(int slot) {
   bool changes = false;
   if (secondWhite) {
     bool below = WhiteFlashC < 1.0f;
-    RaiseWhite(WhiteFlashC, 0.0075f);
+    RaiseWhite(WhiteFlashC, 0.0075);
     changes = below && WhiteFlashC >= 1.0f;
   } else {
-    RaiseWhite(WhiteFlashA, 0.0075f);
+    RaiseWhite(WhiteFlashA, 0.0075);
   }
   if (type == 11000) {
     int r = GetRandom(170);
@@ -440,8 +440,8 @@ static void Ending11200(int slot) {
     }
     if (t >= 260) {
       if (t == 260) SetEnemyTint(slot, 1, 1.0f, 1.0f, 1.0f);
-      for (float *f : {&e.TintR, &e.TintG, &e.TintB}) *f = *f - 0.01f < 0 ? 0 : *f - 0.01f;
-      RaiseWhite(WhiteFlashA, 0.0075f);
+      for (float *f : {&e.TintR, &e.TintG, &e.TintB}) *f = *f - 0.01 < 0 ? 0 : (float)(*f - 0.01);
+      RaiseWhite(WhiteFlashA, 0.0075);
       int cx = e.X + e.BoxLeft + (e.BoxRight - e.BoxLeft) / 2;
       int cy = e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
       if (t % 8 == 0) PlaySoundAtEnemy(&SoundS003, slot, -1.0f, -1);
@@ -461,9 +461,9 @@ static void Ending11200(int slot) {
     return;
   }
   if (e.State == 13) {
-    if (WhiteFlashA > 0) WhiteFlashA = WhiteFlashA - 0.01f < 0 ? 0 : WhiteFlashA - 0.01f;
-    else if (WhiteFlashC > 0) WhiteFlashC = WhiteFlashC - 0.01f < 0 ? 0 : WhiteFlashC - 0.01f;
-    e.BlendParam = e.BlendParam - 0.01f < 0 ? 0 : e.BlendParam - 0.01f;
+    if (WhiteFlashA > 0) WhiteFlashA = WhiteFlashA - 0.01 < 0 ? 0 : (float)(WhiteFlashA - 0.01);
+    else if (WhiteFlashC > 0) WhiteFlashC = WhiteFlashC - 0.01 < 0 ? 0 : (float)(WhiteFlashC - 0.01);
+    e.BlendParam = e.BlendParam - 0.01 < 0 ? 0 : (float)(e.BlendParam - 0.01);
     e.StateTimer++;
     if (e.StateTimer >= 160) {
       e.Hidden = 1;
@@ -523,8 +523,8 @@ static void Ending11500(int slot) {
     }
     return;
   }
-  RaiseWhite(WhiteFlashA, 0.004f);
-  e.TintR = e.TintR - 0.003f < 0 ? 0 : e.TintR - 0.003f;
+  RaiseWhite(WhiteFlashA, 0.004);
+  e.TintR = e.TintR - 0.003 < 0 ? 0 : (float)(e.TintR - 0.003);
   e.TintG = e.TintB = e.TintR;
   if (e.StateTimer >= 300) FinishBossFight(slot);
 }

@@ -131,9 +131,9 @@ void RunBossEntrance(int slot, int, int nextState, int *voice, int voiceLead, in
       return;
     case 802:
       if (e.TintOn) {
-        e.TintR += 0.02f;
+        e.TintR += 0.02;
         e.TintG = e.TintR;
-        e.BlendParam = 0.1f * e.TintR + 0.9f;
+        e.BlendParam = (float)(0.1 * e.TintR + 0.9);
         if (e.TintR > 1.0f) EndEntranceTint(e);
       }
       if (e.StateTimer == endFrame - voiceLead) {

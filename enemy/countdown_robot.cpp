@@ -139,7 +139,7 @@ int UpdateEntranceRobot(int slot) {
       if (parent != nullptr && parent->State == 802) e.State = 9;
       break;
     case 9:
-      e.BlendParam -= 0.05f;
+      e.BlendParam -= 0.05;
       if (e.BlendParam <= 0) {
         e.FreeFlag = 2;
         return -1;

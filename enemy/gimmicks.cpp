@@ -215,7 +215,7 @@ static void DropSplash(int s) {
   if (e.StateTimer == 0) {
     SpawnEffect(501, 8, e.X + e.Width / 2, e.Y + e.Height, e.BoxRight - e.BoxLeft);
     PlaySoundAtEnemy(StageSound("water.wav"), s, IsEnemyOffScreen(s) ? 0.2f : 0.4f, -1);
-    BloodWaterLevel += 0.05f;
+    BloodWaterLevel += 0.05;
     if (BloodWaterLevel > 1.0f) BloodWaterLevel = 1.0f;
     e.SpeedY = 0;
   }
@@ -264,7 +264,7 @@ static int UpdateDrop(int s, int type) {
       break;
     case 9: DropSplash(s); break;
     case 13:
-      e.BlendParam -= 0.1f;
+      e.BlendParam -= 0.1;
       if (e.BlendParam <= 0) {
         e.Hidden = 1;
         SetEnemyState(s, 3);

@@ -34,7 +34,7 @@ static void FlapCycle(int s) {
     SetEnemySpeedX(s, f * 3);
     if (e.Pose == 1) e.SpeedY = f * 3;
     else if (e.Pose == 2) e.SpeedY = -f * 3;
-    f -= 0.01f;
+    f -= 0.01;
     if (f < 0) f = 0;
     e.Angle = f;
     if (f < 0.25f) e.SubCounter = 0;

@@ -68,17 +68,17 @@ static void ApplyMasterVolumeChange(int which) {
 // A volume key pair: the first key wins when both are held; a change on the
 // first frame, none on the next 19, then one every frame while held.
 static void HandleVolumePair(int upKey, int downKey, int which) {
-  float step;
+  double step;
   if (KeySnapshot[upKey] != 0) {
-    step = 0.01f;
+    step = 0.01;
   } else if (KeySnapshot[downKey] != 0) {
-    step = -0.01f;
+    step = -0.01;
   } else {
     VolumeRepeatCounters[which] = 0;
     return;
   }
   if (StepAutoRepeat(&VolumeRepeatCounters[which], 20, -1) != 0) return;
-  float volume = MasterVolumes[which] + step;
+  float volume = (float)(MasterVolumes[which] + step);
   if (volume > 1.0f) volume = 1.0f;
   if (volume < 0.0f) volume = 0.0f;
   MasterVolumes[which] = volume;

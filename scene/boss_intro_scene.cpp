@@ -298,7 +298,7 @@ static void DrawBossIntro() {
   DrawPictureAt(0, 0, SceneBackdrop, 0);
   int top = (int)(280 - IntroBandScroll);
   DrawGraphicRect(0, 155, IntroBand, 0, top, 640, top + 172, 0, 0, 0);
-  IntroBandScroll += 0.8f;
+  IntroBandScroll += 0.8;
   int y = Figure().Y;
   if (y > 0) {
     double u = (double)y / GetIntroLandingY();

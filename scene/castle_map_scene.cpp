@@ -143,7 +143,7 @@ static void DrawPlainMap() {
   SetBlend(1, MapFade);
   DrawMapPicture(SceneBackdrop);
   ResetBlend();
-  MapFade += 0.05f;
+  MapFade += 0.05;
 }
 
 static void DrawPathAndPoints() {

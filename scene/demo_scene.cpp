@@ -64,7 +64,7 @@ static void StepDemoExit(int entry) {
     FadeOutSound(-1, 0.05f);
   }
   if (DemoExitState == 1) {
-    DemoExitFade += 0.05f;
+    DemoExitFade += 0.05;
     if (DemoExitFade > 1) {
       DemoExitFade = 1;
       DemoExitState = 2;
@@ -96,7 +96,7 @@ static void StepDemoCaption(DemoCaption &c) {
       c.Phase = 2;
       break;
     case 2:
-      c.Alpha += 0.02f;
+      c.Alpha += 0.02;
       if (c.Alpha > 1) {
         c.Alpha = 1;
         c.Phase = 1;
@@ -107,7 +107,7 @@ static void StepDemoCaption(DemoCaption &c) {
       if (c.Counter > c.HoldFrames) c.Phase = 9;
       break;
     case 9:
-      c.Alpha -= 0.02f;
+      c.Alpha -= 0.02;
       if (c.Alpha <= 0) c.Active = 0;
       break;
   }
@@ -117,11 +117,11 @@ static void StepDemoCaption(DemoCaption &c) {
 static void StepDemoLayers() {
   int f = DemoFrame;
   DemoLayerOffset[0] = (int)(384 - 384 * f / 1900.0);
-  if (f < 400) DemoLayerAlpha[0] += 0.0025f;
+  if (f < 400) DemoLayerAlpha[0] += 0.0025;
   if (f == 1900) DemoLayerAlpha[0] = 0;
   DemoLayerOffset[1] = (int)(384 * (f - 1500) / 1500.0);
-  if (f >= 1500 && f <= 1899) DemoLayerAlpha[1] += 0.0025f;
-  if (f > 2600) DemoLayerAlpha[1] -= 0.0025f;
+  if (f >= 1500 && f <= 1899) DemoLayerAlpha[1] += 0.0025;
+  if (f > 2600) DemoLayerAlpha[1] -= 0.0025;
 }
 
 static void DrawDemo() {

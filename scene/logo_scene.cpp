@@ -96,8 +96,8 @@ static void EnterLogo() {
 static void DrawLogo(int t) {
   if (t <= 30 || t > 201) return;
   DrawGraphicFlipped(0, 0, SceneBackdrop, 640, 480, 0, 0, 0);
-  if (t <= 61) DrawFadeOverlay((61 - t) * 0.03f);
-  if (t >= 171) DrawFadeOverlay((t - 170) * 0.03f);
+  if (t <= 61) DrawFadeOverlay((float)((61 - t) * 0.03));
+  if (t >= 171) DrawFadeOverlay((float)((t - 170) * 0.03));
 }
 
 // The second character's badge rolls in along y 400 and rolls on out while
@@ -108,11 +108,11 @@ static void StepLogoBadge(int t) {
   if ((t <= 170 || !LogoBadgeShown) && t > 20) {
     LogoBadgeX += 12;
     if (LogoBadgeX > 540) LogoBadgeX = 540;
-    LogoBadgeAlpha += 0.03f;
+    LogoBadgeAlpha += 0.03;
     if (LogoBadgeAlpha > 1) LogoBadgeAlpha = 1;
   } else if (t > 170 && LogoBadgeAlpha > 0) {
     LogoBadgeX += 12;
-    LogoBadgeAlpha -= 0.06f;
+    LogoBadgeAlpha -= 0.06;
     if (LogoBadgeAlpha < 0) LogoBadgeAlpha = 0;
   }
   LogoBadgeAngle = (float)(LogoBadgeX - 100) / 440.0f * 6.2831855f;

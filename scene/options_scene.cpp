@@ -221,7 +221,7 @@ static void ChangeRowValue() {
   }
 }
 
-static void StepVolume(float delta) {
+static void StepVolume(double delta) {
   if (OptionItem >= 5 && OptionItem <= 7) {
     float &volume = MasterVolumes[OptionItem - 5];
     volume += delta;
@@ -234,10 +234,10 @@ static void StepVolume(float delta) {
 
 static void ChangeVolume() {
   if (Repeats(ButtonLeft)) {
-    StepVolume(-0.01f);
+    StepVolume(-0.01);
     if (IsPressed(ButtonLeft)) OptionRepeat = 20;
   } else if (Repeats(ButtonRight)) {
-    StepVolume(0.01f);
+    StepVolume(0.01);
     if (IsPressed(ButtonRight)) OptionRepeat = 20;
   }
 }

@@ -476,9 +476,9 @@ static void MoveStageCursor() {
 }
 
 static void StepViewFades() {
-  ReplayViewAlpha += 0.2f;
+  ReplayViewAlpha += 0.2;
   if (ReplayViewAlpha > 2) ReplayViewAlpha = 2;
-  ReplayListBrightness -= 0.05f;
+  ReplayListBrightness -= 0.05;
   if (ReplayListBrightness < 0.5f) ReplayListBrightness = 0.5f;
   // The split list slides to its top line 14 pixels a frame.
   int target = 28 * ReplayStageTop;
@@ -541,7 +541,7 @@ static void DrawSelectedPath() {
 }
 
 static void DrawListScreen() {
-  ReplayListBrightness += 0.05f;
+  ReplayListBrightness += 0.05;
   if (ReplayListBrightness > 1.0f) ReplayListBrightness = 1.0f;
   SetGreyBrightness(ReplayListBrightness);
   DrawGraphicRect(0, 0, ScreenCapture, 0, 0, 640, 480, 0, 0, 0);

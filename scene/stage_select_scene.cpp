@@ -183,7 +183,7 @@ static bool IsCellShownOpen(int stage, bool allBeaten) {
 // frame on (its cell picture opens only after frame 21).
 static void DrawSelectGrid(bool allBeaten) {
   if (IsCellOpen(ConvertSelectIndexToStage(SelectCursor), allBeaten)) {
-    float alpha = 0.003f * (SelectPortraitX - 212) + 0.1f;
+    float alpha = (float)(0.003 * (SelectPortraitX - 212) + 0.1);
     if (alpha > 1) alpha = 1;
     SetBlend(1, alpha);
     DrawGraphicRect(640 - SelectPortraitX, 0, SelectPortraits[SelectPortrait], 0, 32, 512, 512, 1, 0, 0);

@@ -214,7 +214,7 @@ uint8_t UpdateTalk(int, int) {
   if (HandleTalkState() == 1) return 1;
   TalkCounter++;
   if (TalkState != 3 && TalkState != 103) {
-    TalkTextAlpha += 0.05f;
+    TalkTextAlpha += 0.05;
     if (TalkTextAlpha > 1.0f) TalkTextAlpha = 1.0f;
   }
   FrameButtons[ButtonOk] = ButtonStateUp;

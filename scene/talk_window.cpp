@@ -307,19 +307,19 @@ static void DrawZoomingWindow() {
   int c = TalkCounter;
   int h = c < 68 ? c : 68;
   int w = 3 * c < 187 ? 3 * c : 187;
-  float alpha = 0.15f + 0.01f * c;
+  double alpha = 0.15 + 0.01 * c;
   if (TalkState == 103) {
     h = 68 - h;
     w = 187 - w;
-    alpha = 0.9f - alpha;
+    alpha = 0.9 - alpha;
   }
-  SetBlend(1, alpha);
+  SetBlend(1, (float)alpha);
   DrawGraphicRect(312 - w, 134 - h, TalkWindowImage, 187 - w, 68 - h, 187 + w, 68 + h, 1, 0, 0);
   ResetBlend();
 }
 
 static void DrawTalkRows() {
-  if (TalkImageReady != 1 || !(TalkTextAlpha > 0.4f)) return;
+  if (TalkImageReady != 1 || !(TalkTextAlpha > 0.4)) return;
   SetBlend(1, TalkTextAlpha);
   for (int i = 0; i < 4; i++) {
     int r = TalkScrollLine + i;

@@ -220,14 +220,14 @@ static void ReadTitleInput() {
 
 static void StepSlide() {
   if (TitleSlide == 2 || TitleSlide == -2) {
-    TitleSlideAlpha -= 0.1f;
+    TitleSlideAlpha -= 0.1;
     if (TitleSlideAlpha < 0) {
       TitleSlideAlpha = 0;
       TitleSlide = TitleSlide == 2 ? -1 : 1;
       for (float &a : TitleItemAlpha) a = 0.5f;
     }
   } else if (TitleSlide == -1 || TitleSlide == 1) {
-    TitleSlideAlpha += 0.1f;
+    TitleSlideAlpha += 0.1;
     if (TitleSlideAlpha > 1) {
       TitleSlideAlpha = 1;
       TitleSlide = 0;
@@ -240,13 +240,13 @@ static void StepSlide() {
 static void StepRowAlpha(int row) {
   float &a = TitleItemAlpha[row];
   if (row != TitleCursor) {
-    a -= 0.04f;
+    a -= 0.04;
     if (a < 0.5f) a = 0.5f;
   } else if (TitleBlinkCounter % 40 < 20) {
-    a -= 0.005f;
+    a -= 0.005;
     if (a < 0.9f) a = 0.9f;
   } else {
-    a += 0.005f;
+    a += 0.005;
     if (a > 1) a = 1;
   }
 }
@@ -274,7 +274,7 @@ static void DrawChosenRow() {
   if (TitleMenuLevel != 0) {
     int row = TitleMenuLevel - 1;
     if (TitleSlide != 0) {
-      TitleChosenAlpha -= TitleMenuLevel == 1 ? 0.04f : 0.025f;
+      TitleChosenAlpha -= TitleMenuLevel == 1 ? 0.04 : 0.025;
       if (TitleChosenAlpha < 0.7f) TitleChosenAlpha = 0.7f;
     }
     DrawTitleItem(row, TitleChosenAlpha, 0, 0, 0, row == 1 ? -(int)(24 * h) : 0);
@@ -282,10 +282,10 @@ static void DrawChosenRow() {
     int row = TitlePreviousLevel - 1;
     float target = TitleItemAlpha[row] < 0.5f ? 0.5f : TitleItemAlpha[row];
     if (TitleChosenAlpha < target) {
-      TitleChosenAlpha += 0.04f;
+      TitleChosenAlpha += 0.04;
       if (TitleChosenAlpha > target) TitleChosenAlpha = target;
     } else if (TitleChosenAlpha > target) {
-      TitleChosenAlpha -= 0.04f;
+      TitleChosenAlpha -= 0.04;
       if (TitleChosenAlpha < target) TitleChosenAlpha = target;
     }
     DrawTitleItem(row, TitleChosenAlpha, 0, 0, 0, row == 1 ? (int)(-24 * (1 - h)) : 0);
@@ -295,7 +295,7 @@ static void DrawChosenRow() {
 static void StepMenu() {
   if (TitleIntroCounter >= 30 && TitleIntroCounter < 50) {
     for (int row = 0; row < 6; row++) {
-      TitleItemAlpha[row] += 0.025f;
+      TitleItemAlpha[row] += 0.025;
       if (TitleItemAlpha[row] > 0.5f) TitleItemAlpha[row] = 0.5f;
       DrawTitleItem(row, TitleItemAlpha[row], 0, 0, 0, 0);
     }
@@ -339,7 +339,7 @@ static void StepPetals() {
 }
 
 static void StepLogo() {
-  TitleLogoAlpha += 0.02f;
+  TitleLogoAlpha += 0.02;
   if (TitleLogoAlpha > 1) TitleLogoAlpha = 1;
   if (CharacterMode == 0) {
     DrawLogoLayer(TitleLogoUnder);
@@ -359,13 +359,13 @@ static void StepHelpLine() {
     SetDefaultFontSize(10);
     SetDefaultFontWeight(2);
     SetDefaultFontStyle(2);
-    SetBlend(1, 0.8f * TitleHelpAlpha);
+    SetBlend(1, (float)(0.8 * TitleHelpAlpha));
     uint32_t colour = CharacterMode == 1 ? MakeColorValue(255, 255, 255) : MakeColorValue(16, 0, 0);
     int x = 640 - 10 * ((int)std::strlen(text) / 2);
     DrawTextDefaultFont(x, 468, text, colour, 0);
     ResetBlend();
   }
-  TitleHelpAlpha += 0.05f;
+  TitleHelpAlpha += 0.05;
   if (TitleHelpAlpha > 1) TitleHelpAlpha = 1;
 }
 

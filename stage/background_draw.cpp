@@ -114,7 +114,7 @@ static void EnableWaves(int bit) {
 
 // ---- fire light and animated pictures -----------------------------------------------
 
-void StepFireLight(float step) {
+void StepFireLight(double step) {
   if (AnimClock % 8 == 0) FireLight = 1;
   if (AnimClock % 8 < 4) FireLight -= step;
   else FireLight += step;
@@ -122,22 +122,22 @@ void StepFireLight(float step) {
 
 void ApplyFireLight(int layer, int role, int picture) {
   if (FireBandOn != 0) {
-    if (layer == 0 && role != 1) StepFireLight(0.025f);
+    if (layer == 0 && role != 1) StepFireLight(0.025);
     SetGreyBrightness(FireLight);
     return;
   }
   switch (picture) {
     case 302:
-      if (layer == 0) StepFireLight(0.025f);
+      if (layer == 0) StepFireLight(0.025);
       SetGreyBrightness(FireLight);
       break;
     case 303:
-      if (layer == 0) StepFireLight(0.04f);
+      if (layer == 0) StepFireLight(0.04);
       SetGreyBrightness(FireLight);
       break;
     case 304:
-      if (layer == 0 && role != 1) StepFireLight(0.04f);
-      SetGreyBrightness(0.7f * FireLight);
+      if (layer == 0 && role != 1) StepFireLight(0.04);
+      SetGreyBrightness(0.7 * FireLight);
       break;
     case 402: SetGreyBrightness(0.75f + 0.25f * FireLight); break;
     default: break;
@@ -276,7 +276,7 @@ static void ApplyPinchSubstitution(PictureJob &job) {
   } else if (type == 10600 || type == 10900 || type == 11200) {
     if (far && boss->HitPoints > 0) job.Graphic = job.Alternative;
   } else if (type == 11500) {
-    BackgroundCrossfade += P.UpsideDown == 1 ? 0.02f : -0.02f;
+    BackgroundCrossfade += P.UpsideDown == 1 ? 0.02 : -0.02;
     if (BackgroundCrossfade > 1) BackgroundCrossfade = 1;
     if (BackgroundCrossfade < 0) BackgroundCrossfade = 0;
     if (BackgroundCrossfade > 0 && (far || job.Layer == 1)) {

@@ -19,6 +19,6 @@ void DrawBackground(int pass, int dx, int dy);
 void DrawWrappedPicture(int graphic, int picture, int sx, int sy, float parallax, int width, int transparent,
                         WaveParams *wave);
 int AnimatedBackgroundFrame(int picture, int graphic);
-void StepFireLight(float step);
+void StepFireLight(double step);
 void ApplyFireLight(int layer, int role, int picture);
 void EndFireLight(int layer, int role, int picture);

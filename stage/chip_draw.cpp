@@ -99,11 +99,11 @@ static void DrawChipFamily(const ChipFamilyDraw &f) {
 }
 
 // The pulse of the glowing families: a triangle wave above a base level.
-static float Pulse(int n, float k, float base) {
-  float m = (AnimClock % n) * k;
-  float mm = m <= 0.25f ? m : 0.5f - m;
-  float v = mm + base;
-  return v < 1.0f ? v : 1.0f;
+static double Pulse(int n, double k, double base) {
+  double m = (AnimClock % n) * k;
+  double mm = m <= 0.25 ? m : 0.5 - m;
+  double v = mm + base;
+  return v < 1.0 ? v : 1.0;
 }
 
 static void DrawWaterSurface(int dx, int dy) {
@@ -112,10 +112,10 @@ static void DrawWaterSurface(int dx, int dy) {
   ChipFamilyDraw f{2, WaterChipImage, 9, 10, 0.4f, (c / 8) % 4, 1, 0, dx, dy, true, false};
   float level = BloodWaterLevel;
   if (level > 0 && level < 1) {
-    f.Alpha = 0.4f - 0.4f * level;
+    f.Alpha = (float)(0.4 - 0.4 * level);
     DrawChipFamily(f);
     f.Picture = WaterBloodImage;
-    f.Alpha = 0.4f * level;
+    f.Alpha = (float)(0.4 * level);
   }
   DrawChipFamily(f);
 }
@@ -129,18 +129,18 @@ void DrawAnimatedChips(int pass, int dx, int dy) {
   if (ChipFamilyPresent[ChipFamilyBelt])
     DrawChipFamily({pass, BeltChipImage, 27, 30, 1.0f, (c / 4) % 4, 0, 0, dx, dy, true, false});
   if (ChipFamilyPresent[ChipFamilyCrystal])
-    DrawChipFamily({pass, CrystalChipImage, 31, 38, Pulse(100, 0.005f, 0.75f), (c / 32) % 3, 2, 3, 0, 0, false, false});
+    DrawChipFamily({pass, CrystalChipImage, 31, 38, (float)Pulse(100, 0.005, 0.75), (c / 32) % 3, 2, 3, 0, 0, false, false});
   if (ChipFamilyPresent[ChipFamilyRiddle])
     DrawChipFamily({pass, RiddleChipImage, 43, 50, 1.0f, (c / 4) % 4, 1, 0, dx, dy, false, false});
   if (ChipFamilyPresent[ChipFamilyMagma])
     DrawChipFamily(
-        {pass, MagmaChipImage, 19, 26, 0.7f * Pulse(100, 0.005f, 0.75f), (c / 8) % 4, 2, 0, dx, dy, false, true});
+        {pass, MagmaChipImage, 19, 26, (float)(0.7 * Pulse(100, 0.005, 0.75)), (c / 8) % 4, 2, 0, dx, dy, false, true});
   if (ChipFamilyPresent[ChipFamilyRiver])
     DrawChipFamily({pass, RiverChipImage, 11, 18, 1.0f, (c / 8) % 4, 1, 0, dx, dy, false, false});
   if (ChipFamilyPresent[ChipFamilyCloud]) {
     static const int CloudFrames[6] = {0, 1, 2, 3, 2, 1};
     DrawChipFamily(
-        {pass, CloudChipImage, 1, 8, Pulse(200, 0.0025f, 0.8f), CloudFrames[(c / 12) % 6], 1, 0, dx, dy, false, false});
+        {pass, CloudChipImage, 1, 8, (float)Pulse(200, 0.0025, 0.8), CloudFrames[(c / 12) % 6], 1, 0, dx, dy, false, false});
   }
   if (ChipFamilyPresent[ChipFamilyRain])
     DrawChipFamily({pass, RainChipImage, 39, 42, 0.8f, (c / 8) % 3, 2, 0, dx, dy + 1, false, false});

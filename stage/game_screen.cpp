@@ -170,7 +170,7 @@ static void DrawReadyFade() {
   SetBlend(1, f);
   DrawWaveGraphic(320 - w / 2, 240 - h / 2, ReadyPicture, 0, 0, w, h, 1, 0, 0, &ReadyWave);
   ResetBlend();
-  ReadyFadeLevel -= 0.02f;
+  ReadyFadeLevel -= 0.02;
   if (ReadyFadeLevel <= 0) {
     ReadyFadeLevel = 0;
     UnloadGraphic(&ReadyPicture);

@@ -318,7 +318,7 @@ static void DrawWaterTints(int bgy) {
 
 static void DrawScrollFog(int bgx) {
   float opacity;
-  if (ScrollFogOn) opacity = 1 + 0.001f * bgx;
+  if (ScrollFogOn) opacity = (float)(1 + 0.001 * bgx);
   else if (ScrollFogLevel > 0) opacity = ScrollFogLevel;
   else return;
   SetDrawFilter(2);

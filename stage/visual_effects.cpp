@@ -41,8 +41,8 @@ void DrawRingGimmick() {
   int u = (d - 1280) / 10 + 30;
   float a = (float)d / 1280 + 0.7853982f;
   float alpha = 1.0f;
-  if (LightRingFade == 1) alpha = EventCounter * 0.02f;
-  else if (LightRingFade == 2) alpha = 1 - EventCounter * 0.02f;
+  if (LightRingFade == 1) alpha = (float)(EventCounter * 0.02);
+  else if (LightRingFade == 2) alpha = (float)(1 - EventCounter * 0.02);
   SetDrawFilter(2);
   for (int k = 0; k < 5; k++) {
     const LightSprite &s = LightSprites[k];

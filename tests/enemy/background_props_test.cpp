@@ -168,6 +168,8 @@ TEST_F(BackgroundPropsTest, EventLightsArePinkOnStageThirteenBurnAndGoOut) {
     Update(s);
     EXPECT_FLOAT_EQ(e.Angle, 0.05f);
     EXPECT_EQ(e.FreeFlag, 0);
+    Update(s);  // 0.05f less the double 0.05 leaves 7.45e-10, still above 0
+    EXPECT_EQ(e.FreeFlag, 0);
     Update(s);
     EXPECT_EQ(e.FreeFlag, 2);
     FreeEnemy(s);

@@ -58,11 +58,11 @@ TEST_F(LogoTest, TheLogoFadesInAndOutAndLeadsToTheDemoOnThe252ndPass) {
     int t = pass - 1;
     uint32_t expected = 0;
     if (t >= 31 && t <= 61) {
-      expected = FadedLogo((61 - t) * 0.03f);
+      expected = FadedLogo((float)((61 - t) * 0.03));
     } else if (t >= 62 && t <= 170) {
       expected = LogoColour;
     } else if (t >= 171 && t <= 201) {
-      expected = FadedLogo((t - 170) * 0.03f);
+      expected = FadedLogo((float)((t - 170) * 0.03));
     }
     ASSERT_EQ(BackBufferPixel(320, 240), expected) << "t " << t;
     ASSERT_EQ(CurrentScene, SceneLogo) << "t " << t;
@@ -123,11 +123,11 @@ TEST_F(LogoTest, TheSecondCharactersBadgeRollsInAndOnOutOfTheScreenOnce) {
     if (t >= 21 && t <= 170) {
       // The roll-in from frame 21: +12 up to 540 and +0.03 up to 1.
       x = std::min(x + 12, 540);
-      alpha = std::min(alpha + 0.03f, 1.0f);
+      alpha = std::min((float)(alpha + 0.03), 1.0f);
     } else if (t > 170 && alpha > 0) {
       // Out from frame 171 by 12 and 0.06 a frame.
       x += 12;
-      alpha = std::max(alpha - 0.06f, 0.0f);
+      alpha = std::max((float)(alpha - 0.06), 0.0f);
     }
     ASSERT_EQ(LogoBadgeX, x) << t;
     ASSERT_EQ(LogoBadgeAlpha, alpha) << t;
@@ -146,11 +146,11 @@ TEST_F(LogoTest, TheSecondCharactersBadgeRollsInAndOnOutOfTheScreenOnce) {
     if (t == 187) { EXPECT_EQ(LogoBadgeX, 744); EXPECT_EQ(LogoBadgeAlpha, 0.0f); }
     if (t >= 171 && t <= 176) {
       // Drawn over the fading logo while it is still on the screen.
-      ASSERT_EQ(BackBufferPixel(x, 400), BadgeOverFadedLogo(alpha, (t - 170) * 0.03f)) << t;
+      ASSERT_EQ(BackBufferPixel(x, 400), BadgeOverFadedLogo(alpha, (float)((t - 170) * 0.03))) << t;
     }
     if (t >= 187) {
       // Gone for good: nothing rolls in at 540 again.
-      ASSERT_EQ(BackBufferPixel(540, 400), t <= 201 ? FadedLogo((t - 170) * 0.03f) : 0u) << t;
+      ASSERT_EQ(BackBufferPixel(540, 400), t <= 201 ? FadedLogo((float)((t - 170) * 0.03)) : 0u) << t;
     }
   }
   EXPECT_EQ(LogoBadgeX, 744);
@@ -301,7 +301,7 @@ TEST_F(DemoTest, TheScheduleRunsOnTheFrameBeforeItsIncrementAndEndsAtFrame3350) 
   EXPECT_EQ(DemoCaptions[0].Y, 240 - 144 / 2);
   EXPECT_EQ(DemoCaptions[0].Height, 144);
   // Fading in by 0.02 until above 1, holding 350 frames, fading out.
-  int in = StepsUntilAbove(0, 0.02f, 1.0f);
+  int in = StepsUntilAbove(0, 0.02, 1.0f);
   RunPasses(in - 1);
   EXPECT_EQ(DemoCaptions[0].Phase, 2);
   RunPasses(1);
@@ -354,7 +354,7 @@ TEST_F(DemoTest, StartOnTheEntryFrameIsIgnoredAndALaterStartFadesOutToTheTitle) 
   RunHeld({KEY_RETURN});
   EXPECT_EQ(DemoExitState, 1);
   EXPECT_EQ(DemoExitFade, 0.05f);
-  int frames = StepsUntilAbove(0, 0.05f, 1.0f);
+  int frames = StepsUntilAbove(0, 0.05, 1.0f);
   RunHeld({}, frames - 2);
   EXPECT_EQ(DemoExitState, 1);
   EXPECT_EQ(CurrentScene, SceneAttractDemo);

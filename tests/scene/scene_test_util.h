@@ -29,10 +29,11 @@ inline std::string ScenePicturePath(const int *variable) {
   return "";
 }
 
-// Float sums as the scenes make them: the number of additions of step to
-// start until the value passes limit.
-inline int StepsUntilAbove(float start, float step, float limit) {
+// Float sums as the scenes make them, a plain decimal step added in double
+// and the sum kept as a float: the number of additions of step to start
+// until the value passes limit.
+inline int StepsUntilAbove(float start, double step, float limit) {
   int n = 0;
-  for (float v = start; !(v > limit); v += step) n++;
+  for (float v = start; !(v > limit); v = (float)(v + step)) n++;
   return n;
 }

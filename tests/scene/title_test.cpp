@@ -181,7 +181,7 @@ int HelpLineLeft() {
 TEST_F(TitleTest, TheHelpLineShowsOnlyWithTheLogoOpaqueAndIsHidden10FramesAfterAMove) {
   EnterMenu();
   // Logo alpha +0.02 a frame: opaque after this many frames.
-  int logo = StepsUntilAbove(0, 0.02f, 0.99999f);
+  int logo = StepsUntilAbove(0, 0.02, 0.99999f);
   RunHeld({}, logo - 50 - 1);
   EXPECT_LT(TitleLogoAlpha, 1.0f);
   EXPECT_EQ(HelpLineLeft(), -1);
@@ -197,7 +197,7 @@ TEST_F(TitleTest, TheHelpLineShowsOnlyWithTheLogoOpaqueAndIsHidden10FramesAfterA
   EXPECT_LT(left, 400);
   // After a move: -0.5 + 0.05 per frame; drawn once above 0.
   RunHeld({KEY_DOWN});
-  int hidden = StepsUntilAbove(-0.5f, 0.05f, 0.0f);
+  int hidden = StepsUntilAbove(-0.5f, 0.05, 0.0f);
   for (int i = 0; i < hidden; i++) {
     EXPECT_EQ(HelpLineLeft(), -1) << i;
     RunHeld({});
