@@ -50,11 +50,13 @@ TEST_F(FloatStepsTest, TheTitleLogoReachesPointSixOnItsThirtiethFrameAndBlendsAt
   PreviousScene = -1;
   int frames = 0;
   float before = 0;
-  while (!(TitleLogoAlpha > 0.59f) && frames < 200) {
+  // The first pass enters the title, which starts the logo from 0 whatever
+  // an earlier title left.
+  do {
     before = TitleLogoAlpha;
     RunHeld({});
     frames++;
-  }
+  } while (!(TitleLogoAlpha > 0.59f) && frames < 200);
   ASSERT_LT(frames, 200);
   EXPECT_EQ(before, 0.580000043f);
   EXPECT_EQ(TitleLogoAlpha, 0.6f);

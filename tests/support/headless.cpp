@@ -22,6 +22,8 @@
 #include "frame/sound.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "scene/talk.h"
+#include "stage/ambience.h"
 
 static bool GameStarted = false;
 static bool QuitSeen = false;
@@ -94,6 +96,13 @@ static void ResetGameState() {
   // Nor a work screen: the platform's end of an earlier game freed every
   // picture, that one with them.
   WorkScreenExists = 0;
+  // Nor a screen shake (an opening that ended shaking would otherwise shake
+  // the next game's first stage frame, with its draws).
+  ShakeTimer = 0;
+  ShakeFlag = 0;
+  // Nor the talk window's picture (a talk cut off by an earlier game's end
+  // left its flag set, the picture itself gone with that game).
+  TalkWindowLoaded = 0;
   // A program starts as the normal character with its constants.
   CharacterMode = 0;
   SetCharacterConstants(0);
