@@ -15,7 +15,7 @@
 
 namespace {
 
-class FloatStepsTest : public ::testing::Test {
+class TitleLogoFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareHeadless();
@@ -45,7 +45,7 @@ class FloatStepsTest : public ::testing::Test {
 // 0.599999964 would give 152: each channel d + (255 - d) x 153 / 255 is
 // 0x10 + 239 x 153 / 255 = 16 + 143 = 159 (0x9F), 0x20 + 223 x 153 / 255 =
 // 32 + 133 = 165 (0xA5), 0x30 + 207 x 153 / 255 = 48 + 124 = 172 (0xAC).
-TEST_F(FloatStepsTest, TheTitleLogoReachesPointSixOnItsThirtiethFrameAndBlendsAt153) {
+TEST_F(TitleLogoFadeTest, TheTitleLogoReachesPointSixOnItsThirtiethFrameAndBlendsAt153) {
   SetScene(SceneTitle);
   PreviousScene = -1;
   int frames = 0;
