@@ -9,6 +9,7 @@
 #include "frame/music.h"
 #include "platform/system.h"
 #include "shots/effect.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class AmbienceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(StartTraceStage(FlatStage(), 1), 0);
-    PlacePlayer(100, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(100, 1));
     ParticleCameraX = Camera.X;
     ParticleCameraY = Camera.Y;
   }

@@ -21,6 +21,7 @@
 #include "stage/stage_frame.h"
 #include "support/trace.h"
 #include "tools/sound_fixtures.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ class ControlTest : public ::testing::Test {
 
   void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
 
-  // The player stands still on the floor of a flat stage.
-  void StartStanding(double x, const StageDescription &stage = FlatStage()) {
+  // The player walks to x and stands still there on the floor, facing right.
+  void StartStanding(int x, const StageDescription &stage = FlatStage()) {
     Start(stage);
-    PlacePlayer(x, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(x, 1));
     RunTraceFrame(0);
   }
 };
@@ -73,8 +74,11 @@ TEST_F(ControlTest, ATapTurnsThePlayerWithoutMovingHim) {
 
 TEST_F(ControlTest, InTheAirFullWalkingSpeedComesOnTheSecondFrame) {
   Start(FlatStage());
-  PlacePlayer(200, 100, MoveModeFalling);
-  std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit, 3);
+  ASSERT_TRUE(WalkPlayerTo(200, 1));
+  RunTraceFrame(KeyJumpBit);  // off the ground
+  ASSERT_NE(PlayerRecord.MoveMode, MoveModeGround);
+  ASSERT_EQ(PlayerRecord.X, 200);
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit | KeyJumpBit, 3);
   EXPECT_EQ(Steps(200, frames), (std::vector<double>{1, 3, 3}));
 }
 
@@ -134,7 +138,7 @@ TEST_P(JumpVoiceTest, OneDrawAndNoVoiceOrTwoDrawsAndThatVoice) {
   SetTraceFixtureWriter(WriteJumpVoices);
   ASSERT_GT(StartTraceStage(FlatStage(60)), 0);
   SetTraceFixtureWriter(nullptr);
-  PlacePlayer(100, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(100, 1));
   RunTraceFrame(0);
   for (int e = 14; e <= 16; e++) ASSERT_GE(PlayerVoices[e], 0) << e;
   if (c.OutOfSlide) {
@@ -386,7 +390,11 @@ TEST_F(ControlTest, TheChargeFiresHalfFromTwentyCountedFramesAndFullFromEightyOn
 }
 
 TEST_F(ControlTest, ARecentringRequestGlidesTheViewUntilThePlayerIsCentred) {
-  StartStanding(452, FlatStage(60));  // centre at screen x 500
+  Start(FlatStage(60));
+  // Placed by hand: a walk scrolls the view to keep the player's centre at
+  // screen x 320, so no walk leaves it at screen x 500 to be recentred.
+  PlacePlayer(452, StandingY, MoveModeGround);  // centre at screen x 500
+  RunTraceFrame(0);
   PlayerRecord.CameraRecentreX = 1;
   std::vector<TraceFrame> frames = RunTraceHeld(0, 40);
   EXPECT_EQ(frames[0].CameraX, -0.5);

@@ -9,6 +9,7 @@
 #include "shots/effect.h"
 #include "stage/map.h"
 #include "stage/movement.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class GimmickCodeTest : public ::testing::Test {
   }
   void Start(int number = 1) {
     ASSERT_GT(StartTraceStage(FlatStage(), number), 0);
-    PlacePlayer(100, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(100, 1));
   }
   // Event cells are put in after the start so that the ready drop does not
   // meet them first.
@@ -85,6 +86,7 @@ TEST_F(GimmickCodeTest, DarknessOnlyGrowsWithTheScreenXAndStopsBelowOne) {
       {520.0, 0.999999f},        // capped
   };
   for (const Step &s : steps) {
+    // Placed by hand: the handler is called directly for each x, no frame runs.
     PlayerRecord.X = s.X;
     HandleGimmickCode(107, 0, 3, 5);
     EXPECT_EQ(Darkness, s.Darkness) << s.X;
@@ -266,6 +268,8 @@ TEST_F(GimmickCodeTest, TheRushRoomMoveMakesEveryLaterReadOfTheFrameLookAtTheMov
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Row);
+    // Placed by hand, with the view: each case starts from the view the last
+    // case's rush-room move left 512 px lower, which play has no way back from.
     Camera.Y = -16;
     PlacePlayer(100, StandingY, MoveModeGround);
     for (uint8_t &f : BossDefeatedFlag) f = 1;

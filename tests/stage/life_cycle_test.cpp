@@ -28,6 +28,7 @@
 #include "support/headless.h"
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ class LifeCycleTest : public ::testing::Test {
     RuntimeSrand(1);
   }
 
-  void StartStanding(double x, const StageDescription &stage = FlatStage(), int number = 1) {
+  void StartStanding(int x, const StageDescription &stage = FlatStage(), int number = 1) {
     ASSERT_GT(StartTraceStage(stage, number), 0);
-    PlacePlayer(x, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(x, 1));
     RunTraceFrame(0);
   }
 
@@ -390,6 +391,8 @@ TEST(BossPresenceTest, OnlySlotsZeroToOneNinetyNineAreABoss) {
 
 TEST(DeathRingsTest, TwoRingsOfEightAroundThePlayerOrAnEnemy) {
   for (EffectSlot &e : EffectTable) e.FreeFlag = 1;
+  // Placed by hand: the spawn is called directly with no stage running, at
+  // sub-pixel x 100.7 and y 50.2, which no walk or fall reaches exactly.
   P.X = 100.7;
   P.Y = 50.2;
   P.Width = 96;

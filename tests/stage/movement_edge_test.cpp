@@ -14,6 +14,7 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ StageDescription StageWithWall(int column) {
 // centre at 464 - 14 right of 320 the view does not follow.
 TEST_F(MovementEdgeTest, APlayerInAWallIsPutBackOnTheFreeColumnGridToItsLeft) {
   Start(StageWithWall(15));
+  // Placed by hand: the player must stand inside the wall's cell, where a
+  // walk would be stopped by the wall.
   PlacePlayer(430, StandingY, MoveModeGround);
   TraceFrame f = RunTraceFrame(0);
   EXPECT_EQ(f.X, 416);
@@ -65,6 +68,8 @@ TEST_F(MovementEdgeTest, WhenTheGridColumnIsBlockedOnlyAPlayerFacingLeftIsMovedR
   };
   for (const Case &c : cases) {
     Start(StageWithWall(14));
+    // Placed by hand: the player must be inside the wall's cell, where a walk
+    // or a jump would be stopped by the wall.
     PlacePlayer(430, c.Y, c.MoveMode);
     PlayerRecord.Facing = c.Facing;
     TraceFrame f = RunTraceFrame(0);
@@ -94,6 +99,9 @@ TEST_F(MovementEdgeTest, AgainstTheDriftTheWalkStopsOnEvenFramesAndCreepsOnOddOn
   Start(FlatStage());
   for (const Case &c : cases) {
     RunTraceFrame(0);   // the keys of the case before are let go
+    // Placed by hand: every case steps from x 300 at full speed on a frame of
+    // the parity it names, with the drift written below; the flat stage has
+    // no slippery floor to walk onto.
     PlacePlayer(300, StandingY, MoveModeGround);
     PlayerRecord.WalkSteps = 5;   // already at full speed
     PlayerRecord.Facing = c.Keys == KeyRightBit ? 1 : 0;
@@ -112,6 +120,8 @@ TEST_F(MovementEdgeTest, AgainstTheDriftTheWalkStopsOnEvenFramesAndCreepsOnOddOn
 // less the lift's vertical speed.
 TEST_F(MovementEdgeTest, ALiftCarriesAnAirbornePlayerAndLowersTheFallCap) {
   Start(FlatStage());
+  // Placed by hand, with the lift's speeds: the stage has no lift, and the
+  // carry is watched on a player falling at rest at y 150.
   PlacePlayer(200, 150, MoveModeFalling);
   PlayerRecord.LiftSpeedX = 2;
   PlayerRecord.LiftSpeedY = -3;
@@ -120,7 +130,8 @@ TEST_F(MovementEdgeTest, ALiftCarriesAnAirbornePlayerAndLowersTheFallCap) {
   EXPECT_EQ(f.Y, 147);
   EXPECT_EQ(f.SpeedY, 0.65);
 
-  // Cap: 13.9 + 0.65 = 14.55 is more than 18 - 4 = 14.
+  // Cap: 13.9 + 0.65 = 14.55 is more than 18 - 4 = 14. Placed by hand at a
+  // fall speed of 13.9, which no fall from rest reaches exactly.
   PlacePlayer(200, 100, MoveModeFalling);
   PlayerRecord.SpeedY = 13.9;
   PlayerRecord.LiftSpeedX = 0;
@@ -135,6 +146,8 @@ TEST_F(MovementEdgeTest, ALiftCarriesAnAirbornePlayerAndLowersTheFallCap) {
 // player moves 1.
 TEST_F(MovementEdgeTest, APushIntoAWallBacksOffAPixelAndStopsTheLift) {
   Start(StageWithWall(15));
+  // Placed by hand, with the lift's speed: the stage has no lift to carry
+  // him 1 px short of the wall.
   PlacePlayer(415, 150, MoveModeFalling);
   PlayerRecord.LiftSpeedX = 2;
   TraceFrame f = RunTraceFrame(0);
@@ -157,6 +170,8 @@ TEST_F(MovementEdgeTest, TheHeadBumpStopsTheRiseOnlyAtTheOnePixelTry) {
   StageDescription stage = FlatStage();
   for (int c = 0; c < 40; c++) SetCell(stage, 9, c, '#');
   Start(stage);
+  // Placed by hand: under a ceiling that spans the stage, which the ready
+  // drop lands on top of and no walk gets under.
   PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   std::vector<TraceFrame> frames = RunTraceHeld(KeyJumpBit, 4);
@@ -186,7 +201,7 @@ TEST_F(MovementEdgeTest, DownAndJumpNearTheSlidesEndChainsANewSlide) {
   };
   for (const Case &c : {Case{20, 41}, Case{19, 22}}) {
     Start(FlatStage(60));
-    PlacePlayer(100, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(100, 1));
     RunTraceFrame(0);
     std::vector<unsigned> keys(45, KeyDownBit);
     keys[0] |= KeyJumpBit;
@@ -219,6 +234,8 @@ TEST_F(MovementEdgeTest, LandingOnAPitEdgeInsideTheViewIsAPlainLanding) {
     SetCell(stage, 3, col, 'B');
   }
   Start(stage);
+  // Placed by hand: the landing step is called directly below, no frame runs,
+  // upside down at y 127 under the edge.
   PlacePlayer(700, 78, MoveModeFalling);
   SetPlayerUpsideDown(1, 1);   // Y + 49, box 1 to 46
   ASSERT_EQ(PlayerRecord.BoxTop, 1);
@@ -265,6 +282,8 @@ TEST_F(MovementEdgeTest, TheStandingCheckLooksAtTheCellUnderTheBoxCentre) {
     SetCell(stage, 10, 8, '#');
     stage.Attributes.push_back({c.Row, c.Column, c.Value});
     Start(stage);
+    // Placed by hand: the block in row 10 stops a walk short of x 200, and
+    // the chip must first be under the box centre on the frame watched.
     PlacePlayer(200, StandingY, MoveModeGround);
     PlayerRecord.Facing = 1;
     RunTraceFrame(0);

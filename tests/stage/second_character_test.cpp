@@ -26,6 +26,7 @@
 #include "support/headless.h"
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ class SecondCharacterTest : public ::testing::Test {
     ASSERT_GT(StartTraceStage(stage), 0);
     SetTraceCharacterMode(0);
     ASSERT_EQ(CharacterMode, 1);
-    PlacePlayer(200, StandingY, MoveModeGround);
-    ASSERT_EQ(P.Facing, 1);
+    ASSERT_TRUE(WalkPlayerTo(200, 1));
   }
   void TearDown() override {
     SetTraceFixtureWriter(nullptr);
@@ -189,8 +189,11 @@ TEST_F(SecondCharacterTest, InTheAirADashStartsOnlyJustAfterLeavingTheGround) {
   EXPECT_EQ(LiveKind(197), 1);
   // Later in the same jump the button does nothing.
   for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
-  PlacePlayer(200, StandingY, MoveModeGround);
-  P.Dashing = 0;
+  // Back on the ground: the dash jump lands and the dash ends with it.
+  for (int i = 0; i < 120 && !(P.MoveMode == MoveModeGround && P.Dashing == 0); i++) RunTraceFrame(0);
+  ASSERT_EQ(P.MoveMode, MoveModeGround);
+  ASSERT_EQ(P.Dashing, 0);
+  WaitForWalkToSettle();
   RunTraceFrame(0);
   RunTraceFrame(KeyJumpBit);
   RunTraceHeld(KeyJumpBit, 4);
@@ -204,6 +207,8 @@ TEST_F(SecondCharacterTest, InTheAirADashStartsOnlyJustAfterLeavingTheGround) {
 // frames still count; a dash asked for later in the fall is too late.
 TEST_F(SecondCharacterTest, TheAirborneFramesCountOnWhileAnAttackHoldsTheButtons) {
   Start(FlatStage());
+  // Placed by hand: falling from the top of the view with no take-off: a
+  // jump would leave him in the jumping mode, and this floor has no ledge.
   PlacePlayer(200, 0, MoveModeFalling);
   P.WallKickWindow = 0;
   P.DashCounter = 20;
@@ -236,6 +241,8 @@ TEST_F(SecondCharacterTest, AJumpOffAWallKicksAway) {
   StageDescription s = FlatStage();
   for (int r = 0; r < 12; r++) SetCell(s, r, 10, '#');
   Start(s);
+  // Placed by hand: beside the wall already falling, so that the cling comes
+  // within the few frames watched; a jump from the floor meets it rising.
   PlacePlayer(258, 100, MoveModeFalling);
   P.SpeedY = 1;
   P.Facing = 1;
@@ -258,6 +265,8 @@ TEST_F(SecondCharacterTest, TheClingLastsThroughTheFrameTheDirectionIsReleased) 
   StageDescription s = FlatStage();
   for (int r = 0; r < 12; r++) SetCell(s, r, 10, '#');
   Start(s);
+  // Placed by hand: beside the wall already falling, so that the cling comes
+  // within the few frames watched; a jump from the floor meets it rising.
   PlacePlayer(258, 60, MoveModeFalling);
   P.SpeedY = 1;
   P.Facing = 1;
@@ -338,6 +347,9 @@ TEST_F(SecondCharacterTest, AirAndLadderAttacksTakeTheirKindsAndVoiceDraws) {
     SCOPED_TRACE(c.Kind);
     for (int seed : {3, 4, 5, 6}) {
       for (ShotSlot &shot : PlayerShotTable) shot.FreeFlag = 1;
+      // Placed by hand: each of the twelve attacks starts from the same
+      // state of its move (falling, dash-jumping or climbing) at the same
+      // place, which the attack before it has left behind.
       if (c.MoveMode == MoveModeClimbing) {
         PlacePlayer(9 * 32 - 32, 150, MoveModeClimbing);
       } else {
@@ -383,6 +395,8 @@ TEST_F(SecondCharacterTest, AKickWithoutAClingGoesAwayFromTheNearerWall) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.X);
+    // Placed by hand: in the air 3 px from the wall when Jump is pressed;
+    // from the floor that press would be an ordinary jump, not a kick.
     PlacePlayer(c.X, 100, MoveModeFalling);
     P.WallClinging = 0;
     P.KickTimer = 0;
@@ -402,8 +416,7 @@ TEST_F(SecondCharacterTest, AKickWithoutAClingGoesAwayFromTheNearerWall) {
 // press chains it from 0; with nothing held it ends.
 TEST_F(SecondCharacterTest, TheGroundDashChainsSteersAndEndsWhenLetGo) {
   Start(FlatStage(60));
-  PlacePlayer(300, StandingY, MoveModeGround);
-  P.Facing = 1;
+  ASSERT_TRUE(WalkPlayerTo(300, 1));
   RunTraceFrame(0);
   RunTraceFrame(KeyWeaponLeftBit);
   ASSERT_EQ(P.MoveMode, MoveModeSliding);
@@ -579,6 +592,8 @@ TEST_F(SecondCharacterShotTest, SwingsStrikeAtTheirFrameFollowThePlayerAndEnd) {
       if (t == c.HitAt) { EXPECT_EQ(T[0].Damage, c.Damage) << c.Kind; }
     }
     EXPECT_EQ(t - 1, c.EndAt) << c.Kind;
+    // Placed by hand: the shot step is called directly with no frame run, and
+    // the swing's steps above moved him by hand; the next case starts at 200.
     PlacePlayer(200, StandingY, MoveModeGround);
   }
   // Kind 40 ends when the player is hurt.
@@ -599,7 +614,7 @@ TEST_F(SecondCharacterShotTest, TheSwingsBoxIsCarriedWithThePlayer) {
   EXPECT_EQ(T[0].X, 200);
   EXPECT_EQ(T[0].Y, 281);
   EXPECT_EQ(T[0].HitGroup, 11);
-  P.X = 260;
+  P.X = 260;  // placed by hand: the shot step is called directly, no frame runs
   Update(0);
   EXPECT_EQ(T[0].X, 260);
   P.Facing = 0;
@@ -634,6 +649,7 @@ TEST_F(SecondCharacterShotTest, TheChargedSlashBreaksTheGroundUnderItsBlade) {
   P.LowLifeVoiceDone = 0;
   // In the air nothing breaks.
   for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
+  // Placed by hand: the shot step is called directly, no frame runs.
   PlacePlayer(200, 100, MoveModeFalling);
   NewShot(0, 190);
   uint32_t draws = RandomDrawCount;

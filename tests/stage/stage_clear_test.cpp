@@ -10,6 +10,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/life_cycle.h"
+#include "walk_util.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
@@ -24,9 +25,16 @@ class StageClearTest : public ::testing::Test {
  protected:
   void TearDown() override { StopTraceStage(); }
 
-  void StartStanding(double x, int number = 1, int width = 40) { StartStanding(x, FlatStage(width), number); }
-  void StartStanding(double x, const StageDescription &stage, int number = 1) {
+  void StartStanding(int x, int number = 1, int width = 40) { StartStanding(x, FlatStage(width), number); }
+  void StartStanding(int x, const StageDescription &stage, int number = 1) {
     ASSERT_GT(StartTraceStage(stage, number), 0);
+    ASSERT_TRUE(WalkPlayerTo(x, 1));
+    RunTraceFrame(0);
+  }
+  // Placed by hand: a walk past screen x 272 scrolls the view along with the
+  // player, so no walk leaves him standing at screen x 400.
+  void StartPlacedOffCentre(double x) {
+    ASSERT_GT(StartTraceStage(FlatStage(), 1), 0);
     PlacePlayer(x, StandingY, MoveModeGround);
     RunTraceFrame(0);
   }
@@ -190,7 +198,7 @@ TEST_F(StageClearTest, AHorizontalDoorOpensInTwentySevenFramesAndClosesOrEndsAtO
 }
 
 TEST_F(StageClearTest, TheDoorWalksThePlayerInUntilHeIsInsideTheLeftHalf) {
-  StartStanding(400);  // screen x 400: outside 0 < x < 320
+  StartPlacedOffCentre(400);  // screen x 400: outside 0 < x < 320
   DoorInView = 1;
   P.PlayState = 11;
   std::vector<TraceFrame> frames = RunTraceHeld(0, 40);

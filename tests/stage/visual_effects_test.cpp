@@ -4,6 +4,7 @@
 #include "boss_test_util.h"
 
 #include "frame/pacing.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class VisualEffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(StartTraceStage(FlatStage(), 1), 0);
-    PlacePlayer(100, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(100, 1));
     // The drop's landing may have raised dust: it runs out while he stands.
     for (int i = 0; i < 60 && !(PlayerDust.Idle && PlayerPuff.Idle && PlayerBubble.Idle); i++) RunTraceFrame(0);
     ASSERT_EQ(PlayerDust.Idle, 1);
