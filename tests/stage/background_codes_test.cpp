@@ -258,7 +258,7 @@ TEST_F(BackgroundCodesTest, TheStormAndFogEventsSetThunderDarknessAndTheCloudBan
   // screen x 64.
   Camera.X = -1000;
   PlayerRecord.PlayState = 2;
-  PlayerRecord.X = 5;
+  PlayerRecord.X = 5;  // placed by hand: the decoder is called directly, no frame runs
   DecodeBackgroundCode(-360005, 0, 0);
   EXPECT_EQ(PlayerRecord.X, 1064);
   PlayerRecord.PlayState = 0;

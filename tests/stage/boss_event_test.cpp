@@ -358,6 +358,8 @@ TEST_F(BossEventTest, TheHoldTurnsThePlayerToTheBossByIntegerHalves) {
   };
   for (const Case &c : cases) {
     EnemyTable[boss].X = c.BossX;
+    // Placed by hand: the hold's step is called directly at sub-pixel x on
+    // either side of the boss's centre, which no walk reaches exactly.
     PlayerRecord.X = c.PlayerX;
     PlayerRecord.Facing = 1 - c.Facing;
     StepBossEvent(1);

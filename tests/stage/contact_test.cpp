@@ -21,6 +21,9 @@ struct ContactTest : ::testing::Test {
     CameraLock = 0;
     EventCounter = 0;
     WorldStopFlag = 0;
+    // The player's place and invincibility are written by hand throughout this
+    // file: the contact functions are called directly on a loaded map, and
+    // no stage runs for play to put him anywhere.
     PlayerRecord.X = 2000;  // far from every test box
     PlayerRecord.Y = 0;
     PlayerRecord.PlayState = 0;
@@ -110,7 +113,7 @@ TEST_F(ContactTest, LadderCodesDependOnTheBoxCentre) {
 
 TEST_F(ContactTest, PitIsFatalToAnUnhurtPlayerOnly) {
   Load({"....", ".P..", ".#P.", "...."});
-  PlayerRecord.X = 0;
+  PlayerRecord.X = 0;  // by hand: the contact calls below run on their own
   PlayerRecord.Y = 0;
   EXPECT_EQ(22, ClassifyObject(32, 32, 0, 24, 0, 24));
   EXPECT_EQ(2, ClassifyMapContact(-1, 32, 32, 0, 24, 0, 24, -1, 0));
@@ -124,7 +127,7 @@ TEST_F(ContactTest, PitIsFatalToAnUnhurtPlayerOnly) {
 
 TEST_F(ContactTest, BodyUnderAPitSurface) {
   Load({"....", ".P..", ".B..", "...."});
-  PlayerRecord.Y = 0;
+  PlayerRecord.Y = 0;  // by hand: the contact calls below run on their own
   // Only the outer pixels reach the body row: the shape pass gives 2022.
   EXPECT_EQ(2022, ClassifyObject(32, 40, 0, 24, 0, 26));
   // Deeper, the hazard pass makes it 2 for anyone.
@@ -133,7 +136,7 @@ TEST_F(ContactTest, BodyUnderAPitSurface) {
 
 TEST_F(ContactTest, PlayerInvincibilityTurnsHazardsSolidForEveryActor) {
   Load({"....", ".X..", ".^..", "...."});
-  PlayerRecord.Invincible = 1;
+  PlayerRecord.Invincible = 1;  // by hand: the contact calls below run on their own
   EXPECT_EQ(1, ClassifyObject(32, 32, 0, 24, 0, 24));
   EXPECT_EQ(1, ClassifyObject(32, 64, 0, 24, 0, 24));
   PlayerRecord.Invincible = 0;
@@ -148,7 +151,7 @@ TEST_F(ContactTest, ElectrifiedWaterHurtsOnlyThePlayer) {
   Load({"....", ".E..", "...."});
   EXPECT_EQ(0, ClassifyObject(32, 32, 0, 24, 0, 24));
   EXPECT_EQ(21, ClassifyMapContact(-1, 32, 32, 0, 24, 0, 24, -1, 2));
-  PlayerRecord.Invincible = 1;
+  PlayerRecord.Invincible = 1;  // by hand: the contact calls run on their own
   EXPECT_EQ(0, ClassifyMapContact(-1, 32, 32, 0, 24, 0, 24, -1, 2));
 }
 
@@ -157,7 +160,7 @@ TEST_F(ContactTest, PlayerBoxBelowTheViewIsTestedAsTheBottomStrip) {
   rows[14] = ".#..";
   rows[16] = "..#.";
   Load(rows);
-  PlayerRecord.Y = 0;
+  PlayerRecord.Y = 0;  // by hand: the contact calls below run on their own
   // Box reaches down to y 520: only the strip 464..479 (row 14) counts.
   EXPECT_EQ(1, ClassifyMapContact(-1, 32, 450, 0, 24, 0, 70, -1, 2));
   EXPECT_EQ(0, ClassifyMapContact(-1, 64, 450, 0, 24, 0, 70, -1, 2));

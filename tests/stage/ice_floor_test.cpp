@@ -41,6 +41,8 @@ TEST_F(IceFloorTest, DriftAndMomentumPushThePlayerAlongTheIce) {
     StageDescription stage = FlatStage(40);
     for (int column = 0; column < 40; column++) SetCell(stage, 12, column, 'I');
     ASSERT_GT(StartTraceStage(stage), 0) << r.Name;
+    // Placed by hand: the contact call below is made directly, and on the
+    // ice a walk would leave him sliding instead of standing at x 100.
     PlacePlayer(100, StandingY, MoveModeGround);
     RunTraceHeld(0, 8);  // the landing flags run out
     PlayerRecordData &p = PlayerRecord;

@@ -23,6 +23,7 @@
 #include "platform/system.h"
 #include "stage/game_screen.h"
 #include "stage/stage_load.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class ItemTest : public ::testing::Test {
   void Start(const StageDescription &stage) {
     ASSERT_GT(StartTraceStage(stage), 0);
     FreeItems();
-    PlacePlayer(200, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(200, 1));
     RunTraceFrame(0);
   }
   void TearDown() override {
@@ -424,6 +425,8 @@ TEST_F(ItemTest, TheStageItemRefillsLifeThenEndsTheBossPhase) {
 // game paused, but the map checks and the movement run again once the item
 // update ended the refill.
 TEST_F(ItemTest, APlayerFallingDuringARefillMovesOnTheFrameItEnds) {
+  // Placed by hand: falling at speed 4 from y 100 so that the capsule is
+  // met on the second frame; a jump's rise would meet it on another.
   PlacePlayer(200, 100, MoveModeFalling);
   P.SpeedY = 4;
   // Life by hand: 27, odd, a life the 2-point hits of this flat stage never leave.
@@ -472,7 +475,7 @@ TEST_F(ItemTest, ARefillGoesOnWhileAnAutoScrollCarriesTheItemOutOfTheView) {
   for (const Case &c : cases) {
     StopTraceStage();
     Start(FlatStage());
-    PlacePlayer(0, StandingY, MoveModeGround);
+    ASSERT_TRUE(WalkPlayerTo(0, 0));
     // Life by hand: 5, odd, a life the 2-point hits of this flat stage never leave.
     P.Life = 5;
     ItemSlot &it = FillItem(0, 110, c.SpawnCell ? 16 : 32, c.SpawnCell ? 352 : 384, c.SpawnCell);
@@ -512,11 +515,11 @@ TEST_F(ItemTest, TheSweepOfTransientObjectsEndsARefillItTakes) {
 TEST_F(ItemTest, ACollectedMapItemStaysGoneAndAnUncollectedOneComesBackOnItsCell) {
   StopTraceStage();
   StageDescription stage = FlatStage();
-  stage.ObjectCells.push_back({11, 7, 150});  // at the player's feet after the drop
+  stage.ObjectCells.push_back({11, 7, 150});  // on the player's walk to x 200
   stage.ObjectCells.push_back({11, 18, 150});
   ASSERT_GT(StartTraceStage(stage), 0);
   int tanks = P.Tanks;
-  PlacePlayer(200, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(200, 1));
   RunTraceHeld(0, 2);
   EXPECT_EQ(P.Tanks, tanks + 1);
   int far = -1;
@@ -636,6 +639,8 @@ TEST_F(ItemTest, TheSecondCharactersEventItemAfterASheetFourStageDrawsNothing) {
     if (ItemTable[i].FreeFlag == 0 && ItemTable[i].Kind == 30) slot = i;
   ASSERT_GE(slot, 0);
   const ItemSlot &it = ItemTable[slot];
+  // Placed by hand: beyond the event item's cell, clear of its pixels; a walk
+  // there would pass over the item and take it.
   PlacePlayer(500, StandingY, MoveModeGround);
   RunTraceFrame(0);
   ASSERT_GT(it.Lifetime, 0);

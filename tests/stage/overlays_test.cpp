@@ -82,6 +82,8 @@ class OverlaysTest : public ::testing::Test {
     SetTraceFixtureWriter(WriteOverlayPictures);
     ASSERT_GT(StartTraceStage(stage, number), 0);
     SetTraceFixtureWriter(nullptr);
+    // Placed by hand: at screen x 400, out of the overlay pixels the tests
+    // read, with the view where the stage started; a walk there would scroll it.
     if (number == 1) PlacePlayer(400 - stage.ViewX, StandingY, MoveModeGround);
   }
   // The bomb boss's room (the player where the drop left him): the boss comes in and talks (a jump every eighth

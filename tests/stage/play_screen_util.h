@@ -153,7 +153,10 @@ inline int StartPlayScreen(const StageDescription &stage, void (*writer)() = Wri
   return ReadyFadeLevel > 0 ? -1 : frames;
 }
 
-// The player out of the way of the pixels a test looks at.
+// The player out of the way of the pixels a test looks at. Placed by hand:
+// at screen x 400 with the view still where the stage started; a walk there
+// scrolls the view once his centre passes screen x 320, moving the very
+// pixels the tests read.
 inline void ParkPlayerOffScreen() {
   PlacePlayer(400, StandingY, MoveModeGround);
   PlayerRecord.Y = StandingY;

@@ -110,6 +110,7 @@ TEST_F(PlayerSpriteTest, CellFollowsTheMovementState) {
   StandStill();
   PlayerRecord.MoveMode = MoveModeClimbing;
   PlayerRecord.WalkAnimCounter = 30;
+  // Placed by hand: the drawer is called directly, no frame runs.
   PlayerRecord.X = 280;  // box centre x 327: column 10
   PlayerRecord.Y = 180;  // box centre y 252: 268 is row 8, 236 row 7
   DrawPlayer(0, 0);
@@ -361,6 +362,8 @@ TEST_F(PlayerSpriteTest, GaugesShowLifeWeaponEnergyAndBossTicks) {
 TEST_F(PlayerSpriteTest, AGaugeIsCoveredByOverlapNotByTouchingItsRightOrBottomEdge) {
   StandStill();
   // The player's box (x + 16, y + 32)-(x + 80, y + 96) on the life gauge.
+  // Placed by hand: the cover test is called directly, no frame runs, and
+  // the box must sit over the gauge in the air above the floor.
   PlayerRecord.X = 40 - 16 - Camera.X;
   PlayerRecord.Y = 24 - 32 - Camera.Y;
   EXPECT_EQ(IsLifeGaugeCovered(), 1);

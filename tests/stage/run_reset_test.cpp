@@ -63,7 +63,7 @@ TEST_F(RunResetTest, StageRunResetPutsTheRunBack) {
   EventCounter = 5;
   RefillPause = 3;
   p.WeaponIndex = 4;
-  p.Invincible = 1;
+  p.Invincible = 1;  // by hand: the reset is called on its own over values written here
   EnemyTable[5].FreeFlag = 0;
   // Hit points by hand: the reset is called on its own over values written here; no stage runs first.
   EnemyTable[5].HitPoints = 9;
@@ -236,7 +236,7 @@ TEST_F(RunResetTest, ObjectTablesAreEmptiedThroughTheirSlotResets) {
 }
 
 TEST_F(RunResetTest, SpawnCodesResolveOnReset) {
-  PlayerRecord.X = 500;
+  PlayerRecord.X = 500;  // placed by hand: the enemy reset is called directly, no stage runs
   struct Case {
     int code, x, y, facing, shift;
   } cases[] = {

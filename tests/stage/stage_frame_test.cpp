@@ -21,6 +21,7 @@
 #include "shots/shot_spawn.h"
 #include "support/headless.h"
 #include "support/trace.h"
+#include "walk_util.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(StageFrameTest, TheCameraFollowsPastTheCentreAndStopsAtACameraStop) {
   StageDescription stage = MarkedStage(60);
   SetCell(stage, 0, 30, '+');  // a camera stop above the view, x 960 to 991
   Start(stage);
-  PlacePlayer(272, MarkedStandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(272, 1));
   PlayerRecord.WalkSteps = 5;
   std::vector<TraceFrame> frames;
   for (int i = 0; i < 200; i++) {
@@ -101,7 +102,7 @@ TEST_F(StageFrameTest, WalkingOffTheViewStartsAScrollThatMovesOneScreen) {
   StageDescription stage = MarkedStage(60);
   SetCell(stage, 0, 19, '+');  // keeps the view at x 0 to 639
   Start(stage);
-  PlacePlayer(640 - 62 - 2, MarkedStandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(640 - 62 - 2, 1));
   PlayerRecord.WalkSteps = 5;
   TraceFrame f = RunTraceFrame(KeyRightBit);
   EXPECT_EQ(f.PlayState, 8);
@@ -126,7 +127,9 @@ TEST_F(StageFrameTest, OnALadderTheDownwardScrollStartsWhenTheBoxBottomReachesTh
   for (int r = 26; r < 30; r++) stage.Rows[r] = std::string(40, '#');
   for (int r = 2; r < 26; r++) SetCell(stage, r, 10, 'H');
   Start(stage);
-  // sy + Height - 32 is the trigger: 479 stays, 480 scrolls.
+  // sy + Height - 32 is the trigger: 479 stays, 480 scrolls. Placed by hand:
+  // on the ladder with the box's bottom one pixel short of the trigger, the
+  // pixel the test starts from; the ready drop ends on the floor below.
   PlacePlayer(288, 479 - 64 + 48 - 1, MoveModeClimbing);
   int states[4];
   for (int i = 0; i < 4; i++) states[i] = RunTraceFrame(i % 2 == 0 ? (unsigned)KeyDownBit : 0u).PlayState;
@@ -158,6 +161,8 @@ TEST_F(StageFrameTest, TheDownwardScrollStartsAtScreenYFourHundredEighty) {
       {"480 over a surface cell", 640 - 34 - 8, 480, 0},
   };
   for (const Case &c : cases) {
+    // Placed by hand, with the view: each case holds the player still with
+    // his box's bottom on the very row it names, starting from the same view.
     Camera.X = -300;
     Camera.Y = -16;
     PlacePlayer(c.X, c.Bottom - 96 + 32 - Camera.Y, MoveModeFalling);
@@ -191,6 +196,8 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.State * 10 + c.MoveMode);
+    // Placed by hand, with the view and the scroll's start: each case runs
+    // the scroll state on its own from the same start, in its move mode.
     Camera.X = 0;
     Camera.Y = -528;
     PlacePlayer(300, c.Y0, c.MoveMode);
@@ -242,7 +249,7 @@ TEST_F(StageFrameTest, OneFrameRunsItsPassesInTheirFixedOrder) {
   SetTraceProgress(0x7FF);  // every weapon owned, as a restored game has them; the stage start fills them
   Start(stage);
   SetTraceProgress(-1);
-  PlacePlayer(100, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(100, 1));
   for (int w = 0; w < 12; w++) {
     ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
     ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
@@ -362,6 +369,8 @@ class PlacementTest : public StageFrameTest {
   enum : int { ViewColumn = 250, Row = 5 };
   void StartFar(StageDescription stage) {
     Start(stage);
+    // Placed by hand, with the view: 250 screens' width in, where a walk would
+    // have met and spawned every enemy cell on the way.
     Camera.X = -ViewColumn * 32;
     PlacePlayer(ViewColumn * 32 + 272, StandingY, MoveModeGround);
   }
@@ -462,7 +471,7 @@ TEST_F(StageFrameTest, WeaponButtonsCycleThroughTheOwnedWeapons) {
   SetTraceProgress((1 << 2) | (1 << 4));  // weapons 3 and 5 owned, as a password restores them
   Start(FlatStage());
   SetTraceProgress(-1);
-  PlacePlayer(200, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(200, 1));
   auto press = [](unsigned key) {
     RunTraceFrame(key);
     RunTraceFrame(0);
@@ -506,6 +515,8 @@ TEST_F(StageFrameTest, TheLockedCameraAutoScrollsUntilACameraStop) {
   StageDescription stage = MarkedStage(60);
   SetCell(stage, 0, 10, '+');
   Start(stage);
+  // Placed by hand, with the view: one screen in, beyond the camera stop of
+  // column 10, which holds back a view that follows a walk.
   Camera.X = -640;
   PlacePlayer(640 + 272, MarkedStandingY, MoveModeGround);
   CameraLock = 1;
@@ -521,6 +532,8 @@ TEST_F(StageFrameTest, TheLockedCameraAutoScrollsUntilACameraStop) {
 
 TEST_F(StageFrameTest, TheRefillPauseHoldsThePlayerAndTheButtons) {
   Start(FlatStage());
+  // Placed by hand: in mid-air at rest, where gravity alone would move him on
+  // every frame the pause holds; a jump would move him under the keys too.
   PlacePlayer(200, 100, MoveModeFalling);
   RefillPause = 1;
   int counter = StageFrameCounter;
@@ -573,6 +586,7 @@ TEST_F(StageFrameTest, FindWaterSurfaceYFindsTheSurfaceRowOfTheBox) {
   stage.Rows[10] = std::string(40, 'W');
   stage.Rows[11] = std::string(40, 'W');
   Start(stage);
+  // Placed by hand: the surface search is called directly, no frame runs.
   PlayerRecord.X = 200;
   PlayerRecord.Y = 250;
   // The surface cell is y 288..319 with water below: a box row counts when
