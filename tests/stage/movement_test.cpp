@@ -14,6 +14,7 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
+#include "walk_util.h"
 
 
 namespace {
@@ -47,6 +48,8 @@ bool DiesWithin(int frames, unsigned keys) {
 
 TEST_F(MovementTest, FallingGainsPointSixFiveAFrameUpToEighteenAndLands) {
   Start(FlatStage());
+  // Placed by hand: a fall from rest at y 0, the start the sums below are
+  // worked from; the ready drop falls at its own fixed speed.
   PlacePlayer(200, 0, MoveModeFalling);
   std::vector<TraceFrame> frames = RunTraceHeld(0, 34);
   double falling = 0;
@@ -71,7 +74,7 @@ TEST_F(MovementTest, WalkingOffALedgeStartsAFall) {
   StageDescription stage = FlatStage();
   for (int c = 12; c < 40; c++) SetCell(stage, 12, c, '.');  // the floor ends at x 384
   Start(stage);
-  PlacePlayer(384 - 34 - 2, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(384 - 34 - 2, 1));
   PlayerRecord.WalkSteps = 5;
   TraceFrame f = RunTraceFrame(KeyRightBit);
   EXPECT_EQ(f.MoveMode, MoveModeFalling);
@@ -82,7 +85,7 @@ TEST_F(MovementTest, WalkingOffALedgeStartsAFall) {
 
 TEST_F(MovementTest, WalkingIntoAWallStopsFlushAndZeroesTheSpeed) {
   Start(WallStage('#'));
-  PlacePlayer(WallX - 62 - 7, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(WallX - 62 - 7, 1));
   PlayerRecord.WalkSteps = 5;  // already at full speed
   std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit, 4);
   EXPECT_EQ(frames[0].X, WallX - 62 - 4);
@@ -97,7 +100,7 @@ TEST_F(MovementTest, ADeathCellMetSidewaysKillsOnlyAtTheOnePixelTry) {
   Start(WallStage('X'));
   // One pixel short of flush: the tries at 3 and 2 pixels meet the cell
   // quietly and the try at 1 pixel moves the player flush.
-  PlacePlayer(WallX - 62 - 1, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(WallX - 62 - 1, 1));
   PlayerRecord.WalkSteps = 5;
   TraceFrame near = RunTraceFrame(KeyRightBit);
   EXPECT_EQ(near.X, WallX - 62);
@@ -108,8 +111,10 @@ TEST_F(MovementTest, ADeathCellMetSidewaysKillsOnlyAtTheOnePixelTry) {
 
 TEST_F(MovementTest, AnInvinciblePlayerIsNotKilledByADeathCell) {
   Start(WallStage('X'));
-  PlacePlayer(WallX - 62 - 1, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(WallX - 62 - 1, 1));
   PlayerRecord.WalkSteps = 5;
+  // Invincible by hand: play makes him invincible only after a hit, whose
+  // knock-back would move him off the pixel the walk into the cell starts from.
   PlayerRecord.Invincible = 1;
   RunTraceHeld(KeyRightBit, 3);
   EXPECT_EQ(PlayerRecord.Life, 28);
@@ -117,7 +122,7 @@ TEST_F(MovementTest, AnInvinciblePlayerIsNotKilledByADeathCell) {
 
 TEST_F(MovementTest, ADamageCellCostsSixLifeAndStartsTheHurtState) {
   Start(WallStage('^'));
-  PlacePlayer(WallX - 62, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(WallX - 62, 1));
   PlayerRecord.WalkSteps = 5;
   TraceFrame hit = RunTraceFrame(KeyRightBit);
   EXPECT_EQ(PlayerRecord.Life, 22);
@@ -134,6 +139,8 @@ TEST_F(MovementTest, LandingOnSpikesKills) {
   StageDescription stage = FlatStage();
   for (int c = 0; c < 40; c++) SetCell(stage, 12, c, 'X');
   Start(stage);
+  // Placed by hand: falling from mid-air onto the floor of spikes; the ready
+  // drop's own landing on them is not the landing this test watches.
   PlacePlayer(200, 200, MoveModeFalling);
   EXPECT_TRUE(DiesWithin(40, 0));
 }
@@ -145,6 +152,8 @@ TEST_F(MovementTest, FallingBelowTheViewOntoAnEdgeKills) {
     SetCell(stage, 15, c, 'B');  // the edge under the view's bottom row
   }
   Start(stage);
+  // Placed by hand: the fall is watched from mid-air at y 200 over the
+  // pit's middle, a start no walk off the pit's edge gives.
   PlacePlayer(200, 200, MoveModeFalling);
   bool died = false;
   for (int i = 0; i < 40 && !died; i++) {
@@ -157,13 +166,15 @@ TEST_F(MovementTest, FallingBelowTheViewOntoAnEdgeKills) {
 
 TEST_F(MovementTest, MovingRightIntoADoorStartsTheDoorAtOnceAndLeftDoesNot) {
   Start(WallStage('D'));
-  PlacePlayer(WallX - 62 - 1, StandingY, MoveModeGround);
+  ASSERT_TRUE(WalkPlayerTo(WallX - 62 - 1, 1));
   PlayerRecord.WalkSteps = 5;
   TraceFrame door = RunTraceFrame(KeyRightBit);
   EXPECT_EQ(door.PlayState, 11);
   EXPECT_EQ(door.X, WallX - 62 + 2);  // the door cell is passable
 
   Start(WallStage('D'));
+  // Placed by hand: beyond the door, which a walk from the drop-in can only
+  // pass through the door's own sequence.
   PlacePlayer(WallX + 32 - 34 + 1, StandingY, MoveModeGround);
   PlayerRecord.Facing = 0;
   PlayerRecord.WalkSteps = 5;
@@ -182,6 +193,8 @@ TEST_F(MovementTest, EnteringWaterCapsTheFallAtTenSplashesAndFallsAtPointTwoThre
   StageDescription stage = FlatStage();
   for (int r = 6; r < 12; r++) stage.Rows[r] = std::string(40, 'W');
   Start(stage);
+  // Placed by hand, with the land gravity: above the water, which fills the
+  // view's width down to the floor the ready drop ended on.
   PlacePlayer(200, 0, MoveModeFalling);
   PlayerRecord.CurrentGravity = PlayerRecord.Gravity;  // the ready drop ended in the water
   int splashBefore = CountEffects(35);
@@ -217,7 +230,7 @@ TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincibl
   }
   SwitchCharacterMode(0, CharacterMode);
   PlayerRecord.HurtFlag = 0;
-  PlayerRecord.Invincible = 1;
+  PlayerRecord.Invincible = 1;  // by hand: the damage call is made on its own
   // Life by hand: the damage call is made on its own; no frame of play runs here.
   PlayerRecord.Life = 28;
   EXPECT_EQ(DamagePlayer(4), -1);
@@ -227,6 +240,7 @@ TEST_F(MovementTest, DamageDependsOnTheCharacterAndIsRefusedWhileHurtOrInvincibl
 
 TEST_F(MovementTest, TurningUpsideDownTwiceMovesThePlayerOnce) {
   Start(FlatStage());
+  // Placed by hand: the turn is called directly, no frame runs.
   PlacePlayer(200, 100, MoveModeFalling);
   SetPlayerUpsideDown(1, 1);
   SetPlayerUpsideDown(1, 1);
@@ -242,6 +256,8 @@ TEST_F(MovementTest, TurningUpsideDownTwiceMovesThePlayerOnce) {
 
 TEST_F(MovementTest, TheMapClampKeepsPlayerAndCameraInsideTheMap) {
   Start(FlatStage());
+  // Placed by hand outside the map: the clamp is called directly on a place
+  // that play never leaves him at.
   PlayerRecord.X = -5;
   PlayerRecord.Y = 5000;
   Camera.X = 12;
@@ -258,6 +274,7 @@ TEST_F(MovementTest, TheMapClampKeepsPlayerAndCameraInsideTheMap) {
 
 TEST_F(MovementTest, PushesStopAtWallsAndAreRefusedDuringTheKnockBack) {
   Start(WallStage('#'));
+  // Placed by hand: the pushes are called directly, no frame runs.
   PlacePlayer(WallX - 62 - 10, StandingY, MoveModeGround);
   PushPlayerHorizontally(6, 0, 0, 0);
   EXPECT_EQ(PlayerRecord.X, WallX - 62 - 4);
@@ -299,6 +316,7 @@ TEST_F(MovementTest, ALadderTopCarriesFeetAboveItAndLetsFeetInsideItPass) {
   SetCell(stage, 11, 14, 'W');
   Start(stage);
   for (const Case &c : cases) {
+    // Placed by hand: the downward step is called directly, no frame runs.
     PlacePlayer(c.X, c.Y, MoveModeFalling);
     PlayerRecord.SpeedY = 1;
     PlayerRecord.MoveDirection = MoveDirectionFeet;
@@ -326,6 +344,7 @@ TEST_F(MovementTest, LeavingWaterNeedsBothTheHeadAndTheFeetInAir) {
   for (int r = 2; r < 6; r++) stage.Rows[r] = std::string(40, 'W');
   Start(stage);
   for (const Case &c : cases) {
+    // Placed by hand: the water check is called directly, no frame runs.
     PlacePlayer(200, c.Y, MoveModeFalling);
     PlayerRecord.CurrentGravity = PlayerRecord.WaterGravity;
     auto liveSplashes = [] {
@@ -347,6 +366,8 @@ TEST_F(MovementTest, UpsideDownThePlayerFallsUpAndLandsUnderTheCeiling) {
   StageDescription stage = FlatStage();
   for (int r = 0; r < 3; r++) stage.Rows[r] = std::string(40, '#');  // the ceiling ends at y 96
   Start(stage);
+  // Placed by hand: in mid-air at rest when turned upside down (the turn is
+  // called directly), so the fall up to the ceiling is watched from rest.
   PlacePlayer(200, 200, MoveModeFalling);
   SetPlayerUpsideDown(1, 1);
   TraceFrame f{};
@@ -371,6 +392,8 @@ TEST_F(MovementTest, VerticalFollowingMovesTheViewUntilASurfaceCellBelowTheView)
   for (int r = 36; r < 40; r++) stage.Rows[r] = std::string(40, '#');
   SetCell(stage, 30, 9, 'B');  // under screen x 304 to 335
   Start(stage);
+  // Placed by hand: the fall is watched from rest near the top of the view;
+  // the ready drop has already fallen to the floor 24 rows below.
   PlacePlayer(200, 100, MoveModeFalling);
   PlayerRecord.VerticalFollowFlag = 1;
   std::vector<TraceFrame> frames;
@@ -442,6 +465,7 @@ TEST_F(MovementTest, TheSecondCharacterClingsToWallsOutsideTheBossRooms) {
     EnemyTable[0].FreeFlag = c.BossType ? 0 : 1;
     EnemyTable[0].TypeId = c.BossType;
     FrameButtons[ButtonLeft] = c.Left;
+    // Placed by hand: the cling check is called directly, no frame runs.
     PlacePlayer(c.X, 200, c.Mode);
     PlayerRecord.SpeedY = c.SpeedY;
     PlayerRecord.WallClinging = 0;
@@ -477,6 +501,7 @@ TEST_F(MovementTest, TheTryNextToAWallEndsASlide) {
       {"solid stop", 160 - 62, 0, MoveModeSliding},
   };
   for (const Case &c : cases) {
+    // Placed by hand: the sideways step is called directly, no frame runs.
     PlacePlayer(c.X, StandingY, MoveModeSliding);
     PlayerRecord.BoxTop = 66;  // a lower box, as while sliding
     PlayerRecord.SpeedX = 6;
@@ -499,8 +524,7 @@ TEST_F(MovementTest, ASlideOverALedgeIsCutShortAndThenFalls) {
     for (int r = 12; r < 15; r++) SetCell(stage, r, c, '.');  // the floor ends at x 384
   }
   Start(stage);
-  PlacePlayer(290, StandingY, MoveModeGround);
-  PlayerRecord.Facing = 1;
+  ASSERT_TRUE(WalkPlayerTo(290, 1));
   std::vector<TraceFrame> frames = RunTrace({KeyDownBit | KeyJumpBit});
   std::vector<int> timers = {PlayerRecord.SlideTimer};
   for (int i = 0; i < 20 && PlayerRecord.MoveMode != MoveModeFalling; i++) {
