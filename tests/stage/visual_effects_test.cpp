@@ -46,7 +46,7 @@ TEST_F(VisualEffectsTest, TheDustShowsThreeFramesAndEndsAtTheTwentiethUpdate) {
   for (int i = 12; i < 20; i++) EXPECT_EQ(frames[i], 2);
   // A second spawn while one runs does nothing.
   SpawnPlayerDust();
-  PlayerRecord.X = 300;
+  PlayerRecord.X = 300;  // moved by hand: the spawn is called directly, no frame runs
   SpawnPlayerDust();
   EXPECT_EQ(PlayerDust.X, 164);
 }
