@@ -26,8 +26,8 @@ inline void TapTowards(int x) {
 // Walks the standing player to map x `x` and leaves him standing still
 // there, facing `facing` (1 right, 0 left), his walk ramp wound down. The
 // walk key is held while 7 px or more are left (the frame after the release
-// still walks 3 px), then one-pixel taps bring him to the pixel before x on
-// the side he must face away from, and a last tap toward x turns him.
+// still walks 3 px), then one-pixel taps bring him next to x on the side
+// behind his final facing, and a last tap toward x steps and turns him.
 // Returns whether he got there.
 inline bool WalkPlayerTo(int x, int facing) {
   PlayerRecordData &p = PlayerRecord;
