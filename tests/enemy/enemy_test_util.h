@@ -27,11 +27,12 @@ enum : int { PlainType = 150 };
 // The floor of FlatStage starts at world y 384 (row 12).
 enum : int { FloorY = 384 };
 
-// Walks the player on the ground with the arrow keys until his x is x, then
-// turns him to `facing` (0 left, 1 right) with a one-frame tap, and lets a
-// frame stand still. Full-speed steps are 3 pixels; the last few pixels are
-// two-frame taps after the walk has wound down, each moving him one pixel. Fails the test when he stops
-// short (a wall or the map's edge).
+// Walks the player on the ground with the arrow keys until his x is x, lets
+// the walk wind down, turns him to `facing` (0 left, 1 right) with a
+// one-frame tap and lets a frame stand still. Full-speed steps are 3 pixels;
+// the last few pixels are two-frame taps after the walk has wound down, each
+// moving him one pixel. Fails the test when he never gets there (a wall or
+// the map's edge).
 inline void WalkPlayerTo(double x, int facing) {
   for (int frames = 0; PlayerRecord.X != x; frames++) {
     if (frames > 2000) {
