@@ -31,7 +31,6 @@ class AuxObjectsTest : public EnemyTest {
     StartFlat();
     StoryMode = 1;
     SceneCounter = 0;
-    P.Invincible = 1;
   }
   template <typename Pred>
   int RunUntil(Pred done, int limit) {
@@ -44,7 +43,7 @@ class AuxObjectsTest : public EnemyTest {
 };
 
 TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway) {
-  PlacePlayer(520, StandingY, MoveModeGround);
+  WalkPlayerTo(520, 1);
   // High enough that the rider's box (y 356..378) meets a standing player's shots.
   int mount = SpawnEnemy(-1, 2000, 100, 280, 0, 5);
   RunTraceFrame(0);
@@ -79,6 +78,8 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
   // On its back: box x (mirrored) X + 320 - 188 .. X + 320 - 128, top Y + 126.
   const EnemySlot &m = EnemyTable[mount];
   int left = m.X + m.Width - m.BoxRight;
+  // Placed by hand: the hover's timer is counted from 0 with him dropping onto
+  // its back, and a jump up to a mount hovering this high would spend those frames.
   PlacePlayer(left + 10 - 34, m.Y + m.BoxTop - 95 - 4, MoveModeFalling);
   // The hover starts its timer at 0 and takes off only after a step that
   // brings it to 81, 121, ... (t > 80, t mod 40 = 1) with him on its back.
@@ -116,7 +117,7 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
 // each, 30 in all), the timer raised each frame, and the slot flagged at the
 // end of the 60th frame, once the timer has reached 60.
 TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixtiethFrame) {
-  PlacePlayer(520, StandingY, MoveModeGround);
+  WalkPlayerTo(520, 1);
   SpawnEnemy(-1, 2000, 100, 300, 0, 5);
   ASSERT_GE(RunUntil([] { return FindType(2010) >= 0 && EnemyTable[FindType(2010)].State == 28; }, 20), 0);
   int rider = FindType(2010);
@@ -142,7 +143,7 @@ TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixti
 
 // A full table leaves the mount without a rider: it shows and drops after 50 frames.
 TEST_F(AuxObjectsTest, AMountWithoutARiderShowsAndDrops) {
-  PlacePlayer(520, StandingY, MoveModeGround);
+  WalkPlayerTo(520, 1);
   int mount = SpawnEnemy(-1, 2000, 100, 100, 0, 5);
   for (int i = 0; i < EnemyTableSize; i++) {
     if (EnemyTable[i].FreeFlag != 1) continue;

@@ -113,6 +113,8 @@ TEST_F(BackgroundPropsTest, ACandleOfTheSecondKindLightsWhenThePlayerPassesIt) {
   ASSERT_EQ(EnemyTable[s].State, 22);
   int centre = EnemyTable[s].X + EnemyTable[s].Width / 2;  // 416 - 32 + 32
   EXPECT_EQ(centre, 416);
+  // Placed by hand: the candle is stepped by direct calls, with the player's
+  // centre exactly on its centre and then one pixel past, no frame between.
   PlacePlayer(centre - 48, StandingY, MoveModeGround);
   Update(s);
   EXPECT_EQ(EnemyTable[s].State, 22);

@@ -20,6 +20,9 @@ class LibraryTest : public EnemyTest {
   int slot = -1;
 };
 
+// Placed by hand throughout: the library's player tests are called directly
+// with no frame run, the player put exactly on and one pixel off each edge,
+// some of them in mid-air where no standing or walking player stays.
 TEST_F(LibraryTest, PointAndPlayerTests) {
   EXPECT_EQ(IsPointInEnemyBox(slot, 316, 230), 0);  // on the left edge
   EXPECT_EQ(IsPointInEnemyBox(slot, 317, 230), 1);
@@ -77,7 +80,7 @@ TEST_F(LibraryTest, ScreenEdgesAndOffScreenTests) {
 }
 
 TEST_F(LibraryTest, AimingRoundsTheAngleAndItsCosineAndSineToSinglePrecision) {
-  PlacePlayer(500, 289, MoveModeGround);
+  WalkPlayerTo(500, 1);
   AimAtPlayer(slot, 7.0, 3, -5);
   double tx = 500 + 48 + 3, ty = 289 + 50 + (95 - 50) / 2 - 5;
   float angle = (float)std::atan2(ty - 232, tx - 332);

@@ -23,7 +23,7 @@ TEST_F(TableTest, AFullTableRefusesAndAFlaggedSlotIsNotReusedBeforeTheSweep) {
 }
 
 TEST_F(TableTest, SpawnCodesShiftAndFaceThePlayer) {
-  PlayerRecord.X = 500;
+  WalkPlayerTo(500, 1);
   struct Case {
     int Code, X, Y, Facing, Shift;
   };

@@ -27,6 +27,33 @@ enum : int { PlainType = 150 };
 // The floor of FlatStage starts at world y 384 (row 12).
 enum : int { FloorY = 384 };
 
+// Walks the player on the ground with the arrow keys until his x is x, lets
+// the walk wind down, turns him to `facing` (0 left, 1 right) with a
+// one-frame tap and lets a frame stand still. Full-speed steps are 3 pixels;
+// the last few pixels are two-frame taps after the walk has wound down, each
+// moving him one pixel. Fails the test when he never gets there (a wall or
+// the map's edge).
+inline void WalkPlayerTo(double x, int facing) {
+  for (int frames = 0; PlayerRecord.X != x; frames++) {
+    if (frames > 2000) {
+      ADD_FAILURE() << "the player stopped at x " << PlayerRecord.X << " short of " << x;
+      return;
+    }
+    unsigned key = PlayerRecord.X > x ? KeyLeftBit : KeyRightBit;
+    double left = PlayerRecord.X > x ? PlayerRecord.X - x : x - PlayerRecord.X;
+    if (left >= 12) {
+      RunTraceFrame(key);
+    } else {
+      RunTraceHeld(0, 6);  // the walk winds down: the next press starts afresh
+      RunTraceFrame(key);
+      RunTraceFrame(key);
+    }
+  }
+  RunTraceHeld(0, 6);
+  if (PlayerRecord.Facing != facing) RunTraceFrame(facing == 1 ? KeyRightBit : KeyLeftBit);
+  RunTraceFrame(0);
+}
+
 class EnemyTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -46,8 +73,9 @@ class EnemyTest : public ::testing::Test {
   void Start(const StageDescription &stage) { ASSERT_GT(StartTraceStage(stage), 0); }
   void StartFlat(int width = 40) {
     Start(FlatStage(width));
-    // The player far to the left, out of every test's way.
-    PlacePlayer(0, 289, MoveModeGround);
+    // The player walks far to the left, out of every test's way, and turns
+    // back to face right as he started.
+    WalkPlayerTo(0, 1);
   }
 };
 

@@ -211,6 +211,8 @@ TEST_F(UpdateTest, ABossKillStartsTheDefeatAndAnUnkillableSlotKeepsOnePoint) {
   FreeEnemy(boss);
 
   // DeathMode 3: lethal damage leaves 1 point and the contact still hurts.
+  // Placed by hand: the slot's step is called directly and no frame runs in
+  // this test for a walk to bring him into its box.
   PlacePlayer(300, 289, MoveModeGround);
   int s = MakeSlot(PlainType, 300, FloorY - 64, 64, 64, 16, 48, 0, 64, 2, 0, 1, 4);
   EnemyTable[s].DeathMode = 3;
@@ -435,7 +437,7 @@ TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
   SetTraceFixtureWriter(WriteIceBossCry);
   Start(stage);
   SetTraceFixtureWriter(nullptr);
-  PlacePlayer(0, 289, MoveModeGround);
+  WalkPlayerTo(0, 1);
   ClearEffects();
   ClearPlayerShots();
   ASSERT_GE(*StageSound("dezev_cry.wav"), 0);

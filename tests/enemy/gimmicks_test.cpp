@@ -73,7 +73,7 @@ TEST_F(GimmickTest, TheFamilyRunsTheBlockOfEachIdAndLeavesOthersAlone) {
 
 TEST_F(GimmickTest, ConveyorsPushOnceAFrameAndNotASliderFacingAgainstThem) {
   StartFlat();
-  PlacePlayer(300, StandingY, MoveModeGround);
+  WalkPlayerTo(300, 1);
   // Two zones under the player's feet, pushing right.
   int a = SpawnEnemy(-1, 900, 320, FloorY, 1, 5);
   int b = SpawnEnemy(-1, 900, 352, FloorY, 1, 5);
@@ -85,6 +85,8 @@ TEST_F(GimmickTest, ConveyorsPushOnceAFrameAndNotASliderFacingAgainstThem) {
   };
   const Case cases[] = {{MoveModeGround, 0, 2}, {3, 1, 2}, {3, 0, 0}, {4, 1, 0}};
   for (const Case &c : cases) {
+    // Placed by hand, with the mode and facing: the zones are called directly
+    // case after case, each from the same spot, with no frame between.
     PlayerRecord.X = 300;
     PlayerRecord.Y = StandingY;
     PlayerRecord.MoveMode = c.Mode;
@@ -99,7 +101,7 @@ TEST_F(GimmickTest, ConveyorsPushOnceAFrameAndNotASliderFacingAgainstThem) {
 
 TEST_F(GimmickTest, TheSnowZoneSlowsTheGroundAndTheSlide) {
   StartFlat();
-  PlacePlayer(300, StandingY, MoveModeGround);
+  WalkPlayerTo(300, 1);
   int s = SpawnEnemy(-1, 850, 320, FloorY, 0, 5);
   Family(s);
   struct Case {
@@ -117,6 +119,8 @@ TEST_F(GimmickTest, TheSnowZoneSlowsTheGroundAndTheSlide) {
       {3, 0, 0, 0, 1.5, 1.5},  // +k gives -0.5, which then gets -k
   };
   for (const Case &c : cases) {
+    // Placed by hand, with the mode, slide and speed: the zone is called
+    // directly case after case, each from the same spot, with no frame between.
     PlayerRecord.X = 300;
     PlayerRecord.Y = StandingY;
     PlayerRecord.MoveMode = c.Mode;
@@ -151,7 +155,7 @@ struct EffectMark {
 // at his centre + GetRandom(16) - 8, his box top, param facing + 10.
 TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDraw) {
   StartFlat();
-  PlacePlayer(100, StandingY, MoveModeGround);
+  WalkPlayerTo(100, 1);
   int z = SpawnEnemy(-1, 810, 128, 352, 0, 5);
   Family(z);
   EXPECT_EQ(EnemyTable[z].UpdateGroup, 6);
@@ -204,7 +208,7 @@ TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDra
 // 20 px ahead of his centre when he moves and a larger one as he lands.
 TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
   StartFlat();
-  PlacePlayer(100, StandingY, MoveModeGround);
+  WalkPlayerTo(100, 1);
   int z = SpawnEnemy(-1, 800, 128, 384, 1, 8);
   Family(z);
   EXPECT_EQ(EnemyTable[z].Y, 352);
@@ -217,6 +221,8 @@ TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
   } cases[] = {{0, 0, 0, 0}, {3, 0, 2, 100 + 48 + 20}, {-3, 0, 2, 100 + 48 - 20}, {0, 2, 20, 100 + 48}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.SpeedX * 10 + c.JustLanded);
+    // Placed by hand: the zone is called directly case after case, each from
+    // the spot the push of the case before moved him off, with no frame between.
     PlacePlayer(100, StandingY, MoveModeGround);
     PlayerRecord.SpeedX = c.SpeedX;
     PlayerRecord.JustLanded = c.JustLanded;
@@ -230,6 +236,7 @@ TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
     for (const EffectSlot *p : puffs) EXPECT_EQ(p->Param, 4);
   }
   // On a ladder, or with the latch taken, nothing.
+  // Placed by hand: climbing inside the zone, and this stage has no ladder there.
   PlacePlayer(100, StandingY, MoveModeClimbing);
   PlayerRecord.SwitchLatch2 = 0;
   Family(z);
@@ -242,7 +249,7 @@ TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
 // cells of the event layers come before the enemies, group 8 before group 6.
 TEST_F(GimmickTest, TheFirstOfTheFlipCellPushZoneAndFallingWaterTakesTheSharedLatch) {
   StartFlat();
-  PlacePlayer(100, StandingY, MoveModeGround);
+  WalkPlayerTo(100, 1);
   int push = SpawnEnemy(-1, 800, 128, 384, 1, 8);
   int water = SpawnEnemy(-1, 810, 128, 352, 0, 5);
   RunTraceFrame(0);  // both set up
@@ -252,6 +259,8 @@ TEST_F(GimmickTest, TheFirstOfTheFlipCellPushZoneAndFallingWaterTakesTheSharedLa
   } cases[] = {{false, true, true, false}, {false, false, false, true}, {true, true, false, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.FlipCell * 10 + c.Push);
+    // Placed by hand: each case starts on the spot the push of the case before
+    // moved him off; walking back would run frames inside the pushing zone.
     PlacePlayer(100, StandingY, MoveModeGround);
     StageMap.EventLayer0[11][4] = c.FlipCell ? 301 * 1000 : 0;  // an upright player only splashes
     EnemyTable[push].Hidden = 0;
@@ -287,7 +296,6 @@ TEST_F(GimmickTest, TheHiddenBlockMovesACellLeftAndStaysSolidAndSoft) {
 TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFullEffectTable) {
   for (int full = 0; full <= 1; full++) {
     StartFlat();
-    PlacePlayer(0, StandingY, MoveModeGround);
     ClearEffects();
     if (full) {
       for (int i = 0; i < EffectTableSize; i++) EffectTable[i].FreeFlag = 0;
@@ -301,7 +309,9 @@ TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFu
     }
     Family(s);
     EXPECT_EQ(EnemyTable[s].State, 1);  // nobody on it
-    PlayerRecord.X = 300;  // box 334..362 x 80..125: on the top cell
+    // Placed by hand: the ladder is stepped by direct calls, no frame runs for
+    // him to climb it. Box 334..362 x 80..125: on the top cell.
+    PlayerRecord.X = 300;
     PlayerRecord.Y = 30;
     Family(s);
     EXPECT_EQ(EnemyTable[s].State, 22);
@@ -324,7 +334,6 @@ TEST_F(GimmickTest, TheLadderRetractsACellEveryEightFramesAfterTwentyEvenWithAFu
 
 TEST_F(GimmickTest, ALadderThatGoesDropsAClimbingPlayer) {
   StartFlat();
-  PlacePlayer(0, StandingY, MoveModeGround);
   int s = SpawnEnemy(-1, 890, 320, 64, 0, 5);
   Family(s);
   SetEnemyState(s, 7);
@@ -359,7 +368,7 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
     stage.ChipsOverlay.push_back({11, c, -100000});  // the drops read the overlay's water chips
   }
   Start(stage);
-  PlacePlayer(0, StandingY, MoveModeGround);
+  WalkPlayerTo(0, 1);
   // 720 starts at the fixed screen point, wherever its cell is.
   int fixed = SpawnEnemy(-1, 720, 600, 300, 0, 5);
   Family(fixed);

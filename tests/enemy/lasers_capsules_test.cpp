@@ -76,7 +76,7 @@ TEST_F(LaserCapsuleTest, ALaserPassesWallsForEightFramesThenStopsAtTheFirstAndSt
     SetCell(stage, r, 25, '#');
   }
   Start(stage);
-  PlacePlayer(0, StandingY, MoveModeGround);
+  WalkPlayerTo(0, 1);
   int s = SpawnEnemy(-1, 90000, 11 * 32, 200, 1, 5);  // D 0
   for (int frame = 0; frame < 80 && EnemyTable[s].State != 22; frame++) UpdateEnemySlot(s, 90000, 0, 0);
   EXPECT_EQ(EnemyTable[s].State, 22);
@@ -194,8 +194,7 @@ TEST_F(LaserCapsuleTest, OnStageTwoAHeadThatLeavesTheScreenGoes) {
 TEST_F(LaserCapsuleTest, APlayerInTheBeamLosesAThousandLife) {
   StageDescription stage = FlatStage();
   stage.ObjectCells = {{10, 4, 90001}};  // D 0, facing right, at the player's height
-  Start(stage);
-  PlacePlayer(400, StandingY, MoveModeGround);
+  Start(stage);  // he lands at x 272, in the beam's path
   int life = PlayerRecord.Life;
   ASSERT_GT(life, 0);
   int frames = 0;
@@ -239,7 +238,8 @@ TEST_F(LaserCapsuleTest, AWarpFadesOutInThirteenFramesJumpsAndBeamsThePlayerIn) 
   stage.ObjectCells = {{9, 10, 1900}};  // capsule record 0, box 320..384 x 320..384
   Start(stage);
   CapselTable[0] = {1, 0, 2, 2, 0};  // one screen right, 2 cells right and 2 down of it
-  PlacePlayer(150, StandingY, MoveModeGround);
+  // He drops in at x 272, inside the capsule's box; it arms once he has walked out.
+  WalkPlayerTo(150, 1);
   int s = -1;
   for (int frame = 0; frame < 5; frame++) {
     RunTraceFrame(0);
@@ -376,6 +376,8 @@ TEST_F(LaserCapsuleTest, TheRushRoomCapsulesJumpFromTheirOwnViewWithTheirMusic) 
     int s = SpawnEnemy(-1, 1901, 320, 288, 0, 5);
     Family(s);  // set up with the view at (0, -16)
     Camera.X = -1280;  // the view has moved since
+    // Placed by hand: the capsule is stepped by direct calls under a view set
+    // by hand, case after case; no frame runs for him to walk in.
     PlacePlayer(300, StandingY, MoveModeGround);
     PlayBgm(16, 1, -1.0f);
     if (c.Kind != 1) {
@@ -447,7 +449,7 @@ TEST_F(LaserCapsuleTest, CapsulesReadTheirRecordsFromTheStagesCapsuleFile) {
 
 TEST_F(LaserCapsuleTest, TheClearCapsuleCarriesThePlayerToTheEnd) {
   StartFlat(200);
-  PlacePlayer(300, StandingY, MoveModeGround);
+  WalkPlayerTo(300, 1);
   int s = SpawnEnemy(-1, 1999, 320, 9 * 32, 0, 5);
   Family(s);
   EnemyTable[s].State = 2;

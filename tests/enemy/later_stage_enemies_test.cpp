@@ -14,7 +14,9 @@ class LaterStageEnemyTest : public EnemyTest {
 
 TEST_F(LaterStageEnemyTest, TheSwooperFlapsInBurstsThatSlowByAHundredthAFrame) {
   StartFlat();
-  PlacePlayer(400, 100, MoveModeFalling);  // behind a swooper facing left
+  // Placed by hand: in mid-air behind the swooper, which is stepped by direct
+  // calls; no frame runs for him to fall or jump there.
+  PlacePlayer(400, 100, MoveModeFalling);
   int s = SpawnEnemy(-1, 300, 300, 100, 0, 5);
   Family(s);  // set-up: the flap cycle runs too (column 0 at s 0)
   EXPECT_EQ(EnemyTable[s].State, 1);
@@ -47,7 +49,7 @@ TEST_F(LaterStageEnemyTest, TheSwooperFlapsInBurstsThatSlowByAHundredthAFrame) {
 TEST_F(LaterStageEnemyTest, TheFlameThrowerKeepsItsFlameBurningAndAFullShotTableGivesNoSlot) {
   for (int full = 0; full <= 1; full++) {
     StartFlat();
-    PlacePlayer(300, StandingY, MoveModeGround);
+    WalkPlayerTo(300, 1);
     ClearEnemyShots();
     if (full) {
       for (int i = 0; i < EnemyShotTableSize; i++) {
@@ -81,7 +83,7 @@ TEST_F(LaterStageEnemyTest, TheFlameThrowerKeepsItsFlameBurningAndAFullShotTable
 
 TEST_F(LaterStageEnemyTest, TheAmbusherDrawsOnceToJumpAndOnceMoreOnlyToJumpAgain) {
   StartFlat();
-  PlacePlayer(300, StandingY, MoveModeGround);
+  WalkPlayerTo(300, 1);
   int s = SpawnEnemy(-1, 520, 320, FloorY - 64, 0, 5);
   Family(s);
   EXPECT_EQ(EnemyTable[s].StateTimer, 60);
@@ -156,7 +158,7 @@ TEST_F(LaterStageEnemyTest, AWaterBombElectrifiesThePoolAndDischargesItWhenItBur
     for (int c = 8; c < 16; c++) SetCell(stage, r, c, 'W');
   }
   Start(stage);
-  PlacePlayer(0, StandingY, MoveModeGround);
+  WalkPlayerTo(0, 1);
   // A 5100 dropped over the pool's middle: its box centre reaches row 8.
   int s = SpawnEnemy(-1, 5100, 12 * 32 - 24, 5 * 32, 1, 5);
   bool electrified = false;
@@ -184,7 +186,7 @@ TEST_F(LaterStageEnemyTest, APlayerInThePoolIsHurtOnceTheBombElectrifiesIt) {
     for (int c = 6; c < 18; c++) SetCell(stage, r, c, 'W');
   }
   Start(stage);
-  PlacePlayer(7 * 32 - 20, StandingY, MoveModeGround);  // standing in the water
+  WalkPlayerTo(7 * 32 - 20, 1);  // standing in the water
   for (int frame = 0; frame < 10; frame++) RunTraceFrame(0);
   ASSERT_EQ(PlayerRecord.Life, 28);
   int s = SpawnEnemy(-1, 5100, 15 * 32 - 24, 5 * 32, 1, 5);
@@ -219,7 +221,7 @@ TEST_F(LaterStageEnemyTest, LadderClimbersSnapToTheLadderAndTheFiveHundredDiesOn
   StageDescription stage = FlatStage();
   for (int r = 6; r < 12; r++) SetCell(stage, r, 12, 'H');
   Start(stage);
-  PlacePlayer(0, StandingY, MoveModeGround);
+  WalkPlayerTo(0, 1);
   for (int type : {490, 500}) {
     // Walking right towards the ladder in column 12.
     int s = SpawnEnemy(-1, type, 8 * 32, FloorY - 64, 1, 5);
@@ -250,7 +252,7 @@ TEST_F(LaterStageEnemyTest, LadderClimbersSnapToTheLadderAndTheFiveHundredDiesOn
 TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
   StartFlat();
   ClearEnemyShots();
-  PlacePlayer(100, StandingY, MoveModeGround);
+  WalkPlayerTo(100, 1);
   // 440 set up facing right starts its cycle at 80: the vertical pair first.
   int cannon = SpawnEnemy(-1, 440, 320, 200, 1, 5);
   Family(cannon);
@@ -294,7 +296,7 @@ TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
 // it is home again on the next frame.
 TEST_F(LaterStageEnemyTest, TheCrusherRestsAHundredFramesOnceAndThenReturnsAtOnce) {
   StartFlat();
-  PlacePlayer(300, StandingY, MoveModeGround);
+  WalkPlayerTo(300, 1);
   int s = SpawnEnemy(-1, 430, 320, 32, 0, 5);
   EnemySlot &e = EnemyTable[s];
   int frames = 0;
@@ -334,7 +336,7 @@ TEST_F(LaterStageEnemyTest, TheCrusherRestsAHundredFramesOnceAndThenReturnsAtOnc
 TEST_F(LaterStageEnemyTest, TheBombSetterAndThePeriscopeKeepTheirRounds) {
   StartFlat();
   ClearEnemyShots();
-  PlacePlayer(100, StandingY, MoveModeGround);
+  WalkPlayerTo(100, 1);
   int b = SpawnEnemy(-1, 470, 400, FloorY - 64, 0, 5);
   Family(b);
   EXPECT_EQ(EnemyTable[b].State, 3);
@@ -358,7 +360,9 @@ TEST_F(LaterStageEnemyTest, TheBombSetterAndThePeriscopeKeepTheirRounds) {
   // 128 x 384 column around it.
   int p = SpawnEnemy(-1, 540, 400, FloorY - 64, 0, 5);
   Family(p);
-  PlacePlayer(100, StandingY, MoveModeGround);  // outside the column
+  // Placed by hand here and below: the periscope is stepped by direct calls,
+  // no frame runs for him to walk in and out of its column. Outside it:
+  PlacePlayer(100, StandingY, MoveModeGround);
   for (int t = 0; t < 10; t++) Family(p);
   EXPECT_EQ(EnemyTable[p].State, 1);
   PlacePlayer(400 + 32 - 48, StandingY, MoveModeGround);
@@ -382,7 +386,7 @@ TEST_F(LaterStageEnemyTest, TheBombSetterAndThePeriscopeKeepTheirRounds) {
 TEST_F(LaterStageEnemyTest, TheOrbitersCounterTurnsItsReactionsAtThirtyEight) {
   StartFlat();
   ClearEnemyShots();
-  PlacePlayer(500, StandingY, MoveModeGround);
+  WalkPlayerTo(500, 1);
   int o = SpawnEnemy(-1, 550, 500, FloorY - 96, 0, 5);
   Family(o);
   EnemySlot &e = EnemyTable[o];
@@ -416,7 +420,6 @@ TEST_F(LaterStageEnemyTest, TheOrbitersCounterTurnsItsReactionsAtThirtyEight) {
 TEST_F(LaterStageEnemyTest, TheJetTrooperFoldsItsApproachAnimationAndFiresAtCountFive) {
   StartFlat();
   ClearEnemyShots();
-  PlacePlayer(0, StandingY, MoveModeGround);
   int s = SpawnEnemy(-1, 460, 400, FloorY - 64, 0, 5);
   Family(s);
   const EnemySlot &e = EnemyTable[s];
@@ -427,6 +430,8 @@ TEST_F(LaterStageEnemyTest, TheJetTrooperFoldsItsApproachAnimationAndFiresAtCoun
     EXPECT_EQ(e.SpeedX, -2.5);
     EXPECT_EQ(e.State, 5);
   }
+  // Placed by hand: the trooper is stepped by direct calls, no frame runs
+  // for him to walk within its reach.
   PlacePlayer(400 - 48, StandingY, MoveModeGround);
   Family(s);
   ASSERT_EQ(e.State, 2);
@@ -448,7 +453,9 @@ TEST_F(LaterStageEnemyTest, TheDropperIgnoresAPlayerAboveIt) {
   StartFlat();
   int s = SpawnEnemy(-1, 410, 320, 250, 0, 5);
   Family(s);
-  PlacePlayer(300, 100, MoveModeFalling);  // box bottom 195, above its top 250
+  // Placed by hand: the dropper is stepped by direct calls, with him first in
+  // mid-air above it (box bottom 195, above its top 250) and then standing.
+  PlacePlayer(300, 100, MoveModeFalling);
   for (int frame = 0; frame < 10; frame++) Family(s);
   EXPECT_EQ(EnemyTable[s].State, 1);
   PlacePlayer(300, StandingY, MoveModeGround);
@@ -460,7 +467,9 @@ TEST_F(LaterStageEnemyTest, AChargerDiesAtAWallAndLeapsAtAPlayerLeavingABomb) {
   StageDescription stage = FlatStage();
   for (int r = 9; r < 12; r++) SetCell(stage, r, 12, '#');
   Start(stage);
-  PlacePlayer(460, StandingY, MoveModeGround);  // beyond the wall, out of its reach
+  // Placed by hand: beyond the wall, out of its reach; he lands on its near
+  // side, and it stands three cells high.
+  PlacePlayer(460, StandingY, MoveModeGround);
   int s = SpawnEnemy(-1, 370, 6 * 32, FloorY - 64, 1, 5);
   int frames = 0;
   while (EnemyTable[s].HitPoints > 0 && frames++ < 120) RunTraceFrame(0);
@@ -475,7 +484,7 @@ TEST_F(LaterStageEnemyTest, AChargerDiesAtAWallAndLeapsAtAPlayerLeavingABomb) {
   StopTraceStage();
 
   StartFlat();
-  PlacePlayer(300, StandingY, MoveModeGround);
+  WalkPlayerTo(300, 1);
   s = SpawnEnemy(-1, 370, 420, FloorY - 64, 0, 5);
   frames = 0;
   while (EnemyTable[s].State != 2 && frames++ < 60) RunTraceFrame(0);

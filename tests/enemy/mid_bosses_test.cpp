@@ -161,13 +161,15 @@ TEST_F(MidBossTest, HeadsCircleBothWaysAndTheNeckSwaysBySinglePrecisionFractions
 
 TEST_F(MidBossTest, ThePlayerStandsOnASwayingNeckSegment) {
   StartFlat();
-  PlacePlayer(0, StandingY, MoveModeGround);
   int head = SpawnEnemy(-1, 1022, 320, 150, 0, 5);
   RunTraceFrame(0);
   RunTraceFrame(0);
   int seg = FindType(1039);  // the lowest segment, at (315, 290)
   ASSERT_GE(seg, 0);
   EXPECT_EQ(EnemyTable[seg].SolidBlock, 1);
+  // Placed by hand: dropped from straight above onto the lowest segment; the
+  // neck sways under the head and a jump from the floor cannot be aimed to
+  // land on this one segment and no other.
   PlacePlayer(315 + 16 - 34 + 8, 170, MoveModeFalling);
   int frames = 0;
   while (PlayerRecord.MoveMode != MoveModeGround && frames++ < 60) RunTraceFrame(0);
@@ -196,7 +198,7 @@ TEST_F(MidBossTest, ThePlayerStandsOnASwayingNeckSegment) {
 
 TEST_F(MidBossTest, TheHandFliesToWhereThePlayerStoodHoldsAndFliesBack) {
   StartFlat();
-  PlacePlayer(60, StandingY, MoveModeGround);
+  WalkPlayerTo(60, 1);
   int s = SpawnEnemy(-1, 1060, 300, 128, 0, 5);
   RunIntro(s);
   Family(s);

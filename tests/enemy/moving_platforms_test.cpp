@@ -72,6 +72,9 @@ TEST_F(MovingPlatformTest, ADigitPlatformStartsTheFrameAfterThePlayerStandsAndSt
   StageDescription stage = FlatStage();
   stage.ObjectCells = {{9, 8, 70041}};  // right at 4 a frame, placed at x 256, y 288
   ASSERT_GT(StartTraceStage(stage, 5), 0);
+  // Placed by hand: his ready drop lands him on the platform with his centre
+  // on the screen's middle, so the view follows him from its first step and
+  // it never meets the margin on screen; dropped 32 px further left, it does.
   PlacePlayer(256 + 32 - 48, 100, MoveModeFalling);
   int s = -1;
   bool moved = false;
@@ -99,7 +102,6 @@ TEST_F(MovingPlatformTest, ADigitPlatformStartsTheFrameAfterThePlayerStandsAndSt
 // water gravity.
 TEST_F(MovingPlatformTest, SinkingPlatformsAndFallingBlocksShakeThenLetGo) {
   StartFlat();
-  PlacePlayer(0, StandingY, MoveModeGround);
   struct Case {
     int Type, Stage, Release;
     bool Shakes, Debris;
@@ -139,7 +141,9 @@ TEST_F(MovingPlatformTest, SinkingPlatformsAndFallingBlocksShakeThenLetGo) {
   // its centre to the right, with no one on it.
   int s = SpawnEnemy(-1, 9010, 320, 200, 0, 5);
   Family(s);
-  PlacePlayer(336 - 48, StandingY, MoveModeGround);  // centre 336 = the block's
+  // Placed by hand: the block is stepped by direct calls, with his centre on
+  // its centre (336) and then a pixel past, no frame between.
+  PlacePlayer(336 - 48, StandingY, MoveModeGround);
   Family(s);
   EXPECT_EQ(EnemyTable[s].State, 1);
   PlacePlayer(337 - 48, StandingY, MoveModeGround);
@@ -263,7 +267,6 @@ TEST_F(MovingPlatformTest, ThePlayerRidesAShuttleThroughAFullCycle) {
   // Shuttle: P 1, T 3, H 5, V 2, facing 1 (right and down), at x 320, y 160.
   stage.ObjectCells = {{5, 10, 225311}};
   Start(stage);
-  PlacePlayer(320 + 32 - 48, 160 - 96, MoveModeFalling);
   int s = -1;
   for (int frame = 0; frame < 5 && s < 0; frame++) {
     RunTraceFrame(0);
@@ -321,6 +324,9 @@ TEST_F(MovingPlatformTest, ACirclingPlatformGoesRoundInSevenHundredTwentyFramesW
   // spawned at (384, 192), centre (384 - 128, 192) = (256, 192).
   stage.ObjectCells = {{6, 12, 541201}};
   Start(stage);
+  // Placed by hand: the platform circles from the frame it is spawned, and he
+  // must be on it from then on to ride the full round; his ready drop lands
+  // him on the floor, left of it.
   PlacePlayer(12 * 32 + 32 - 48, 6 * 32 - 96, MoveModeFalling);
   int s = -1;
   for (int frame = 0; frame < 5 && s < 0; frame++) {

@@ -30,6 +30,8 @@ TEST_F(PlatformTest, APlayerFollowsABlockGoingDownPixelExactlyAndDiesOverAPit) {
   Start(FlatStage());
   for (int c = 8; c < 16; c++) ASSERT_EQ(SetAttributeCell(12, c, 2), 0);
   int b = Block(300, 250, 96, 32, 0, 0);
+  // Placed by hand: dropped onto the block, which hangs over the pit and
+  // above his head; with the floor dug away he has nothing to jump from.
   PlacePlayer(300, 100, MoveModeFalling);
   RunTraceHeld(0, 30);
   ASSERT_EQ(PlayerRecord.Y, 250 - 95);  // standing: feet one row above the top
@@ -52,6 +54,8 @@ TEST_F(PlatformTest, ACrushingBlockKillsOnlyAPlayerOnScreen) {
     int b = Block(250, 150, 200, 64, 0.5, -0.5);
     ASSERT_GE(b, 0);
     EnemyTable[b].CrushesPlayer = 1;
+    // Placed by hand: inside the crusher's box in mid-air, under a view set by
+    // hand; the crusher is stepped by a direct call, no frame runs.
     PlacePlayer(300, 100, MoveModeGround);
     ASSERT_EQ(PlayerRecord.Life, 28);  // the new stage's full life
     Update(b);
@@ -86,6 +90,8 @@ TEST_F(PlatformTest, ASoftBlockMovesThePlayerOutSidewaysFirst) {
     Start(stage);
     int b = Block(320, 352, 32, 32, 0, 0);
     EnemyTable[b].SoftBlock = 1;
+    // Placed by hand: standing inside the soft block, where walking in would
+    // be pushed out by it; its push is a direct call.
     PlacePlayer(c.PlayerX, 289, MoveModeGround);
     Update(b);
     EXPECT_EQ(PlayerRecord.X, c.ExpectedX) << c.Name;
@@ -102,6 +108,8 @@ TEST_F(PlatformTest, ASoftBlockBetweenWallsMovesThePlayerOnTop) {
   Start(stage);
   int b = Block(320, 352, 32, 32, 0, 0);
   EnemyTable[b].SoftBlock = 1;
+  // Placed by hand: standing inside the soft block between the walls, where
+  // walking in would be pushed out by it; its push is a direct call.
   PlacePlayer(290, 289, MoveModeGround);
   Update(b);
   EXPECT_EQ(PlayerRecord.X, 290);
@@ -197,7 +205,6 @@ TEST_F(PlatformTest, ARiderCarriedDownAndAlongMovesOnlyItsExactXAlong) {
 
 TEST_F(PlatformTest, ThePlayersSolidBlockTest) {
   StartFlat();
-  PlacePlayer(0, 289, MoveModeGround);
   int b = Block(300, 200, 64, 32, 0, 0);
   EnemyTable[b].BoxLeft = 0;
   EnemyTable[b].BoxRight = 16;  // mirrored when facing right
@@ -212,6 +219,8 @@ TEST_F(PlatformTest, ThePlayersSolidBlockTest) {
   EXPECT_EQ(HitsSolidEnemy(350, 190, 0, 20, 0, 20), -1);
   EnemyTable[b].HitPoints = 5;
   EnemyTable[b].TopOnly = 1;
+  // Placed by hand: the solid-block test is called directly with his feet a
+  // row above, on and below the block's top, no frame run.
   PlacePlayer(300, 200 - 95, MoveModeGround);  // feet at 199: above the top
   EXPECT_EQ(HitsSolidEnemy(350, 190, 0, 20, 0, 20), 1);
   PlacePlayer(300, 200 - 94, MoveModeGround);  // feet at 200: on the top row
@@ -228,7 +237,7 @@ TEST_F(PlatformTest, PatrolWalkTurnsAtWallsAndLedgesAndOnZeroSpeed) {
   for (int c = 30; c < 40; c++) SetCell(stage, 14, c, '.');
   for (int c = 30; c < 40; c++) SetCell(stage, 15, c, '.');
   Start(stage);
-  PlacePlayer(0, 289, MoveModeGround);
+  WalkPlayerTo(0, 1);
   int s = MakeSlot(PlainType, 500, FloorY - 32 - 1, 32, 32, 0, 32, 0, 32, 1, 1, 0);
   // Free floor: the speed stays.
   EnemyTable[s].SpeedX = 3;
@@ -289,7 +298,7 @@ TEST_F(PlatformTest, AnEnemyEnteringWaterSlowsAndSplashesAndASetUpInWaterIsSilen
     for (int c = 0; c < 40; c++) SetCell(stage, r, c, 'W');
   }
   Start(stage);
-  PlacePlayer(0, 289, MoveModeGround);
+  WalkPlayerTo(0, 1);
   ClearEffects();
   // Box bottom at 250, falling at 14 - 0.65 so that gravity makes it 14.
   int s = MakeSlot(PlainType, 300, 250 - 32 - 1, 32, 32, 0, 32, 0, 32, 1, 0, 0);

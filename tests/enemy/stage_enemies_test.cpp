@@ -33,7 +33,9 @@ TEST_F(StageEnemyTest, TheCrawlerDiesToKindFifteenAndIsStunnedByKindTen) {
   StageDescription stage = FlatStage();
   stage.ObjectCells = {{11, 15, 221}};  // a 220 facing right (type + spawn code)
   Start(stage);
-  PlacePlayer(0, 200, MoveModeFalling);  // not level with it
+  // Placed by hand: away and not level with the crawler at once; it is placed
+  // as the stage starts, and it answers every frame a walk away would take.
+  PlacePlayer(0, 200, MoveModeFalling);
   RunTraceHeld(0, 3);
   int s = FindOfCell(11 * 10000 + 15);
   ASSERT_GE(s, 0);
@@ -69,7 +71,7 @@ TEST_F(StageEnemyTest, TheGhostHomesAlongWholeRadians) {
   const Case cases[] = {{0, 1}, {-10, 1}, {60, 1}, {150, 2}};
   for (const Case &c : cases) {
     StartFlat();
-    PlacePlayer(300, 289, MoveModeGround);
+    WalkPlayerTo(300, 1);
     int s = SpawnEnemy(-1, 230, 300 + 48 - 16 + c.OffsetX, 100, 0, 5);
     while (!(EnemyTable[s].State == 2 && EnemyTable[s].StateTimer == 1)) {
       ASSERT_EQ(EnemyTable[s].FreeFlag, 0);
@@ -89,6 +91,8 @@ TEST_F(StageEnemyTest, TheBurrowerDrawsEveryDigFrameAndDiesInAWallWithoutADrop) 
   for (int r = 6; r < 12; r++) SetCell(stage, r, 8, '#');
   stage.ObjectCells = {{10, 9, 270}};
   Start(stage);
+  // Placed by hand: left of the wall, out of the burrower's way; he lands on
+  // its right, and the wall stands six cells high between.
   PlacePlayer(0, 289, MoveModeGround);
   ScoreActive = 1;
   for (int i = 0; i < ItemTableSize; i++) ItemTable[i].FreeFlag = 1;
@@ -194,6 +198,8 @@ TEST_F(StageEnemyTest, TheThrowerThrowsAndTheTurretAndGunnerFire) {
   }
   ClearEnemyShots();
   // The gunner opens up when the player comes within 80 pixels.
+  // Placed by hand: the gunner is stepped by direct calls, no frame runs for
+  // him to walk within its reach.
   PlacePlayer(380, 289, MoveModeGround);
   int gunner = SpawnEnemy(-1, 200, 500, FloorY - 64 - 1, 0, 5);
   Update(gunner);
@@ -297,7 +303,7 @@ namespace {
 
 TEST_F(StageEnemyTest, WalkingIntoAnEnemyHurtsOnce) {
   StartFlat();
-  PlacePlayer(100, 289, MoveModeGround);
+  WalkPlayerTo(100, 1);
   int s = MakeSlot(PlainType, 300, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 5, 1, 0, 3);
   int life = PlayerRecord.Life;
   int hurtFrames = 0;
@@ -318,6 +324,8 @@ TEST_F(StageEnemyTest, ADespawnedEnemyReturnsWhenItsCellScrollsBack) {
   StageDescription stage = FlatStage(120);
   stage.ObjectCells = {{10, 15, 240}};
   Start(stage);
+  // Placed by hand: out of its way at once; it is placed as the stage starts
+  // and must still be in its first state, which a walk's frames would move on.
   PlacePlayer(0, 289, MoveModeGround);
   const int cell = 10 * 10000 + 15;
   int s = FindOfCell(cell);
@@ -325,6 +333,9 @@ TEST_F(StageEnemyTest, ADespawnedEnemyReturnsWhenItsCellScrollsBack) {
   EXPECT_EQ(EnemyTable[s].State, 1);
   // Two screens on (the player with the view): off screen and out of the
   // placing window.
+  // Placed by hand, with the view, here and below: two screens on and back
+  // in a frame each, so the slot is looked at on the very frame its cell
+  // leaves the placing window and on the frame it comes back.
   Camera.X = -70 * 32;
   PlacePlayer(70 * 32 + 200, 289, MoveModeGround);
   RunTraceFrame(0);

@@ -150,7 +150,13 @@ TEST_F(StageEnemyRoundsTest, EachEnemyKeepsItsRound) {
         for (int column = 12; column <= 13; column++) SetCell(stage, row, column, '#');
     }
     Start(stage);
-    PlacePlayer(r.PlayerX, r.Ledge ? 256 - 95 : StandingY, MoveModeGround);
+    if (r.Ledge) {
+      // Placed by hand: on the ledge, whose top stands 128 px above the floor,
+      // higher than his jump (12 a frame against 0.65 of gravity) reaches.
+      PlacePlayer(r.PlayerX, 256 - 95, MoveModeGround);
+    } else {
+      WalkPlayerTo(r.PlayerX, 1);
+    }
     RunTraceHeld(0, 2);
     int s = SpawnEnemy(-1, r.Type, r.X, r.Y, r.Facing, 5);
     ASSERT_GE(s, 0) << r.Name;

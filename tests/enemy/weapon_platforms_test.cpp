@@ -138,6 +138,8 @@ TEST_F(WeaponPlatformTest, StandingOnTheBoardCarriesThePlayerAndDrainsEnergy) {
   int e = Spawn(0, 10, 3910, 200, 250, 1);
   RunTraceFrame(0);
   // Board box x 217..263 (mirrored 1..47 of 64), top 250. Player box 34..62.
+  // Placed by hand: dropped onto the board, whose top waits 134 px above the
+  // floor, higher than his jump (12 a frame against 0.65 of gravity) reaches.
   PlacePlayer(200, 250 - 95 - 20, MoveModeFalling);
   for (int i = 0; i < 40; i++) RunTraceFrame(0);
   ASSERT_EQ(P.MoveMode, MoveModeGround);
