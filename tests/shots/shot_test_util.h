@@ -94,6 +94,10 @@ inline void FillInertShot(int slot, int x, int y, int left, int right, int top, 
 }
 
 // The player standing at (200, StandingY) facing right, nothing pressed.
+// Placed by hand: the tests built on this call the shot updates directly from
+// a still player at x 200 facing right, the origin their shot positions are
+// worked from; the drop lands him at x 272, and walking there would leave him
+// facing left with walk steps and walk frames still running down.
 inline void PlaceStandingPlayer() {
   PlayerRecordData &p = PlayerRecord;
   PlacePlayer(200, StandingY, 0);

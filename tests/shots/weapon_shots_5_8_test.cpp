@@ -233,7 +233,6 @@ TEST_P(TimeStopFadeTest, OneShotPressStopsTheWorldForTheFramesItsEnergyBuys) {
   SetTraceProgress(1 << 5);
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
   SetTraceProgress(-1);
-  PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   RunTraceFrame(KeyWeaponRightBit);
   RunTraceFrame(0);

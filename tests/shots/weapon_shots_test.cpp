@@ -410,7 +410,9 @@ TEST_F(WeaponShotsTest, ACarriedBombKeepsItsFuseAndExplodesFortyFiveUpdatesAfter
   // Let the frames run the bomb until its timer is 100 (set-up + 100 frames).
   RunTraceHeld(0, 99);
   ASSERT_EQ(T[0].Timer, 99);
-  // The bomb lies at the player's feet in front; step onto it.
+  // The bomb lies at the player's feet in front; step onto it. Placed by hand:
+  // the press must fall on the bomb's timer 100, and walking onto it would spend
+  // frames of its fuse.
   PlacePlayer(T[0].X - 34 + 8, StandingY, 0);
   RunTraceFrame(0);  // standing on it: the next press picks it up
   ASSERT_EQ(T[0].Timer, 100);
@@ -484,14 +486,15 @@ TEST_F(WeaponShotsTest, AThrownBombStopsDeadAndAKickedOneSlidesAtSixAndAHalf) {
   int x = T[0].X;
   UpdatePlayerShot(0, 2, 0, 0);
   EXPECT_EQ(T[0].X, x);
-  // Kicked: the sliding player touching it from behind.
+  // Kicked: the sliding player touching it from behind. Placed by hand: the
+  // bomb's update is called alone, no frame runs to slide the player into it.
   P.MoveMode = 3;
   P.Facing = 1;
   P.X = T[0].X + T[0].Width / 2 - 48 - 10;
   UpdatePlayerShot(0, 2, 0, 0);
   EXPECT_DOUBLE_EQ(T[0].SpeedX, 6.5);
   P.MoveMode = 0;
-  P.X = 0;
+  P.X = 0;  // out of the slide's reach again, by hand as above
   double before = T[0].PreciseX;
   UpdatePlayerShot(0, 2, 0, 0);
   EXPECT_DOUBLE_EQ(T[0].PreciseX, before + 6.5);
