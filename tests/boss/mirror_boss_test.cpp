@@ -247,6 +247,7 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
   // In the view, away from the player.
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
+  // Placed by hand, as the boss just was: both set apart in one frame, which no walk in the live fight does.
   PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   EXPECT_EQ(pixel(), SheetColour[0]);
@@ -289,6 +290,7 @@ TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) 
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
+  // Placed by hand: the boss is posed and updated alone, with the player at the distance its choice is worked for.
   PlacePlayer(e.X + 300, StandingY, MoveModeGround);
   for (int charge : {5, -40}) {
     Pose(s, 5, 0);
@@ -326,6 +328,7 @@ TEST_F(MirrorBossTest, TheChargeAuraShowsOneFrameInFourAfterTwentyOne) {
   EnemySlot &e = EnemyTable[s];
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
+  // Placed by hand, as the boss just was: both set apart in one frame, which no walk in the live fight does.
   PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
   for (int i = 0; i < 40 && e.HistoryY[0] == 0; i++) {
     ClearEffects();
@@ -358,6 +361,7 @@ TEST_F(MirrorBossTest, ChargedShotsComeOnlyAfterEightyOneFramesOfCharge) {
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
+  // Placed by hand: the boss is posed and updated alone, with the player at the distance its choice is worked for.
   PlacePlayer(e.X + 300, StandingY, MoveModeGround);
   auto fire = [&](int charge) {
     Pose(s, 5, 5);
@@ -450,6 +454,7 @@ TEST_F(MirrorBossTest, WithoutItsCompanionItNeverSendsIt) {
   EnemySlot &e = EnemyTable[s];
   int companion = e.Parent;
   EXPECT_EQ(EnemyTable[companion].State, 1);
+  // Placed by hand: the boss is posed and updated alone, with the player in the air 400 to its right, as its choice is worked for.
   PlacePlayer(e.X + 400, StandingY - 200, MoveModeFalling);
   for (int parent : {companion, -1, 1000}) {
     e.Parent = parent;
@@ -628,6 +633,7 @@ TEST_F(MirrorBossTest, ChoosesItsWeaponByThePlayersHeightAndDistance) {
     Pose(s, 22, 0);
     e.HistoryX[2] = 0;
     e.HistoryX[1] = 0;
+    // Placed by hand: each case puts the feet at a height around the head line, updated alone, no frame run.
     PlacePlayer(e.X + c.Dx, e.Y + c.Feet - P.BoxBottom, MoveModeFalling);
     Update(s);
     EXPECT_EQ(e.HistoryX[2], c.Weapon) << c.Dx << " " << c.Feet;
@@ -637,6 +643,7 @@ TEST_F(MirrorBossTest, ChoosesItsWeaponByThePlayersHeightAndDistance) {
   // Close with room ahead: the slide, no weapon change.
   Pose(s, 22, 0);
   e.HistoryX[2] = 1;
+  // Placed by hand: the boss is posed and updated alone, with the player close in front of it.
   PlacePlayer(e.X + 20, StandingY, MoveModeGround);
   ClearEffects();
   Update(s);
@@ -651,6 +658,7 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
+  // Placed by hand: the boss is posed and updated alone, with the player at the distance its choice is worked for.
   PlacePlayer(e.X + 300, StandingY, MoveModeGround);
   ClearEnemyShots();
   Pose(s, 701, 5);

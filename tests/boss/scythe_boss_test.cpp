@@ -318,6 +318,8 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
     int centre = e.X + e.Width / 2, player = (int)(PlayerRecord.X + PlayerRecord.Width / 2);
     int ghosts = CountShots(1222), rings = CountShots(1240), parts = CountShots(1245);
     bool calm = PlayerRecord.PlayState == 0 && PlayerRecord.HurtFlag == 0;
+    // Invincible by hand: the pull is counted on every frame of the state, and a
+    // standing player is hit by its ghosts and rings, which stops the pull.
     PlayerRecord.Invincible = 1;
     RunTraceFrame(0);
     if (calm && PlayerRecord.HurtFlag == 0) {
