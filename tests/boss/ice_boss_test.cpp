@@ -278,6 +278,8 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
+  // Placed by hand: the dash below is worked for a player standing still at exactly
+  // view x 300; the walk into the fight leaves him elsewhere, still running out his steps.
   PlacePlayer(1600 + 300, 353, MoveModeGround);
   // Its place comes from chosen seeds: reseeded with 1 before its last
   // frame away it reappears at view x 450 (right of the player at 300), and
@@ -405,6 +407,8 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EXPECT_EQ(spans[2], std::make_pair(29, 68));
   EXPECT_EQ(e.LingerCounter, 0);
   EXPECT_EQ(e.DrawOffsetY, 40);
+  // Placed by hand: the stun is worked for a player standing still on its floor at
+  // view x 300 as it lands, in a fight that has left him wherever its shots did.
   PlacePlayer(-Camera.X + 300, 353, MoveModeGround);
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 200), 0);
   EXPECT_EQ(ShakeTimer, 60 - 1);  // counted down by the ambience later in the same frame
@@ -414,6 +418,8 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   ASSERT_GE(FramesUntil([&] { return e.State == 24; }, 400), 0);
   PlayerRecord.HoldTimer = 0;
   int frames = FramesUntil([&] {
+    // Held in the air by hand on every frame: the landing may come later than any
+    // jump stays up, and the test wants him off the floor whenever it does.
     PlacePlayer(-Camera.X + 300, 200, MoveModeFalling);
     return e.State == 22;
   }, 200);

@@ -38,7 +38,7 @@ class WeaponsFiveToEightTest : public ::testing::Test {
       ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
     }
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
   }
   void TearDown() override { StopTraceStage(); }
   // One update of every live shot in slot order, then the sweep of flagged ones.

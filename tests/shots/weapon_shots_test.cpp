@@ -38,7 +38,7 @@ class WeaponShotsTest : public ::testing::Test {
     SetTraceProgress(-1);
     LoadWeaponSoundFixtures();
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
     for (int w = 1; w < 12; w++) {
       ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
       ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
@@ -445,7 +445,7 @@ TEST_F(WeaponShotsTest, ABombExplodesAtOnceInElectrifiedWaterOrOnAPitCell) {
     for (int c = 6; c < 10; c++) SetCell(stage, 11, c, cell == 'E' ? 'E' : '.');
     ASSERT_GT(StartTraceStage(stage), 0);
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
     P.WeaponIndex = 2;
     FillNewShot(0, 2);
     UpdatePlayerShot(0, 2, 0, 0);
