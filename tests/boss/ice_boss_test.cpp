@@ -278,9 +278,16 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
-  // Placed by hand: the dash below is worked for a player standing still at exactly
-  // view x 300; the walk into the fight leaves him elsewhere, still running out his steps.
-  PlacePlayer(1600 + 300, 353, MoveModeGround);
+  // The walk in leaves the player against the room's left wall at view x -34; he
+  // walks right to view x 300 (a one-pixel step, then 111 of 3) and stands there,
+  // while the boss is still away.
+  ASSERT_EQ(PlayerRecord.X + Camera.X, -34);
+  for (int i = 0; i < 200 && PlayerRecord.X + Camera.X < 300; i++) {
+    ASSERT_FALSE(e.State == 5 && e.StateTimer >= 99) << i;  // there before its last frame away
+    RunTraceFrame(KeyRightBit);
+  }
+  ASSERT_EQ(PlayerRecord.X + Camera.X, 300);
+  ASSERT_EQ(PlayerRecord.Y, 353);
   // Its place comes from chosen seeds: reseeded with 1 before its last
   // frame away it reappears at view x 450 (right of the player at 300), and
   // reseeded with 2 before its stand's first frame the teleport roll draws
