@@ -414,9 +414,9 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EXPECT_EQ(spans[2], std::make_pair(29, 68));
   EXPECT_EQ(e.LingerCounter, 0);
   EXPECT_EQ(e.DrawOffsetY, 40);
-  // Placed by hand: the stun is worked for a player standing still on its floor at
-  // view x 300 as it lands, in a fight that has left him wherever its shots did.
-  PlacePlayer(-Camera.X + 300, 353, MoveModeGround);
+  // The player stands still on its floor, against the room's left wall.
+  ASSERT_EQ(PlayerRecord.X + Camera.X, -34);
+  ASSERT_EQ(PlayerRecord.Y, 353);
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 200), 0);
   EXPECT_EQ(ShakeTimer, 60 - 1);  // counted down by the ambience later in the same frame
   EXPECT_EQ(PlayerRecord.HoldTimer, 60);
@@ -424,12 +424,21 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   // Once more with the player in the air: no stun.
   ASSERT_GE(FramesUntil([&] { return e.State == 24; }, 400), 0);
   PlayerRecord.HoldTimer = 0;
-  int frames = FramesUntil([&] {
-    // Held in the air by hand on every frame: the landing may come later than any
-    // jump stays up, and the test wants him off the floor whenever it does.
-    PlacePlayer(-Camera.X + 300, 200, MoveModeFalling);
-    return e.State == 22;
-  }, 200);
+  // He hops: jump pressed on each frame he stands, let go while in the air; on
+  // the frame it lands he is off its floor (y 353) before and after his move.
+  int frames = -1;
+  double before = PlayerRecord.Y;
+  for (int i = 0; i < 200 && frames < 0; i++) {
+    if (e.State == 22) {
+      frames = i;
+    } else {
+      ASSERT_GT(PlayerRecord.Life, 0) << i;
+      before = PlayerRecord.Y;
+      RunTraceFrame(PlayerRecord.Airborne == 0 ? (unsigned)KeyJumpBit : 0u);
+    }
+  }
+  ASSERT_LT(before, 353);
+  ASSERT_LT(PlayerRecord.Y, 353);
   ASSERT_GE(frames, 0);
   EXPECT_EQ(PlayerRecord.HoldTimer, 0);
 }
