@@ -247,8 +247,7 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
   // In the view, away from the player.
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  // Placed by hand, as the boss just was: both set apart in one frame, which no walk in the live fight does.
-  PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
+  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
   RunTraceFrame(0);
   EXPECT_EQ(pixel(), SheetColour[0]);
   const int picture[4] = {0, 1, 3, 4};
@@ -328,8 +327,7 @@ TEST_F(MirrorBossTest, TheChargeAuraShowsOneFrameInFourAfterTwentyOne) {
   EnemySlot &e = EnemyTable[s];
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  // Placed by hand, as the boss just was: both set apart in one frame, which no walk in the live fight does.
-  PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
+  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
   for (int i = 0; i < 40 && e.HistoryY[0] == 0; i++) {
     ClearEffects();
     Pose(s, 5, 0);
