@@ -407,13 +407,17 @@ TEST_F(WeaponShotsTest, ACarriedBombKeepsItsFuseAndExplodesFortyFiveUpdatesAfter
   RunTraceFrame(0);
   FillNewShot(0, 2);
   T[0].UpdateGroup = 5;
-  // Let the frames run the bomb until its timer is 100 (set-up + 100 frames).
-  RunTraceHeld(0, 99);
-  ASSERT_EQ(T[0].Timer, 99);
-  // The bomb lies at the player's feet in front; step onto it. Placed by hand:
-  // the press must fall on the bomb's timer 100, and walking onto it would spend
-  // frames of its fuse.
-  PlacePlayer(T[0].X - 34 + 8, StandingY, 0);
+  // Let the frames run the bomb until its timer is 100 (set-up + 100 frames),
+  // the player walking onto it on the way.
+  RunTraceHeld(0, 88);
+  ASSERT_EQ(T[0].Timer, 88);
+  // The bomb lies at the player's feet in front (x 248); step onto it, to where
+  // his box's left edge is 8 into it: x 222 = 200 + 1 + 7 x 3 (the one-pixel
+  // first step, then steps of 3, the last on the frame the key is let go).
+  ASSERT_EQ(T[0].X, 248);
+  RunTraceHeld(KeyRightBit, 10);
+  RunTraceFrame(0);
+  ASSERT_EQ(P.X, T[0].X - 34 + 8);
   RunTraceFrame(0);  // standing on it: the next press picks it up
   ASSERT_EQ(T[0].Timer, 100);
   TraceFrame pick = RunTraceFrame(KeyShotBit);
