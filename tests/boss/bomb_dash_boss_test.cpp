@@ -270,7 +270,9 @@ TEST_F(BombDashBossTest, DashBossRisesToThePlayersFloorVolleysThereAndDashesWhen
   RunTraceFrame(0);
   EXPECT_EQ(e.Facing, 0);
   EXPECT_EQ(e.SpeedX, -14);
-  // The player waits behind the dash's stopping point, out of its way.
+  // The player waits behind the dash's stopping point, out of its way. Placed by
+  // hand: the dash at 14 a frame is on him from where he stands (view x 214) long
+  // before a walk at 3 could take him left behind that point, and hurts him.
   PlacePlayer(-Camera.X + 0, StandingY, MoveModeGround);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200));
   // Stopped at its fixed distance of 52 from the left screen edge, turned.

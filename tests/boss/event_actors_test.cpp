@@ -33,6 +33,8 @@ class EventActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(StartTraceStage(FlatStage(60)), 0);
+    // Placed by hand: the actors' updates are called alone, no frame runs, and
+    // x 0 keeps the player clear of them until a test moves him.
     PlacePlayer(0, 289, MoveModeGround);
     StoryMode = 0;
     TalkPendingFlag = 0;
@@ -120,7 +122,8 @@ TEST_F(EventActorTest, ThePendantSpinsBouncesAndRestsAfterItsSixthLanding) {
   EXPECT_EQ(e.State, 9);
   EXPECT_EQ(e.SpeedX, 0);
   EXPECT_EQ(e.SpeedY, 0);
-  // It waits until the player's centre + 16 reaches its centre.
+  // It waits until the player's centre + 16 reaches its centre. Placed by hand:
+  // the update is called alone, and the test wants the pixel before and the pixel at.
   P.X = e.X + e.Width / 2 - 16 - P.Width / 2 - 1;
   EXPECT_EQ(Update(s), 0);
   P.X += 1;
@@ -437,6 +440,8 @@ TEST_F(EventActorTest, ThePickupWaitsForAPlayerOnTheGroundAndIsNoPickupForTheSec
   EXPECT_EQ(PickupTargetY, 300);
   // The box 4..28 x 4..28 grown 48 to the left and 32 down: the player's box
   // (34..62 x 50..95) touches it with the player's x at 200 + 4 - 48 - 62 + 1.
+  // Placed by hand: the update is called alone, with the player in each move mode at
+  // the first touching place (the sliding one included), where no frame walks him.
   P.X = 200 + 4 - 48 - 62 + 1;
   P.Y = 300 + 28 + 32 - 50 - 1;
   for (int mode : {1, 2}) {
@@ -454,6 +459,8 @@ TEST_F(EventActorTest, ThePickupWaitsForAPlayerOnTheGroundAndIsNoPickupForTheSec
   EXPECT_EQ(P.SpeedX, 0);
   EXPECT_EQ(P.PlayState, 13);
   EXPECT_EQ(P.PlayerHold, 1);
+  // Invincible by hand: the check is that the pickup's end clears the flag, and
+  // nothing in this update-only test would set it.
   P.Invincible = 1;
   Update(s);  // no talk outside talk mode: taken at once
   EXPECT_EQ(e.FreeFlag, 2);
@@ -474,8 +481,7 @@ TEST_F(EventActorTest, ThePickupInPlayHoldsThePlayerAndClearsItsCell) {
   StopTraceStage();
   StageDescription stage = FlatStage(40);
   stage.ObjectCells = {{11, 12, 980}};
-  ASSERT_GT(StartTraceStage(stage), 0);
-  PlacePlayer(100, 289, MoveModeGround);
+  ASSERT_GT(StartTraceStage(stage), 0);  // the drop lands the player at x 272, left of it
   int frames = 0;
   while (P.PlayState != 13 && frames < 200) {
     RunTraceFrame(KeyRightBit | KeyShotBit);

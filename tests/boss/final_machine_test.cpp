@@ -194,7 +194,6 @@ class FinalMachineBlockTest : public FinalMachineTest {
  protected:
   void SetUp() override {
     ASSERT_GT(StartTraceStage(FlatStage(20), 16), 0);
-    PlacePlayer(64, StandingY, MoveModeGround);
   }
   static void Run(int slot) { UpdateFinalBosses(slot, 0, 0, 0); }
   int MakeFirstStage() {

@@ -278,7 +278,16 @@ TEST_F(IceBossTest, TheCounterLeavesSixBatsAndDashesInvisiblyThroughThePlayer) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
-  PlacePlayer(1600 + 300, 353, MoveModeGround);
+  // The walk in leaves the player against the room's left wall at view x -34; he
+  // walks right to view x 300 (a one-pixel step, then 111 of 3) and stands there,
+  // while the boss is still away.
+  ASSERT_EQ(PlayerRecord.X + Camera.X, -34);
+  for (int i = 0; i < 200 && PlayerRecord.X + Camera.X < 300; i++) {
+    ASSERT_FALSE(e.State == 5 && e.StateTimer >= 99) << i;  // there before its last frame away
+    RunTraceFrame(KeyRightBit);
+  }
+  ASSERT_EQ(PlayerRecord.X + Camera.X, 300);
+  ASSERT_EQ(PlayerRecord.Y, 353);
   // Its place comes from chosen seeds: reseeded with 1 before its last
   // frame away it reappears at view x 450 (right of the player at 300), and
   // reseeded with 2 before its stand's first frame the teleport roll draws
@@ -405,7 +414,9 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EXPECT_EQ(spans[2], std::make_pair(29, 68));
   EXPECT_EQ(e.LingerCounter, 0);
   EXPECT_EQ(e.DrawOffsetY, 40);
-  PlacePlayer(-Camera.X + 300, 353, MoveModeGround);
+  // The player stands still on its floor, against the room's left wall.
+  ASSERT_EQ(PlayerRecord.X + Camera.X, -34);
+  ASSERT_EQ(PlayerRecord.Y, 353);
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 200), 0);
   EXPECT_EQ(ShakeTimer, 60 - 1);  // counted down by the ambience later in the same frame
   EXPECT_EQ(PlayerRecord.HoldTimer, 60);
@@ -413,10 +424,21 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   // Once more with the player in the air: no stun.
   ASSERT_GE(FramesUntil([&] { return e.State == 24; }, 400), 0);
   PlayerRecord.HoldTimer = 0;
-  int frames = FramesUntil([&] {
-    PlacePlayer(-Camera.X + 300, 200, MoveModeFalling);
-    return e.State == 22;
-  }, 200);
+  // He hops: jump pressed on each frame he stands, let go while in the air; on
+  // the frame it lands he is off its floor (y 353) before and after his move.
+  int frames = -1;
+  double before = PlayerRecord.Y;
+  for (int i = 0; i < 200 && frames < 0; i++) {
+    if (e.State == 22) {
+      frames = i;
+    } else {
+      ASSERT_GT(PlayerRecord.Life, 0) << i;
+      before = PlayerRecord.Y;
+      RunTraceFrame(PlayerRecord.Airborne == 0 ? (unsigned)KeyJumpBit : 0u);
+    }
+  }
+  ASSERT_LT(before, 353);
+  ASSERT_LT(PlayerRecord.Y, 353);
   ASSERT_GE(frames, 0);
   EXPECT_EQ(PlayerRecord.HoldTimer, 0);
 }

@@ -247,7 +247,7 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
   // In the view, away from the player.
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
+  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
   RunTraceFrame(0);
   EXPECT_EQ(pixel(), SheetColour[0]);
   const int picture[4] = {0, 1, 3, 4};
@@ -289,6 +289,7 @@ TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) 
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
+  // Placed by hand: the boss is posed and updated alone, with the player at the distance its choice is worked for.
   PlacePlayer(e.X + 300, StandingY, MoveModeGround);
   for (int charge : {5, -40}) {
     Pose(s, 5, 0);
@@ -326,7 +327,7 @@ TEST_F(MirrorBossTest, TheChargeAuraShowsOneFrameInFourAfterTwentyOne) {
   EnemySlot &e = EnemyTable[s];
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  PlacePlayer(-Camera.X + 200, StandingY, MoveModeGround);
+  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
   for (int i = 0; i < 40 && e.HistoryY[0] == 0; i++) {
     ClearEffects();
     Pose(s, 5, 0);
@@ -358,6 +359,7 @@ TEST_F(MirrorBossTest, ChargedShotsComeOnlyAfterEightyOneFramesOfCharge) {
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
+  // Placed by hand: the boss is posed and updated alone, with the player at the distance its choice is worked for.
   PlacePlayer(e.X + 300, StandingY, MoveModeGround);
   auto fire = [&](int charge) {
     Pose(s, 5, 5);
@@ -450,6 +452,7 @@ TEST_F(MirrorBossTest, WithoutItsCompanionItNeverSendsIt) {
   EnemySlot &e = EnemyTable[s];
   int companion = e.Parent;
   EXPECT_EQ(EnemyTable[companion].State, 1);
+  // Placed by hand: the boss is posed and updated alone, with the player in the air 400 to its right, as its choice is worked for.
   PlacePlayer(e.X + 400, StandingY - 200, MoveModeFalling);
   for (int parent : {companion, -1, 1000}) {
     e.Parent = parent;
@@ -628,6 +631,7 @@ TEST_F(MirrorBossTest, ChoosesItsWeaponByThePlayersHeightAndDistance) {
     Pose(s, 22, 0);
     e.HistoryX[2] = 0;
     e.HistoryX[1] = 0;
+    // Placed by hand: each case puts the feet at a height around the head line, updated alone, no frame run.
     PlacePlayer(e.X + c.Dx, e.Y + c.Feet - P.BoxBottom, MoveModeFalling);
     Update(s);
     EXPECT_EQ(e.HistoryX[2], c.Weapon) << c.Dx << " " << c.Feet;
@@ -637,6 +641,7 @@ TEST_F(MirrorBossTest, ChoosesItsWeaponByThePlayersHeightAndDistance) {
   // Close with room ahead: the slide, no weapon change.
   Pose(s, 22, 0);
   e.HistoryX[2] = 1;
+  // Placed by hand: the boss is posed and updated alone, with the player close in front of it.
   PlacePlayer(e.X + 20, StandingY, MoveModeGround);
   ClearEffects();
   Update(s);
@@ -651,6 +656,7 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
+  // Placed by hand: the boss is posed and updated alone, with the player at the distance its choice is worked for.
   PlacePlayer(e.X + 300, StandingY, MoveModeGround);
   ClearEnemyShots();
   Pose(s, 701, 5);

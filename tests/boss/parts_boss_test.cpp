@@ -197,7 +197,10 @@ class PartsBossTest : public ::testing::Test {
     StoryMode = (uint8_t)story;
     ASSERT_GT(StartTraceStage(PartsRoom(), 15), 0);
     StoryMode = (uint8_t)story;
-    PlacePlayer(playerX - Camera.X, 384 - 95, MoveModeGround);  // feet on the floor (row 12)
+    // Feet on the floor (row 12). Placed by hand: the fights' worked positions take the
+    // player at view x 200, and the body's entrance holds him where the drop landed
+    // him (272): from the drop on, no walk key moves him.
+    PlacePlayer(playerX - Camera.X, 384 - 95, MoveModeGround);
     ASSERT_TRUE(RunUntilAlive([] { return FindType(11500) >= 0 && EnemyTable[FindType(11500)].State != 0; }, 50, 0));
     body = FindType(11500);
   }

@@ -107,8 +107,10 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   int companion = FindType(11220);
   ASSERT_GE(companion, 0);
   EXPECT_EQ(EnemyTable[companion].State, 22);  // it leaves with the pinch
-  // The player far left: the figure's centre is clamped to view x 200.
-  PlacePlayer(-(int)Camera.X + 10, StandingY, MoveModeGround);
+  // The player far left: the figure's centre is clamped to view x 200. He walks
+  // left while the pinch rises out of the view, and stands when the figure drops in.
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 21; }, 400, KeyLeftBit));
+  ASSERT_LT(PlayerRecord.X + PlayerRecord.Width / 2 + Camera.X, 200);
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 24; }, 400, 0));
   EXPECT_EQ(e.Width, 256);
   EXPECT_EQ(e.Height, 352);
@@ -318,6 +320,8 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
     int centre = e.X + e.Width / 2, player = (int)(PlayerRecord.X + PlayerRecord.Width / 2);
     int ghosts = CountShots(1222), rings = CountShots(1240), parts = CountShots(1245);
     bool calm = PlayerRecord.PlayState == 0 && PlayerRecord.HurtFlag == 0;
+    // Invincible by hand: the pull is counted on every frame of the state, and a
+    // standing player is hit by its ghosts and rings, which stops the pull.
     PlayerRecord.Invincible = 1;
     RunTraceFrame(0);
     if (calm && PlayerRecord.HurtFlag == 0) {

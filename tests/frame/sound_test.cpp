@@ -182,6 +182,7 @@ TEST_F(SoundTest, EffectsArePannedByTheSourcesScreenPosition) {
   Camera.X = -100.7;
   EnemyTable[5].X = 500;
   EnemyTable[5].Width = 65;
+  // Placed by hand: a unit test of the pan at sub-pixel x 300.6, with no stage running to walk in.
   PlayerRecord.X = 300.6;
   PlayerRecord.Width = 96;
   PlayerShotTable[7].X = 90;
@@ -218,6 +219,7 @@ TEST_F(SoundTest, EffectsArePannedByTheSourcesScreenPosition) {
   PlayerShotTable[7] = ShotSlot{};
   EnemyShotTable[450] = ShotSlot{};
   ItemTable[199] = ItemSlot{};
+  // Put back by hand: no stage starts in this test, so no stage reset restores what it wrote.
   PlayerRecord.X = 0;
 }
 

@@ -442,6 +442,8 @@ TEST_F(OpeningTest, ThePlayerIsDrawnFromItsPoseAndFrameUnlessHidden) {
   };
   for (const Case &c : cases) {
     FadeOverlayAlpha = 0;
+    // Placed by hand: the director is stopped, so nothing in the opening moves the player; each case
+    // puts him at (300, 200) with a pose, frame and blink count that no single opening frame shows together.
     PlayerRecord.X = 300;
     PlayerRecord.Y = 200;
     PlayerRecord.Facing = 0;

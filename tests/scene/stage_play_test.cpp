@@ -41,7 +41,6 @@ TEST_F(StagePlayTest, TheEntryFrameLoadsTheStageAndIgnoresStart) {
 
 TEST_F(StagePlayTest, StartInControlOpensTheWeaponMenu) {
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
-  PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   TraceFrame f = RunTraceFrame(KeyStartBit);
   EXPECT_EQ(CurrentScene, SceneWeaponMenu);
@@ -50,7 +49,6 @@ TEST_F(StagePlayTest, StartInControlOpensTheWeaponMenu) {
 
 TEST_F(StagePlayTest, StartDoesNotOpenTheMenuOutsideControlOrWhileBlocked) {
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
-  PlacePlayer(200, 100, MoveModeFalling);
   PlayerRecord.PlayState = 13;  // an event hold
   RunTraceFrame(KeyStartBit);
   EXPECT_EQ(CurrentScene, SceneStagePlay);
@@ -68,7 +66,6 @@ TEST_F(StagePlayTest, StartDoesNotOpenTheMenuOutsideControlOrWhileBlocked) {
 
 TEST_F(StagePlayTest, AShakingFrameDrawsTwoRuntimeRandomNumbersEvenWhenNotDrawn) {
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
-  PlacePlayer(200, StandingY, MoveModeGround);
   TraceFrame before = RunTraceFrame(0);
   TraceFrame still = RunTraceFrame(0);
   EXPECT_EQ(still.RandDraws, before.RandDraws);
@@ -92,14 +89,14 @@ TEST_F(StagePlayTest, AShakingFrameDrawsTwoRuntimeRandomNumbersEvenWhenNotDrawn)
 
 TEST_F(StagePlayTest, BackFromTheWeaponMenuTheStageGoesOnInTheSamePass) {
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
-  PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   int counter = StageFrameCounter;
   StageRunState = 6;
   TraceFrame f = RunTraceFrame(0);
   EXPECT_EQ(f.StageRunState, 2);
   EXPECT_EQ(StageFrameCounter, counter + 1);
-  EXPECT_EQ(f.X, 200);  // not reloaded
+  // Not reloaded: still where the drop landed him, 320 - 96 / 2 from the view's left edge at 0.
+  EXPECT_EQ(f.X, 272);
 }
 
 TEST_F(StagePlayTest, TheStageRunFadesMoveTheRunStateOnEveryFrame) {
@@ -115,7 +112,6 @@ TEST_F(StagePlayTest, TheStageRunFadesMoveTheRunStateOnEveryFrame) {
 // ends without it leaves the cleared back buffer black.
 TEST_F(StagePlayTest, InTheGameOverStateTheFrameEndsWithoutBeingPresented) {
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
-  PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   struct Case {
     int PlayState;

@@ -266,7 +266,9 @@ TEST_F(BombDashShotsTest, SweepsRiseOrSinkThenTurnAcrossAndTheStrikeBoxHitsInIts
     Update(box);
     EXPECT_EQ(EnemyShotTable[box].FreeFlag, 0);
   }
-  PlacePlayer(200, StandingY, MoveModeGround);  // under the box now
+  // Under the box now. Placed by hand: the strike's updates are called alone, no
+  // frame runs, and the player must arrive between its fifth and sixth update.
+  PlacePlayer(200, StandingY, MoveModeGround);
   Update(box);
   EXPECT_EQ(EnemyShotTable[box].FreeFlag, 2);
   EXPECT_EQ(PlayerRecord.Life, 24);

@@ -29,6 +29,8 @@ class CurtainShotsTest : public ::testing::Test {
   void SetUp() override {
     EnterShotsStage();
     boss = MakeOwner(3, 400, 100, 96, 96);
+    // Placed by hand: the orbs' updates are called alone, no frame runs, and the aimed
+    // orb's worked angle is taken at the player's centre from x 200.
     PlacePlayer(200, StandingY, MoveModeGround);
   }
   int boss = 3;

@@ -166,7 +166,8 @@ TEST_F(FortressShotsTest, ThrownScytheBlinksHarmlessAndDashesAtTheRecordedPoint)
   Update(s);  // timer 1: the point recorded
   const ShotSlot &t = EnemyShotTable[s];
   int px = t.CellWidth, py = t.CellHeight;
-  PlacePlayer(100, StandingY, MoveModeGround);  // the player moves away
+  // The player moves away. Placed by hand: the scythe's updates are called alone, no frame runs.
+  PlacePlayer(100, StandingY, MoveModeGround);
   for (int i = 2; i < 80; i++) {
     Update(s);
     EXPECT_EQ(t.Damage, 0) << i;
@@ -199,7 +200,9 @@ TEST_F(FortressShotsTest, TheFallingBladePullsThePlayerDropsGhostsAndEndsBelowTh
   EXPECT_EQ(b.Y, -1200 + 10);
   EXPECT_EQ(ShakeFlag, 1);
   EXPECT_EQ(CountLiveShots(1211), 1);
-  PlacePlayer(centre - 160, StandingY, MoveModeGround);  // left of the blade
+  // Left of the blade. Placed by hand: the blade's updates are called alone, no frame
+  // runs, and its pull is counted from a player standing still.
+  PlacePlayer(centre - 160, StandingY, MoveModeGround);
   int updates = 1;
   for (int i = 0; i < 10; i++) {
     double x = PlayerRecord.X;
@@ -208,7 +211,9 @@ TEST_F(FortressShotsTest, TheFallingBladePullsThePlayerDropsGhostsAndEndsBelowTh
     EXPECT_EQ(PlayerRecord.X - x, 4.0) << i;
   }
   while (b.FreeFlag == 0 && updates < 400) {
-    PlayerRecord.X = centre - 160;  // kept out of the centre line
+    // Kept out of the centre line by hand: the pull would bring a player who stood
+    // still onto it, and no frame runs in which he could walk back.
+    PlayerRecord.X = centre - 160;
     Update(s);
     updates++;
   }

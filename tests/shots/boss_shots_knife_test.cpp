@@ -31,6 +31,8 @@ class KnifeShotsTest : public ::testing::Test {
   void SetUp() override {
     EnterShotsStage();
     boss = MakeOwner(3, 400, 100, 96, 96);
+    // Placed by hand: the knives' updates are called alone, no frame runs; x 100
+    // keeps the player out of their paths.
     PlacePlayer(100, StandingY, MoveModeGround);
   }
   int boss = 3;

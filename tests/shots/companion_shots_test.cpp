@@ -30,7 +30,7 @@ class CompanionShotsTest : public ::testing::Test {
     SetTraceProgress(0x7FF);
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
     SetTraceProgress(-1);
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
     for (int w = 1; w < 12; w++) {
       ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
       ASSERT_EQ(WeaponTable[w].Energy, 28) << w;

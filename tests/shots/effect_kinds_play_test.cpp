@@ -276,7 +276,6 @@ TEST_F(EffectKindsPlayTest, EachKindTakesItsDrawsAndSteps) {
   };
   for (const Row &r : rows) {
     ASSERT_GT(StartTraceStage(FlatStage(40)), 0) << r.Name;
-    PlacePlayer(100, StandingY, MoveModeGround);
     RunTraceHeld(0, 8);
     for (int seed : {5, 77}) {
       // A quiet frame takes no draws.

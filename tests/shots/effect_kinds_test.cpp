@@ -85,6 +85,7 @@ TEST_F(EffectKindsTest, TheSmashShowsThirteenPicturesAndTheChargedSlashTwelveFra
   UpdateEffect(smash);
   EXPECT_EQ(EffectTable[smash].Row, 1);
   EXPECT_EQ(RunUntilRemoved(smash), 13);
+  // Placed by hand: the slash's update is called alone, no frame runs to walk the player there.
   PlacePlayer(200, StandingY, MoveModeGround);
   PlayerRecord.Facing = 1;
   int slash = Spawn(1100, 0, 0, 1);

@@ -25,7 +25,7 @@ class ExtraCharacterTest : public ::testing::Test {
     SetTraceCharacterMode(0);
     ASSERT_EQ(CharacterMode, 2);
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
     ASSERT_EQ(P.WeaponIndex, 0);
     ASSERT_EQ(WeaponTable[0].Energy, 28);
   }

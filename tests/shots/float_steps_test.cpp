@@ -39,7 +39,6 @@ TEST(TimeStopFade, TheWorldStaysStoppedFourteenFiftyOneAndSixtyNineFrames) {
     SetTraceProgress(1 << 5);  // weapon 6 owned, as a password restores it
     ASSERT_GT(StartTraceStage(FlatStage()), 0);
     SetTraceProgress(-1);
-    PlacePlayer(200, StandingY, MoveModeGround);
     RunTraceFrame(KeyWeaponRightBit);
     RunTraceFrame(0);
     ASSERT_EQ(PlayerRecord.WeaponIndex, 6);
@@ -100,7 +99,6 @@ TEST_F(OwnerStageTest, AFragmentTurningByPointZeroFiveFiveReadsPointOneSixFiveAf
 // 24, 28, 32, 36, 40, 44, 48, 52, 56, 60.
 TEST(FloatStepTest, AGrowingShadowWidensByDoubleStepsOfItsFraction) {
   ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
-  PlacePlayer(40, StandingY, MoveModeGround);
   RunTraceFrame(0);
   int shadow = SpawnEffect(33, 1, 500, 200, 100);
   const EffectSlot &s = EffectTable[shadow];

@@ -74,7 +74,8 @@ TEST_F(HazardTest, ContactTakesLifeDirectlyWithoutTheCharacterAdjustment) {
                {0, 0, 1, 0, 28, 0},        {0, 0, 0, 7, 28, 0}};
   for (const Case &c : cases) {
     ResetShotWorld();
-    PlacePlayer(100, StandingY, MoveModeGround);  // box x 134..162, y 339..384
+    // Placed by hand: the segment's update is called alone, no frame runs; box x 134..162, y 339..384.
+    PlacePlayer(100, StandingY, MoveModeGround);
     SwitchCharacterMode(c.Mode, CharacterMode);  // as the title switches it
     PlayerRecord.HurtFlag = c.Hurt;
     PlayerRecord.Invincible = (uint8_t)c.Invincible;

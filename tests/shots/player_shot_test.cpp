@@ -27,7 +27,7 @@ class PlayerShotTest : public ::testing::Test {
   void SetUp() override { Start(FlatStage()); }
   void Start(const StageDescription &stage) {
     ASSERT_GT(StartTraceStage(stage), 0);
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
   }
   void TearDown() override { StopTraceStage(); }
 };

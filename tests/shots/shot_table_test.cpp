@@ -71,6 +71,8 @@ TEST_F(ShotTableTest, InitShotCentresByTruncatedHalvesAndSignsTheSpeed) {
 }
 
 TEST_F(ShotTableTest, AimingRoundsTheAngleAndItsCosineAndSineToFloat) {
+  // Placed by hand: the aim is called alone, no frame runs, and the worked angle
+  // wants the player's centre level with the shot's, in mid-air where no floor holds him.
   PlacePlayer(200, 100, MoveModeGround);
   // Shot centre (108, 172); player centre (248, 100 + 50 + 22).
   int s = SpawnShot(0, 99, 100, 164, 0, 5);

@@ -94,6 +94,12 @@ inline void FillInertShot(int slot, int x, int y, int left, int right, int top, 
 }
 
 // The player standing at (200, StandingY) facing right, nothing pressed.
+// Placed by hand: the tests built on this call the shot updates directly from
+// a still player at x 200 facing right, the origin their shot positions are
+// worked from. From the drop's x 272 a walk gets there only in some forty
+// frames (a one-pixel step, steps of 3 to x 199, the stop, a one-pixel step
+// right), stage frames these tests do not count; and one caller stands him on
+// pit and electrified cells that a walk onto would end in a fall or a hurt.
 inline void PlaceStandingPlayer() {
   PlayerRecordData &p = PlayerRecord;
   PlacePlayer(200, StandingY, 0);

@@ -31,6 +31,8 @@ void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
 
 class ShotUpdateTest : public ::testing::Test {
  protected:
+  // The player placements below are by hand: every test here calls the shot
+  // updates alone on a loaded stage, and no frame runs to walk him anywhere.
   void SetUp() override { EnterShotsStage(); }
 };
 
@@ -156,11 +158,10 @@ TEST_F(ShotUpdateTest, AFallingShotLandsOnTheFloorAndRestsThere) {
 }
 
 TEST_F(ShotUpdateTest, TheHitBoxIsMirroredWhenTheShotFacesRight) {
-  PlacePlayer(100, StandingY, MoveModeGround);  // box x 134..162
   // Box 0..8 of a 32-wide shot at x 160: unmirrored 160..168 touches, mirrored 184..192 does not.
   for (int direction : {0, 1}) {
     ResetShotWorld();
-    PlacePlayer(100, StandingY, MoveModeGround);
+    PlacePlayer(100, StandingY, MoveModeGround);  // box x 134..162
     int s = PlainShot(160, 350, 0, 0, 32, 16);
     EnemyShotTable[s].BoxRight = 8;
     EnemyShotTable[s].Direction = direction;

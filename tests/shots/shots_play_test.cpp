@@ -45,8 +45,8 @@ StageDescription PlayStage(char pit) {
 }
 
 void StartPlay(char pit = '#') {
+  // The drop lands the player standing at x 272 (box x 306..334, y 339..384), left of the pit.
   ASSERT_GT(StartTraceStage(PlayStage(pit)), 0);
-  PlacePlayer(40, StandingY, MoveModeGround);
 }
 
 int CountShots(int kind) {
@@ -72,7 +72,6 @@ class ShotsPlayTest : public ::testing::Test {
 
 TEST_F(ShotsPlayTest, AShotHitsAStandingPlayerOnceAndNotWhileHeIsHurt) {
   StartPlay();
-  PlacePlayer(200, StandingY, MoveModeGround);
   SpawnShot(-1, 0, 400, 360, 0, 5);  // flies left at 4.5 through the player's box
   SpawnShot(-1, 0, 440, 360, 0, 5);  // arrives while he is hurt
   int hits = 0;
@@ -89,13 +88,12 @@ TEST_F(ShotsPlayTest, AShotHitsAStandingPlayerOnceAndNotWhileHeIsHurt) {
 
 TEST_F(ShotsPlayTest, ACancellingPlayerShotErasesAnEnemyShotWithoutDamage) {
   StartPlay();
-  PlacePlayer(200, StandingY, MoveModeGround);
   ShotSlot &guard = PlayerShotTable[0];
   guard = ShotSlot{};
   guard.FreeFlag = 0;
   guard.UpdateGroup = 9;  // a group the stage frame does not run: it stays put
   guard.ErasesShots = 1;
-  guard.X = 260;
+  guard.X = 340;  // between the shot and the player's box
   guard.Y = 340;
   guard.Width = 32;
   guard.BoxRight = 32;
@@ -135,7 +133,6 @@ TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettin
     SetCell(stage, 12, 13, c.Pit);
     stage.ObjectCells = {{10, 17, 470}};
     ASSERT_GT(StartTraceStage(stage), 0);
-    PlacePlayer(40, StandingY, MoveModeGround);
     RunVersionCode = c.Version;
     int first = -1;
     for (int frame = 0; frame < 200 && first < 0; frame++) {
@@ -198,9 +195,8 @@ TEST_F(ShotsPlayTest, AShotFallingIntoWaterSplashesAndSlowsToTen) {
 TEST_F(ShotsPlayTest, ALaserSegmentKillsAnUnguardedPlayerButNotAnInvincibleOne) {
   for (int invincible : {0, 1}) {
     StartPlay();
-    PlacePlayer(200, StandingY, MoveModeGround);  // box x 234..262, y 339..384
     PlayerRecord.Invincible = (uint8_t)invincible;
-    SpawnHazard(-1, 90000, 240, 352, 0);
+    SpawnHazard(-1, 90000, 312, 352, 0);  // over the player's box
     RunTraceFrame(0);
     if (invincible) {
       EXPECT_EQ(PlayerRecord.Life, 28);

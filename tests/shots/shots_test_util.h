@@ -58,6 +58,8 @@ inline void ResetShotWorld() {
   p.FreezeState = 0;
   p.PlayerHold = 0;
   p.UpsideDown = 0;
+  // Placed by hand: no frame runs on this stage (the shot and effect updates
+  // are called alone), and x 1000 keeps him clear of every shot set up here.
   PlacePlayer(1000, StandingY, MoveModeGround);
 }
 

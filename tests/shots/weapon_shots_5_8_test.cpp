@@ -38,7 +38,7 @@ class WeaponsFiveToEightTest : public ::testing::Test {
       ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
     }
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
   }
   void TearDown() override { StopTraceStage(); }
   // One update of every live shot in slot order, then the sweep of flagged ones.
@@ -233,7 +233,6 @@ TEST_P(TimeStopFadeTest, OneShotPressStopsTheWorldForTheFramesItsEnergyBuys) {
   SetTraceProgress(1 << 5);
   ASSERT_GT(StartTraceStage(FlatStage()), 0);
   SetTraceProgress(-1);
-  PlacePlayer(200, StandingY, MoveModeGround);
   RunTraceFrame(0);
   RunTraceFrame(KeyWeaponRightBit);
   RunTraceFrame(0);

@@ -38,7 +38,7 @@ class WeaponShotsTest : public ::testing::Test {
     SetTraceProgress(-1);
     LoadWeaponSoundFixtures();
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
     for (int w = 1; w < 12; w++) {
       ASSERT_EQ(WeaponTable[w].Owned, 1) << w;
       ASSERT_EQ(WeaponTable[w].Energy, 28) << w;
@@ -407,11 +407,17 @@ TEST_F(WeaponShotsTest, ACarriedBombKeepsItsFuseAndExplodesFortyFiveUpdatesAfter
   RunTraceFrame(0);
   FillNewShot(0, 2);
   T[0].UpdateGroup = 5;
-  // Let the frames run the bomb until its timer is 100 (set-up + 100 frames).
-  RunTraceHeld(0, 99);
-  ASSERT_EQ(T[0].Timer, 99);
-  // The bomb lies at the player's feet in front; step onto it.
-  PlacePlayer(T[0].X - 34 + 8, StandingY, 0);
+  // Let the frames run the bomb until its timer is 100 (set-up + 100 frames),
+  // the player walking onto it on the way.
+  RunTraceHeld(0, 88);
+  ASSERT_EQ(T[0].Timer, 88);
+  // The bomb lies at the player's feet in front (x 248); step onto it, to where
+  // his box's left edge is 8 into it: x 222 = 200 + 1 + 7 x 3 (the one-pixel
+  // first step, then steps of 3, the last on the frame the key is let go).
+  ASSERT_EQ(T[0].X, 248);
+  RunTraceHeld(KeyRightBit, 10);
+  RunTraceFrame(0);
+  ASSERT_EQ(P.X, T[0].X - 34 + 8);
   RunTraceFrame(0);  // standing on it: the next press picks it up
   ASSERT_EQ(T[0].Timer, 100);
   TraceFrame pick = RunTraceFrame(KeyShotBit);
@@ -443,7 +449,7 @@ TEST_F(WeaponShotsTest, ABombExplodesAtOnceInElectrifiedWaterOrOnAPitCell) {
     for (int c = 6; c < 10; c++) SetCell(stage, 11, c, cell == 'E' ? 'E' : '.');
     ASSERT_GT(StartTraceStage(stage), 0);
     FreeAllPlayerShots();
-    PlaceStandingPlayer();
+    PlaceStandingPlayer();  // by hand, for the reason the helper gives
     P.WeaponIndex = 2;
     FillNewShot(0, 2);
     UpdatePlayerShot(0, 2, 0, 0);
@@ -484,14 +490,15 @@ TEST_F(WeaponShotsTest, AThrownBombStopsDeadAndAKickedOneSlidesAtSixAndAHalf) {
   int x = T[0].X;
   UpdatePlayerShot(0, 2, 0, 0);
   EXPECT_EQ(T[0].X, x);
-  // Kicked: the sliding player touching it from behind.
+  // Kicked: the sliding player touching it from behind. Placed by hand: the
+  // bomb's update is called alone, no frame runs to slide the player into it.
   P.MoveMode = 3;
   P.Facing = 1;
   P.X = T[0].X + T[0].Width / 2 - 48 - 10;
   UpdatePlayerShot(0, 2, 0, 0);
   EXPECT_DOUBLE_EQ(T[0].SpeedX, 6.5);
   P.MoveMode = 0;
-  P.X = 0;
+  P.X = 0;  // out of the slide's reach again, by hand as above
   double before = T[0].PreciseX;
   UpdatePlayerShot(0, 2, 0, 0);
   EXPECT_DOUBLE_EQ(T[0].PreciseX, before + 6.5);
