@@ -43,7 +43,7 @@ class AuxObjectsTest : public EnemyTest {
 };
 
 TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway) {
-  WalkPlayerTo(520, 1);
+  WalkPlayerToThenFace(520, 1);
   // High enough that the rider's box (y 356..378) meets a standing player's shots.
   int mount = SpawnEnemy(-1, 2000, 100, 280, 0, 5);
   RunTraceFrame(0);
@@ -117,7 +117,7 @@ TEST_F(AuxObjectsTest, TheMountWaitsForItsRiderRisesTalksAndCarriesThePlayerAway
 // each, 30 in all), the timer raised each frame, and the slot flagged at the
 // end of the 60th frame, once the timer has reached 60.
 TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixtiethFrame) {
-  WalkPlayerTo(520, 1);
+  WalkPlayerToThenFace(520, 1);
   SpawnEnemy(-1, 2000, 100, 300, 0, 5);
   ASSERT_GE(RunUntil([] { return FindType(2010) >= 0 && EnemyTable[FindType(2010)].State == 28; }, 20), 0);
   int rider = FindType(2010);
@@ -143,7 +143,7 @@ TEST_F(AuxObjectsTest, TheBeatenRiderExplodesTenTimesAndLeavesAtTheEndOfItsSixti
 
 // A full table leaves the mount without a rider: it shows and drops after 50 frames.
 TEST_F(AuxObjectsTest, AMountWithoutARiderShowsAndDrops) {
-  WalkPlayerTo(520, 1);
+  WalkPlayerToThenFace(520, 1);
   int mount = SpawnEnemy(-1, 2000, 100, 100, 0, 5);
   for (int i = 0; i < EnemyTableSize; i++) {
     if (EnemyTable[i].FreeFlag != 1) continue;

@@ -80,7 +80,7 @@ TEST_F(LibraryTest, ScreenEdgesAndOffScreenTests) {
 }
 
 TEST_F(LibraryTest, AimingRoundsTheAngleAndItsCosineAndSineToSinglePrecision) {
-  WalkPlayerTo(500, 1);
+  WalkPlayerToThenFace(500, 1);
   AimAtPlayer(slot, 7.0, 3, -5);
   double tx = 500 + 48 + 3, ty = 289 + 50 + (95 - 50) / 2 - 5;
   float angle = (float)std::atan2(ty - 232, tx - 332);

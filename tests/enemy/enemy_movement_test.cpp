@@ -22,7 +22,7 @@ TEST_F(MovementTest, ARisingSlotStopsAtTheCeiling) {
   StageDescription stage = FlatStage();
   SetCell(stage, 6, 10, '#');  // ceiling cell y 192..223 over x 320..351
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   int s = Walker(320, 226);  // box top 2 pixels under the ceiling
   EnemyTable[s].SpeedY = -5.65;  // -5 after gravity
   Update(s);
@@ -38,7 +38,7 @@ TEST_F(MovementTest, AWallClimberClimbsDescendsAndDiesWhenStuck) {
   for (int r = 5; r < 12; r++) SetCell(stage, r, 20, '#');  // wall x 640..671 from y 160
   SetCell(stage, 9, 19, '#');  // a ceiling over x 608..639 at y 288..319
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   // Against the wall under the ceiling: neither move is possible.
   int stuck = Walker(609, 352);
   EnemyTable[stuck].WallClimber = 1;

@@ -23,7 +23,7 @@ TEST_F(TableTest, AFullTableRefusesAndAFlaggedSlotIsNotReusedBeforeTheSweep) {
 }
 
 TEST_F(TableTest, SpawnCodesShiftAndFaceThePlayer) {
-  WalkPlayerTo(500, 1);
+  WalkPlayerToThenFace(500, 1);
   struct Case {
     int Code, X, Y, Facing, Shift;
   };

@@ -33,7 +33,7 @@ enum : int { FloorY = 384 };
 // the last few pixels are two-frame taps after the walk has wound down, each
 // moving him one pixel. Fails the test when he never gets there (a wall or
 // the map's edge).
-inline void WalkPlayerTo(double x, int facing) {
+inline void WalkPlayerToThenFace(double x, int facing) {
   for (int frames = 0; PlayerRecord.X != x; frames++) {
     if (frames > 2000) {
       ADD_FAILURE() << "the player stopped at x " << PlayerRecord.X << " short of " << x;
@@ -75,7 +75,7 @@ class EnemyTest : public ::testing::Test {
     Start(FlatStage(width));
     // The player walks far to the left, out of every test's way, and turns
     // back to face right as he started.
-    WalkPlayerTo(0, 1);
+    WalkPlayerToThenFace(0, 1);
   }
 };
 

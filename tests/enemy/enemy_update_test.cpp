@@ -437,7 +437,7 @@ TEST_F(UpdateTest, TheRisenIceBossCriesItsSound) {
   SetTraceFixtureWriter(WriteIceBossCry);
   Start(stage);
   SetTraceFixtureWriter(nullptr);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   ClearEffects();
   ClearPlayerShots();
   ASSERT_GE(*StageSound("dezev_cry.wav"), 0);

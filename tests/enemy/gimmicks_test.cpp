@@ -73,7 +73,7 @@ TEST_F(GimmickTest, TheFamilyRunsTheBlockOfEachIdAndLeavesOthersAlone) {
 
 TEST_F(GimmickTest, ConveyorsPushOnceAFrameAndNotASliderFacingAgainstThem) {
   StartFlat();
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   // Two zones under the player's feet, pushing right.
   int a = SpawnEnemy(-1, 900, 320, FloorY, 1, 5);
   int b = SpawnEnemy(-1, 900, 352, FloorY, 1, 5);
@@ -101,7 +101,7 @@ TEST_F(GimmickTest, ConveyorsPushOnceAFrameAndNotASliderFacingAgainstThem) {
 
 TEST_F(GimmickTest, TheSnowZoneSlowsTheGroundAndTheSlide) {
   StartFlat();
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   int s = SpawnEnemy(-1, 850, 320, FloorY, 0, 5);
   Family(s);
   struct Case {
@@ -155,7 +155,7 @@ struct EffectMark {
 // at his centre + GetRandom(16) - 8, his box top, param facing + 10.
 TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDraw) {
   StartFlat();
-  WalkPlayerTo(100, 1);
+  WalkPlayerToThenFace(100, 1);
   int z = SpawnEnemy(-1, 810, 128, 352, 0, 5);
   Family(z);
   EXPECT_EQ(EnemyTable[z].UpdateGroup, 6);
@@ -208,7 +208,7 @@ TEST_F(GimmickTest, TheFallingWaterZoneAddsHalfTheGravityOnceAFrameWithItsOneDra
 // 20 px ahead of his centre when he moves and a larger one as he lands.
 TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
   StartFlat();
-  WalkPlayerTo(100, 1);
+  WalkPlayerToThenFace(100, 1);
   int z = SpawnEnemy(-1, 800, 128, 384, 1, 8);
   Family(z);
   EXPECT_EQ(EnemyTable[z].Y, 352);
@@ -249,7 +249,7 @@ TEST_F(GimmickTest, ThePushZoneSitsACellHigherAndPushesTwoPixelsWithItsPuffs) {
 // cells of the event layers come before the enemies, group 8 before group 6.
 TEST_F(GimmickTest, TheFirstOfTheFlipCellPushZoneAndFallingWaterTakesTheSharedLatch) {
   StartFlat();
-  WalkPlayerTo(100, 1);
+  WalkPlayerToThenFace(100, 1);
   int push = SpawnEnemy(-1, 800, 128, 384, 1, 8);
   int water = SpawnEnemy(-1, 810, 128, 352, 0, 5);
   RunTraceFrame(0);  // both set up
@@ -368,7 +368,7 @@ TEST_F(GimmickTest, DropsDrawInOrderAndReddenTheWater) {
     stage.ChipsOverlay.push_back({11, c, -100000});  // the drops read the overlay's water chips
   }
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   // 720 starts at the fixed screen point, wherever its cell is.
   int fixed = SpawnEnemy(-1, 720, 600, 300, 0, 5);
   Family(fixed);

@@ -76,7 +76,7 @@ TEST_F(LaserCapsuleTest, ALaserPassesWallsForEightFramesThenStopsAtTheFirstAndSt
     SetCell(stage, r, 25, '#');
   }
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   int s = SpawnEnemy(-1, 90000, 11 * 32, 200, 1, 5);  // D 0
   for (int frame = 0; frame < 80 && EnemyTable[s].State != 22; frame++) UpdateEnemySlot(s, 90000, 0, 0);
   EXPECT_EQ(EnemyTable[s].State, 22);
@@ -239,7 +239,7 @@ TEST_F(LaserCapsuleTest, AWarpFadesOutInThirteenFramesJumpsAndBeamsThePlayerIn) 
   Start(stage);
   CapselTable[0] = {1, 0, 2, 2, 0};  // one screen right, 2 cells right and 2 down of it
   // He drops in at x 272, inside the capsule's box; it arms once he has walked out.
-  WalkPlayerTo(150, 1);
+  WalkPlayerToThenFace(150, 1);
   int s = -1;
   for (int frame = 0; frame < 5; frame++) {
     RunTraceFrame(0);
@@ -449,7 +449,7 @@ TEST_F(LaserCapsuleTest, CapsulesReadTheirRecordsFromTheStagesCapsuleFile) {
 
 TEST_F(LaserCapsuleTest, TheClearCapsuleCarriesThePlayerToTheEnd) {
   StartFlat(200);
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   int s = SpawnEnemy(-1, 1999, 320, 9 * 32, 0, 5);
   Family(s);
   EnemyTable[s].State = 2;

@@ -49,7 +49,7 @@ TEST_F(LaterStageEnemyTest, TheSwooperFlapsInBurstsThatSlowByAHundredthAFrame) {
 TEST_F(LaterStageEnemyTest, TheFlameThrowerKeepsItsFlameBurningAndAFullShotTableGivesNoSlot) {
   for (int full = 0; full <= 1; full++) {
     StartFlat();
-    WalkPlayerTo(300, 1);
+    WalkPlayerToThenFace(300, 1);
     ClearEnemyShots();
     if (full) {
       for (int i = 0; i < EnemyShotTableSize; i++) {
@@ -83,7 +83,7 @@ TEST_F(LaterStageEnemyTest, TheFlameThrowerKeepsItsFlameBurningAndAFullShotTable
 
 TEST_F(LaterStageEnemyTest, TheAmbusherDrawsOnceToJumpAndOnceMoreOnlyToJumpAgain) {
   StartFlat();
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   int s = SpawnEnemy(-1, 520, 320, FloorY - 64, 0, 5);
   Family(s);
   EXPECT_EQ(EnemyTable[s].StateTimer, 60);
@@ -158,7 +158,7 @@ TEST_F(LaterStageEnemyTest, AWaterBombElectrifiesThePoolAndDischargesItWhenItBur
     for (int c = 8; c < 16; c++) SetCell(stage, r, c, 'W');
   }
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   // A 5100 dropped over the pool's middle: its box centre reaches row 8.
   int s = SpawnEnemy(-1, 5100, 12 * 32 - 24, 5 * 32, 1, 5);
   bool electrified = false;
@@ -186,7 +186,7 @@ TEST_F(LaterStageEnemyTest, APlayerInThePoolIsHurtOnceTheBombElectrifiesIt) {
     for (int c = 6; c < 18; c++) SetCell(stage, r, c, 'W');
   }
   Start(stage);
-  WalkPlayerTo(7 * 32 - 20, 1);  // standing in the water
+  WalkPlayerToThenFace(7 * 32 - 20, 1);  // standing in the water
   for (int frame = 0; frame < 10; frame++) RunTraceFrame(0);
   ASSERT_EQ(PlayerRecord.Life, 28);
   int s = SpawnEnemy(-1, 5100, 15 * 32 - 24, 5 * 32, 1, 5);
@@ -221,7 +221,7 @@ TEST_F(LaterStageEnemyTest, LadderClimbersSnapToTheLadderAndTheFiveHundredDiesOn
   StageDescription stage = FlatStage();
   for (int r = 6; r < 12; r++) SetCell(stage, r, 12, 'H');
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   for (int type : {490, 500}) {
     // Walking right towards the ladder in column 12.
     int s = SpawnEnemy(-1, type, 8 * 32, FloorY - 64, 1, 5);
@@ -252,7 +252,7 @@ TEST_F(LaterStageEnemyTest, LadderClimbersSnapToTheLadderAndTheFiveHundredDiesOn
 TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
   StartFlat();
   ClearEnemyShots();
-  WalkPlayerTo(100, 1);
+  WalkPlayerToThenFace(100, 1);
   // 440 set up facing right starts its cycle at 80: the vertical pair first.
   int cannon = SpawnEnemy(-1, 440, 320, 200, 1, 5);
   Family(cannon);
@@ -296,7 +296,7 @@ TEST_F(LaterStageEnemyTest, EdgeCasesOfTheShootersAndFlyers) {
 // it is home again on the next frame.
 TEST_F(LaterStageEnemyTest, TheCrusherRestsAHundredFramesOnceAndThenReturnsAtOnce) {
   StartFlat();
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   int s = SpawnEnemy(-1, 430, 320, 32, 0, 5);
   EnemySlot &e = EnemyTable[s];
   int frames = 0;
@@ -336,7 +336,7 @@ TEST_F(LaterStageEnemyTest, TheCrusherRestsAHundredFramesOnceAndThenReturnsAtOnc
 TEST_F(LaterStageEnemyTest, TheBombSetterAndThePeriscopeKeepTheirRounds) {
   StartFlat();
   ClearEnemyShots();
-  WalkPlayerTo(100, 1);
+  WalkPlayerToThenFace(100, 1);
   int b = SpawnEnemy(-1, 470, 400, FloorY - 64, 0, 5);
   Family(b);
   EXPECT_EQ(EnemyTable[b].State, 3);
@@ -386,7 +386,7 @@ TEST_F(LaterStageEnemyTest, TheBombSetterAndThePeriscopeKeepTheirRounds) {
 TEST_F(LaterStageEnemyTest, TheOrbitersCounterTurnsItsReactionsAtThirtyEight) {
   StartFlat();
   ClearEnemyShots();
-  WalkPlayerTo(500, 1);
+  WalkPlayerToThenFace(500, 1);
   int o = SpawnEnemy(-1, 550, 500, FloorY - 96, 0, 5);
   Family(o);
   EnemySlot &e = EnemyTable[o];
@@ -484,7 +484,7 @@ TEST_F(LaterStageEnemyTest, AChargerDiesAtAWallAndLeapsAtAPlayerLeavingABomb) {
   StopTraceStage();
 
   StartFlat();
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   s = SpawnEnemy(-1, 370, 420, FloorY - 64, 0, 5);
   frames = 0;
   while (EnemyTable[s].State != 2 && frames++ < 60) RunTraceFrame(0);

@@ -198,7 +198,7 @@ TEST_F(MidBossTest, ThePlayerStandsOnASwayingNeckSegment) {
 
 TEST_F(MidBossTest, TheHandFliesToWhereThePlayerStoodHoldsAndFliesBack) {
   StartFlat();
-  WalkPlayerTo(60, 1);
+  WalkPlayerToThenFace(60, 1);
   int s = SpawnEnemy(-1, 1060, 300, 128, 0, 5);
   RunIntro(s);
   Family(s);

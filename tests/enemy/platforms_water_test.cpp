@@ -237,7 +237,7 @@ TEST_F(PlatformTest, PatrolWalkTurnsAtWallsAndLedgesAndOnZeroSpeed) {
   for (int c = 30; c < 40; c++) SetCell(stage, 14, c, '.');
   for (int c = 30; c < 40; c++) SetCell(stage, 15, c, '.');
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   int s = MakeSlot(PlainType, 500, FloorY - 32 - 1, 32, 32, 0, 32, 0, 32, 1, 1, 0);
   // Free floor: the speed stays.
   EnemyTable[s].SpeedX = 3;
@@ -298,7 +298,7 @@ TEST_F(PlatformTest, AnEnemyEnteringWaterSlowsAndSplashesAndASetUpInWaterIsSilen
     for (int c = 0; c < 40; c++) SetCell(stage, r, c, 'W');
   }
   Start(stage);
-  WalkPlayerTo(0, 1);
+  WalkPlayerToThenFace(0, 1);
   ClearEffects();
   // Box bottom at 250, falling at 14 - 0.65 so that gravity makes it 14.
   int s = MakeSlot(PlainType, 300, 250 - 32 - 1, 32, 32, 0, 32, 0, 32, 1, 0, 0);

@@ -71,7 +71,7 @@ TEST_F(StageEnemyTest, TheGhostHomesAlongWholeRadians) {
   const Case cases[] = {{0, 1}, {-10, 1}, {60, 1}, {150, 2}};
   for (const Case &c : cases) {
     StartFlat();
-    WalkPlayerTo(300, 1);
+    WalkPlayerToThenFace(300, 1);
     int s = SpawnEnemy(-1, 230, 300 + 48 - 16 + c.OffsetX, 100, 0, 5);
     while (!(EnemyTable[s].State == 2 && EnemyTable[s].StateTimer == 1)) {
       ASSERT_EQ(EnemyTable[s].FreeFlag, 0);
@@ -303,7 +303,7 @@ namespace {
 
 TEST_F(StageEnemyTest, WalkingIntoAnEnemyHurtsOnce) {
   StartFlat();
-  WalkPlayerTo(100, 1);
+  WalkPlayerToThenFace(100, 1);
   int s = MakeSlot(PlainType, 300, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 5, 1, 0, 3);
   int life = PlayerRecord.Life;
   int hurtFrames = 0;

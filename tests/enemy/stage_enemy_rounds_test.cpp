@@ -155,7 +155,7 @@ TEST_F(StageEnemyRoundsTest, EachEnemyKeepsItsRound) {
       // higher than his jump (12 a frame against 0.65 of gravity) reaches.
       PlacePlayer(r.PlayerX, 256 - 95, MoveModeGround);
     } else {
-      WalkPlayerTo(r.PlayerX, 1);
+      WalkPlayerToThenFace(r.PlayerX, 1);
     }
     RunTraceHeld(0, 2);
     int s = SpawnEnemy(-1, r.Type, r.X, r.Y, r.Facing, 5);

@@ -16,7 +16,7 @@ class StepOrderTest : public EnemyTest {
 // 0 before that frame's move, so 35 moves: 300 - 35 x 3.5 = 177.5.
 TEST_F(StepOrderTest, TheHidingGunnerWalks36FramesAndStopsAt177AndAHalf) {
   StartFlat();
-  WalkPlayerTo(220, 1);  // within 80 pixels, to its left
+  WalkPlayerToThenFace(220, 1);  // within 80 pixels, to its left
   int g = SpawnEnemy(-1, 200, 300, FloorY - 64 - 1, 0, 5);
   ASSERT_GE(g, 0);
   const EnemySlot &e = EnemyTable[g];
@@ -68,7 +68,7 @@ TEST_F(StepOrderTest, TheWalkingCannonTurnsAfterTheStepOfItsFortyNinthFrame) {
 // (t mod 2) + 1 with the t after it: from t 0 the pushes are 2, 1, 2.
 TEST_F(StepOrderTest, TheBlowerPushesTwoOneTwoFromItsFirstFrame) {
   StartFlat();
-  WalkPlayerTo(300, 1);
+  WalkPlayerToThenFace(300, 1);
   int b = SpawnEnemy(-1, 380, 400, FloorY - 64 - 1, 0, 5);  // facing left, at the player
   ASSERT_GE(b, 0);
   Update(b);  // set-up
@@ -91,7 +91,7 @@ TEST_F(StepOrderTest, TheBlowerPushesTwoOneTwoFromItsFirstFrame) {
 // leave its timer at a multiple of 5.
 TEST_F(StepOrderTest, TheMidBossOpensItsHandFor100FramesAndTheHandStepsOnItsCountedFifths) {
   StartFlat();
-  WalkPlayerTo(60, 1);
+  WalkPlayerToThenFace(60, 1);
   int s = SpawnEnemy(-1, 1060, 300, 128, 0, 5);
   ASSERT_GE(s, 0);
   auto body = [&] { return UpdateMidBosses(s, 1060, 0, 0); };

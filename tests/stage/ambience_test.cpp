@@ -9,7 +9,7 @@
 #include "frame/music.h"
 #include "platform/system.h"
 #include "shots/effect.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 

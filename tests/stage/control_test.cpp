@@ -21,7 +21,7 @@
 #include "stage/stage_frame.h"
 #include "support/trace.h"
 #include "tools/sound_fixtures.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 

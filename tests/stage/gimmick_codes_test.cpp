@@ -9,7 +9,7 @@
 #include "shots/effect.h"
 #include "stage/map.h"
 #include "stage/movement.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/system.h"
 #include "stage/game_screen.h"
 #include "stage/stage_load.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "support/headless.h"
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 

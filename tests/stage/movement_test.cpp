@@ -14,7 +14,7 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 
 namespace {

@@ -10,7 +10,7 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/life_cycle.h"
-#include "walk_util.h"
+#include "support/walk.h"
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"

@@ -21,7 +21,7 @@
 #include "shots/shot_spawn.h"
 #include "support/headless.h"
 #include "support/trace.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "boss_test_util.h"
 
 #include "frame/pacing.h"
-#include "walk_util.h"
+#include "support/walk.h"
 
 namespace {
 
