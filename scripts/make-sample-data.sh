@@ -15,6 +15,6 @@ build="$here/build"
 tool="$build/tools/make_sample_data"
 # Configured like scripts/setup.sh does (which also installs what is missing).
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j4 --target make_sample_data >/dev/null
+cmake --build "$build" -j"$(nproc)" --target make_sample_data >/dev/null
 mkdir -p "$1"
 exec "$tool" "$@"

@@ -27,7 +27,7 @@ fi
 cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHVT_FUZZ=ON -DHVT_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,float-cast-overflow -fno-sanitize-recover=float-cast-overflow -fno-omit-frame-pointer" >/dev/null
-cmake --build "$build" -j4 --target "${targets[@]}" write_fuzz_seeds
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" write_fuzz_seeds
 
 # No window or sound device: the picture fuzzer draws off screen.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
@@ -37,25 +37,39 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
 # Each fuzzer keeps its corpus in its own folder; a crash leaves its input
 # in fuzz-artifacts/<name>/ and fails this script (after every fuzzer ran).
-failed=()
+# The fuzzers run side by side, each with its own log, shown once all ended.
+run_one() {
+  local name="$1"
+  local corpus="$build/fuzz-corpus/$name"
+  local artifacts="$build/fuzz-artifacts/$name/"
+  local kept=()
+  # Seed inputs kept with the sources (tests/fuzz/seeds/<name>/), when there are any.
+  [ -d "$here/tests/fuzz/seeds/$name" ] && kept+=("$here/tests/fuzz/seeds/$name")
+  "$build/tests/$name" -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts" "$corpus" "${kept[@]}" > "$build/fuzz-logs/$name.log" 2>&1
+}
+
+mkdir -p "$build/fuzz-logs"
+pids=()
 for name in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$name"
-  artifacts="$build/fuzz-artifacts/$name/"
-  mkdir -p "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$build/fuzz-artifacts/$name/"
   # An empty corpus starts from the fixture writers' small valid files.
   if [ -z "$(ls -A "$corpus")" ]; then
     seeds="$build/fuzz-seeds"
     [ -d "$seeds" ] || "$build/tools/write_fuzz_seeds" "$seeds"
     [ -d "$seeds/$name" ] && cp "$seeds/$name"/* "$corpus"/
   fi
-  # Seed inputs kept with the sources (tests/fuzz/seeds/<name>/), when there are any.
-  kept=()
-  [ -d "$here/tests/fuzz/seeds/$name" ] && kept+=("$here/tests/fuzz/seeds/$name")
   echo "run_fuzz: $name for ${seconds}s"
-  if ! "$build/tests/$name" -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 \
-      -artifact_prefix="$artifacts" "$corpus" "${kept[@]}"; then
-    failed+=("$name")
+  run_one "$name" &
+  pids+=("$!")
+done
+failed=()
+for i in "${!targets[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    failed+=("${targets[$i]}")
   fi
+  cat "$build/fuzz-logs/${targets[$i]}.log"
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "run_fuzz: crashes in ${failed[*]} (inputs under $build/fuzz-artifacts/)" >&2
