@@ -114,7 +114,7 @@ TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
   EXPECT_EQ(entrance, 20);
   EXPECT_EQ(drop, 10);
   for (int plays : slides) EXPECT_EQ(plays, 4);
-  // Not a count of the Part: without a slide the centred slide steps would
+  // Not a count the rules fix: without a slide the centred slide steps would
   // go unseen (the shaft as placed has screws beside the boss's column).
   EXPECT_FALSE(slides.empty());
 }
