@@ -429,6 +429,13 @@ static void DrawNeighbourPicture(int layer, int bgx, int bgy) {
   if (layer <= 1) EndFireLight(layer, 2, picture);
 }
 
+int ScrollingFarOffset(int up, int bgy) {
+  int diff = up ? FarVerticalOffset - FarNeighbourVerticalOffset : FarNeighbourVerticalOffset - FarVerticalOffset;
+  int step = diff != 0 ? 512 / diff : 512;
+  if (step == 0) step = 1;
+  return up ? FarNeighbourVerticalOffset + (512 - bgy) / step : FarVerticalOffset - bgy / step;
+}
+
 // The current screen's picture during a scroll, clipped to what it still covers.
 static void DrawTransitionPicture(int layer, int bgx, int bgy, PictureJob job) {
   int dir = P.PlayState - 7;
@@ -436,14 +443,7 @@ static void DrawTransitionPicture(int layer, int bgx, int bgy, PictureJob job) {
   if (dir == 0) SetClipRect(b + 1, 0, 640, 480);
   if (dir == 1) SetClipRect(0, 0, b + 640, 480);
   if (layer == 0 && (dir == 2 || dir == 3) && FarVerticalOffsetOn != 0) {
-    // The offset moves from this screen's to the neighbour's as the scroll
-    // goes on: up, bgy runs from 0 to 512; down, from 0 to -512.
-    int diff = dir == 2 ? FarVerticalOffset - FarNeighbourVerticalOffset
-                        : FarNeighbourVerticalOffset - FarVerticalOffset;
-    int step = diff != 0 ? 512 / diff : 512;
-    if (step == 0) step = 1;
-    job.Sy -= FarVerticalOffset;
-    job.Sy += dir == 2 ? FarNeighbourVerticalOffset + (512 - bgy) / step : FarVerticalOffset - bgy / step;
+    job.Sy += ScrollingFarOffset(dir == 2, bgy) - FarVerticalOffset;
   }
   if (job.Picture == 924 || job.Picture == 925) {
     DrawGraphicRect(0, 0, job.Graphic, 0, 0, 640, 480, job.Transparent, 0, 0);

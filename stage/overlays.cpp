@@ -98,25 +98,10 @@ static void DrawScrollingBackdrop(int sy, WaveParams *wave) {
 
 // ---- pass 0 -------------------------------------------------------------------
 
-// The quotient rounded down (toward minus infinity).
-static int FloorDivide(int a, int b) {
-  int q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// During a vertical scroll the clouds move from one screen's offset to the
-// other's (up, bgy runs from 0 to 512; down, from 0 to -512); an offset
-// difference above 512 would make the step 512 / D zero, so a zero step
-// counts as 1 as a zero difference does.
+// During a vertical scroll the clouds move with the far picture's offset.
 static int HighCloudLift(int bgy) {
   if (P.PlayState != 9 && P.PlayState != 10) return FarVerticalOffset;
-  int d = P.PlayState == 9 ? FarVerticalOffset - FarNeighbourVerticalOffset
-                           : FarNeighbourVerticalOffset - FarVerticalOffset;
-  if (d == 0) d = 1;
-  int step = 512 / d;
-  if (step == 0) step = 1;
-  if (P.PlayState == 9) return FarNeighbourVerticalOffset + FloorDivide(512 - bgy, step);
-  return FarVerticalOffset - FloorDivide(bgy, step);
+  return ScrollingFarOffset(P.PlayState == 9, bgy);
 }
 
 static void DrawHighCloudsBack(int bgy) {

@@ -431,10 +431,13 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheFarOffsetFromThisScreensToTheNeighb
 }
 
 // The high clouds behind the map in the same scroll: their offset vy is
-// 128 + floor((512 - bgy) / -4), and their top at screen y 100 - vy. bgy 51:
-// floor(-115.25) = -116, vy 12, top 88; bgy 102: floor(-102.5) = -103, vy
-// 25, top 75; bgy 256 (25 frames): vy 64, top 36. White at alpha 0.6 over
-// the black of no far picture: 0x999999. Chip sheet 8 loads the clouds.
+// 128 + (512 - bgy) / -4, the quotient truncated towards zero, and their
+// top at screen y 100 - vy. bgy 51: 461 / -4 = -115.25, truncated -115, vy
+// 13, top 87; bgy 102: 410 / -4 = -102.5, truncated -102, vy 26, top 74;
+// bgy 256 (25 frames): 256 / -4 = -64, vy 64, top 36. The far picture's
+// offset (the test above) is the same 13 and 26. White at alpha 0.6 over
+// the black of no far picture: 0x999999 from the top row down. Chip sheet 8
+// loads the clouds.
 TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTheNeighbours) {
   StageDescription stage = TallStageWithCodes(-801000, -802000);
   stage.ChipSheet = 8;  // the sheet whose stages load the clouds
@@ -444,7 +447,7 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTh
   PlayerRecord.BlinkCounter = 3;
   ASSERT_NO_FATAL_FAILURE(StartUpScroll());
   int start = Camera.Y;
-  const std::map<int, int> tops = {{5, 88}, {10, 75}, {25, 36}};
+  const std::map<int, int> tops = {{5, 87}, {10, 74}, {25, 36}};
   for (int k = 1; k <= 25; k++) {
     RunTraceFrame(0);
     ASSERT_EQ(EventCounter, k);
@@ -454,8 +457,89 @@ TEST_F(BackgroundDrawTest, AnUpScrollMovesTheHighCloudsFromThisScreensOffsetToTh
     ASSERT_EQ(HighCloudOn, 1);
     EXPECT_EQ(Camera.Y - start, k == 5 ? 51 : (k == 10 ? 102 : 256));
     EXPECT_EQ(BackBufferPixel(320, top->second - 1), 0u);
-    EXPECT_EQ(BackBufferPixel(320, top->second + 1), 0x999999u);
+    EXPECT_EQ(BackBufferPixel(320, top->second), 0x999999u);
   }
+}
+
+// Three screens one above the other, 60 columns wide: the top one's code
+// 840 (far offset 0, the high clouds on, their front band at 362), the two
+// below 801 (offset 0). The floors of the top two screens (rows 12 to 15
+// and 28 to 31) have a shaft at columns 3 to 5 (x 96 to 191); the bottom
+// screen's floor (rows 44 to 47) is whole. The view starts on the top
+// screen, camera (0, -16), and the left edge of the map keeps it there.
+StageDescription ShaftStage() {
+  StageDescription stage = FlatStage(60);
+  for (int screen = 1; screen < 3; screen++) {
+    for (int r = 0; r < 12; r++) stage.Rows.push_back(std::string(60, '.'));
+    for (int r = 12; r < 16; r++) stage.Rows.push_back(std::string(60, '#'));
+  }
+  for (int r : {12, 13, 14, 15, 28, 29, 30, 31}) {
+    for (int c = 3; c <= 5; c++) SetCell(stage, r, c, '.');
+  }
+  stage.ChipSheet = 8;  // the sheet whose stages load the clouds
+  stage.Events0.push_back({0, 0, -840000});
+  stage.Events0.push_back({16, 0, -801000});
+  stage.Events0.push_back({32, 0, -801000});
+  return stage;
+}
+
+// The colour of screen row y at x 320 with the back clouds' top at `top`
+// and the front band (640 x 200 at alpha 0.7) at `band`, both white over
+// the black of no far picture: the back clouds alone 255 x 0.6 = 153
+// (0x99); the band alone (int)(0.7 x 255) = 178 (0xB2); the band over the
+// back clouds 178 + 153 x (255 - 178) / 255 = 178 + 46 = 224 (0xE0).
+uint32_t HighCloudRow(int y, int top, int band) {
+  bool back = y >= top, front = y >= band && y < band + 200;
+  if (back && front) return 0xE0E0E0u;
+  if (front) return 0xB2B2B2u;
+  return back ? 0x999999u : 0u;
+}
+
+// Down the shaft: two down scrolls between screens of equal far offset 0.
+// The step is 512 / 1 (the zero difference counts as 1) and the offset
+// 0 - bgy / 512, truncated, with bgy = the camera's move since the scroll
+// started, -10 to -502 on its frames 1 to 49: 0 on every one of them, so
+// the clouds' top stays at 100 - 0 = 100, and so after the scroll. The
+// second scroll is read; its frame 0 is left out, as it still reads bgy
+// against the stage's start (-512 there). The front band moves with bgy
+// and crosses the rows read on some frames.
+TEST_F(BackgroundDrawTest, ADownScrollBetweenEqualOffsetsKeepsTheHighCloudsWhereTheyStand) {
+  SetTraceFixtureWriter(WriteHighCloudPictures);
+  ASSERT_GT(StartTraceStage(ShaftStage(), 1), 0);
+  SetTraceFixtureWriter(nullptr);
+  PlayerRecord.BlinkCounter = 3;
+  ASSERT_EQ(Camera.Y, -16);
+  ASSERT_EQ(HighCloudOn, 1);
+  ASSERT_EQ(FarVerticalOffset, 0);
+  // The player walks left until he drops into the shaft, then lets go.
+  for (int i = 0; i < 200 && PlayerRecord.MoveMode == MoveModeGround; i++) RunTraceFrame(KeyLeftBit);
+  ASSERT_NE(PlayerRecord.MoveMode, MoveModeGround);
+  int scrolls = 0;
+  bool wasScrolling = false;
+  for (int i = 0; i < 400 && scrolls < 2; i++) {
+    RunTraceFrame(0);
+    bool scrolling = PlayerRecord.PlayState == 10;
+    if (scrolling && !wasScrolling) scrolls++;
+    wasScrolling = scrolling;
+  }
+  ASSERT_EQ(scrolls, 2);
+  ASSERT_EQ(EventCounter, 0);
+  ASSERT_EQ(Camera.Y, -528);  // the second scroll leaves the middle screen
+  int start = Camera.Y, checked = 0;
+  for (int k = 1; k < 100; k++) {
+    RunTraceFrame(0);
+    if (PlayerRecord.PlayState != 10) break;
+    SCOPED_TRACE(k);
+    ASSERT_EQ(EventCounter, k);
+    ASSERT_GT(Camera.Y - start, -512);
+    ASSERT_EQ(FarVerticalOffset, 0);
+    ASSERT_EQ(FarNeighbourVerticalOffset, 0);
+    for (int y : {99, 100}) EXPECT_EQ(BackBufferPixel(320, y), HighCloudRow(y, 100, HighCloudY)) << y;
+    checked++;
+  }
+  EXPECT_EQ(checked, 49);
+  ASSERT_EQ(Camera.Y, -1040);
+  for (int y : {99, 100}) EXPECT_EQ(BackBufferPixel(320, y), HighCloudRow(y, 100, HighCloudY)) << y;
 }
 
 }  // namespace
