@@ -39,7 +39,8 @@ void DrawRingGimmick() {
   if (LightRingOn != 1) return;
   int d = LightRingAnchorX - (int)Camera.X;
   int u = (d - 1280) / 10 + 30;
-  float a = (float)d / 1280 + 0.7853982f;
+  // The line turns by whole radians: d / 1280 is an integer quotient.
+  float a = (float)(d / 1280 + 0.7853982);
   float alpha = 1.0f;
   if (LightRingFade == 1) alpha = (float)(EventCounter * 0.02);
   else if (LightRingFade == 2) alpha = (float)(1 - EventCounter * 0.02);

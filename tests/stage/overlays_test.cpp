@@ -11,6 +11,9 @@
 namespace {
 
 constexpr uint32_t BlockA = 0x20A040, BlockB = 0xA02040, WarnColour = 0xE0E020, MiddleLight = 0x0000C0;
+// The cells of the ring's lights: sheet light01's four cells (sprites 0 to
+// 3) and light02 (sprite 4).
+constexpr uint32_t Light0 = 0x400000, Light1 = 0x404000, Light3 = 0x004040, Light4 = 0x004000;
 
 uint32_t GlyphColour(int d) { return CellColour(d, 60); }
 
@@ -24,10 +27,12 @@ void WriteOverlayPictures() {
   BmpPicture digits = MakePicture(120, 18);
   for (int d = 0; d < 10; d++) FillPictureRect(digits, 12 * d, 0, 12, 18, GlyphColour(d));
   WriteBmpFile(g + "effect/bombman_number.bmp", digits);
-  BmpPicture light = MakePicture(128, 128, 0x400000);
+  BmpPicture light = MakePicture(128, 128, Light0);
+  FillPictureRect(light, 64, 0, 64, 64, Light1);       // cell (1, 0)
   FillPictureRect(light, 0, 64, 64, 64, MiddleLight);  // cell (0, 1): the middle sprite
+  FillPictureRect(light, 64, 64, 64, 64, Light3);      // cell (1, 1)
   WriteBmpFile(g + "effect/light01.bmp", light);
-  WriteBmpFile(g + "effect/light02.bmp", MakePicture(256, 256, 0x004000));
+  WriteBmpFile(g + "effect/light02.bmp", MakePicture(256, 256, Light4));
 }
 
 // A flat stage of the chip sheet whose load brings the overlay's pictures:
@@ -223,6 +228,45 @@ TEST_F(OverlaysTest, TheMiddleLightOfTheRingSitsOnTheScreenCentreWhateverTheCame
   ASSERT_LE(Camera.X, camera - 32);
   RunTraceFrame(0);
   EXPECT_EQ(BackBufferPixel(320, 240), MiddleLight);
+}
+
+// The ring at D = 2976 (the stage above): u = (2976 - 1280) / 10 + 30 =
+// 199; the angle a = 2976 / 1280 + 0.7853982 = 2 + 0.7853982 = 2.7853982
+// (the integer quotient), so cos a = -cos(0.3561945) = -0.9372309 and
+// sin a = sin(0.3561945) = 0.3487102. Sprite k lies at radius (k - 2) x 199
+// and its top-left corner at (trunc(cos a x r) + 320 - w / 2,
+// trunc(sin a x r) + 240 - h / 2):
+//   0: r -398, (373 + 320 - 64, -138 + 240 - 64) = (629, 38), 128 x 128
+//   1: r -199, (186 + 320 - 48, -69 + 240 - 48) = (458, 123), 96 x 96
+//   2: r 0, (0 + 288, 0 + 208) = (288, 208), 64 x 64
+//   3: r 199, (-186 + 288, 69 + 208) = (102, 277), 64 x 64
+//   4: r 398, (-373 + 320 - 128, 138 + 240 - 128) = (-181, 250), 256 x 256
+// Each corner is read where it lies on the screen: its first column and row
+// in the light's colour, the column and row before it black; sprite 4's
+// left edge is off the screen, its right edge at -181 + 256 = 75 pins its x.
+TEST_F(OverlaysTest, TheFiveLightsOfTheRingLieOnALineTurnedByTheWholeTurnsOf1280) {
+  Start(LightRingStage());
+  ASSERT_EQ(LightRingAnchorX - (int)Camera.X, 2976);
+  RunTraceFrame(0);
+  struct Corner {
+    int X, Y, W;
+    uint32_t Colour;
+  } corners[] = {
+      {629, 38, 128, Light0}, {458, 123, 96, Light1}, {288, 208, 64, MiddleLight},
+      {102, 277, 64, Light3}, {-181, 250, 256, Light4},
+  };
+  for (const Corner &c : corners) {
+    SCOPED_TRACE(c.X);
+    int x = c.X > 0 ? c.X : 0;
+    EXPECT_EQ(BackBufferPixel(x, c.Y), c.Colour);
+    EXPECT_EQ(BackBufferPixel(x, c.Y - 1), 0u);
+    if (c.X > 0) {
+      EXPECT_EQ(BackBufferPixel(c.X - 1, c.Y), 0u);
+    } else {
+      EXPECT_EQ(BackBufferPixel(c.X + c.W - 1, c.Y), c.Colour);
+      EXPECT_EQ(BackBufferPixel(c.X + c.W, c.Y), 0u);
+    }
+  }
 }
 
 // Written by hand: the tunnel comes on only late in the ice boss's fight,
