@@ -481,7 +481,9 @@ void RunOptionsScene() {
   DrawOptionRows();
   if (returning) {
     if (CrossFadeToCurrentScreen(10) == 1) return;
-    if (OptionState == -1) OptionState = 0;
+    // The buttons kept from the key configuration's opening may have picked
+    // a row this frame; the frame still ends in the option rows.
+    OptionState = 0;
   }
   if (FinishFrame(entry) == 1) return;
   if (OptionState == 10) LeaveOptions();

@@ -25,6 +25,19 @@ namespace {
 
 const uint32_t BarFrame = 0x405060, BarFill = 0x30C050;
 
+// Presents counted from a moment the test chooses; after the present given
+// (counted from 1) Z goes down, before the next nested frame pumps the
+// window's events and reads the buttons: a press that lands between two
+// frames of a cross-fade.
+int PresentsSeen = 0, PressZAfterPresent = -1;
+int (*RealPresent)() = nullptr;
+int PressingPresent() {
+  int result = RealPresent();
+  PresentsSeen++;
+  if (PresentsSeen == PressZAfterPresent) SetKey(KEY_Z, true);
+  return result;
+}
+
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,6 +50,8 @@ class OptionsTest : public ::testing::Test {
     RunPasses(1);
   }
   void TearDown() override {
+    if (RealPresent != nullptr) Pacing.Present = RealPresent;
+    RealPresent = nullptr;
     ReleaseAllKeys();
     StopHeadlessGame();
     RestoreDefaultSettings();
@@ -301,6 +316,67 @@ TEST_F(OptionsTest, KeyCaptureExchangesWithinTheGroupsAndSavesOnlyItsColumn) {
   EXPECT_EQ(KeyConfig.PadMasks[0], 0x10);
   RunHeld({});
   EXPECT_EQ(OptionState, 0);
+}
+
+// The first frame back from the key configuration reads no input: the
+// buttons keep what the last input read left in them, the last nested frame
+// of the cross-fade that opened the key configuration (the key capture reads
+// the keyboard, not the buttons). That frame ends in the option rows
+// whatever its buttons ask: an OK that went down on that last nested frame is
+// still Pressed on the return frame, and picks row 3 there, yet the frame
+// ends with OptionState 0; the next frame reads the input again (Z up).
+// The opening frame pumps the window's events 12 times: in each of the
+// cross-fade's 11 nested frames (alpha 255, 230, ..., 5: 25 a frame) and at
+// its end; it presents after each nested frame and at its end, 12 presents.
+// Z goes down after the 10th present, on the 11th pump, and the 11th nested
+// frame reads it Pressed. The plain return lets Z go before the opening:
+// the buttons come back with OK up.
+TEST_F(OptionsTest, TheReturnFrameEndsInTheOptionRowsWhateverItsKeptButtonsAsk) {
+  struct Case {
+    const char *Name;
+    int PressZAfter;
+    int OkOnReturn;
+  } cases[] = {
+      {"plain return", -1, ButtonStateUp},
+      {"Z down on the last nested frame of the opening", 10, ButtonStatePressed},
+  };
+  RealPresent = Pacing.Present;
+  Pacing.Present = PressingPresent;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EnterOptions();
+    GoToRow(3);
+    RunHeld({KEY_Z});
+    ASSERT_EQ(OptionState, 1);
+    SetHeldKeys({});
+    PresentsSeen = 0;
+    PressZAfterPresent = c.PressZAfter;
+    RunPasses(1);
+    PressZAfterPresent = -1;
+    ASSERT_EQ(PresentsSeen, 12);
+    ASSERT_EQ(OptionState, 2);
+    // The player lets Z go and presses every row's own key again, then a key
+    // on the exit row: nothing changes and the configuration closes.
+    RunHeld({});
+    int keys[12];
+    for (int row = 0; row < 12; row++) keys[row] = KeyConfig.KeyCodes[row];
+    for (int row = 0; row < 12; row++) Press(keys[row]);
+    ASSERT_EQ(OptionKeyRow, 12);
+    RunHeld({KEY_SPACE});
+    ASSERT_EQ(OptionState, -1);
+    for (int row = 0; row < 12; row++) EXPECT_EQ(KeyConfig.KeyCodes[row], keys[row]) << row;
+    EXPECT_EQ(FrameButtons[ButtonOk], c.OkOnReturn);
+    RunHeld({});
+    EXPECT_EQ(OptionState, 0);
+    EXPECT_EQ(OptionItem, 3);
+    RunHeld({});
+    EXPECT_EQ(OptionState, 0);
+    RunHeld({KEY_X});  // Cancel to the last row, and leave
+    RunHeld({});
+    RunHeld({KEY_X});
+    RunHeld({});
+    ASSERT_EQ(CurrentScene, SceneTitle);
+  }
 }
 
 TEST_F(OptionsTest, PadCaptureExchangesInItsTwoGroupsIgnoresDirectionsAndSavesOnlyPads) {
