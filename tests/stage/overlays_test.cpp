@@ -1,5 +1,5 @@
 // The stage overlays by pixels through real frames: the cover grid's
-// blocks, the warning text, the countdown glyphs and the middle light of the
+// blocks, the warning text, the countdown glyphs and the five lights of the
 // ring.
 #include "boss_test_util.h"
 
