@@ -210,7 +210,8 @@ void InitPlayerShot(int slot, int centred, double vx, double vy, int width, int 
                     int top, int bottom, int damage, int *sprites, int mapCollision, int noGravity) {
   ShotSlot &s = T[slot];
   s.SpeedX = ApplyFacingSign(vx, s.Direction);
-  FillShotSetup(s, vy, width, height, left, right, top, bottom, damage, sprites, mapCollision, noGravity);
+  FillShotSetup(s, {.Vy = vy, .Width = width, .Height = height, .Box = {left, right, top, bottom}, .Damage = damage,
+                    .SpriteTable = sprites, .MapCollision = mapCollision, .NoGravity = noGravity});
   if (centred == 1) {
     s.X -= width / 2;
     s.Y -= height / 2;
@@ -226,7 +227,8 @@ void InitPlayerShotAtPlayer(int slot, int placement, int facing, int dx, int dy,
   ShotSlot &s = T[slot];
   s.Direction = facing;
   s.SpeedX = ApplyFacingSign(vx, facing);
-  FillShotSetup(s, vy, width, height, left, right, top, bottom, damage, sprites, mapCollision, noGravity);
+  FillShotSetup(s, {.Vy = vy, .Width = width, .Height = height, .Box = {left, right, top, bottom}, .Damage = damage,
+                    .SpriteTable = sprites, .MapCollision = mapCollision, .NoGravity = noGravity});
   if (placement != 2) {
     s.X = (P.Width - dx) * facing + (1 - facing) * dx + (int)P.X;
     s.Y = (int)P.Y + (P.UpsideDown ? P.Height - dy : dy);

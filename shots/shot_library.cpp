@@ -20,8 +20,9 @@ static ShotSlot &Shot(int shot) { return EnemyShotTable[shot]; }
 
 static void FillShot(int shot, double vy, int width, int height, int left, int right, int top,
                      int bottom, int damage, int *spriteTable, int mapCollision, int noGravity) {
-  FillShotSetup(Shot(shot), vy, width, height, left, right, top, bottom, damage, spriteTable, mapCollision,
-                noGravity);
+  FillShotSetup(Shot(shot), {.Vy = vy, .Width = width, .Height = height, .Box = {left, right, top, bottom},
+                             .Damage = damage, .SpriteTable = spriteTable, .MapCollision = mapCollision,
+                             .NoGravity = noGravity});
 }
 
 static void FinishShotSetup(int shot) {
