@@ -31,7 +31,8 @@ static int CountLiveOfKind(int kind) { return CountLivePlayerShots(kind); }
 
 static void SetUpBomb(int slot) {
   ShotSlot &s = T[slot];
-  InitPlayerShotAtPlayer(slot, 1, P.Facing, 32, 79, 0, 0, 32, 32, 3, 29, 7, 31, 0, &GfxS301, 1, 0);
+  InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 32, .Dy = 79, .Width = 32, .Height = 32,
+                                .Box = {3, 29, 7, 31}, .SpriteTable = &GfxS301, .MapCollision = 1, .NoGravity = 0});
   s.StaysOffScreen = 1;
   s.Owner = BombLying;
   s.Hidden = 1;
@@ -42,7 +43,8 @@ static void SetUpBomb(int slot) {
 
 static void SetUpRowBomb(int slot) {
   ShotSlot &s = T[slot];
-  InitPlayerShot(slot, 1, 0, 0, 32, 32, 3, 29, 7, 31, 0, &GfxS301, 1, 0);
+  InitPlayerShot(slot, {.Width = 32, .Height = 32, .Box = {3, 29, 7, 31}, .SpriteTable = &GfxS301, .MapCollision = 1,
+                        .NoGravity = 0});
   s.StaysOffScreen = 1;
   s.Hidden = 1;
   s.Owner = BombLying;
@@ -213,7 +215,7 @@ static int RunTrailPuff(int slot) {
     const ShotSlot &parent = T[s.Owner];
     s.X = parent.X - 16;
     s.Y = parent.Y - 13;
-    InitPlayerShot(slot, 0, 0, 0, 64, 64, 0, 64, 0, 64, 0, &GfxZbRed, 0, 1);
+    InitPlayerShot(slot, {.Centred = 0, .Width = 64, .Height = 64, .Box = {0, 64, 0, 64}, .SpriteTable = &GfxZbRed});
     SetPlayerShotBlend(slot, 1, 2, 0.5f);
     s.Hidden = 0;
     s.SpriteUnmirrored = 1;
@@ -247,9 +249,9 @@ static int RunBlast(int slot, int kind) {
     s.StaysOffScreen = 1;
     int length = BlastLength(s);
     if (kind == 32) {
-      InitPlayerShot(slot, 1, 0, 0, length, 64, 16, 624, 20, 44, 0, &GfxS310, 0, 1);
+      InitPlayerShot(slot, {.Width = length, .Height = 64, .Box = {16, 624, 20, 44}, .SpriteTable = &GfxS310});
     } else {
-      InitPlayerShot(slot, 1, 0, 0, 64, length, 20, 44, 16, 624, 0, &GfxS311, 0, 1);
+      InitPlayerShot(slot, {.Width = 64, .Height = length, .Box = {20, 44, 16, 624}, .SpriteTable = &GfxS311});
     }
     SetPlayerShotPhase(slot, 1);
     return 0;
@@ -271,7 +273,7 @@ static int RunBlast(int slot, int kind) {
 static int RunBombRow(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 64 * P.Facing + 32, 60, 0, 0, 32, 32, 0, 0, 0, 0, 0, nullptr, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 64 * P.Facing + 32, .Dy = 60, .Width = 32, .Height = 32});
     for (int dx = -32; dx >= -480; dx -= 32) SpawnChildShot(slot, 132, dx, 16, 5);  // missing ones are silent
     s.StaysOffScreen = 1;
     s.Hidden = 1;

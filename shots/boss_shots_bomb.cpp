@@ -23,7 +23,8 @@ static void SetUpBomb(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   bool lob = kind == 304 || kind == 305;
   int *picture = kind % 2 == 0 ? StagePicture("shot/s300.bmp") : &GfxS301;
-  InitShot(shot, 1, lob ? 4 : 0, lob ? -7 : 0, 32, 32, 3, 29, 7, 31, 0, picture, 1, 0);
+  InitShot(shot, {.Vx = lob ? 4.0 : 0.0, .Vy = lob ? -7.0 : 0.0, .Width = 32, .Height = 32, .Box = {3, 29, 7, 31},
+                  .SpriteTable = picture, .MapCollision = 1, .NoGravity = 0});
   s.Hidden = 1;
   s.SpriteUnmirrored = 1;
   SetShotPhase(shot, 1);
@@ -103,8 +104,9 @@ static int Blast(int shot, int kind) {
     bool upright = kind % 2 == 1;
     int length = wide ? 640 : 320;
     int *picture = upright ? &GfxS311 : &GfxS310;
-    if (upright) InitShot(shot, 1, 0, 0, 64, length, 20, 44, 16, length - 16, 0, picture, 0, 1);
-    else InitShot(shot, 1, 0, 0, length, 64, 16, length - 16, 20, 44, 0, picture, 0, 1);
+    if (upright) InitShot(shot, {.Width = 64, .Height = length, .Box = {20, 44, 16, length - 16},
+                                 .SpriteTable = picture});
+    else InitShot(shot, {.Width = length, .Height = 64, .Box = {16, length - 16, 20, 44}, .SpriteTable = picture});
     SetShotBlendCell(shot, 2, 2, 0.5f, 64, 64);
     s.SpriteUnmirrored = 1;
     s.Detonator = 1;
@@ -129,8 +131,8 @@ static int Blast(int shot, int kind) {
 static int HeldBomb(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 3, 29, 7, 31, 0, kind == 330 ? StagePicture("shot/s300.bmp") : &GfxS301, 0,
-             1);
+    InitShot(shot, {.Width = 32, .Height = 32, .Box = {3, 29, 7, 31},
+                    .SpriteTable = kind == 330 ? StagePicture("shot/s300.bmp") : &GfxS301});
     s.SpriteUnmirrored = 1;
     SetShotPhase(shot, 1);
     return 0;
@@ -150,8 +152,8 @@ static int Puff(int shot, int kind) {
     const ShotSlot &bomb = EnemyShotTable[s.Owner];
     s.X = bomb.X - 16;
     s.Y = bomb.Y - 13;
-    InitShot(shot, 0, 0, 0, 64, 64, 0, 64, 0, 64, 0,
-             kind == 340 ? StagePicture("effect/zb_black.bmp") : &GfxZbRed, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 64, .Height = 64, .Box = {0, 64, 0, 64},
+                    .SpriteTable = kind == 340 ? StagePicture("effect/zb_black.bmp") : &GfxZbRed});
     SetShotBlend(shot, 1, 2, 0.5f);
     s.SpriteUnmirrored = 1;
     s.DrawLayer = 14;

@@ -20,7 +20,7 @@ static void Unmirrored(ShotSlot &s) {
 static int AimedOrb(int shot) {  // 500
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase != 0) return 0;
-  InitShot(shot, 1, 0, 0, 32, 32, 4, 28, 4, 28, 4, &GfxS500, 0, 1);
+  InitShot(shot, {.Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Damage = 4, .SpriteTable = &GfxS500});
   AimShotAtPlayer(shot, 10);
   SetShotBlend(shot, 3, 1, 1.0f);
   Unmirrored(s);
@@ -36,7 +36,8 @@ static int CompassOrb(int shot, int kind) {  // 510-517
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase != 0) return 0;
   int i = kind - 510;
-  InitShotRaw(shot, 1, Speed[i][0], Speed[i][1], 32, 32, 4, 28, 4, 28, 4, StagePicture("shot/s510.bmp"), 0, 1);
+  InitShotRaw(shot, {.Vx = Speed[i][0], .Vy = Speed[i][1], .Width = 32, .Height = 32, .Box = {4, 28, 4, 28},
+                     .Damage = 4, .SpriteTable = StagePicture("shot/s510.bmp")});
   s.Angle = (float)(i * QuarterPi);
   SetShotBlend(shot, 3, 1, 1.0f);
   Unmirrored(s);
@@ -49,7 +50,7 @@ static int CompassOrb(int shot, int kind) {  // 510-517
 static int GreatOrb(int shot) {  // 520
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 128, 128, 16, 112, 16, 112, 6, &GfxWeapon04, 0, 1);
+    InitShot(shot, {.Width = 128, .Height = 128, .Box = {16, 112, 16, 112}, .Damage = 6, .SpriteTable = &GfxWeapon04});
     AimShotAtPlayer(shot, 6.5);
     SetShotBlend(shot, 3, 1, 1.0f);
     Unmirrored(s);
@@ -71,7 +72,8 @@ static int GreatOrbWake(int shot) {  // 521
     const ShotSlot &orb = EnemyShotTable[s.Owner];
     s.X = orb.X - 64;
     s.Y = orb.Y - 64;
-    InitShot(shot, 0, 0, 0, 256, 256, 80, 176, 80, 176, 0, &GfxWeapon04Effect, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 256, .Height = 256, .Box = {80, 176, 80, 176},
+                    .SpriteTable = &GfxWeapon04Effect});
     s.Angle = orb.Angle;
     s.SpeedX = FloatCos(s.Angle);
     s.SpeedY = FloatSin(s.Angle);

@@ -18,7 +18,8 @@ static int Blade(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   bool climbs = kind >= 410;
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 4, 28, 4, 28, CharacterMode == 1 ? 6 : 0, StagePicture("shot/s400.bmp"), 0, 1);
+    InitShot(shot, {.Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Damage = CharacterMode == 1 ? 6 : 0,
+                    .SpriteTable = StagePicture("shot/s400.bmp")});
     SetShotBlend(shot, 1, 1, 0.8f);
     SetShotPhase(shot, 1);
     return 0;
@@ -52,7 +53,8 @@ static void SweepOffsets(ShotSlot &s) {
 static int Sweep(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 96, 96, 32, 64, 30, 74, 6, StagePicture("shot/s420.bmp"), 0, 1);
+    InitShot(shot, {.Width = 96, .Height = 96, .Box = {32, 64, 30, 74}, .Damage = 6,
+                    .SpriteTable = StagePicture("shot/s420.bmp")});
     s.Piercing = 1;
     SetShotPhase(shot, 1);
     SweepOffsets(s);
@@ -76,7 +78,7 @@ static int Sweep(int shot, int kind) {
 static int StrikeBox(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 128, 48, 64, 128, 0, 48, 4, nullptr, 0, 1);
+    InitShot(shot, {.Width = 128, .Height = 48, .Box = {64, 128, 0, 48}, .Damage = 4});
     s.Piercing = 1;
     SetShotPhase(shot, 1);
     return 0;
@@ -90,7 +92,7 @@ static int StrikeBox(int shot) {
 static int FallingPicture(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, -1, -1, 64, 32, 0, 0, 0, 0, 0, StagePicture("enemy/e10450.bmp"), 0, 1);
+    InitShot(shot, {.Vx = -1, .Vy = -1, .Width = 64, .Height = 32, .SpriteTable = StagePicture("enemy/e10450.bmp")});
     SetShotBlend(shot, 1, 1, 1.0f);
     s.DrawLayer = 14;
     SetShotPhase(shot, 1);

@@ -28,7 +28,8 @@ static int CentreY(const ShotSlot &s) { return s.Y + s.Height / 2; }
 static int Buster(int shot) {  // 2600
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase != 0) return 0;
-  InitShot(shot, 1, 10, 0, 48, 64, 14, 34, 22, 42, 2, &GfxWeapon00, 0, 1);
+  InitShot(shot, {.Vx = 10, .Width = 48, .Height = 64, .Box = {14, 34, 22, 42}, .Damage = 2,
+                  .SpriteTable = &GfxWeapon00});
   SetShotPhase(shot, 1);
   SpawnEffect(24, 1 + GetRandom(3), CentreX(s), CentreY(s), s.Direction);
   return 0;
@@ -70,7 +71,7 @@ static int ChargedBuster(int shot) {  // 2602
 static int Pillar(int shot) {  // 2603
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 320, 488, 50, 270, 0, 480, 6, &GfxWeapon03b, 0, 1);
+    InitShot(shot, {.Width = 320, .Height = 488, .Box = {50, 270, 0, 480}, .Damage = 6, .SpriteTable = &GfxWeapon03b});
     SetShotBlendCell(shot, 2, 2, 0.6f, 32, 48);
     s.PreciseY = 479 - Camera.Y;
     s.Y = (int)s.PreciseY;
@@ -109,8 +110,8 @@ static int Crystal(int shot) {  // 2604
   if (s.Phase == 0) {
     for (int i = 0; i < EnemyShotTableSize; i++)
       if (i != shot && EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == 2604) return EndShot(s);
-    InitShotAtEnemy(shot, s.Owner, 1, boss->Facing, (boss->Facing + 2) * 32, 60, 0, 0, 32, 32, 0, 32, 0, 32, 0,
-                    &GfxS200, 0, 1);
+    InitShotAtEnemy(shot, s.Owner, {.Direction = boss->Facing, .Dx = (boss->Facing + 2) * 32, .Dy = 60, .Width = 32,
+                                    .Height = 32, .Box = {0, 32, 0, 32}, .SpriteTable = &GfxS200});
     SetShotPose(shot, 1, 0);
     s.StaysOffScreen = 1;
     s.Hidden = 1;
@@ -141,7 +142,7 @@ static int Crystal(int shot) {  // 2604
 static int Icicle(int shot) {  // 2605
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 18, 0, 64, 32, 8, 56, 4, 28, 2, &GfxS200, 0, 1);
+    InitShot(shot, {.Vx = 18, .Width = 64, .Height = 32, .Box = {8, 56, 4, 28}, .Damage = 2, .SpriteTable = &GfxS200});
     PlaySoundAtEnemyShot(&SoundIcicle, shot, -1.0f, -1);
     SetShotPhase(shot, 1);
     return 0;
@@ -170,7 +171,8 @@ static int AimedShot(int shot) {  // 2606
   if (d < 1 || d > 8) return EndShot(s);
   const Aim &a = Aims[d - 1];
   int direction = a.Direction < 0 ? boss->Facing : a.Direction;
-  InitShotAtEnemy(shot, s.Owner, 1, direction, a.Dx, a.Dy, a.Vx, a.Vy, 32, 32, 4, 28, 4, 28, 2, &GfxS500, 0, 1);
+  InitShotAtEnemy(shot, s.Owner, {.Direction = direction, .Dx = a.Dx, .Dy = a.Dy, .Vx = a.Vx, .Vy = a.Vy, .Width = 32,
+                                  .Height = 32, .Box = {4, 28, 4, 28}, .Damage = 2, .SpriteTable = &GfxS500});
   s.Angle = (float)(a.Angle * Pi / 4);
   SyncShotPosition(shot);
   s.Alpha = 1.0f;

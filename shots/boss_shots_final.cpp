@@ -67,7 +67,7 @@ static int Bolt(int shot) {
     int w = GetRandom(last ? 12 : 16);
     int off = last ? 12 : 20;
     s.Y = a.Y + off;
-    InitShot(shot, 0, 0, 0, 4 * w + 4, 0, 0, 0, 0, 0, 0, StagePicture("shot/s2100.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 4 * w + 4, .Height = 0, .SpriteTable = StagePicture("shot/s2100.bmp")});
     SetShotBlendCell(shot, 2, 2, 1.0f, 32, 128);
     s.BoxesUnmirrored = 1;
     SetShotPhase(shot, 1);
@@ -106,7 +106,8 @@ static void FlameLook(int shot) {
 
 static void SetUpFlame(int shot, double v, double vy, int circleDy, int circleBase) {
   ShotSlot &s = EnemyShotTable[shot];
-  InitShot(shot, 1, v, vy, 128, 128, 40, 88, 40, 88, 4, StagePicture("shot/s2110.bmp"), 0, 1);
+  InitShot(shot, {.Vx = v, .Vy = vy, .Width = 128, .Height = 128, .Box = {40, 88, 40, 88}, .Damage = 4,
+                  .SpriteTable = StagePicture("shot/s2110.bmp")});
   SetShotBlend(shot, 1, 1, 1.0f);
   s.BoxesUnmirrored = 1;
   SetShotPhase(shot, 1);
@@ -164,7 +165,8 @@ static int Runner(int shot) {
 static int Spiral(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 64, 64, 16, 48, 16, 48, 4, StagePicture("shot/s2150.bmp"), 0, 1);
+    InitShot(shot, {.Width = 64, .Height = 64, .Box = {16, 48, 16, 48}, .Damage = 4,
+                    .SpriteTable = StagePicture("shot/s2150.bmp")});
     SetShotBlend(shot, 3, 1, 1.0f);
     s.SpriteUnmirrored = 1;
     s.Hidden = 1;
@@ -201,7 +203,7 @@ static void FallAndFade(ShotSlot &s) {
 static int Orb(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 64, 64, 16, 48, 16, 48, 0, StagePicture("shot/s2150.bmp"), 0, 1);
+    InitShot(shot, {.Width = 64, .Height = 64, .Box = {16, 48, 16, 48}, .SpriteTable = StagePicture("shot/s2150.bmp")});
     SetShotBlend(shot, 3, 1, 1.0f);
     s.SpriteUnmirrored = 1;
     s.BoxesUnmirrored = 1;
@@ -258,7 +260,7 @@ static int SweepingHead(int shot, int kind) {
     // slot's last shot left in it (a gravity shot's slot makes it fall).
     if (kind == 2164 && boss != nullptr && boss->StateTimer < 15) return 0;
     s.Direction = 1;
-    InitShot(shot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 0, .Height = 0});
     s.StaysOffScreen = 1;
     s.Hidden = 1;
     s.Frozen = 1;
@@ -302,7 +304,7 @@ static int BeamSegment(int shot) {
       vy = EnemyShotTable[s.Owner].SpeedY;
     }
     s.Direction = 1;
-    InitShot(shot, 1, vx, vy, 32, 32, 0, 32, 0, 32, 4, nullptr, 0, 1);
+    InitShot(shot, {.Vx = vx, .Vy = vy, .Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .Damage = 4});
     s.Hidden = 1;
     SetShotPhase(shot, 1);
     s.Piercing = 1;
@@ -324,7 +326,7 @@ static int NetworkController(int shot) {
     EnemySlot *boss = ShotOwner(shot);
     if (boss == nullptr) return EndShot(s);  // no boss, no nodes
     s.Direction = 1;
-    InitShot(shot, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, nullptr, 0, 1);
+    InitShot(shot, {.Width = 1, .Height = 1});
     SetShotPhase(shot, 1);
     s.Hidden = 1;
     s.Piercing = 1;
@@ -376,7 +378,8 @@ static int Spark(int shot) {
   if (s.Phase != 0) SpawnShotAt(shot, 2173, 0, 0, 0, 5);
   if (s.Phase == 0) {
     s.Direction = 1;
-    InitShot(shot, 1, 0, 0, 64, 64, 24, 40, 24, 40, 6, StagePicture("shot/s2170.bmp"), 0, 1);
+    InitShot(shot, {.Width = 64, .Height = 64, .Box = {24, 40, 24, 40}, .Damage = 6,
+                    .SpriteTable = StagePicture("shot/s2170.bmp")});
     SetShotBlend(shot, 1, 2, 1.0f);
     SetShotPhase(shot, 1);
     s.Piercing = 1;
@@ -421,7 +424,8 @@ static int Spark(int shot) {
 static int TrailPiece(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 64, 64, 24, 40, 24, 40, 6, StagePicture("shot/s2170.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 64, .Height = 64, .Box = {24, 40, 24, 40}, .Damage = 6,
+                    .SpriteTable = StagePicture("shot/s2170.bmp")});
     SetShotBlend(shot, 1, 2, 1.0f);
     SetShotPhase(shot, 1);
     s.Piercing = 1;
@@ -452,7 +456,7 @@ static int EdgeBeam(int shot, int kind) {
   int i = kind - 2180;
   if (s.Phase == 0) {
     s.Direction = 1;
-    InitShot(shot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 0, .Height = 0});
     s.X = (int)(EdgeStart[i][0] - Camera.X);
     s.Y = EdgeStart[i][1] - Camera.Y;
     SyncShotPosition(shot);
@@ -482,7 +486,7 @@ static int EdgeBeam(int shot, int kind) {
 static int RingShot(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 48, 48, 0, 0, 0, 0, 0, StagePicture("shot/s2150.bmp"), 0, 1);
+    InitShot(shot, {.Width = 48, .Height = 48, .SpriteTable = StagePicture("shot/s2150.bmp")});
     SetShotBlendCell(shot, 4, 3, 1.0f, 64, 64);
     s.SpriteUnmirrored = 1;
     s.Hidden = 1;

@@ -36,7 +36,8 @@ static void EyeFollowsPlayer(ShotSlot &s) {
 static void EyePhase(int shot, const EnemySlot &boss) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 64, 64, 0, 32, 24, 40, 8, StagePicture("enemy/e11000_eye.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 64, .Height = 64, .Box = {0, 32, 24, 40}, .Damage = 8,
+                    .SpriteTable = StagePicture("enemy/e11000_eye.bmp")});
     SetShotBlend(shot, 1, 2, 0.0f);
     s.StaysOffScreen = 1;
     s.Protected = 1;
@@ -91,7 +92,8 @@ static int Eye(int shot) {
 static int Spit(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 3, 0, 64, 64, 16, 48, 16, 48, 3, StagePicture("shot/s1002.bmp"), 0, 1);
+    InitShot(shot, {.Vx = 3, .Width = 64, .Height = 64, .Box = {16, 48, 16, 48}, .Damage = 3,
+                    .SpriteTable = StagePicture("shot/s1002.bmp")});
     SetShotBlendCell(shot, 2, 9999, 1.0f, 64, 64);
     s.DrawLayer = 16;
     SetShotPhase(shot, 1);
@@ -120,7 +122,8 @@ static int Spit(int shot) {
 static int SpitHalf(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, -3, 64, 64, 28, 36, 16, 48, 3, StagePicture("shot/s1002.bmp"), 0, 1);
+    InitShot(shot, {.Vy = -3, .Width = 64, .Height = 64, .Box = {28, 36, 16, 48}, .Damage = 3,
+                    .SpriteTable = StagePicture("shot/s1002.bmp")});
     if (kind == 1004) s.SpeedY = -s.SpeedY;
     SetShotBlend(shot, 1, 9999, 1.0f);
     s.DrawLayer = 16;
@@ -139,7 +142,7 @@ static int WallPicture(int shot) {
   const EnemySlot *boss = ShotOwner(shot);
   if (s.Phase == 0) {
     int w = boss != nullptr ? boss->Width : 0, h = boss != nullptr ? boss->Height : 0;
-    InitShot(shot, 0, 0, 0, w, h, 0, 0, 0, 0, 0, StagePicture("enemy/e11000_wall.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = w, .Height = h, .SpriteTable = StagePicture("enemy/e11000_wall.bmp")});
     s.StaysOffScreen = 1;
     s.KeepOnClear = 1;
     SetShotPhase(shot, 1);

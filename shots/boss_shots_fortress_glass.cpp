@@ -50,8 +50,8 @@ static void SetUpFragment(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   int size = kind == 1400 ? 32 + 8 * GetRandom(3) : 24 * (GetRandom(3) + 1);
   s.Variant = GetRandom(8);
-  InitShot(shot, 1, 0, 0, size, size, size / 4, size - size / 4, size / 4, size - size / 4, 8, GlassPicture(s.Variant, 0),
-           0, 0);
+  InitShot(shot, {.Width = size, .Height = size, .Box = {size / 4, size - size / 4, size / 4, size - size / 4},
+                  .Damage = 8, .SpriteTable = GlassPicture(s.Variant, 0), .NoGravity = 0});
   SetShotBlend(shot, 5, 2, 0.9f);
   s.SpriteUnmirrored = 1;
   if (kind == 1400) {

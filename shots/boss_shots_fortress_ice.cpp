@@ -29,9 +29,11 @@ static int BoxCentreY(const ShotSlot &s) { return s.Y + s.BoxTop + (s.BoxBottom 
 static void SetUpFire(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (kind == 1300) {
-    InitShot(shot, 1, 5, 5, 32, 32, 10, 22, 16, 32, 4, StagePicture("shot/s1300.bmp"), 1, 0);
+    InitShot(shot, {.Vx = 5, .Vy = 5, .Width = 32, .Height = 32, .Box = {10, 22, 16, 32}, .Damage = 4,
+                    .SpriteTable = StagePicture("shot/s1300.bmp"), .MapCollision = 1, .NoGravity = 0});
   } else {
-    InitShot(shot, 1, 5, 5, 40, 40, 12, 28, 20, 40, 4, StagePicture("shot/s1300.bmp"), 1, 0);
+    InitShot(shot, {.Vx = 5, .Vy = 5, .Width = 40, .Height = 40, .Box = {12, 28, 20, 40}, .Damage = 4,
+                    .SpriteTable = StagePicture("shot/s1300.bmp"), .MapCollision = 1, .NoGravity = 0});
   }
   SetShotBlendCell(shot, 2, 2, 0.0f, 16, 64);
   s.DrawLayer = 16;
@@ -84,7 +86,8 @@ static void SetUpPillar(int shot, int kind) {
   int width = kind == 1307 ? 16 : (kind == 1308 ? 24 : 40);
   int height = kind == 1307 ? 128 : 1536;
   int left = kind == 1307 ? 2 : (kind == 1308 ? 4 : 12);
-  InitShot(shot, 0, 0, 0, width, height, left, width - left, 0, 1, 4, StagePicture("shot/s1300.bmp"), 0, 1);
+  InitShot(shot, {.Centred = 0, .Width = width, .Height = height, .Box = {left, width - left, 0, 1}, .Damage = 4,
+                  .SpriteTable = StagePicture("shot/s1300.bmp")});
   s.X -= s.Width / 2;
   SyncShotPosX(shot);
   SetShotBlendCell(shot, 2, 2, 1.0f, 16, kind == 1307 ? 64 : 128);
@@ -142,7 +145,8 @@ static int Pillar(int shot, int kind) {
 
 static void SetUpDivingFlame(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
-  InitShot(shot, 1, 3, 10, 128, 128, 40, 88, 40, 88, 4, StagePicture("shot/s1310.bmp"), 0, 1);
+  InitShot(shot, {.Vx = 3, .Vy = 10, .Width = 128, .Height = 128, .Box = {40, 88, 40, 88}, .Damage = 4,
+                  .SpriteTable = StagePicture("shot/s1310.bmp")});
   SetShotBlendAngle(shot, 3, 2, 0.0f, 0);
   s.SpriteUnmirrored = 1;
   SetShotPhase(shot, 1);
@@ -184,7 +188,7 @@ static int DivingFlame(int shot) {
 
 static int PartsBossShot(int shot) {
   if (EnemyShotTable[shot].Phase != 0) return 0;
-  InitShot(shot, 1, 0, 0, 16, 16, 6, 10, 6, 10, 4, &GfxS001, 0, 1);
+  InitShot(shot, {.Width = 16, .Height = 16, .Box = {6, 10, 6, 10}, .Damage = 4, .SpriteTable = &GfxS001});
   AimShotAtPlayer(shot, 16);
   SetShotPhase(shot, 1);
   return 0;

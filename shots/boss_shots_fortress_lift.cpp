@@ -40,7 +40,8 @@ static int Screw(int shot, int offsetX, int offsetY) {
   ShotSlot &s = EnemyShotTable[shot];
   const EnemySlot *boss = ShotOwner(shot);
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 128, 32, 0, 128, 14, 18, 0, StagePicture("enemy/e11120.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 128, .Height = 32, .Box = {0, 128, 14, 18},
+                    .SpriteTable = StagePicture("enemy/e11120.bmp")});
     s.DrawLayer = 11;
     SetShotPhase(shot, 1);
     s.CellWidth = 128;
@@ -128,7 +129,8 @@ static void ControllerMoves(int shot, const EnemySlot *boss) {  // phase 5
 
 static void SetUpController(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
-  InitShot(shot, 0, 0, 0, 32, 32, 0, 32, 0, 32, 0, StagePicture("shot/s1110.bmp"), 0, 1);
+  InitShot(shot, {.Centred = 0, .Width = 32, .Height = 32, .Box = {0, 32, 0, 32},
+                  .SpriteTable = StagePicture("shot/s1110.bmp")});
   s.Hidden = 1;
   s.StaysOffScreen = 1;
   SetShotPhase(shot, 6);
@@ -193,7 +195,7 @@ static void PlaceEmitterAtOtherEnd(ShotSlot &s) {
 static int Emitter(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 32, 32, 0, 32, 0, 32, 0, nullptr, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 32, .Height = 32, .Box = {0, 32, 0, 32}});
     s.Hidden = 1;
     s.StaysOffScreen = 1;
     SetShotPhase(shot, 1);
@@ -258,7 +260,8 @@ static void SlideIn(int shot, int inset) {
 static int Arrow(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 96, 32, 0, 72, 8, 24, 3, StagePicture("shot/s1110.bmp"), 0, 1);
+    InitShot(shot, {.Width = 96, .Height = 32, .Box = {0, 72, 8, 24}, .Damage = 3,
+                    .SpriteTable = StagePicture("shot/s1110.bmp")});
     s.DrawOffsetX = -8;
     SetShotPhase(shot, 1);
     s.Protected = 1;
@@ -289,7 +292,7 @@ static int Device(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   const ShotSlot *controller = s.Phase == 0 ? nullptr : ControllerOf(s);
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 64, 64, 0, 0, 0, 0, 0, StagePicture("shot/s1110_device.bmp"), 0, 1);
+    InitShot(shot, {.Width = 64, .Height = 64, .SpriteTable = StagePicture("shot/s1110_device.bmp")});
     s.DrawOffsetX = 8;
     s.DrawLayer = 16;
     SetShotPhase(shot, 1);

@@ -45,7 +45,7 @@ static int PlayerCentreX() { return (int)(P.X + P.Width / 2); }
 static int ThrownScythe(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 64, 64, 16, 48, 16, 48, 0, StagePicture("shot/s1200.bmp"), 0, 1);
+    InitShot(shot, {.Width = 64, .Height = 64, .Box = {16, 48, 16, 48}, .SpriteTable = StagePicture("shot/s1200.bmp")});
     s.Direction = 1;
     SetShotBlendAngle(shot, 3, 2, 1.0f, 0);
     s.SpriteUnmirrored = 1;
@@ -76,7 +76,8 @@ static int ThrownScythe(int shot) {
 static int FallingBlade(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 10, 320, 960, 130, 190, 80, 900, 8, StagePicture("shot/s1210.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Vy = 10, .Width = 320, .Height = 960, .Box = {130, 190, 80, 900}, .Damage = 8,
+                    .SpriteTable = StagePicture("shot/s1210.bmp")});
     SetShotBlendCell(shot, 2, 1, 1.0f, 160, 480);
     s.X = PlayerCentreX() - s.Width / 2;
     s.Y = -240 - s.Height - Camera.Y;
@@ -112,7 +113,8 @@ static int BladeGlow(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   switch (s.Phase) {
     case 0:
-      InitShot(shot, 0, 0, 0, 16, 16, 0, 16, 0, 16, 0, StagePicture("effect/saver_light.bmp"), 0, 1);
+      InitShot(shot, {.Centred = 0, .Width = 16, .Height = 16, .Box = {0, 16, 0, 16},
+                      .SpriteTable = StagePicture("effect/saver_light.bmp")});
       s.StaysOffScreen = 1;
       s.FullScreen = 1;
       s.DrawLayer = 14;
@@ -144,7 +146,8 @@ static int BladeGlow(int shot) {
 static int Sweep(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase != 0) return 0;
-  InitShot(shot, 1, 40, 0, 640, 32, 100, 540, 4, 28, 4, StagePicture("shot/s1220.bmp"), 0, 1);
+  InitShot(shot, {.Vx = 40, .Width = 640, .Height = 32, .Box = {100, 540, 4, 28}, .Damage = 4,
+                  .SpriteTable = StagePicture("shot/s1220.bmp")});
   SetShotBlend(shot, 2, 2, 1.0f);
   s.CellWidth = 64;
   s.CellHeight = 32;
@@ -166,7 +169,7 @@ static int Ghost(int shot, int kind) {
     int h = (GetRandom(rising ? 3 : 6) + 4) * 32;
     int frame = GetRandom(2);
     double vy = rising ? -15 : 30;
-    InitShot(shot, 1, 0, vy, w, h, 4, 12, 100, 500, 0, picture, 0, 1);
+    InitShot(shot, {.Vy = vy, .Width = w, .Height = h, .Box = {4, 12, 100, 500}, .SpriteTable = picture});
     s.Frame = frame;
     SetShotBlend(shot, 2, 2, 0.8f);
     s.CellWidth = 64;
@@ -189,7 +192,8 @@ static int SpinningSwing(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   const EnemySlot *boss = ShotOwner(shot);
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 300, 300, 32, 268, 32, 268, 4, StagePicture("enemy/e11220.bmp"), 0, 1);
+    InitShot(shot, {.Width = 300, .Height = 300, .Box = {32, 268, 32, 268}, .Damage = 4,
+                    .SpriteTable = StagePicture("enemy/e11220.bmp")});
     SetShotBlendAngle(shot, 3, 1, 1.0f, 0);
     if (s.Direction == 0) s.Angle = (float)(TwoPi - TwoPi / 30);
     s.Piercing = 1;
@@ -221,7 +225,7 @@ static int Ring(int shot, int kind) {
   if (s.Phase == 0) {
     s.HistoryX[0] = s.X;
     s.HistoryY[0] = s.Y;
-    InitShot(shot, 1, 0, 0, 256, 256, 0, 0, 0, 0, 0, StagePicture("enemy/e11230.bmp"), 0, 1);
+    InitShot(shot, {.Width = 256, .Height = 256, .SpriteTable = StagePicture("enemy/e11230.bmp")});
     SetShotBlendCell(shot, 2, 1, 1.0f, 256, 256);
     SetShotPhase(shot, 1);
     if (kind == 1241) s.Alpha = 0;
@@ -256,7 +260,7 @@ static int BladePart(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   const EnemySlot *boss = ShotOwner(shot);
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 256, 256, 0, 0, 0, 0, 0, StagePicture("enemy/e11210.bmp"), 0, 1);
+    InitShot(shot, {.Width = 256, .Height = 256, .SpriteTable = StagePicture("enemy/e11210.bmp")});
     SetShotBlendAngle(shot, 3, 1, 1.0f, (float)(3 * Pi / 2));
     if (s.Direction == 1) s.Angle = (float)(Pi / 2);
     SetShotPhase(shot, 1);
@@ -282,10 +286,11 @@ static int DefeatPiece(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
     if (kind == 1246) {
-      InitShot(shot, 1, 1, -3, 256, 256, 0, 0, 0, 0, 0, StagePicture("enemy/e11230.bmp"), 0, 1);
+      InitShot(shot, {.Vx = 1, .Vy = -3, .Width = 256, .Height = 256, .SpriteTable = StagePicture("enemy/e11230.bmp")});
       SetShotBlendAngle(shot, 3, 1, 1.0f, 0);
     } else {
-      InitShot(shot, 1, -0.75, -6, 32, 32, 0, 0, 0, 0, 0, StagePicture("enemy/e11260.bmp"), 0, 1);
+      InitShot(shot, {.Vx = -0.75, .Vy = -6, .Width = 32, .Height = 32,
+                      .SpriteTable = StagePicture("enemy/e11260.bmp")});
       SetShotBlendCellAngle(shot, 3, 1, 1.0f, 32, 32, 0);
     }
     s.Piercing = 1;
@@ -307,8 +312,8 @@ static int SpinCopy(int shot) {
     s.X = boss->X;
     s.Y = boss->Y;
     bool flash = boss->HitFlash > 0 && boss->HitFlash < 60 && boss->HitFlash % 6 > 5 - DrawInterval;
-    InitShot(shot, 0, 0, 0, boss->Width, boss->Height, 0, 256, 0, 256, 0,
-             StagePicture(flash ? "enemy/e11210_d.bmp" : "enemy/e11210.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = boss->Width, .Height = boss->Height, .Box = {0, 256, 0, 256},
+                    .SpriteTable = StagePicture(flash ? "enemy/e11210_d.bmp" : "enemy/e11210.bmp")});
     SetShotBlendCell(shot, 4, 2, 0.5f, 256, 256);
     s.SpriteUnmirrored = 1;
     SetShotPhase(shot, 1);

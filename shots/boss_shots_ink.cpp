@@ -37,7 +37,7 @@ static int RingMaker(int shot, int kind) {
 static int Ring(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 4, 28, 4, 28, 0, &GfxS901, 0, 1);
+    InitShot(shot, {.Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .SpriteTable = &GfxS901});
     s.StaysOffScreen = 1;
     SetShotBlend(shot, 3, 1, 0.8f);
     s.SpriteUnmirrored = 1;
@@ -78,8 +78,8 @@ static int InkShot(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase != 0) return 0;
   bool drop = kind == 911;
-  InitShot(shot, 1, 0, drop ? 0 : -8, 32, 32, 4, 28, 4, 28, drop ? 3 : 4, StagePicture("shot/s910.bmp"), 0,
-           drop ? 0 : 1);
+  InitShot(shot, {.Vy = drop ? 0.0 : -8.0, .Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Damage = drop ? 3 : 4,
+                  .SpriteTable = StagePicture("shot/s910.bmp"), .NoGravity = drop ? 0 : 1});
   SetShotBlendAngle(shot, 3, 1, 0.8f, drop ? 0.0f : (float)Pi);
   s.SpriteUnmirrored = 1;
   s.BoxesUnmirrored = 1;

@@ -22,7 +22,8 @@ static int Knife(int shot, int kind) {  // 700-704
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
     int i = kind - 700;
-    InitShot(shot, 1, Speed[i][0], Speed[i][1], 16, 16, 6, 10, 6, 10, 3, &GfxS700, 0, 1);
+    InitShot(shot, {.Vx = Speed[i][0], .Vy = Speed[i][1], .Width = 16, .Height = 16, .Box = {6, 10, 6, 10}, .Damage = 3,
+                    .SpriteTable = &GfxS700});
     SetShotPhase(shot, 1);
     SpawnEffectAtShot(shot, 22, 5);
     return 0;
@@ -34,7 +35,8 @@ static int Knife(int shot, int kind) {  // 700-704
 static int AimedKnife(int shot) {  // 705
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 14, 18, 14, 18, 3, StagePicture("shot/s705.bmp"), 0, 1);
+    InitShot(shot, {.Width = 32, .Height = 32, .Box = {14, 18, 14, 18}, .Damage = 3,
+                    .SpriteTable = StagePicture("shot/s705.bmp")});
     AimShotAtPlayer(shot, 6);
     SetShotBlend(shot, 3, 1, 1.0f);
     s.SpriteUnmirrored = 1;
@@ -50,7 +52,7 @@ static int Afterimage(int shot) {  // 706
   EnemySlot *boss = ShotOwner(shot);
   if (boss == nullptr) return EndShot(s);
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 96, 96, 0, 0, 0, 0, 0, StagePicture("enemy/e10700.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 96, .Height = 96, .SpriteTable = StagePicture("enemy/e10700.bmp")});
     s.Frame = boss->Frame;
     ResetShotHistory(shot);
     s.StaysOffScreen = 1;
@@ -76,7 +78,8 @@ static int Trail(int shot) {  // 707
     const ShotSlot &knife = EnemyShotTable[s.Owner];
     s.X = knife.X - 16;
     s.Y = knife.Y - 16;
-    InitShot(shot, 0, 0, 0, 64, 64, 0, 64, 0, 64, 0, StagePicture("shot/s707.bmp"), 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 64, .Height = 64, .Box = {0, 64, 0, 64},
+                    .SpriteTable = StagePicture("shot/s707.bmp")});
     s.Angle = knife.Angle;
     s.SpeedX = 4.5 * FloatCos(s.Angle);
     s.SpeedY = 4.5 * FloatSin(s.Angle);
@@ -95,7 +98,8 @@ static int Trail(int shot) {  // 707
 static int LineKnife(int shot) {  // 708
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, -10, 6, 32, 32, 14, 18, 14, 18, 3, StagePicture("shot/s705.bmp"), 0, 1);
+    InitShot(shot, {.Vx = -10, .Vy = 6, .Width = 32, .Height = 32, .Box = {14, 18, 14, 18}, .Damage = 3,
+                    .SpriteTable = StagePicture("shot/s705.bmp")});
     SetShotBlendAngle(shot, 3, 1, 1.0f, 0.5399612f);
     s.SpriteUnmirrored = 1;
     s.StaysOffScreen = 1;

@@ -14,15 +14,18 @@ static void SetUpBlade(int shot, int kind) {
   int left = s.Direction == 0;
   switch (kind) {
     case 611:
-      InitShot(shot, 1, 4.5, -4.5, 96, 96, 32, 64, 32, 64, 5, picture, 0, 1);
+      InitShot(shot, {.Vx = 4.5, .Vy = -4.5, .Width = 96, .Height = 96, .Box = {32, 64, 32, 64}, .Damage = 5,
+                      .SpriteTable = picture});
       s.Angle = (float)(left ? 5 * Pi / 4 : 7 * Pi / 4);
       break;
     case 612:
-      InitShot(shot, 1, 0, -7, 96, 96, 8, 92, 32, 64, 5, picture, 0, 1);
+      InitShot(shot, {.Vy = -7, .Width = 96, .Height = 96, .Box = {8, 92, 32, 64}, .Damage = 5,
+                      .SpriteTable = picture});
       s.Angle = (float)(3 * Pi / 2);
       break;
     default:
-      InitShot(shot, 1, 7, 0, 96, 96, 32, 64, 8, 92, kind == 600 ? 4 : 5, picture, 0, 1);
+      InitShot(shot, {.Vx = 7, .Width = 96, .Height = 96, .Box = {32, 64, 8, 92}, .Damage = kind == 600 ? 4 : 5,
+                      .SpriteTable = picture});
       s.Angle = (float)(left ? Pi : 0);
       break;
   }
@@ -32,20 +35,22 @@ static void SetUpBladeLine(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   switch (kind) {
     case 620:
-      InitShot(shot, 1, 40, 0, 640, 32, 100, 540, 4, 28, 8, &GfxS620, 0, 1);
+      InitShot(shot, {.Vx = 40, .Width = 640, .Height = 32, .Box = {100, 540, 4, 28}, .Damage = 8,
+                      .SpriteTable = &GfxS620});
       s.CellWidth = 64;
       s.CellHeight = 32;
       s.SpriteUnmirrored = 1;
       break;
     case 622:
-      InitShot(shot, 1, 0, 40, 32, 640, 4, 28, 100, 500, 8, StagePicture("shot/s622.bmp"), 0, 1);
+      InitShot(shot, {.Vy = 40, .Width = 32, .Height = 640, .Box = {4, 28, 100, 500}, .Damage = 8,
+                      .SpriteTable = StagePicture("shot/s622.bmp")});
       s.CellWidth = 32;
       s.CellHeight = 64;
       s.SpriteUnmirrored = 1;
       break;
     default:  // 621, 623
-      InitShot(shot, 1, 25, kind == 621 ? 25 : -25, 444, 444, 216, 228, 216, 228, 8, StagePicture("shot/s621.bmp"),
-               0, 1);
+      InitShot(shot, {.Vx = 25, .Vy = kind == 621 ? 25.0 : -25.0, .Width = 444, .Height = 444,
+                      .Box = {216, 228, 216, 228}, .Damage = 8, .SpriteTable = StagePicture("shot/s621.bmp")});
       s.CellWidth = 128;
       s.CellHeight = 128;
       if (kind == 623) s.FacingReversed = 1;

@@ -37,7 +37,7 @@ static bool OwnerDown(int shot) {
 static int Slash(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 8, 0, 64, 32, 8, 56, 4, 28, 2, &GfxS200, 0, 1);
+    InitShot(shot, {.Vx = 8, .Width = 64, .Height = 32, .Box = {8, 56, 4, 28}, .Damage = 2, .SpriteTable = &GfxS200});
     SetShotPose(shot, 0, 0);
     SetShotPhase(shot, 1);
     return 0;
@@ -49,7 +49,7 @@ static int Slash(int shot) {
 static int Flash(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 32, 32, 0, 32, 0, 32, 0, &GfxS200, 0, 1);
+    InitShot(shot, {.Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .SpriteTable = &GfxS200});
     SetShotPose(shot, 1, 0);
     SetShotPhase(shot, 1);
     return 0;
@@ -64,7 +64,7 @@ static int Flash(int shot) {
 static int Wake(int shot, int delay) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, 0, 96, 96, 16, 48, 36, 100, 0, StagePicture("shot/s220.bmp"), 0, 1);
+    InitShot(shot, {.Width = 96, .Height = 96, .Box = {16, 48, 36, 100}, .SpriteTable = StagePicture("shot/s220.bmp")});
     s.DrawLayer = 14;
     SetShotPhase(shot, 1);
     return 0;
@@ -82,7 +82,8 @@ static int Wake(int shot, int delay) {
 static int Laser(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 1, 0, -0.25, 32, 32, 32, 0, 4, 28, 0, StagePicture("shot/s250.bmp"), 0, 1);
+    InitShot(shot, {.Vy = -0.25, .Width = 32, .Height = 32, .Box = {32, 0, 4, 28},
+                    .SpriteTable = StagePicture("shot/s250.bmp")});
     SetShotBlendCell(shot, 2, 2, 1.0f, 64, 32);
     s.SpriteUnmirrored = 1;
     SetShotPhase(shot, 1);
@@ -112,7 +113,8 @@ static int Crystal(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
     const char *picture = kind == 268 ? "shot/s268.bmp" : "shot/s260.bmp";
-    InitShot(shot, 1, 0, 0, 32, 32, 4, 28, 4, 28, 4, StagePicture(picture), 0, 1);
+    InitShot(shot, {.Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Damage = 4,
+                    .SpriteTable = StagePicture(picture)});
     SetShotBlendAngle(shot, 3, 2, 0.95f, 0);
     s.SpriteUnmirrored = 1;
     s.BoxesUnmirrored = 1;
@@ -144,7 +146,7 @@ static const CopyWindow CopyWindows[4] = {
 static void SetUpCopy(int shot, int kind) {
   ShotSlot &s = EnemyShotTable[shot];
   s.MovesInWorldStop = 1;
-  InitShot(shot, 0, 0, 0, 96, 96, 0, 0, 0, 0, 0, StagePicture("enemy/e10200.bmp"), 0, 1);
+  InitShot(shot, {.Centred = 0, .Width = 96, .Height = 96, .SpriteTable = StagePicture("enemy/e10200.bmp")});
   if (kind <= 271) {
     EnemySlot *boss = ShotOwner(shot);
     if (boss != nullptr) {
@@ -214,7 +216,7 @@ static int IcicleDropper(int shot) {  // 276
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
     s.MovesInWorldStop = 1;
-    InitShot(shot, 1, 0, 0, 32, 32, 0, 0, 0, 0, 0, &GfxS200, 0, 1);
+    InitShot(shot, {.Width = 32, .Height = 32, .SpriteTable = &GfxS200});
     SetShotPose(shot, 1, 0);
     SetShotPhase(shot, 1);
     return 0;
@@ -240,9 +242,11 @@ static int Icicle(int shot, int kind) {
   if (s.Phase == 0) {
     if (kind != 283) PlaySoundAtEnemyShot(&SoundIcicle, shot, -1.0f, -1);
     int *sheet = kind == 282 ? &GfxS200 : StagePicture("shot/s280.bmp");
-    if (kind == 281) InitShot(shot, 1, 0, 12, 64, 64, 20, 44, 4, 60, 4, sheet, 0, 1);
-    else if (kind == 282) InitShot(shot, 1, 12, 0, 64, 32, 4, 60, 4, 28, 4, sheet, 0, 1);
-    else InitShot(shot, 1, 0, 0, 64, 64, 24, 40, 24, 40, 4, sheet, 0, 1);
+    if (kind == 281) InitShot(shot, {.Vy = 12, .Width = 64, .Height = 64, .Box = {20, 44, 4, 60}, .Damage = 4,
+                                     .SpriteTable = sheet});
+    else if (kind == 282) InitShot(shot, {.Vx = 12, .Width = 64, .Height = 32, .Box = {4, 60, 4, 28}, .Damage = 4,
+                                          .SpriteTable = sheet});
+    else InitShot(shot, {.Width = 64, .Height = 64, .Box = {24, 40, 24, 40}, .Damage = 4, .SpriteTable = sheet});
     SetShotPose(shot, kind == 281 ? 1 : 0, 0);
     if (kind == 280) SetShotSpeedByDirection(shot, 8, 8);
     if (kind == 283) SetShotSpeedByDirection(shot, 10, 8);

@@ -18,7 +18,8 @@ static int EndShot(ShotSlot &s) {
 static int Storm(int shot) {  // 800
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 16, 16, 0, 640, 0, 480, 6, &GfxFade, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 16, .Height = 16, .Box = {0, 640, 0, 480}, .Damage = 6,
+                    .SpriteTable = &GfxFade});
     PlaceShotAtViewOrigin(shot);
     s.BoxesUnmirrored = 1;
     s.StaysOffScreen = 1;
@@ -51,7 +52,7 @@ static int Storm(int shot) {  // 800
 static int DelayedShot(int shot) {  // 801
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0) {
-    InitShot(shot, 0, 0, 0, 32, 32, 4, 28, 12, 20, 0, nullptr, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 32, .Height = 32, .Box = {4, 28, 12, 20}});
     SetShotPhase(shot, 1);
     SpawnEffect(55, 1, s.X, s.Y, 0);
     return 0;
@@ -60,7 +61,8 @@ static int DelayedShot(int shot) {  // 801
     if (s.Timer <= 30) return 0;
     SetShotPhase(shot, 2);
     PlaySoundAtEnemyShot(StageSound("liebea_shot.wav"), shot, -1.0f, -1);
-    InitShot(shot, 1, 6, 0, 32, 32, 4, 28, 12, 20, 3, StagePicture("shot/s801.bmp"), 0, 1);
+    InitShot(shot, {.Vx = 6, .Width = 32, .Height = 32, .Box = {4, 28, 12, 20}, .Damage = 3,
+                    .SpriteTable = StagePicture("shot/s801.bmp")});
     return 0;
   }
   SetShotFrameLoop(shot, 2, 3, 0);

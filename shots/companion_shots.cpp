@@ -85,7 +85,8 @@ static Point FamiliarAnchor() {
 
 static void SetUpFamiliarLook(int slot, int damage, float alpha) {
   ShotSlot &s = T[slot];
-  InitPlayerShotAtPlayer(slot, 1, P.Facing, 64, 56, 0, 0, 32, 32, 4, 28, 4, 28, damage, &GfxWeapon11, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 64, .Dy = 56, .Width = 32, .Height = 32,
+                                .Box = {4, 28, 4, 28}, .Damage = damage, .SpriteTable = &GfxWeapon11});
   SetPlayerShotBlend(slot, 1, 2, alpha);
   s.HomingSpeed = 0;
   s.Piercing = 1;

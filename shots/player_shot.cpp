@@ -206,33 +206,30 @@ void UpdatePlayerShotsClearing() {
 
 // ---- placement and motion ---------------------------------------------------
 
-void InitPlayerShot(int slot, int centred, double vx, double vy, int width, int height, int left, int right,
-                    int top, int bottom, int damage, int *sprites, int mapCollision, int noGravity) {
+void InitPlayerShot(int slot, const ShotInit &init) {
   ShotSlot &s = T[slot];
-  s.SpeedX = ApplyFacingSign(vx, s.Direction);
-  FillShotSetup(s, vy, width, height, left, right, top, bottom, damage, sprites, mapCollision, noGravity);
-  if (centred == 1) {
-    s.X -= width / 2;
-    s.Y -= height / 2;
+  s.SpeedX = ApplyFacingSign(init.Vx, s.Direction);
+  FillShotSetup(s, init);
+  if (init.Centred == 1) {
+    s.X -= init.Width / 2;
+    s.Y -= init.Height / 2;
   }
   SyncPlayerShotPrecise(slot);
   CheckPlayerShotWater(slot, 1);
   s.Hidden = 0;
 }
 
-void InitPlayerShotAtPlayer(int slot, int placement, int facing, int dx, int dy, double vx, double vy, int width,
-                            int height, int left, int right, int top, int bottom, int damage, int *sprites,
-                            int mapCollision, int noGravity) {
+void InitPlayerShotAtPlayer(int slot, const PlayerShotAtPlayerInit &init) {
   ShotSlot &s = T[slot];
-  s.Direction = facing;
-  s.SpeedX = ApplyFacingSign(vx, facing);
-  FillShotSetup(s, vy, width, height, left, right, top, bottom, damage, sprites, mapCollision, noGravity);
-  if (placement != 2) {
-    s.X = (P.Width - dx) * facing + (1 - facing) * dx + (int)P.X;
-    s.Y = (int)P.Y + (P.UpsideDown ? P.Height - dy : dy);
-    if (placement == 1) {
-      s.X -= width / 2;
-      s.Y -= height / 2;
+  s.Direction = init.Facing;
+  s.SpeedX = ApplyFacingSign(init.Vx, init.Facing);
+  FillShotSetup(s, ShotInitOf(init));
+  if (init.Placement != 2) {
+    s.X = (P.Width - init.Dx) * init.Facing + (1 - init.Facing) * init.Dx + (int)P.X;
+    s.Y = (int)P.Y + (P.UpsideDown ? P.Height - init.Dy : init.Dy);
+    if (init.Placement == 1) {
+      s.X -= init.Width / 2;
+      s.Y -= init.Height / 2;
     }
   }
   SyncPlayerShotPrecise(slot);

@@ -3,6 +3,7 @@
 // gravity, water, pixel-stepped map collision), and the small operations
 // with which the weapon behaviours place, aim, test and decorate shots.
 #pragma once
+#include "shots/shot_slot.h"
 
 // ---- table ----------------------------------------------------------------
 // The first free slot (FreeFlag 1), filled and reset; -1 when none is free.
@@ -14,11 +15,29 @@ int UpdatePlayerShot(int slot, int kind, int a, int b);
 void UpdatePlayerShotsClearing();
 
 // ---- placement and motion ---------------------------------------------------
-void InitPlayerShot(int slot, int centred, double vx, double vy, int width, int height, int left, int right,
-                    int top, int bottom, int damage, int *sprites, int mapCollision, int noGravity);
-void InitPlayerShotAtPlayer(int slot, int placement, int facing, int dx, int dy, double vx, double vy, int width,
-                            int height, int left, int right, int top, int bottom, int damage, int *sprites,
-                            int mapCollision, int noGravity);
+// SpeedX := Vx signed by Direction; the fields of the record (ShotInit);
+// Centred 1 moves the spawn point to the centre; then the precise
+// position, the quiet water test and Hidden 0.
+void InitPlayerShot(int slot, const ShotInit &init);
+// InitPlayerShot's record with the shot's facing, and a place at the player
+// in place of the centring: Placement 0 and 1 put the shot at the player, Dx
+// from the player cell's front edge (mirrored with Facing) and Dy from its
+// top (from its bottom when the player is upside down), and Placement 1 then
+// centres it; Placement 2 keeps the shot's position.
+struct PlayerShotAtPlayerInit {
+  int Placement = 1;
+  int Facing = 0;
+  int Dx = 0, Dy = 0;
+  double Vx = 0, Vy = 0;
+  int Width = 0, Height = 0;
+  ShotHitBox Box = {};
+  int Damage = 0;
+  int *SpriteTable = nullptr;  // null: not drawn
+  int MapCollision = 0;
+  int NoGravity = 1;
+};
+// Direction := Facing, then InitPlayerShot's steps without centring, then the place.
+void InitPlayerShotAtPlayer(int slot, const PlayerShotAtPlayerInit &init);
 void PlacePlayerShotAtPlayer(int slot, int centred, int dx, int dy);
 void PlacePlayerShotAtViewOrigin(int slot);
 int SpawnChildShot(int parent, int kind, int dx, int dy, int group);

@@ -57,8 +57,8 @@ static void FollowPlayer(int slot, int d, int b) {
 static void SetUpBladeBox(int slot, const BladeBox &box, int top) {
   ShotSlot &s = T[slot];
   s.HitGroup = box.Group;
-  InitPlayerShotAtPlayer(slot, 1, P.Facing, box.Dx, box.Dy, 0, 0, box.Width, 128, box.Left, box.Right, top,
-                         box.Bottom, 0, nullptr, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = box.Dx, .Dy = box.Dy, .Width = box.Width, .Height = 128,
+                                .Box = {box.Left, box.Right, top, box.Bottom}});
   s.Piercing = 1;
   s.HitOnce = 1;
 }
@@ -151,7 +151,7 @@ int RunSecondBox(int slot) {
 
 static void SetUpAfterImage(int slot) {
   ShotSlot &s = T[slot];
-  InitPlayerShot(slot, 0, 0, 0, 96, 96, 0, 0, 0, 0, 0, &GfxDudiri, 0, 1);
+  InitPlayerShot(slot, {.Centred = 0, .Width = 96, .Height = 96, .SpriteTable = &GfxDudiri});
   SetPlayerShotBlend(slot, 1, 1, (float)(0.9 - 0.15 * (s.Kind - 195)));
   s.ColourG = s.ColourB = 0.35f;
   s.TintOn = 1;

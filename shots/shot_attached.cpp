@@ -42,13 +42,13 @@ static int FollowCompanion(int shot) {
 static void SetUpCompanionPart(int shot) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Kind == 130) {
-    InitShot(shot, 0, 0, 0, 64, 64, 0, 0, 0, 0, 0, &GfxWeapon09Wing, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 64, .Height = 64, .SpriteTable = &GfxWeapon09Wing});
     SetShotBlendCell(shot, 2, 2, 1.0f, 32, 32);
   } else if (s.Kind == 131) {
-    InitShot(shot, 0, 0, 0, 96, 64, 0, 0, 0, 0, 0, &GfxWeapon10Wing, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 96, .Height = 64, .SpriteTable = &GfxWeapon10Wing});
     SetShotBlendCell(shot, 2, 2, 0.0f, 48, 32);
   } else {
-    InitShot(shot, 0, 0, 0, 32, 32, 0, 0, 0, 0, 0, &GfxSfSquare, 0, 1);
+    InitShot(shot, {.Centred = 0, .Width = 32, .Height = 32, .SpriteTable = &GfxSfSquare});
     SetShotBlendAngle(shot, 3, 2, 0.5f, 0.0f);
     s.SpriteUnmirrored = 1;
   }
@@ -126,7 +126,7 @@ static void SetUpSilhouette(int shot) {
     s.FreeFlag = 2;
     return;
   }
-  InitShot(shot, 0, 0, 0, owner->Width, owner->Height, 0, 0, 0, 0, 0, owner->FrameGraphic, 0, 1);
+  InitShot(shot, {.Centred = 0, .Width = owner->Width, .Height = owner->Height, .SpriteTable = owner->FrameGraphic});
   s.Frame = owner->Frame;
   s.Row = owner->Pose;
   SetShotBlend(shot, 1, 1, 0.0f);

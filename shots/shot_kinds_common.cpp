@@ -96,8 +96,10 @@ static int *PictureOf(const char *name) {
 static void SetUpCommonShot(int shot, const CommonShotSetup &row) {
   ShotSlot &s = EnemyShotTable[shot];
   double vy = row.FlipsSpeedY && s.Direction != 1 ? -row.SpeedY : row.SpeedY;
-  InitShot(shot, row.Centred, row.SpeedX, vy, row.Width, row.Height, row.Left, row.Right, row.Top, row.Bottom,
-           row.Damage, PictureOf(row.Picture), row.MapCollision, row.Gravity ? 0 : 1);
+  InitShot(shot, {.Centred = row.Centred, .Vx = row.SpeedX, .Vy = vy, .Width = row.Width, .Height = row.Height,
+                  .Box = {row.Left, row.Right, row.Top, row.Bottom}, .Damage = row.Damage,
+                  .SpriteTable = PictureOf(row.Picture), .MapCollision = row.MapCollision,
+                  .NoGravity = row.Gravity ? 0 : 1});
   switch (s.Kind) {
     case 3:
     case 103: AimShotAtPlayer(shot, 4.0); break;

@@ -18,55 +18,45 @@ static ShotSlot &Shot(int shot) { return EnemyShotTable[shot]; }
 
 // ---- set-up ------------------------------------------------------------------
 
-static void FillShot(int shot, double vy, int width, int height, int left, int right, int top,
-                     int bottom, int damage, int *spriteTable, int mapCollision, int noGravity) {
-  FillShotSetup(Shot(shot), vy, width, height, left, right, top, bottom, damage, spriteTable, mapCollision,
-                noGravity);
-}
-
 static void FinishShotSetup(int shot) {
   SyncShotPosition(shot);
   UpdateShotWater(shot, 1);
   Shot(shot).Hidden = 0;
 }
 
-void InitShot(int shot, int centred, double vx, double vy, int width, int height, int left, int right,
-              int top, int bottom, int damage, int *spriteTable, int mapCollision, int noGravity) {
-  SetShotSpeedXByDirection(shot, vx);
-  FillShot(shot, vy, width, height, left, right, top, bottom, damage, spriteTable, mapCollision, noGravity);
-  if (centred == 1) {
-    Shot(shot).X -= width / 2;
-    Shot(shot).Y -= height / 2;
+// The fields, the centring and the finish after SpeedX.
+static void SetUpShot(int shot, const ShotInit &init) {
+  FillShotSetup(Shot(shot), init);
+  if (init.Centred == 1) {
+    Shot(shot).X -= init.Width / 2;
+    Shot(shot).Y -= init.Height / 2;
   }
   FinishShotSetup(shot);
 }
 
-void InitShotRaw(int shot, int centred, double vx, double vy, int width, int height, int left, int right,
-                 int top, int bottom, int damage, int *spriteTable, int mapCollision, int noGravity) {
-  Shot(shot).SpeedX = vx;
-  FillShot(shot, vy, width, height, left, right, top, bottom, damage, spriteTable, mapCollision, noGravity);
-  if (centred == 1) {
-    Shot(shot).X -= width / 2;
-    Shot(shot).Y -= height / 2;
-  }
-  FinishShotSetup(shot);
+void InitShot(int shot, const ShotInit &init) {
+  SetShotSpeedXByDirection(shot, init.Vx);
+  SetUpShot(shot, init);
 }
 
-void InitShotAtEnemy(int shot, int enemy, int mode, int direction, int dx, int dy, double vx, double vy,
-                     int width, int height, int left, int right, int top, int bottom, int damage,
-                     int *spriteTable, int mapCollision, int noGravity) {
+void InitShotRaw(int shot, const ShotInit &init) {
+  Shot(shot).SpeedX = init.Vx;
+  SetUpShot(shot, init);
+}
+
+void InitShotAtEnemy(int shot, int enemy, const ShotAtEnemyInit &init) {
   ShotSlot &s = Shot(shot);
-  s.Direction = direction;
-  SetShotSpeedXByDirection(shot, vx);
-  FillShot(shot, vy, width, height, left, right, top, bottom, damage, spriteTable, mapCollision, noGravity);
+  s.Direction = init.Direction;
+  SetShotSpeedXByDirection(shot, init.Vx);
+  FillShotSetup(s, ShotInitOf(init));
   // A slot outside the enemy table places nothing: the shot keeps its position.
-  if (mode != 2 && IsEnemyIndex(enemy)) {
+  if (init.Mode != 2 && IsEnemyIndex(enemy)) {
     const EnemySlot &e = EnemyTable[enemy];
-    s.X = e.X + (direction == 1 ? e.Width - dx : dx);
-    s.Y = e.Y + dy;
-    if (mode == 1) {
-      s.X -= width / 2;
-      s.Y -= height / 2;
+    s.X = e.X + (init.Direction == 1 ? e.Width - init.Dx : init.Dx);
+    s.Y = e.Y + init.Dy;
+    if (init.Mode == 1) {
+      s.X -= init.Width / 2;
+      s.Y -= init.Height / 2;
     }
   }
   FinishShotSetup(shot);

@@ -4,21 +4,34 @@
 // operation takes an index into EnemyShotTable first. Integer halves
 // truncate toward zero.
 #pragma once
+#include "shots/shot_slot.h"
 
 // ---- set-up ------------------------------------------------------------------
-// SpeedX := vx signed by Direction; box, damage, picture, map collision;
-// InAir 1; size; NoGravity; centred 1 moves the spawn point to the centre;
+// SpeedX := Vx signed by Direction; box, damage, picture, map collision;
+// InAir 1; size; NoGravity; Centred 1 moves the spawn point to the centre;
 // then the precise position, the quiet water test and Hidden 0.
-void InitShot(int shot, int centred, double vx, double vy, int width, int height, int left, int right,
-              int top, int bottom, int damage, int *spriteTable, int mapCollision, int noGravity);
-// The same with SpeedX := vx as given.
-void InitShotRaw(int shot, int centred, double vx, double vy, int width, int height, int left, int right,
-                 int top, int bottom, int damage, int *spriteTable, int mapCollision, int noGravity);
-// Direction given, then InitShot's steps without centring; mode 0 and 1
-// place the shot at the enemy (1 then centres it), mode 2 keeps its position.
-void InitShotAtEnemy(int shot, int enemy, int mode, int direction, int dx, int dy, double vx, double vy,
-                     int width, int height, int left, int right, int top, int bottom, int damage,
-                     int *spriteTable, int mapCollision, int noGravity);
+void InitShot(int shot, const ShotInit &init);
+// The same with SpeedX := Vx as given.
+void InitShotRaw(int shot, const ShotInit &init);
+
+// InitShot's record with the shot's Direction, and a place at an enemy in
+// place of the centring: Mode 0 and 1 put the shot at the enemy, Dx from
+// the enemy cell's front edge (mirrored with Direction) and Dy from its top,
+// and Mode 1 then centres it; Mode 2 keeps the shot's position.
+struct ShotAtEnemyInit {
+  int Mode = 1;
+  int Direction = 0;
+  int Dx = 0, Dy = 0;
+  double Vx = 0, Vy = 0;
+  int Width = 0, Height = 0;
+  ShotHitBox Box = {};
+  int Damage = 0;
+  int *SpriteTable = nullptr;  // null: not drawn
+  int MapCollision = 0;
+  int NoGravity = 1;
+};
+// Direction given, then InitShot's steps without centring, then the place.
+void InitShotAtEnemy(int shot, int enemy, const ShotAtEnemyInit &init);
 void PlaceShotOnEnemy(int shot, int enemy, int centred, int dx, int dy);
 void PlaceShotAtViewOrigin(int shot);
 

@@ -81,20 +81,19 @@ void ResetHazard(int slot) {
 
 // ---- shared by player and enemy shots -------------------------------------------
 
-void FillShotSetup(ShotSlot &s, double vy, int width, int height, int left, int right, int top, int bottom,
-                   int damage, int *spriteTable, int mapCollision, int noGravity) {
-  s.SpeedY = vy;
-  s.BoxLeft = left;
-  s.BoxRight = right;
-  s.BoxTop = top;
-  s.BoxBottom = bottom;
-  s.Damage = damage;
-  s.SpriteTable = spriteTable;
-  s.MapCollision = (uint8_t)mapCollision;
+void FillShotSetup(ShotSlot &s, const ShotInit &init) {
+  s.SpeedY = init.Vy;
+  s.BoxLeft = init.Box.Left;
+  s.BoxRight = init.Box.Right;
+  s.BoxTop = init.Box.Top;
+  s.BoxBottom = init.Box.Bottom;
+  s.Damage = init.Damage;
+  s.SpriteTable = init.SpriteTable;
+  s.MapCollision = (uint8_t)init.MapCollision;
   s.InAir = 1;
-  s.Width = width;
-  s.Height = height;
-  s.NoGravity = (uint8_t)noGravity;
+  s.Width = init.Width;
+  s.Height = init.Height;
+  s.NoGravity = (uint8_t)init.NoGravity;
 }
 
 int TestShotBoxesOverlap(const ShotSlot &a, const ShotSlot &b) {

@@ -77,10 +77,38 @@ extern HazardSlot HazardTable[HazardTableSize];
 void ResetHazard(int slot);
 
 // ---- shared by player and enemy shots -------------------------------------------
+// A shot's hit box in its cell (right and bottom exclusive).
+struct ShotHitBox {
+  int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
+// The first-phase set-up of a shot, as InitShot, InitShotRaw and
+// InitPlayerShot take it: the speed (Vx signed by the direction but in
+// InitShotRaw), the cell's size, the hit box, the damage, the picture, map
+// collision and gravity. Centred 1 (most shots) makes the spawn point the
+// cell's centre. Filled by name at the call:
+//   InitShot(shot, {.Vx = 6, .Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Damage = 3});
+struct ShotInit {
+  int Centred = 1;
+  double Vx = 0, Vy = 0;
+  int Width = 0, Height = 0;
+  ShotHitBox Box = {};
+  int Damage = 0;
+  int *SpriteTable = nullptr;  // null: not drawn
+  int MapCollision = 0;
+  int NoGravity = 1;
+};
+
 // A new shot's first-phase fields: SpeedY, box, damage, picture, map
-// collision, InAir 1, size and NoGravity.
-void FillShotSetup(ShotSlot &s, double vy, int width, int height, int left, int right, int top, int bottom,
-                   int damage, int *spriteTable, int mapCollision, int noGravity);
+// collision, InAir 1, size and NoGravity (not SpeedX, nor the centring).
+void FillShotSetup(ShotSlot &s, const ShotInit &init);
+// The ShotInit part of a set-up record that places the shot as well (its
+// speed, size, box, damage, picture, map collision and gravity).
+template <class Placed>
+ShotInit ShotInitOf(const Placed &p) {
+  return {.Vx = p.Vx, .Vy = p.Vy, .Width = p.Width, .Height = p.Height, .Box = p.Box, .Damage = p.Damage,
+          .SpriteTable = p.SpriteTable, .MapCollision = p.MapCollision, .NoGravity = p.NoGravity};
+}
 int TestShotBoxesOverlap(const ShotSlot &a, const ShotSlot &b);
 int IsShotSlotOffScreen(const ShotSlot &s);
 // The water test of shot `slot` (its record s): entering water splashes,

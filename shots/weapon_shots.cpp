@@ -41,7 +41,8 @@ static int CountLiveOfKind(int kind) { return CountLivePlayerShots(kind); }
 static int RunStraightShot(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase != 0) return 0;
-  InitPlayerShotAtPlayer(slot, 1, P.Facing, 24, 70, 10, 0, 48, 64, 14, 34, 22, 42, 1, &GfxWeapon00, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 24, .Dy = 70, .Vx = 10, .Width = 48, .Height = 64,
+                                .Box = {14, 34, 22, 42}, .Damage = 1, .SpriteTable = &GfxWeapon00});
   SoundAtPlayer(&SoundShot);
   SetPlayerShotPhase(slot, 1);
   int count = 1 + GetRandom(3);
@@ -154,8 +155,8 @@ int RunFlameStream(int slot, int w, int flameKind) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
     if (IsOtherPlayerShotOfKind(slot, s.Kind)) return Removed(slot);
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 32 * (P.Facing + 2), 60, 0, 0, 32, 32, 0, 32, 0, 32, 0, &GfxS200, 0,
-                           1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 32 * (P.Facing + 2), .Dy = 60, .Width = 32, .Height = 32,
+                                  .Box = {0, 32, 0, 32}, .SpriteTable = &GfxS200});
     SetPlayerShotCell(slot, 1, 0);
     s.StaysOffScreen = 1;
     s.Hidden = 1;
@@ -178,7 +179,8 @@ int RunFlameStream(int slot, int w, int flameKind) {
 int RunFlameShot(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
-    InitPlayerShot(slot, 1, 18, 0, 64, 32, 8, 56, 4, 28, 19, &GfxS200, 0, 1);
+    InitPlayerShot(slot, {.Vx = 18, .Width = 64, .Height = 32, .Box = {8, 56, 4, 28}, .Damage = 19,
+                          .SpriteTable = &GfxS200});
     SoundAtPlayer(&SoundIcicle);
     SetPlayerShotPhase(slot, 1);
     return 0;
@@ -194,7 +196,7 @@ static int RunBladeFan(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
     SoundAtPlayer(&SoundKlage);
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 48, 60, 0, 0, 32, 32, 0, 0, 0, 0, 0, nullptr, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 48, .Dy = 60, .Width = 32, .Height = 32});
     SpawnChildShot(slot, 33, P.Facing == 1 ? 32 : -32, 16, 5);
     SpawnChildShot(slot, 53, 0, 16, 5);
     SpawnChildShot(slot, 73, P.Facing == 1 ? -32 : 32, 16, 5);
@@ -217,7 +219,8 @@ static int RunBlade(int slot, int kind) {
     s.Piercing = 1;
     SetPlayerShotBlend(slot, 1, 1, 0.8f);
     s.Direction = kind == 33 ? 0 : (kind == 53 ? P.Facing : 1);
-    InitPlayerShot(slot, 1, kind == 53 ? 0 : 5, 4, 64, 64, 16, 48, 16, 48, 5, &GfxWeapon03a, 0, 1);
+    InitPlayerShot(slot, {.Vx = kind == 53 ? 0.0 : 5.0, .Vy = 4, .Width = 64, .Height = 64, .Box = {16, 48, 16, 48},
+                          .Damage = 5, .SpriteTable = &GfxWeapon03a});
     SetPlayerShotPhase(slot, 1);
     return 0;
   }
@@ -238,7 +241,8 @@ static int RunRisingPillar(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase == 0) {
     SoundAtPlayer(&SoundKlageCharge);
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 48, 0, 0, 0, 320, 488, 50, 270, 0, 480, 4, &GfxWeapon03b, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 48, .Width = 320, .Height = 488, .Box = {50, 270, 0, 480},
+                                  .Damage = 4, .SpriteTable = &GfxWeapon03b});
     SetPlayerShotStretchedDraw(slot, 2, 2, 0.6f, 32, 48);
     s.DrawOffsetX = -5;
     s.Piercing = 1;
@@ -299,7 +303,8 @@ static int RunEightWayShot(int slot) {
   if (T[slot].Phase != 0) return 0;
   const EightWayRow &r = AimedRow();
   int f = r.FacingRule == -1 ? P.Facing : r.FacingRule;
-  InitPlayerShotAtPlayer(slot, 1, f, r.Dx, r.Dy, r.Vx, r.Vy, 32, 32, 4, 28, 4, 28, 10, &GfxS500, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Facing = f, .Dx = r.Dx, .Dy = r.Dy, .Vx = r.Vx, .Vy = r.Vy, .Width = 32, .Height = 32,
+                                .Box = {4, 28, 4, 28}, .Damage = 10, .SpriteTable = &GfxS500});
   SetEightWayLook(slot, r.Angle);
   if (P.MoveMode == MoveModeGround) P.DashCounter = 12;
   SoundAtPlayer(&SoundLustatem);
@@ -314,8 +319,9 @@ static int RunLargeEightWayShot(int slot) {
   if (s.Phase == 0) {
     const EightWayRow &r = AimedRow();
     int f = r.FacingRule == -1 ? P.Facing : r.FacingRule;
-    InitPlayerShotAtPlayer(slot, 1, f, r.Dx, r.Dy, r.ChargedVx, r.ChargedVy, 128, 128, 16, 112, 16, 112, 10,
-                           &GfxWeapon04, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = f, .Dx = r.Dx, .Dy = r.Dy, .Vx = r.ChargedVx, .Vy = r.ChargedVy,
+                                  .Width = 128, .Height = 128, .Box = {16, 112, 16, 112}, .Damage = 10,
+                                  .SpriteTable = &GfxWeapon04});
     SetEightWayLook(slot, r.Angle);
     s.Piercing = 1;
     if (P.MoveMode == MoveModeGround) P.DashCounter = 12;
@@ -338,7 +344,8 @@ static int RunEightWayTrail(int slot) {
     const ShotSlot &p = T[s.Owner];
     s.X = p.X - 64;
     s.Y = p.Y - 64;
-    InitPlayerShot(slot, 0, 0, 0, 256, 256, 80, 176, 80, 176, 5, &GfxWeapon04Effect, 0, 1);
+    InitPlayerShot(slot, {.Centred = 0, .Width = 256, .Height = 256, .Box = {80, 176, 80, 176}, .Damage = 5,
+                          .SpriteTable = &GfxWeapon04Effect});
     s.SpeedX = SignOfHalf(p.SpeedX);
     s.Direction = p.Direction;
     s.SpeedY = SignOfHalf(p.SpeedY);

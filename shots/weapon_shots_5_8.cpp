@@ -36,7 +36,8 @@ static void SetUpBlade(int slot, int kind) {
   int t = BladeSpeed(life);
   int dmg = BladeDamage(life);
   if (kind == 5) {
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 26, 64, t, 0, 96, 96, 32, 64, 8, 92, dmg, &GfxS600, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 26, .Dy = 64, .Vx = (double)t, .Width = 96, .Height = 96,
+                                  .Box = {32, 64, 8, 92}, .Damage = dmg, .SpriteTable = &GfxS600});
     PlaySoundAtPlayer(&SoundSchwert);
     s.Owner = life;
     if (life <= 14) {
@@ -48,15 +49,16 @@ static void SetUpBlade(int slot, int kind) {
     s.SpriteUnmirrored = 1;
     if (s.Direction == 0) s.Angle = 3.1415927f;
   } else if (kind == 35) {
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 26, 64, t / 1.5, -t / 1.5, 96, 96, 32, 64, 32, 64, dmg, &GfxS600, 0,
-                           1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 26, .Dy = 64, .Vx = t / 1.5, .Vy = -t / 1.5, .Width = 96,
+                                  .Height = 96, .Box = {32, 64, 32, 64}, .Damage = dmg, .SpriteTable = &GfxS600});
     s.Owner = life;
     SetPlayerShotPhase(slot, 1);
     SetPlayerShotRotatedDraw(slot, 3, 2, 1.0f, 5.497787f);
     s.SpriteUnmirrored = 1;
     if (s.Direction == 0) s.Angle = 3.9269907f;
   } else {
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 26, 64, 0, life / 4 - 14, 96, 96, 32, 64, 32, 64, dmg, &GfxS600, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 26, .Dy = 64, .Vy = (double)(life / 4 - 14), .Width = 96,
+                                  .Height = 96, .Box = {32, 64, 32, 64}, .Damage = dmg, .SpriteTable = &GfxS600});
     s.Owner = life;
     SetPlayerShotPhase(slot, 1);
     SetPlayerShotRotatedDraw(slot, 3, 2, 1.0f, 4.712389f);
@@ -79,7 +81,8 @@ int RunBladeSweep(int slot) {
   ShotSlot &s = T[slot];
   if (s.Phase != 0) return 0;
   int life = P.Life;
-  InitPlayerShotAtPlayer(slot, 1, P.Facing, 26, 64, 40, 0, 640, 32, 100, 540, 4, 28, 5 - life / 8, &GfxS620, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 26, .Dy = 64, .Vx = 40, .Width = 640, .Height = 32,
+                                .Box = {100, 540, 4, 28}, .Damage = 5 - life / 8, .SpriteTable = &GfxS620});
   s.X = (int)(-Camera.X) - 1280 * P.Facing + 640;
   s.PreciseX = s.X;
   s.Piercing = 1;
@@ -102,13 +105,15 @@ static void SetUpTimeStop(int slot) {
   ShotSlot &s = T[slot];
   s.HistoryReadIndex = IsOtherPlayerShotOfKind(slot, 6);
   if (s.HistoryReadIndex != 0) {
-    InitPlayerShotAtPlayer(slot, 1, P.Facing, 26, 68, 10, 0, 16, 16, 6, 10, 6, 10, 1, &GfxS700, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Dx = 26, .Dy = 68, .Vx = 10, .Width = 16, .Height = 16,
+                                  .Box = {6, 10, 6, 10}, .Damage = 1, .SpriteTable = &GfxS700});
     PlaySoundAtPlayer(&SoundMetal00);
     s.BoxesUnmirrored = 1;
     int count = GetRandom(3) + 1;
     SpawnEffectAtPlayerShot(slot, 22, count);
   } else {
-    InitPlayerShotAtPlayer(slot, 0, P.Facing, 0, 0, 0, 0, 16, 16, 0, 0, 0, 0, 0, &GfxWeapon06, 0, 1);
+    InitPlayerShotAtPlayer(slot, {.Placement = 0, .Facing = P.Facing, .Width = 16, .Height = 16,
+                                  .SpriteTable = &GfxWeapon06});
     PlacePlayerShotAtViewOrigin(slot);
     s.StaysOffScreen = 1;
     s.Piercing = 1;
@@ -190,7 +195,8 @@ int RunTimeStop(int slot) {
 
 static void SetUpStorm(int slot) {
   ShotSlot &s = T[slot];
-  InitPlayerShotAtPlayer(slot, 0, P.Facing, 0, 0, 0, 0, 16, 16, 0, 640, 0, 480, 0, &GfxFade, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Placement = 0, .Facing = P.Facing, .Width = 16, .Height = 16, .Box = {0, 640, 0, 480},
+                                .SpriteTable = &GfxFade});
   PlacePlayerShotAtViewOrigin(slot);
   s.Alpha = 0.025f;
   s.BoxesUnmirrored = 1;
@@ -256,7 +262,7 @@ int RunStorm(int slot) {
 
 static void SetUpRingController(int slot, int orbKind) {
   ShotSlot &s = T[slot];
-  InitPlayerShotAtPlayer(slot, 0, P.Facing, 0, 0, 0, 0, 32, 32, 0, 0, 0, 0, 0, nullptr, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Placement = 0, .Facing = P.Facing, .Width = 32, .Height = 32});
   PlacePlayerShotAtViewOrigin(slot);
   s.StaysOffScreen = 1;
   s.Hidden = 1;
@@ -290,7 +296,8 @@ int RunOrbRing(int slot) {
 
 static void SetUpOrbLook(int slot) {
   ShotSlot &s = T[slot];
-  InitPlayerShotAtPlayer(slot, 1, P.Facing, 0, 0, 0, 0, 32, 32, 4, 28, 4, 28, 6, &GfxS901, 0, 1);
+  InitPlayerShotAtPlayer(slot, {.Facing = P.Facing, .Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Damage = 6,
+                                .SpriteTable = &GfxS901});
   s.Alpha = 0.8f;
   s.StaysOffScreen = 1;
   s.DrawKind = 3;

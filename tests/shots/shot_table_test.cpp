@@ -54,7 +54,8 @@ TEST_F(ShotTableTest, InitShotCentresByTruncatedHalvesAndSignsTheSpeed) {
   } cases[] = {{100, 1, 15, 93, 4.5}, {100, 0, 16, 92, -4.5}, {-100, 1, 15, -107, 4.5}};
   for (const Case &c : cases) {
     int s = SpawnShot(0, 99, c.X, 40, c.Direction, 5);
-    InitShot(s, 1, 4.5, -2.0, c.Width, 15, 1, 2, 3, 4, 2, nullptr, 0, 1);
+    InitShot(s, {.Centred = 1, .Vx = 4.5, .Vy = -2.0, .Width = c.Width, .Height = 15, .Box = {1, 2, 3, 4},
+                 .Damage = 2});
     const ShotSlot &shot = EnemyShotTable[s];
     EXPECT_EQ(shot.X, c.ExpectedX);
     EXPECT_EQ(shot.Y, 33);
@@ -65,9 +66,27 @@ TEST_F(ShotTableTest, InitShotCentresByTruncatedHalvesAndSignsTheSpeed) {
     EXPECT_EQ(shot.Hidden, 0);
   }
   int raw = SpawnShot(0, 99, 10, 10, 0, 5);
-  InitShotRaw(raw, 0, 4.5, 0, 16, 16, 0, 0, 0, 0, 0, nullptr, 0, 1);
+  InitShotRaw(raw, {.Centred = 0, .Vx = 4.5, .Width = 16, .Height = 16});
   EXPECT_EQ(EnemyShotTable[raw].SpeedX, 4.5);
   EXPECT_EQ(EnemyShotTable[raw].X, 10);
+}
+
+TEST_F(ShotTableTest, ASetUpNamingOnlyTheSizeIsCentredStillUndrawnHarmlessAndWeightless) {
+  int s = SpawnShot(0, 99, 100, 40, 1, 5);
+  InitShot(s, {.Width = 16, .Height = 10});
+  const ShotSlot &shot = EnemyShotTable[s];
+  EXPECT_EQ(shot.X, 92);  // 100 - 16 / 2
+  EXPECT_EQ(shot.Y, 35);  // 40 - 10 / 2
+  EXPECT_EQ(shot.SpeedX, 0.0);
+  EXPECT_EQ(shot.SpeedY, 0.0);
+  EXPECT_EQ(shot.BoxLeft, 0);
+  EXPECT_EQ(shot.BoxRight, 0);
+  EXPECT_EQ(shot.BoxTop, 0);
+  EXPECT_EQ(shot.BoxBottom, 0);
+  EXPECT_EQ(shot.Damage, 0);
+  EXPECT_EQ(shot.SpriteTable, nullptr);
+  EXPECT_EQ(shot.MapCollision, 0);
+  EXPECT_EQ(shot.NoGravity, 1);
 }
 
 TEST_F(ShotTableTest, AimingRoundsTheAngleAndItsCosineAndSineToFloat) {
@@ -177,7 +196,7 @@ TEST_F(ShotTableTest, HistoriesReplayTheOwnerWithTheResetZeroesFirstAndNeverRead
 TEST_F(ShotTableTest, AShotSetUpInWaterFallsInWaterGravityWithoutASplash) {
   // Centre (500, 330): inside the pool.
   int s = SpawnShot(0, 99, 500, 330, 0, 5);
-  InitShot(s, 1, 0, 0, 16, 16, 0, 16, 0, 16, 0, nullptr, 0, 0);
+  InitShot(s, {.Centred = 1, .Width = 16, .Height = 16, .Box = {0, 16, 0, 16}, .NoGravity = 0});
   EXPECT_EQ(EnemyShotTable[s].Gravity, 0.23);
   EXPECT_EQ(CountLiveEffects(35), 0);
   // Out of the water (above the pool): a splash, and air gravity again.
@@ -197,7 +216,7 @@ TEST_F(ShotTableTest, AShotSetUpInWaterFallsInWaterGravityWithoutASplash) {
 
 TEST_F(ShotTableTest, TheWaterTestWaitsWhileTheBoxLeavesTheViewBand) {
   int s = SpawnShot(0, 99, 500, 320, 0, 5);
-  InitShot(s, 0, 0, 0, 16, 16, 0, 16, 0, 16, 0, nullptr, 0, 0);
+  InitShot(s, {.Centred = 0, .Width = 16, .Height = 16, .Box = {0, 16, 0, 16}, .NoGravity = 0});
   ASSERT_EQ(EnemyShotTable[s].Gravity, 0.23);
   Camera.Y = -320;  // the box top lies at screen y 0; one pixel higher is above the view
   EnemyShotTable[s].Y = 100;
