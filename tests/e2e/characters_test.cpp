@@ -246,9 +246,9 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
   {
     SCOPED_TRACE("the extra character, switched to in-process: a stage to its boss");
     // No menu offers her: the logo's hidden sequence chooses between the
-    // first two characters only, the title switches to that choice, and only
-    // the replay screen switches to a replay's own character, which a run
-    // recorded in this game never makes her. So she is switched to here and
+    // first two characters only and the title switches to that choice; only
+    // the replay screen switches to a replay's own character, and every run
+    // this game records starts from the title. So she is switched to here and
     // her stage entered as a scene that starts a stage enters it.
     ASSERT_EQ(SwitchCharacterMode(2, CharacterMode), 2);
     EXPECT_NE(GfxPlayerRedided, -1);
