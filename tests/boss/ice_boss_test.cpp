@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -145,7 +146,26 @@ TEST_F(IceBossTest, SetsUpFarOffWithTheHallsCandlesAndDriftsWithTheFarLayer) {
 // Walking right through the hall, the player passes a candle of 5061,
 // which lights with "candle.wav" centred (pan 0); the candles of 5060 light
 // as the view scrolls, with it at the candle (its screen centre less 320).
-// Frames where two candles light at once are left out (one handle, one pan).
+//
+// The player starts at the view's centre, so the view follows him from his
+// first pixel: c, how far the view has scrolled (-Camera.X), is how far he
+// has walked: the 1 pixel of the walk's tap, then 3 a frame at full speed,
+// so c runs 1, 4, 7, ... (c mod 3 = 1). The candles were set up with the view
+// at 0 (S = 0) and move with the far layer, whose divisor is 8 (its default
+// 9, less 1 for a picture no wider than the screen): a candle set at x (64
+// wide, centred, so at x - 32) stands at x - 32 + c - trunc(c / 8).
+// - The 5061s at x 180, 287, 396 and 504 light once the player's centre,
+//   320 + c, passes theirs, x + c - trunc(c / 8): once trunc(c / 8) > x - 320.
+//   180 and 287 are lit before he walks; 396 lights at trunc(c / 8) = 77,
+//   c = 616, centred; 504 would need c of 1480, beyond the walk's 400 frames.
+// - The 5060s at h = x + 640 for x = 58, 80, 106, 128, 138, 160, 186, 208,
+//   282 and mirrored at h = 1281 - x (h from 698 to 1223) light once
+//   (h - 320) / 960 < c / 1280, c > (h - 320) * 4 / 3: the farthest, 1223, at
+//   c above 1204, which the walk and the view's scroll on reach; all
+//   eighteen light. The first, 698, at c above 504: c = 505, where it stands
+//   at 666 + 505 - 63 = 1108, its centre 1140 on screen at 1140 - 505 = 635:
+//   pan 635 - 320 = 315.
+// Every candle lights on a frame of its own, each heard once.
 TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind) {
   Start(0, 0, [] {
     WriteIceTalks();
@@ -158,35 +178,44 @@ TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind
     if (EnemyTable[i].FreeFlag == 0 && (EnemyTable[i].TypeId == 5060 || EnemyTable[i].TypeId == 5061))
       candles.push_back(i);
   ASSERT_EQ(candles.size(), 22u);
-  std::vector<HeardPlay> expected;
-  std::vector<int> single;  // the frames where one candle lit
+  int litBefore = 0;
+  for (int c : candles) litBefore += EnemyTable[c].TypeId == 5061 && EnemyTable[c].State == 2;
+  EXPECT_EQ(litBefore, 2);
+  std::vector<int> lightings;  // the frame of each candle lit
+  std::vector<int> scrolled(401, 0);
   int lit5061 = 0, lit5060 = 0;
   std::vector<HeardPlay> heard = RecordPlays(sound, 400, [&](int frame) {
     std::vector<int> before;
     for (int c : candles) before.push_back(EnemyTable[c].State);
     RunTraceFrame(KeyRightBit);
-    std::vector<HeardPlay> now;
+    scrolled[frame] = -(int)Camera.X;
     for (size_t k = 0; k < candles.size(); k++) {
       const EnemySlot &c = EnemyTable[candles[k]];
       if ((before[k] != 1 && before[k] != 22) || c.State != 2) continue;
       (c.TypeId == 5061 ? lit5061 : lit5060)++;
-      now.push_back({frame, c.TypeId == 5061 ? 0 : c.X + c.Width / 2 + (int)Camera.X - 320});
-    }
-    if (now.size() == 1) {
-      expected.push_back(now[0]);
-      single.push_back(frame);
+      lightings.push_back(frame);
     }
   });
-  EXPECT_GE(lit5061, 1);
-  EXPECT_GE(lit5060, 1);
-  std::vector<HeardPlay> heardSingle;
-  for (HeardPlay p : heard)
-    if (std::find(single.begin(), single.end(), p.Frame) != single.end()) heardSingle.push_back(p);
-  int centred = 0, placed = 0;
-  for (HeardPlay p : expected) (p.Pan == 0 ? centred : placed)++;
-  EXPECT_GE(centred, 1);
-  EXPECT_GE(placed, 1);  // some 5060 lit away from the view's centre: the two kinds are told apart
-  EXPECT_EQ(heardSingle, expected);
+  EXPECT_EQ(lit5061, 1);
+  EXPECT_EQ(lit5060, 18);
+  std::vector<int> heardFrames;
+  for (HeardPlay p : heard) heardFrames.push_back(p.Frame);
+  EXPECT_EQ(heardFrames, lightings);
+  EXPECT_EQ(std::set<int>(lightings.begin(), lightings.end()).size(), 19u);
+  // The two candles worked above, found by the view's scroll.
+  int first = 1;
+  while (first < 400 && scrolled[first] <= 504) first++;
+  EXPECT_EQ(scrolled[first], 505);
+  int passed = 1;
+  while (passed < 400 && scrolled[passed] < 616) passed++;
+  EXPECT_EQ(scrolled[passed], 616);
+  auto heardOn = [&](int frame) {
+    for (HeardPlay p : heard)
+      if (p.Frame == frame) return p;
+    return HeardPlay{-1, -1};
+  };
+  EXPECT_EQ(heardOn(first), (HeardPlay{first, 315}));
+  EXPECT_EQ(heardOn(passed), (HeardPlay{passed, 0}));
 }
 
 TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {

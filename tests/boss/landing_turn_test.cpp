@@ -168,11 +168,21 @@ TEST_F(LandingTurnTest, TheTimeStopBossTurnsFourteenFramesAndThrowsOnTheFifteent
   EXPECT_EQ(e.Pose, 4);
   EXPECT_EQ(e.Frame, 2);
   EXPECT_EQ(KnivesLive(), knives);
+  // The fan's first frame draws two numbers: its voice (one of 3) and the
+  // knife's kind (one of 5). A third, a redraw (one of 4), would follow only
+  // for a 700 right after a 700; but every fan ends with the last kind
+  // forgotten (0), so this one cannot redraw, whatever the seed rolls. The
+  // boss runs before the shots: the next draw is a knife's in flight (its
+  // one-in-five trail, of 100).
+  EXPECT_EQ(e.Parent, 0);
   uint32_t draws = RandomDrawCount;
   RunTraceFrame(0);  // S15: the fan's timer 0
   EXPECT_EQ(e.State, 2);
   EXPECT_EQ(e.StateTimer, 1);
-  EXPECT_GE(RandomDrawCount - draws, 1u);
+  ASSERT_GE(RandomDrawCount - draws, 3u);
+  EXPECT_EQ(RandomBoundLog[draws % RandomBoundLogSize], 3);
+  EXPECT_EQ(RandomBoundLog[(draws + 1) % RandomBoundLogSize], 5);
+  EXPECT_EQ(RandomBoundLog[(draws + 2) % RandomBoundLogSize], 100);
   EXPECT_EQ(KnivesLive(), knives + 1);
 }
 

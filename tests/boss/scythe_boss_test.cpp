@@ -399,9 +399,10 @@ TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 7; }, 5, 0));
   EXPECT_EQ(e.ReactionsA[100], -1000);  // every shot ignored while it leaps
   bool rose = false;
-  int hitTop = -1;
+  int hitTop = -1, lastTimer = -1;
   while (e.State == 7) {
     int t = e.StateTimer;
+    lastTimer = t;
     double y = e.PreciseY;
     RunTraceFrame(0);
     if (t < 10) {
@@ -418,7 +419,13 @@ TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
     if (hitTop < 0 && e.Y + e.Height + Camera.Y < -18) hitTop = t;
   }
   EXPECT_TRUE(rose);
-  EXPECT_GE(hitTop, 10);
+  // From y 132 with the view at y -16 the figure's bottom stands at screen
+  // y 468; the frame that reads timer t >= 10 leaves it at 468 - 16 (t - 9),
+  // first above -18 after the frame that reads 40 (468 - 496 = -28; 39 leaves
+  // -12). The leap tests its height before it moves, so the frame that reads
+  // 41 sees it and, past timer 21, drops it in again.
+  EXPECT_EQ(hitTop, 40);
+  EXPECT_EQ(lastTimer, 41);
   EXPECT_EQ(e.State, 21);
   EXPECT_EQ(e.SpeedY, 18);
   EXPECT_EQ(e.Flying, 0);

@@ -35,7 +35,7 @@ TEST_P(BossAndEndingTest, StageOneRunsIntoItsBossRoom) {
   EXPECT_EQ(SampleStage(1).ObjectCells.back().Value, 10200);
   EXPECT_EQ(SampleStage(2).ObjectCells.back().Value, 10210);
   EnterStagePlay(1);
-  ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+  ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
   StageScript script;
   script.BossType = 10200;
   script.Limit = 3000;

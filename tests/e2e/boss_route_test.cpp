@@ -79,9 +79,9 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     Press(KEY_DOWN);
     Press(KEY_RETURN);
     RunHeld({}, 25);
-    Press(KEY_RETURN);
-    RunUntilScene(SceneOpening, 60);
+    EXPECT_EQ(FramesShownBy({KEY_RETURN}), TitleStartFrames);
     ASSERT_EQ(CurrentScene, SceneOpening);
+    RunHeld({});
     EXPECT_EQ(LogProblems(), "");
   }
   {
@@ -93,7 +93,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     }
     EXPECT_TRUE(prologue);
     ASSERT_EQ(CurrentScene, SceneStagePlay);
-    ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+    ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
     EXPECT_EQ(StageNumber, 1);
     RunHeld({}, 40);  // the fade from black lifts
     EXPECT_GE(PlayerSheetPixels(sheet), CellPixels);
@@ -105,12 +105,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     script.BossType = 10200;
     script.Limit = 8000;
     StageRun run = PlayRouteStage(script);
-    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
-    ASSERT_NE(CurrentScene, SceneGameOver);
-    EXPECT_EQ(run.FightPhases, FleeingBossPhases());  // its first meeting never falls
-    EXPECT_TRUE(run.ClearSeen);
-    RunUntilScene(ScenePasswordShow, 120);
-    EXPECT_EQ(CurrentScene, ScenePasswordShow);  // no weapon to get
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBossFledAndTheStageCleared(run));
     EXPECT_EQ(LogProblems(), "");
   }
   {
@@ -121,7 +116,7 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     RunUntilScene(SceneStagePlay, 600);
     ASSERT_EQ(CurrentScene, SceneStagePlay);
     EXPECT_EQ(StageNumber, 2);
-    ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+    ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
     RunHeld({}, 40);
     EXPECT_GE(PlayerSheetPixels(sheet), CellPixels);
     EXPECT_EQ(WeaponTable[1].Owned, 0);
@@ -145,8 +140,8 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
   {
     SCOPED_TRACE("the weapon get: its picture with the weapon shown, the weapon owned, then the password display");
     uint32_t panel = SamplePictureColour("data/graphic/get/get01.bmp");
-    int panelFrames = 0;
-    for (int pass = 0; pass < 1500 && CurrentScene == SceneWeaponGet; pass++) {
+    int panelFrames = 0, passes = 0;
+    for (; passes < 1500 && CurrentScene == SceneWeaponGet; passes++) {
       RunHeld({});
       panelFrames += BackBufferPixel(600, 440) == panel;
     }
@@ -157,8 +152,11 @@ TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
     // to 325) and jumps to 1000 (198 frames); then 1001 to 1051, the frame
     // that hands over to the password display (51 frames).
     EXPECT_EQ(panelFrames, 20 + 198 + 51);
+    // Its one pass, frame by frame: 0 to 45 (46 frames), 46 (jumps to 80),
+    // 81 to 119 (39), 120 (jumps to 133), 134 to 329 (196), 330 (jumps to
+    // 1000), 1001 to 1051 (51), the last handing over.
+    EXPECT_EQ(passes, 46 + 1 + 39 + 1 + 196 + 1 + 51);
     EXPECT_EQ(WeaponTable[1].Owned, 1);
-    RunUntilScene(ScenePasswordShow, 120);
     ASSERT_EQ(CurrentScene, ScenePasswordShow);
     RunHeld({}, 60);
     EXPECT_EQ(BackBufferPixel(20, 460), SamplePictureColour("data/graphic/system/pass.bmp"));

@@ -10,7 +10,7 @@
 // mid-boss standing in for the castle's bosses, so the last boss, whose
 // defeat starts the castle's fall, is never met there. Her ending text, the
 // staff roll and the end picture follow by themselves. The extra character,
-// switched to in-process, walks a stage to its boss. Each character's sheet
+// whom no menu offers, switched to in-process, walks a stage to its boss. Each character's sheet
 // on the sample tree is one colour, so wherever the player stands the sheet
 // is a count of that colour's pixels; after every step "Log.txt" holds no
 // load failure and no picture drawn unloaded.
@@ -55,7 +55,7 @@ int PlayerSheetPixels(const char *sheet) {
 
 // The stage running with the player in control and its fade from black over.
 void RunUntilInControlAndClear() {
-  ASSERT_GT(RunUntilInControl(ReadyLimit), 0);
+  ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
   for (int pass = 0; pass < 60 && ReadyFadeLevel > 0; pass++) RunHeld({});
   ASSERT_EQ(ReadyFadeLevel, 0.0f);  // the banner's fade ends at 0 exactly
 }
@@ -101,9 +101,9 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     Press(KEY_DOWN);
     Press(KEY_RETURN);
     RunHeld({}, 25);
-    Press(KEY_RETURN);
-    RunUntilScene(SceneOpening, 60);
+    EXPECT_EQ(FramesShownBy({KEY_RETURN}), TitleStartFrames);
     ASSERT_EQ(CurrentScene, SceneOpening);
+    RunHeld({});
     EXPECT_GE(FindType(17000), 0);
     // Seen once the fade has lifted and the puppet has brought her in.
     int best = 0;
@@ -138,12 +138,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     script.Limit = 8000;
     script.Reach = 24;
     StageRun run = PlayRouteStage(script);
-    ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
-    ASSERT_NE(CurrentScene, SceneGameOver);
-    EXPECT_EQ(run.FightPhases, FleeingBossPhases());
-    EXPECT_TRUE(run.ClearSeen);
-    RunUntilScene(ScenePasswordShow, 120);
-    EXPECT_EQ(CurrentScene, ScenePasswordShow);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBossFledAndTheStageCleared(run));
     EXPECT_EQ(LogProblems(), "");
   }
   {
@@ -250,6 +245,11 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
   }
   {
     SCOPED_TRACE("the extra character, switched to in-process: a stage to its boss");
+    // No menu offers her: the logo's hidden sequence chooses between the
+    // first two characters only and the title switches to that choice; only
+    // the replay screen switches to a replay's own character, and every run
+    // this game records starts from the title. So she is switched to here and
+    // her stage entered as a scene that starts a stage enters it.
     ASSERT_EQ(SwitchCharacterMode(2, CharacterMode), 2);
     EXPECT_NE(GfxPlayerRedided, -1);
     EnterStagePlay(1, 2);

@@ -49,6 +49,13 @@ struct StageRun {
   int DefeatPoseSeen = 0;        // ... on which the pose's colours show where the boss stands
   int FlashFrames = 0;           // frames of GamePhase 99 drawn all white (the defeat's flashes)
   bool ClearSeen = false;        // the stage clear (PlayState 4) ran
+  // Passes of the run, counted from 0: the first frame of the stage clear
+  // (its counter leaves 0), the victory jump that ends its walk to the
+  // centre (its counter at 2), and the pass that handed over to another scene.
+  int ClearStart = -1;
+  int VictoryJump = -1;
+  int HandOver = -1;
+  double VictoryJumpFromY = 0;  // where the player stood when he jumped
 };
 
 struct StageScript {
@@ -95,11 +102,18 @@ inline StageRun PlayRouteStage(const StageScript &script) {
     }
     int phase = GamePhase;
     int lives = p.Lives;
+    double y = p.Y;
     RunHeld(keys);
     if (p.Lives < lives) run.LivesLost++;
     if (GamePhase == 50 && phase != 50) run.FightPhases = {50};
     if (GamePhase != phase && !run.FightPhases.empty() && GamePhase != 50) run.FightPhases.push_back(GamePhase);
     if (p.PlayState == 4) run.ClearSeen = true;
+    if (p.PlayState == 4 && p.ClearCounter > 0 && run.ClearStart < 0) run.ClearStart = run.Passes;
+    if (p.PlayState == 4 && p.ClearCounter == 2 && run.VictoryJump < 0) {
+      run.VictoryJump = run.Passes;
+      run.VictoryJumpFromY = y;
+    }
+    if (CurrentScene != SceneStagePlay) run.HandOver = run.Passes;
     if (GamePhase == 99 && boss >= 0) {
       const EnemySlot &b = EnemyTable[boss];
       int x = b.X + b.DrawOffsetX + (int)Camera.X, y = b.Y + b.DrawOffsetY + (int)Camera.Y;
@@ -129,10 +143,33 @@ inline std::vector<int> BeatenBossPhases() {
 // until the stage hands over.
 inline std::vector<int> FleeingBossPhases() { return {50, 1200, 1201}; }
 
+// The warp-out that ends every stage clear, from the pass that sets the
+// clear's counter to 401 (pass 0 here): pass 1 flashes and counts 401 -> 402,
+// passes 2 to 9 count on to 410, pass 10 jumps 410 -> 492, passes 11 to 19
+// count 492 .. 500 -> 501 (the beam's steps 8, 4 and 0 at 492, 496 and 500),
+// and from pass 20 on the player rises 16 a pass while the counter goes
+// 502, 503, ...: on pass 119 it reaches 601, past 600, and the stage hands
+// over to the next scene.
+enum : int { WarpOutPasses = 119 };
+
 // The end of a stage whose boss is beaten: the fight's phases, the defeat
 // pose held on each of the ending's 51 frames of phase 99, two of them drawn
 // white by the defeat's two flashes (on its first frame and ten frames
 // later), the stage clear, and the weapon get the stage frame hands over to.
+// The clear walks the player to the centre of the view (how long depends on
+// where the fight left him) and ends the walk with the victory jump from the
+// floor, y 289 (its counter 1 -> 2, pass J). From there the length is fixed.
+// The jump starts at speed -12 and slows by 0.65 a pass, each move truncated:
+// 12 + 11 + 10 + 10 + 9 + 8 + 8 + 7 + 6 + 6 + 5 + 4 + 4 + 3 + 2 + 2 + 1 = 108
+// up to y 181 on J+16; it is held to J+18 (counter 20). On J+19 the clear
+// music starts, and its wait, which holds the player where he is, counts
+// 1 .. 221 on J+19 .. J+239. On J+240 the wait is over (counter 21): the
+// jump, no longer held, is cut to speed 0, and he falls at 0.65 more a pass:
+// 0 + 1 + 1 + 2 + 3 + 3 + 4 + 5 + 5 + 6 + 7 + 7 + 8 + 9 + 9 + 10 + 11 + 11
+// = 102 down to y 283 on J+241 .. J+258, and the floor stops the 12 of J+259
+// at 289. J+260 lands him; on J+261 the landing wait still reads him in the
+// air before his control marks him standing, and on J+262 it moves the
+// counter to 401: the warp-out hands over WarpOutPasses later, on J+381.
 inline void ExpectTheBossFellAndTheStageCleared(const StageRun &run) {
   ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
   ASSERT_NE(CurrentScene, SceneGameOver);
@@ -140,16 +177,37 @@ inline void ExpectTheBossFellAndTheStageCleared(const StageRun &run) {
   EXPECT_EQ(run.DefeatPoseFrames, 51);
   EXPECT_EQ(run.FlashFrames, 2);
   EXPECT_TRUE(run.ClearSeen);
+  ASSERT_GE(run.VictoryJump, 0) << "the clear's walk never ended in the victory jump";
+  EXPECT_EQ(run.VictoryJumpFromY, 289.0);
+  EXPECT_EQ(run.HandOver - run.VictoryJump, 262 + WarpOutPasses);
   EXPECT_EQ(CurrentScene, SceneWeaponGet);
 }
 
-// From the password display after stage 1: START to the stage select, then
-// UP, LEFT and START choose stage 2.
+// The end of a stage whose boss flees (the warp boss's first meeting): the
+// fight breaks off, and the stage clear, which in a flight skips the walk,
+// the jump and the music (its first pass sets the counter 0 -> 1 -> 401),
+// hands over to the password display WarpOutPasses passes after its first;
+// no weapon is got.
+inline void ExpectTheBossFledAndTheStageCleared(const StageRun &run) {
+  ASSERT_NE(CurrentScene, SceneStagePlay) << "the stage did not end in " << run.Passes << " passes";
+  ASSERT_NE(CurrentScene, SceneGameOver);
+  EXPECT_EQ(run.FightPhases, FleeingBossPhases());  // its first meeting never falls
+  EXPECT_TRUE(run.ClearSeen);
+  EXPECT_EQ(run.HandOver - run.ClearStart, WarpOutPasses);
+  EXPECT_EQ(CurrentScene, ScenePasswordShow);
+}
+
+// From the password display after stage 1 (its entry pass next): START to
+// the stage select, then UP, LEFT and START choose stage 2. The display reads
+// no key on its entry pass (which fades its picture in), and START acts from
+// the next pass on: that pass fades out and hands over to the stage select.
 inline void ChooseStageTwoFromThePasswordDisplay() {
-  RunHeld({}, 60);
-  Press(KEY_RETURN);
-  RunUntilScene(SceneStageSelect, 120);
+  ASSERT_EQ(CurrentScene, ScenePasswordShow);
+  RunHeld({});
+  ASSERT_EQ(CurrentScene, ScenePasswordShow);
+  RunHeld({KEY_RETURN});
   ASSERT_EQ(CurrentScene, SceneStageSelect);
+  RunHeld({});
   RunHeld({}, 30);
   Press(KEY_UP);
   Press(KEY_LEFT);

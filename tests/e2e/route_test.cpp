@@ -41,7 +41,8 @@ struct RouteStep {
 double StartX = 0;
 
 std::string InControl() {
-  if (RunUntilInControl(ReadyLimit) < 0) return "control never came";
+  int passes = RunUntilInControl(ReadyLimit);
+  if (passes != StageOpeningPasses) return "control came after " + std::to_string(passes) + " passes";
   if (StageNumber != 3) return "stage " + std::to_string(StageNumber) + ", not 3";
   StartX = PlayerRecord.X;
   return "";

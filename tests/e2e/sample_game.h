@@ -10,7 +10,9 @@
 #include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 #include "frame/main_loop.h"
+#include "frame/pacing.h"
 #include "frame/random.h"
+#include "platform/graphics.h"
 #include "platform/system.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
@@ -85,8 +87,24 @@ inline void EnterStagePlay(int number, int character = 0) {
   SetScene(SceneStagePlay);
 }
 
-// Passes enough for a stage's opening: its fade, the "ready" picture
-// sliding in and blinking, and the player dropping onto the floor (about 110).
+// A stage's opening on the sample tree, from the stage's first pass to the
+// player in control. The first pass loads the stage, runs its fade-out and
+// fade-in inside itself (nested frames) and is the ready state's first frame:
+// the ready timer counts 1 on pass 1 and 80 on pass 80, and pass 81, which
+// takes it past 80, makes the first drop step. The player is placed at
+// y -96 (96 above the start view, whose y 32 in the stage file loads as 0),
+// which the map clamp of pass 1 moves to 0, and at x 320 - 48 = 272, over
+// columns (272 + 34) / 32 = 9 to (272 + 61) / 32 = 10, where nothing stands
+// between him and the floor of row 12 (y 384): his box (rows y + 50 to
+// y + 94) is clear of it up to y 384 - 95 = 289. The drop moves him by the
+// largest free step of at most 16: 18 steps of 16 from 0 to 288 on passes 81
+// to 98, one of 1 to 289 on pass 99. Pass 100 finds no free step: he has
+// landed, and the warp beam goes to step 4 (the flash on its step 1); passes
+// 101 to 108 take it through 5 .. 12, and step 12 ends the drop with the
+// player in control.
+enum : int { StageOpeningPasses = 108 };
+
+// Passes enough for a stage's opening (it takes StageOpeningPasses).
 enum : int { ReadyLimit = 160 };
 
 // Runs passes until the stage runs with the player in control (at most
@@ -104,6 +122,29 @@ inline void RunHeld(const std::vector<int> &keys, int passes = 1) {
   SetHeldKeys(keys);
   RunPasses(passes);
 }
+
+// The frames a pass shows, the frames of a transition inside it included:
+// one pass run with these keys held, the platform's present counted.
+inline int PresentedFrames = 0;
+inline int CountedPresent() {
+  PresentedFrames++;
+  return PresentBackBuffer();
+}
+inline int FramesShownBy(const std::vector<int> &keys) {
+  PacingServices saved = Pacing;
+  Pacing.Present = CountedPresent;
+  PresentedFrames = 0;
+  RunHeld(keys);
+  Pacing = saved;
+  return PresentedFrames;
+}
+
+// START on the title's mode menu starts the new game with the opening in the
+// same pass: the title fades out with its music (a fade of speed 5: its level
+// 0, 0.05, ... drawn 20 times before the float sum passes 1, then one black
+// frame), hands over, and shows its own frame; the opening's entry is the
+// next pass.
+enum : int { TitleStartFrames = 20 + 1 + 1 };
 
 // A key pressed for one pass and let go for the next.
 inline void Press(int key) {

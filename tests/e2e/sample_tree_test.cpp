@@ -105,7 +105,7 @@ TEST_P(SampleTreeTest, EveryStageTheGameCanEnterLoads) {
   ASSERT_EQ(StartSampleGame(GetParam()), 0);
   for (int n = SampleFirstStage; n <= SampleLastStage; n++) {
     EnterStagePlay(n);
-    ASSERT_GT(RunUntilInControl(ReadyLimit), 0) << "stage " << n;
+    ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses) << "stage " << n;
     EXPECT_EQ(StageMap.Width, 100) << n;
     EXPECT_EQ(StageMap.ChipSheetNumber, SampleStageSheet(n)) << n;
     EXPECT_GT(ChipTransparencyColumns, 0) << n;

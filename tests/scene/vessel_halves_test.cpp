@@ -196,15 +196,20 @@ TEST_F(VesselHalvesTest, TheHalvesScaleOpenAndCloseInTheOrderTheVesselGives) {
   EXPECT_EQ(end - firstShrinking, 132u);
   float shrunk = grown;
   for (int k = 0; k < 31; k++) shrunk = (float)(shrunk - 0.05);  // the float stepped by the double 0.05
-  EXPECT_GT(shrunk, 0.0f);  // the 31st step still leaves the halves their last pixels
+  // The 60 steps up leave 0x1.99999p+0 (1.5999994); the 31 down leave
+  // 0x1.999926p-5 (0.0499998), which still gives the halves their last
+  // pixels; the 32nd, in double, 0.0499998 - 0.05, stored: -0x1.ce6666p-23
+  // (about -2.15e-7), just below 0.
+  EXPECT_EQ(grown, 0x1.99999p+0f);
+  EXPECT_EQ(shrunk, 0x1.999926p-5f);
   shrunk = (float)(shrunk - 0.05);
+  EXPECT_EQ(shrunk, -0x1.ce6666p-23f);
   EXPECT_EQ(frames[end].Scale, shrunk);
-  EXPECT_LE(shrunk, 0.0f);
   EXPECT_EQ(frames[end].State, 9);
   // The last frame of the shrink (scale 0.05 or so) leaves the halves a few
-  // pixels; at scale 0 or less they are gone.
-  EXPECT_LE(frames[end].Upper.Width, 0);
-  EXPECT_LE(frames[end].Lower.Width, 0);
+  // pixels; at that scale they are gone: 128 and 96 times it truncate to 0.
+  EXPECT_EQ(frames[end].Upper.Width, 0);
+  EXPECT_EQ(frames[end].Lower.Width, 0);
 }
 
 }  // namespace
