@@ -233,15 +233,21 @@ TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
   EXPECT_DOUBLE_EQ(LiftBossStepDistance, 14.75);
 }
 
+// In the story the music waits for the talk: it starts once, in the frame
+// of state 400 that finds the talk over, and not in the entrance.
 TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
-  Start(1);
+  Start(1, WriteLiftMusicFixtures);
   ASSERT_EQ(IntroTalkFlag, 1);
   const EnemySlot &e = EnemyTable[boss];
   bool talked = false;
+  std::vector<int> musicStates;  // the boss's state before each frame that started the music
   for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+    int track = BgmHandle, state = e.State;
     RunTraceFrame(e.State == 400 && frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
     if (GetPendingTalk() == 14) talked = true;
+    if (BgmHandle != track) musicStates.push_back(state);
   }
+  EXPECT_EQ(musicStates, std::vector<int>{400});
   ASSERT_EQ(GamePhase, 50);
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
