@@ -70,9 +70,11 @@ static void LiftEntrance(int slot) {  // state 6
     SetEnemyState(slot, 400);
     return;
   }
-  // The entrance's timer counts on every second frame that runs it.
-  e.SubCounter++;
+  // The entrance's timer counts in its first standing frame and in every
+  // second one after it: standing frame k reads k / 2, so timer 0 (the
+  // music) is read in the first alone.
   if (e.SubCounter % 2 == 0) e.StateTimer++;
+  e.SubCounter++;
 }
 
 static void LiftHovers(int slot) {  // state 1

@@ -47,7 +47,7 @@ TitlePetal TitlePetals[TitlePetalCount] = {};
 int TitleLogoUnder = -1, TitleLogoAdd = -1, TitleLogo = -1, TitleMenuSheet = -1, TitleModeSheet = -1;
 int TitleFlowers[TitleFlowerCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-static const float Pi = 3.1415927f;
+static const double Pi = 3.141592653589793;
 
 static const char *const MainHelpTexts[6] = {
     "オープニングステージを飛ばしてゲームを開始します。",
@@ -323,7 +323,7 @@ static void StepPetals() {
     for (int k = 0; k < TitlePetalsPerFlower; k++) {
       TitlePetal &p = TitlePetals[d * TitlePetalsPerFlower + k];
       DrawGraphicRectRotated(p.X + 32, p.Y + 32, p.Angle, TitleFlowers[d], 0, 0, 64, 64, 1, 0);
-      p.Angle += p.Spin * Pi / 2000;
+      p.Angle = (float)(p.Angle + p.Spin * Pi / 2000);
       WrapAngleOnce(p.Angle);
       p.Y -= p.RiseSpeed;
       if (p.Y < -64) {

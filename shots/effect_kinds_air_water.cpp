@@ -168,7 +168,7 @@ int RunWeaponChangeEffect(int effect) {
     e.DrawLayer = 14;
     return 0;
   }
-  SpinEffect(e, e.Param, 0.09817477f);
+  SpinEffect(e, e.Param, 0.09817477);
   e.Width += 12;
   e.Height += 12;
   e.X = PlayerCentreX() - e.Width / 2;

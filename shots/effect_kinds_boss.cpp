@@ -87,7 +87,7 @@ static int Aura(int effect) {
     e.Phase = 1;
     return 0;
   }
-  SpinEffect(e, e.Param, 0.19634955f);
+  SpinEffect(e, e.Param, 0.19634955);
   if (e.SecondHalf >= 1) AppearEffect(e, 0.05);
   else e.Alpha -= 0.05;
   e.SecondHalf -= 1;
@@ -142,7 +142,7 @@ static void TurnCrossLight(int effect) {
   if (e.Kind == 56 && e.Timer % 4 == 0) e.AuxB += 1;
   if (e.Kind == 620) e.AuxB += 1;
   e.Timer += 1;
-  SpinEffect(e, e.Param, 0.1308997f);
+  SpinEffect(e, e.Param, 0.1308997);
   AnchoredSize(effect, (int)(e.Alpha * (e.Kind == 56 ? 48 : 32)));
 }
 

@@ -22,7 +22,7 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 
-static const float Pi = 3.1415926535897932f;
+static const double Pi = 3.141592653589793;
 
 static int Remove(EffectSlot &e) {
   e.FreeFlag = 2;
@@ -57,13 +57,14 @@ static void CentreOnBoss(int effect, int slot) {
 }
 
 // The angle of a shot's aim point seen from the effect's centre, measured
-// from the vertical; 0 without a shot.
-static float AimTilt(const EffectSlot &e, int shot) {
+// from the vertical; 0 without a shot. A double: the tilts add their turns
+// to it before they are stored.
+static double AimTilt(const EffectSlot &e, int shot) {
   if (!ValidShot(shot)) return 0;
   const ShotSlot &s = EnemyShotTable[shot];
   double dx = s.CellWidth - e.Width / 2 - e.X;
   double dy = s.CellHeight - e.Height / 2 - e.Y;
-  return (float)std::atan2(dx, dy);
+  return std::atan2(dx, dy);
 }
 
 // ---- 41: boss light ------------------------------------------------------------------
@@ -147,7 +148,7 @@ static void SinkCross(int effect) {
   EffectSlot &e = EffectTable[effect];
   e.AuxB += 2;
   e.Timer += 1;
-  SpinEffect(e, e.Param, 0.1308997f);
+  SpinEffect(e, e.Param, 0.1308997);
   AnchoredSize(effect, (int)(e.Alpha * 32));
 }
 
@@ -206,7 +207,7 @@ static int BossChangeLight(int effect) {
     e.DrawLayer = 14;
     return 0;
   }
-  SpinEffect(e, e.Param % 10, 0.09817477f);
+  SpinEffect(e, e.Param % 10, 0.09817477);
   e.Width += 12;
   e.Height += 12;
   CentreOnBoss(effect, slot);
@@ -247,7 +248,7 @@ static int ShotCircleStep(int effect) { return CircleStep(EffectTable[effect], 0
 
 static void SpinCircle(int effect) {
   EffectSlot &e = EffectTable[effect];
-  SpinEffect(e, e.Facing, e.AuxFloat);
+  SpinEffectByFloat(e, e.Facing, e.AuxFloat);
 }
 
 static int ShotCircle(int effect) { return RunEffectFrame(effect, SetUpShotCircle, ShotCircleStep, SpinCircle); }
@@ -261,10 +262,10 @@ static void SetUpAimCircle(int effect) {
   e.AuxB = e.Y;
   SetEffectGraphic(effect, 1, AimCircleWidth(e.Kind), AimCircleHeight(e.Kind),
                    StagePicture("effect/ruze_erec_circle.bmp"));
-  float tilt = AimTilt(e, e.Param);
+  double tilt = AimTilt(e, e.Param);
   if (ValidShot(e.Param) && EnemyShotTable[e.Param].Kind % 10 > 0)
     tilt += (EnemyShotTable[e.Param].Kind % 10) * (Pi / 2);
-  SetEffectBlendQuad(effect, 5, 2, 0, 0, tilt, 0, 0);
+  SetEffectBlendQuad(effect, 5, 2, 0, 0, (float)tilt, 0, 0);
   e.AuxFloat = e.Kind == 49 ? 0.05f : -0.05f;
   e.Phase = 1;
 }
@@ -278,7 +279,7 @@ static void SizeAimCircle(int effect) {
   e.X = e.AuxA - e.Width / 2;
   e.Y = e.AuxB - e.Height / 2;
   SyncEffectPosition(effect);
-  SpinEffect(e, e.Facing, e.AuxFloat);
+  SpinEffectByFloat(e, e.Facing, e.AuxFloat);
 }
 
 static int AimCircle(int effect) { return RunEffectFrame(effect, SetUpAimCircle, AimCircleStep, SizeAimCircle); }
@@ -309,13 +310,14 @@ static int Beam(int effect) {
     } else {
       j = GetRandom(51) - 25;
     }
-    float tilt = AimTilt(e, e.Param) + j / 2000.0f;
+    // Each step on the float tilt is worked in double and stored.
+    float tilt = (float)(AimTilt(e, e.Param) + j / 2000.0);
     if (ValidShot(e.Param)) {
       const ShotSlot &s = EnemyShotTable[e.Param];
-      if (s.Kind >= 2161 && s.Kind <= 2163) tilt -= (s.Kind % 10) * (Pi / 2);
+      if (s.Kind >= 2161 && s.Kind <= 2163) tilt = (float)(tilt - (s.Kind % 10) * (Pi / 2));
       if (s.HistoryIndex > 0) {
-        float sweep = s.HistoryIndex * 0.008726646f;
-        tilt += s.HistoryReadIndex == 1 ? -sweep : sweep;
+        double sweep = s.HistoryIndex * 0.008726646;
+        tilt = (float)(s.HistoryReadIndex == 1 ? tilt - sweep : tilt + sweep);
       }
     }
     e.TiltA = tilt;
@@ -393,7 +395,7 @@ static void TurnRosePetal(int effect) {
     e.FreeFlag = 2;
     return;
   }
-  SpinEffect(e, e.Facing, e.AuxFloat);
+  SpinEffectByFloat(e, e.Facing, e.AuxFloat);
   if (e.Param == -1) {
     e.TiltA += e.TintG;
     WrapAngleOnce(e.TiltA);
@@ -419,9 +421,9 @@ static int *FlowerPicture(int index) {
 }
 
 static void NewRise(EffectSlot &e) { e.AuxFloat = (float)(-GetRandom(8) - 2); }
-static void NewSpin(EffectSlot &e) { e.TiltA = (GetRandom(65) - 32) / 1000.0f * (Pi / 2); }
-static float DrawSignedSpin(float divisor) {
-  float spin = (GetRandom(80) + 20) * Pi / 800 / divisor;
+static void NewSpin(EffectSlot &e) { e.TiltA = (float)((GetRandom(65) - 32) / 1000.0 * (Pi / 2)); }
+static float DrawSignedSpin(double divisor) {
+  float spin = (float)((GetRandom(80) + 20) * Pi / 800 / divisor);
   if (GetRandom(2) == 0) spin = -spin;
   return spin;
 }
@@ -589,7 +591,7 @@ static int FloorRingStep(int effect) {
     float b = 1 - e.Alpha;
     e.Width = (int)(b * 1024 + 128);
     e.Height = (int)((e.AuxB - e.Y) / 8 + b * 256);
-    e.TiltA = front ? TwoPi - b * Pi : b * Pi;
+    e.TiltA = (float)(front ? TwoPi - b * Pi : b * Pi);
   } else if (e.Phase == 5) {
     if (!front) {
       e.SpeedY = -1.75;
@@ -641,7 +643,7 @@ static int FloorRingStep(int effect) {
 static void TurnFloorRing(int effect) {
   EffectSlot &e = EffectTable[effect];
   if (WorldStopFlag) return;
-  SpinEffect(e, e.Facing, e.AuxFloat);
+  SpinEffectByFloat(e, e.Facing, e.AuxFloat);
   if (e.Phase != 9 && ValidBoss(e.Param)) {
     const EnemySlot &b = EnemyTable[e.Param];
     e.X = b.X + b.Width / 2 - e.Width / 2;

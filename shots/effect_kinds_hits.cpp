@@ -50,7 +50,7 @@ int RunGrowingFlash(int effect, int growth) {
     e.Phase = 1;
     return 0;
   }
-  SpinEffect(e, e.Param, 0.09817477f);
+  SpinEffect(e, e.Param, 0.09817477);
   bool growing = e.SecondHalf >= 11;
   int d = growing ? growth : -growth;
   e.Width += d;

@@ -183,7 +183,7 @@ int RunTimeStopFlashEffect(int effect) {
     e.TiltA -= 0.05;
     if (e.TiltA <= 0) e.FreeFlag = 2;
   }
-  SpinEffect(e, e.Param, 0.3926991f);
+  SpinEffect(e, e.Param, 0.3926991);
   int size = (int)(e.Param * e.Alpha);
   e.Width = e.Height = size;
   e.X = e.AuxA - size / 2 - (int)Camera.X;
@@ -219,7 +219,7 @@ int RunFeatherEffect(int effect) {
     e.SpeedX = GetRandom(2) == 0 ? 0.01 : -0.01;
     e.Phase = 1;
   } else {
-    SpinEffect(e, e.Param % 10, 0.024543693f);
+    SpinEffect(e, e.Param % 10, 0.024543693);
     FadeEffect(e, 0.02);
   }
   e.SpeedX += e.SpeedX < 0 ? -0.01 : 0.01;

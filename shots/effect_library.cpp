@@ -151,7 +151,12 @@ bool RemoveEffectBelowOne(EffectSlot &e) {
   return true;
 }
 
-void SpinEffect(EffectSlot &e, int sign, float step) {
+void SpinEffect(EffectSlot &e, int sign, double step) {
+  e.Angle = (float)(e.Angle + (sign * step - (1 - sign) * step));
+  WrapAngleOnce(e.Angle);
+}
+
+void SpinEffectByFloat(EffectSlot &e, int sign, float step) {
   e.Angle += sign * step - (1 - sign) * step;
   WrapAngleOnce(e.Angle);
 }

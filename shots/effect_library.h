@@ -51,8 +51,12 @@ void AppearEffect(EffectSlot &e, double amount);
 void ShrinkEffect(EffectSlot &e, int n);
 // true (and FreeFlag 2) when Width is below 1.
 bool RemoveEffectBelowOne(EffectSlot &e);
-// Angle += sign * step - (1 - sign) * step, wrapped once into 0..2pi.
-void SpinEffect(EffectSlot &e, int sign, float step);
+// Angle += sign * step - (1 - sign) * step, wrapped once into 0..2pi. The
+// step is a double constant: the turn is worked in double and stored.
+void SpinEffect(EffectSlot &e, int sign, double step);
+// The same turn by a float the slot holds: the products and the sum stay in
+// single precision.
+void SpinEffectByFloat(EffectSlot &e, int sign, float step);
 // One draw: rnd(360) degrees as a float angle.
 float DrawBurstAngle();
 // Angle := angle; SpeedX, SpeedY := cos, sin (rounded to float) times v.

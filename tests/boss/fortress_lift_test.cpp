@@ -12,6 +12,7 @@
 #include "boss/fortress_bosses.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "frame/music.h"
 #include "frame/random.h"
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
@@ -22,6 +23,7 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
+#include "tools/sound_fixtures.h"
 
 #include "boss_fight_harness.h"
 
@@ -57,11 +59,18 @@ void WriteLiftFixtures() {
   WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*イーリス1ボス前 あ @c @end\n");
 }
 
+// The lift fixtures plus the boss track (BgmId 33), so that the music can
+// be seen to start: each start loads the track again under a new handle.
+void WriteLiftMusicFixtures() {
+  WriteLiftFixtures();
+  WriteOggFixture(std::string("data/bgm/") + GetBgmName(33) + ".ogg", 22050, 1, std::vector<float>(2205, 0.1f));
+}
+
 class FortressLiftTest : public ::testing::Test {
  protected:
   void TearDown() override { boss_harness::EndBossRoom(); }
-  void Start(int story) {
-    SetTraceFixtureWriter(WriteLiftFixtures);
+  void Start(int story, void (*fixtures)() = WriteLiftFixtures) {
+    SetTraceFixtureWriter(fixtures);
     StoryMode = (uint8_t)story;
     ASSERT_GT(StartTraceStage(Shaft(), 1), 0);
     StoryMode = (uint8_t)story;
@@ -120,6 +129,37 @@ TEST_F(FortressLiftTest, DropsInWithoutTheTalkAndItsBatterySlidesIn) {
   ASSERT_GE(pillar, 0);
   EXPECT_EQ(EnemyTable[pillar].State, 1);
   EXPECT_EQ(EnemyTable[pillar].Y + 416 + Camera.Y, 400);
+}
+
+// Outside the story the entrance starts the boss music in its first standing
+// frame and never again. Its timer counts in that frame and in every second
+// one after it, so standing frame k reads k / 2 (integer halves): timer 0 is
+// read in frame 1 alone, and timer 200, which ends the entrance (state 400),
+// first in frame 400. With no talk pending, frame 401 hands over to the
+// hover (state 1) and the fight's phase 30. The player stands from the
+// boss's set-up on and presses nothing.
+TEST_F(FortressLiftTest, OutsideTheStoryTheMusicStartsOnceAndTheEntranceEndsOnItsFourHundredthStandingFrame) {
+  Start(0, WriteLiftMusicFixtures);
+  const EnemySlot &e = EnemyTable[boss];
+  ASSERT_EQ(e.State, 6);
+  ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround);
+  std::vector<int> musicStarts;
+  int talkFrame = -1, hoverFrame = -1;
+  for (int k = 1; k <= 600; k++) {
+    int track = BgmHandle;
+    RunTraceFrame(0);
+    ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround) << k;
+    if (BgmHandle != track) musicStarts.push_back(k);
+    if (e.State == 400 && talkFrame < 0) talkFrame = k;
+    if (e.State == 1 && hoverFrame < 0) {
+      hoverFrame = k;
+      EXPECT_EQ(GamePhase, 30);
+    }
+  }
+  EXPECT_EQ(musicStarts, std::vector<int>{1});
+  EXPECT_NE(BgmHandle, -1);
+  EXPECT_EQ(talkFrame, 400);
+  EXPECT_EQ(hoverFrame, 401);
 }
 
 TEST_F(FortressLiftTest, ScrewsKeepTheMiddleColumnAloneAndTheDropStepsThroughThem) {
@@ -193,15 +233,21 @@ TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
   EXPECT_DOUBLE_EQ(LiftBossStepDistance, 14.75);
 }
 
+// In the story the music waits for the talk: it starts once, in the frame
+// of state 400 that finds the talk over, and not in the entrance.
 TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
-  Start(1);
+  Start(1, WriteLiftMusicFixtures);
   ASSERT_EQ(IntroTalkFlag, 1);
   const EnemySlot &e = EnemyTable[boss];
   bool talked = false;
+  std::vector<int> musicStates;  // the boss's state before each frame that started the music
   for (int frame = 0; frame < 4000 && GamePhase != 50; frame++) {
+    int track = BgmHandle, state = e.State;
     RunTraceFrame(e.State == 400 && frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
     if (GetPendingTalk() == 14) talked = true;
+    if (BgmHandle != track) musicStates.push_back(state);
   }
+  EXPECT_EQ(musicStates, std::vector<int>{400});
   ASSERT_EQ(GamePhase, 50);
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);

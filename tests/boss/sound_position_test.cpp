@@ -74,6 +74,7 @@ class SoundPositionTest : public ::testing::Test {
 void WriteLiftSounds() {
   WriteTalkFixtures();
   WriteSound("sha.wav");
+  WriteSound("neji.wav");
 }
 
 // The shaft started and the lift boss set up.
@@ -119,29 +120,43 @@ TEST_F(SoundPositionTest, TheLiftBossStepsAreCentredAndItsEntranceIsAtTheBoss) {
   EXPECT_FALSE(slides.empty());
 }
 
-// The entrance's timer counts on every second frame of the entrance, so the
-// entrance runs 400 frames with the player standing, the sound comes on both
-// frames of each timer value 144, 150, ..., 198, and the 401st frame (timer
-// 200) ends it.
+// The entrance's timer counts in the entrance's first standing frame and in
+// every second one after it, so standing frame k reads k / 2 (integer
+// halves). The sound comes in both frames of each timer value 144, 150, ...,
+// 198: frames 288 and 289, 300 and 301, ..., 396 and 397; frame 400 reads
+// 200 and ends the entrance. The arrow controller, which runs after the boss
+// in each frame, sees the boss's timer once that frame has counted it:
+// ceil(k / 2), 80 after frames 159 (79 read, then counted) and 160 (80 read,
+// not counted); it plays "neji.wav" centred in both. The player stands from
+// the boss's set-up on.
 TEST_F(SoundPositionTest, TheLiftBossEntranceTimerCountsOnEverySecondFrame) {
   ASSERT_NO_FATAL_FAILURE(StartLiftShaft());
   const EnemySlot &e = EnemyTable[FindType(11100)];
-  int sha = *StageSound("sha.wav");
-  std::vector<int> plays;
+  int sha = *StageSound("sha.wav"), neji = *StageSound("neji.wav");
+  ASSERT_NE(neji, -1);
+  ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround);
+  std::vector<int> plays, nejiPlays;
   int ended = -1;
-  for (int frame = 0; frame < 1000 && ended < 0; frame++) {
-    if (PanOfFrame(sha) != Marker) plays.push_back(frame);
-    if (e.State != 6) ended = frame;
+  for (int k = 1; k <= 1000 && ended < 0; k++) {
+    SetSoundPan(Marker, neji);
+    if (PanOfFrame(sha) != Marker) plays.push_back(k);
+    int nejiPan = GetSoundPan(neji);
+    if (nejiPan != Marker) {
+      nejiPlays.push_back(k);
+      EXPECT_EQ(nejiPan, 0) << k;
+    }
+    ASSERT_EQ(PlayerRecord.MoveMode, MoveModeGround) << k;
+    if (e.State != 6) ended = k;
   }
-  // Counted frame k reads timer (k - 1) / 2: timer 144 on k 289 and 290,
-  // 198 on 397 and 398, 200 on 401. From the first sound (k 289): sounds at
-  // +0, +1, +12, +13, ..., +108, +109; the entrance ends at +112.
-  ASSERT_EQ(plays.size(), 20u);
-  for (int i = 0; i < 10; i++) {
-    EXPECT_EQ(plays[2 * i] - plays[0], 12 * i) << i;
-    EXPECT_EQ(plays[2 * i + 1] - plays[0], 12 * i + 1) << i;
+  std::vector<int> expected;
+  for (int t = 144; t <= 198; t += 6) {
+    expected.push_back(2 * t);
+    expected.push_back(2 * t + 1);
   }
-  EXPECT_EQ(ended - plays[0], 112);
+  ASSERT_EQ(expected.size(), 20u);
+  EXPECT_EQ(plays, expected);
+  EXPECT_EQ(nejiPlays, (std::vector<int>{159, 160}));
+  EXPECT_EQ(ended, 400);
   EXPECT_EQ(e.State, 400);
 }
 

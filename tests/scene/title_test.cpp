@@ -111,6 +111,19 @@ TEST_F(TitleTest, APetalRisingPastMinus64IsPlacedAgainWithThreeDraws) {
   EXPECT_EQ(RandomDrawCount - before, 0u);
 }
 
+// A petal turns by spin x pi / 2000 a frame, worked in double and stored as
+// a float: from 1 with spin 22, 1 + 0.0345575192 = 1.03455752, stored
+// 1.03455746 (a float pi over 2000 would leave 1.03455758).
+TEST_F(TitleTest, APetalTurnsBySpinTimesPiOverTwoThousandInDouble) {
+  EnterTitle();
+  for (TitlePetal &p : TitlePetals) p.Y = 300;
+  TitlePetals[4].Spin = 22;
+  TitlePetals[4].Angle = 1.0f;
+  RunHeld({});
+  EXPECT_EQ(TitlePetals[4].Angle, 1.03455746f);
+  EXPECT_NE(TitlePetals[4].Angle, 1.03455758f);
+}
+
 TEST_F(TitleTest, OnlyStartCountsBeforeFrame50AndBelow48ItSkipsTo48) {
   EnterTitle();
   RunHeld({}, 9);

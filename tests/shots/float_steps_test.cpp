@@ -4,8 +4,10 @@
 // values come from that rule worked step by step (float f; f = f + 0.04 in
 // double, rounded to float); the float-step values are quoted beside them.
 // The time stop's fade and the growing shadow are met through the main
-// loop; the glass fragment's turn, the fades, the scythe glow and the red
-// eye's glow step their slots directly.
+// loop; the glass fragment's turn, the fades, the scythe glow, the red
+// eye's glow and the turns and tilts by double constants (the time-stop
+// flash, an aim circle, beams, a flower, floor rings) step their slots
+// directly.
 #include <gtest/gtest.h>
 
 #include "enemy/enemy_slot.h"
@@ -19,6 +21,7 @@
 #include "stage/player.h"
 #include "support/trace.h"
 #include "shots_test_util.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -172,6 +175,140 @@ TEST_F(OwnerStageTest, ARedEyeGlowShowsItsFractionTimesEightTenthsInDouble) {
   }
   EXPECT_EQ(EffectTable[e].AuxFloat, 0.400000006f);
   EXPECT_NE(EffectTable[e].Alpha, 0.520000041f);
+}
+
+// Turns by double constants, stored in the float angle: each sum is taken
+// in double (pi as 3.14159265358979) and rounded to a float once it is
+// stored. The values that float constants would leave are quoted beside.
+
+// The time-stop flash (70) with Param 96 turns by (2 x 96 - 1) x 0.3926991 =
+// 75.0055281 a frame, from its set-up frame on, and loses 2pi once
+// (6.283185307179586) above 2pi: 68.7223428 a frame. Its strength rises by
+// 0.05 from the frame after its set-up to 1 (20 steps) and falls back by
+// 0.05 (20 steps): the 41st frame leaves it at 0 or less and removes it.
+// Stored frame by frame: 68.7223434, 137.444687, 206.167023, ..., 2748.8938,
+// 2817.61621 after the 41st (float steps of 75.0055237: 2817.61572).
+TEST_F(OwnerStageTest, ATimeStopFlashOfNinetySixTurnsByItsDoubleStepTo2817Point61621) {
+  int e = SpawnEffect(70, 1, 200, 200, 96);
+  for (int k = 1; k <= 40; k++) {
+    UpdateEffect(e);
+    ASSERT_EQ(EffectTable[e].FreeFlag, 0) << "frame " << k;
+  }
+  EXPECT_EQ(EffectTable[e].Angle, 2748.8938f);
+  UpdateEffect(e);
+  EXPECT_EQ(EffectTable[e].FreeFlag, 2);
+  EXPECT_EQ(EffectTable[e].Angle, 2817.61621f);
+  EXPECT_NE(EffectTable[e].Angle, 2817.61572f);
+}
+
+// An aim circle (49) of a shot of kind 2162 whose aim point lies 100 right
+// of and 100 below the circle's centre: atan2(100, 100) = pi/4, plus 2 x
+// pi/2: 5pi/4 = 3.92699082, stored 3.92699075 (with a float pi/2 added to
+// the float pi/4: 3.92699099).
+TEST_F(OwnerStageTest, AnAimCircleTiltsByItsShotsQuarterTurnsInDouble) {
+  ShotSlot &s = EnemyShotTable[10];
+  s.FreeFlag = 0;
+  s.Kind = 2162;
+  s.CellWidth = 400;   // the aim point
+  s.CellHeight = 300;
+  int e = SpawnEffect(49, 1, 300, 200, 10);
+  UpdateEffect(e);
+  const EffectSlot &c = EffectTable[e];
+  ASSERT_EQ(c.X + c.Width / 2, 300);
+  ASSERT_EQ(c.Y + c.Height / 2, 200);
+  EXPECT_EQ(c.TiltA, 3.92699075f);
+  EXPECT_NE(c.TiltA, 3.92699099f);
+  s.FreeFlag = 1;
+}
+
+// A beam (48) from seed 32: width (0 + 1) x 16 = 16, jitter j = 22 - 25 =
+// -22, -0.011 of a radian. Centred on (300, 200):
+// - aim point 100 right and 100 below: pi/4 - 0.011 = 0.774398163, stored
+//   0.774398148 (the float pi/4 plus the float -0.011: 0.774398208);
+// - aim point straight below (0) and shot 2161: -0.011 is stored as
+//   -0.0109999999, then less 1 x pi/2: -1.58179629 (less a float pi/2:
+//   -1.58179641);
+// - aim point straight below and shot 2160 sweeping 90 half degrees (turn 0,
+//   so added): -0.0109999999 + 90 x 0.008726646 = 0.774398141, stored
+//   0.774398148 (with a float step: 0.774398208).
+TEST_F(OwnerStageTest, ABeamTakesItsJitterTurnAndSweepInDouble) {
+  ShotSlot &s = EnemyShotTable[10];
+  struct Case {
+    int ShotKind, AimX, AimY, Sweep;
+    float Tilt, FloatTilt;
+  };
+  const Case cases[] = {
+      {2160, 400, 300, 0, 0.774398148f, 0.774398208f},
+      {2161, 300, 900, 0, -1.58179629f, -1.58179641f},
+      {2160, 300, 900, 90, 0.774398148f, 0.774398208f},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ShotKind + c.Sweep);
+    s.FreeFlag = 0;
+    s.Kind = c.ShotKind;
+    s.CellWidth = c.AimX;
+    s.CellHeight = c.AimY;
+    s.HistoryIndex = c.Sweep;
+    s.HistoryReadIndex = 0;
+    int e = SpawnEffect(48, 1, 300, 200, 10);
+    SeedRandom(32);
+    UpdateEffect(e);
+    const EffectSlot &b = EffectTable[e];
+    ASSERT_EQ(b.Width, 16);
+    ASSERT_EQ(b.X + b.Width / 2, 300);
+    ASSERT_EQ(b.Y + b.Height / 2, 200);
+    EXPECT_EQ(b.TiltA, c.Tilt);
+    EXPECT_NE(b.TiltA, c.FloatTilt);
+    EffectTable[e].FreeFlag = 1;
+  }
+  s.FreeFlag = 1;
+  s.HistoryIndex = 0;
+}
+
+// A flower (46) of the boss in slot 3. From seed 1 its set-up draws x 529,
+// y 448, rise 0 and the spin draw 8: (8 - 32) / 1000 x pi/2 = -0.0376991118,
+// stored -0.0376991108 (in floats: -0.0376991145). Gathering (its boss's
+// command 1), its first frame draws 66 and the sign 1 from seed 1: (66 + 20)
+// x pi / 800 / 2 = 0.16886061, stored 0.168860599 (in floats: 0.168860614).
+TEST_F(OwnerStageTest, AFlowersSpinsAreWorkedInDouble) {
+  EnemyTable[boss].HistoryY[1] = 0;
+  int f = SpawnEffect(46, 1, 0, 0, boss * 100 + 13);
+  SeedRandom(1);
+  UpdateEffect(f);
+  ASSERT_EQ(EffectTable[f].Phase, 1);
+  EXPECT_EQ(EffectTable[f].TiltA, -0.0376991108f);
+  EXPECT_NE(EffectTable[f].TiltA, -0.0376991145f);
+  EnemyTable[boss].HistoryY[1] = 1;
+  UpdateEffect(f);
+  ASSERT_EQ(EffectTable[f].Phase, 2);
+  SeedRandom(1);
+  UpdateEffect(f);  // Timer 0: aimed at the boss, the spin drawn
+  EXPECT_EQ(EffectTable[f].TiltA, 0.168860599f);
+  EXPECT_NE(EffectTable[f].TiltA, 0.168860614f);
+  EnemyTable[boss].HistoryY[1] = 0;
+}
+
+// A floor ring (44) of the boss in slot 3, behind it (layer 16) and in
+// front (layer 14). Forming, its alpha rises by 0.01 in double from the
+// frame after its set-up: 0.00999999978, 0.0199999996, 0.0299999993 (the
+// third such frame), so b = 1 - alpha = 0.970000029 and the tilt is b x pi =
+// 3.04734492 behind (b times a float pi: 3.04734516) and 2pi - b x pi =
+// 3.23584032 in front (3.23584008).
+TEST_F(OwnerStageTest, AFormingFloorRingTiltsByItsFractionOfPiInDouble) {
+  int behind = SpawnEffect(44, 1, 250, 300, boss);
+  int front = SpawnEffect(44, 1, 250, 300, -boss - 1);
+  for (int k = 0; k < 4; k++) {
+    UpdateEffect(behind);
+    UpdateEffect(front);
+  }
+  ASSERT_EQ(EffectTable[behind].DrawLayer, 16);
+  ASSERT_EQ(EffectTable[front].DrawLayer, 14);
+  ASSERT_EQ(EffectTable[behind].Phase, 6);
+  ASSERT_EQ(EffectTable[behind].Alpha, 0.0299999993f);
+  EXPECT_EQ(EffectTable[behind].TiltA, 3.04734492f);
+  EXPECT_NE(EffectTable[behind].TiltA, 3.04734516f);
+  EXPECT_EQ(EffectTable[front].TiltA, 3.23584032f);
+  EXPECT_NE(EffectTable[front].TiltA, 3.23584008f);
 }
 
 }  // namespace
