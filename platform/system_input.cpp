@@ -25,7 +25,8 @@ static const int kMaxPads = 4;
 static const int kStickDeadZone = 11468;
 static const int kTriggerThreshold = 16384;
 
-// Longer than the key repeat's period at four repeats a second.
+// SDL reports a key held through the return with the key's next repeat:
+// this waits for repeat rates down to four a second.
 static const uint32_t kReturnConfirmMs = 250;
 
 static unsigned char KeyboardSnapshot[256];
