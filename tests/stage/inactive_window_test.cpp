@@ -45,7 +45,7 @@ SDL_Event KeyEvent(SDL_Scancode scancode, bool down) {
   return event;
 }
 
-SDL_Event FocusEvent(SDL_WindowEventID id) {
+SDL_Event WindowEvent(SDL_WindowEventID id) {
   SDL_Event event = {};
   event.type = SDL_WINDOWEVENT;
   event.window.event = id;
@@ -54,11 +54,7 @@ SDL_Event FocusEvent(SDL_WindowEventID id) {
 }
 
 void SendWindowEvent(SDL_WindowEventID id) {
-  SDL_Event event = {};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = id;
-  event.window.windowID = SDL_GetWindowID((SDL_Window *)QueryMainWindow());
-  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  QueueEvent(WindowEvent(id));
   PumpMessages();
 }
 
@@ -136,7 +132,7 @@ TEST_F(InactiveWindowTest, KeysThroughAFocusChangeInSdlsOwnOrder) {
 
   QueueEvent(KeyEvent(SDL_SCANCODE_Z, false));
   QueueEvent(KeyEvent(SDL_SCANCODE_X, false));
-  QueueEvent(FocusEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  QueueEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   PumpMessages();
   ASSERT_EQ(IsWindowActive(), 0);
   // Away: the frames read nothing; under them both buttons stay held.
@@ -147,7 +143,7 @@ TEST_F(InactiveWindowTest, KeysThroughAFocusChangeInSdlsOwnOrder) {
     EXPECT_EQ(ButtonEdgeStates[ButtonShot], 2) << "pass " << pass;
   }
 
-  QueueEvent(FocusEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  QueueEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   PumpMessages();
   ASSERT_EQ(IsWindowActive(), 1);
   const uint32_t back = GetTimeMs();
