@@ -3,6 +3,16 @@
 // reaches them); the snapshot is indexed by the key codes that
 // the settings file stores: scan-code set 1, extended keys 0x80 + code.
 // Pads 1 to 4 are the first four SDL game controllers in device order.
+//
+// The keys through a change of focus: SDL lets go of every key it saw down
+// just before it reports the focus loss, and reports a key still held after
+// the return only with that key's next repeat, a few frames late. The game
+// wants the keys as the player holds them, so that a key held through the
+// change reads as held, not as a new press. While the focus is away, and when
+// it comes back, the window system's keymap sets the snapshot. Where the video
+// driver has none, a key the game last read as held keeps its hold while
+// away, and after the return it is let go unless SDL reports it down again
+// within kReturnConfirmMs.
 #include <SDL.h>
 
 #include <cstring>
@@ -15,7 +25,19 @@ static const int kMaxPads = 4;
 static const int kStickDeadZone = 11468;
 static const int kTriggerThreshold = 16384;
 
+// SDL reports a key held through the return with the key's next repeat:
+// this waits for repeat rates down to four a second.
+static const uint32_t kReturnConfirmMs = 250;
+
 static unsigned char KeyboardSnapshot[256];
+// The snapshot as the game last read it.
+static unsigned char LastReadSnapshot[256];
+// Keys kept held through the focus loss that no key event has confirmed
+// since (only where the window system cannot be asked).
+static unsigned char UnconfirmedKeys[256];
+static int FocusAway = 0;
+static int AwaitingConfirmation = 0;
+static uint32_t FocusReturnMs = 0;
 static int MouseButtons = 0;
 static SDL_GameController *Pads[kMaxPads];
 
@@ -72,12 +94,72 @@ uint8_t MapScancodeToKeyCode(SDL_Scancode scancode) {
 
 void ClearKeyboardSnapshot() {
   memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot);
+  memset(LastReadSnapshot, 0, sizeof LastReadSnapshot);
+  memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
+  FocusAway = 0;
+  AwaitingConfirmation = 0;
   MouseButtons = 0;
+}
+
+// ---- keys through a change of focus ---------------------------------
+
+// The window system's keymap becomes the snapshot; 0 when there is none.
+static int SyncKeysWithWindowSystem() {
+  unsigned char held[256];
+  if (ReadWindowSystemKeys(held) == 0) return 0;
+  memcpy(KeyboardSnapshot, held, sizeof KeyboardSnapshot);
+  memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
+  AwaitingConfirmation = 0;
+  return 1;
+}
+
+// SDL's own release of the keys comes in the same pump as the focus loss,
+// after the game's last read: a key read as held then and up now was not let
+// go by the player.
+static void KeepKeysThroughFocusLoss() {
+  for (int key = 0; key < 256; key++) {
+    if (LastReadSnapshot[key] == 0 || KeyboardSnapshot[key] != 0) continue;
+    KeyboardSnapshot[key] = 1;
+    UnconfirmedKeys[key] = 1;
+  }
+}
+
+static void HandleFocusLost() {
+  // A mouse button let go while the window was away would stay down otherwise.
+  MouseButtons = 0;
+  KeepKeysThroughFocusLoss();
+  FocusAway = 1;
+  AwaitingConfirmation = 0;
+  SyncKeysWithWindowSystem();
+}
+
+static void HandleFocusGained() {
+  FocusAway = 0;
+  if (SyncKeysWithWindowSystem()) return;
+  AwaitingConfirmation = 1;
+  FocusReturnMs = GetTimeMs();
+}
+
+// Without the window system: a kept key that SDL has not reported down again
+// by kReturnConfirmMs after the return was let go while the window was away.
+static void ReleaseUnconfirmedKeys() {
+  if (!AwaitingConfirmation || GetTimeMs() - FocusReturnMs < kReturnConfirmMs) return;
+  for (int key = 0; key < 256; key++) {
+    if (UnconfirmedKeys[key] == 0) continue;
+    KeyboardSnapshot[key] = 0;
+    UnconfirmedKeys[key] = 0;
+  }
+  AwaitingConfirmation = 0;
 }
 
 int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
   if (snapshot == nullptr) return -1;
+  if (FocusAway)
+    SyncKeysWithWindowSystem();
+  else
+    ReleaseUnconfirmedKeys();
   memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
+  memcpy(LastReadSnapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
   return 0;
 }
 
@@ -174,7 +256,9 @@ void HandleInputEvent(const SDL_Event &event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       uint8_t key = MapScancodeToKeyCode(event.key.keysym.scancode);
-      if (key != 0) KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
+      if (key == 0) break;
+      KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
+      UnconfirmedKeys[key] = 0;
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -189,11 +273,8 @@ void HandleInputEvent(const SDL_Event &event) {
       OpenPads();
       break;
     case SDL_WINDOWEVENT:
-      // A mouse button let go while the window was away would stay down
-      // otherwise. The keys stay as they are: the keyboard's own events
-      // (SDL lets go of the keys it saw pressed when the focus goes) keep
-      // the snapshot, so a key still held reads as held, not as a new press.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) MouseButtons = 0;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) HandleFocusLost();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) HandleFocusGained();
       break;
     default:
       break;

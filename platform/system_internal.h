@@ -34,6 +34,11 @@ void ClosePads();
 void ClearKeyboardSnapshot();
 uint8_t MapScancodeToKeyCode(SDL_Scancode scancode);
 
+// Window-system keymap (system_keymap.cpp): the keys held right now, by stored
+// key code, focus or not. Returns 1 with held filled in, or 0 (held untouched)
+// when the video driver cannot tell.
+int ReadWindowSystemKeys(unsigned char held[256]);
+
 // Text (system_log.cpp): Shift-JIS (code page 932) bytes to UTF-8; a byte
 // that is not valid Shift-JIS becomes '?'.
 std::string ConvertSjisToUtf8(const char *sjis);

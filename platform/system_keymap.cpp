@@ -1,0 +1,100 @@
+// Which keys the window system holds down right now, whether or not our
+// window has the keyboard focus. SDL forgets the keys when the focus goes and
+// learns of a key still held only from its next repeat after the focus comes
+// back; the window system itself knows. Under X11 its keymap answers; under
+// any other video driver (dummy, Wayland) there is no answer.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/system_internal.h"
+
+#if defined(HVT_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+struct EvdevScancode {
+  uint16_t evdev;
+  SDL_Scancode scancode;
+};
+
+// Linux input key numbers of the keys the snapshot knows. The X server's
+// key codes are these plus 8 under its evdev key codes (every current X
+// server, Xwayland included); another numbering is not read.
+static const EvdevScancode kEvdevScancodes[] = {
+    {1, SDL_SCANCODE_ESCAPE}, {2, SDL_SCANCODE_1}, {3, SDL_SCANCODE_2}, {4, SDL_SCANCODE_3},
+    {5, SDL_SCANCODE_4}, {6, SDL_SCANCODE_5}, {7, SDL_SCANCODE_6}, {8, SDL_SCANCODE_7},
+    {9, SDL_SCANCODE_8}, {10, SDL_SCANCODE_9}, {11, SDL_SCANCODE_0}, {12, SDL_SCANCODE_MINUS},
+    {13, SDL_SCANCODE_EQUALS}, {14, SDL_SCANCODE_BACKSPACE}, {15, SDL_SCANCODE_TAB},
+    {16, SDL_SCANCODE_Q}, {17, SDL_SCANCODE_W}, {18, SDL_SCANCODE_E}, {19, SDL_SCANCODE_R},
+    {20, SDL_SCANCODE_T}, {21, SDL_SCANCODE_Y}, {22, SDL_SCANCODE_U}, {23, SDL_SCANCODE_I},
+    {24, SDL_SCANCODE_O}, {25, SDL_SCANCODE_P}, {26, SDL_SCANCODE_LEFTBRACKET},
+    {27, SDL_SCANCODE_RIGHTBRACKET}, {28, SDL_SCANCODE_RETURN}, {29, SDL_SCANCODE_LCTRL},
+    {30, SDL_SCANCODE_A}, {31, SDL_SCANCODE_S}, {32, SDL_SCANCODE_D}, {33, SDL_SCANCODE_F},
+    {34, SDL_SCANCODE_G}, {35, SDL_SCANCODE_H}, {36, SDL_SCANCODE_J}, {37, SDL_SCANCODE_K},
+    {38, SDL_SCANCODE_L}, {39, SDL_SCANCODE_SEMICOLON}, {40, SDL_SCANCODE_APOSTROPHE},
+    {41, SDL_SCANCODE_GRAVE}, {42, SDL_SCANCODE_LSHIFT}, {43, SDL_SCANCODE_BACKSLASH},
+    {44, SDL_SCANCODE_Z}, {45, SDL_SCANCODE_X}, {46, SDL_SCANCODE_C}, {47, SDL_SCANCODE_V},
+    {48, SDL_SCANCODE_B}, {49, SDL_SCANCODE_N}, {50, SDL_SCANCODE_M}, {51, SDL_SCANCODE_COMMA},
+    {52, SDL_SCANCODE_PERIOD}, {53, SDL_SCANCODE_SLASH}, {54, SDL_SCANCODE_RSHIFT},
+    {55, SDL_SCANCODE_KP_MULTIPLY}, {56, SDL_SCANCODE_LALT}, {57, SDL_SCANCODE_SPACE},
+    {58, SDL_SCANCODE_CAPSLOCK}, {59, SDL_SCANCODE_F1}, {60, SDL_SCANCODE_F2}, {61, SDL_SCANCODE_F3},
+    {62, SDL_SCANCODE_F4}, {63, SDL_SCANCODE_F5}, {64, SDL_SCANCODE_F6}, {65, SDL_SCANCODE_F7},
+    {66, SDL_SCANCODE_F8}, {67, SDL_SCANCODE_F9}, {68, SDL_SCANCODE_F10},
+    {69, SDL_SCANCODE_NUMLOCKCLEAR}, {70, SDL_SCANCODE_SCROLLLOCK}, {71, SDL_SCANCODE_KP_7},
+    {72, SDL_SCANCODE_KP_8}, {73, SDL_SCANCODE_KP_9}, {74, SDL_SCANCODE_KP_MINUS},
+    {75, SDL_SCANCODE_KP_4}, {76, SDL_SCANCODE_KP_5}, {77, SDL_SCANCODE_KP_6},
+    {78, SDL_SCANCODE_KP_PLUS}, {79, SDL_SCANCODE_KP_1}, {80, SDL_SCANCODE_KP_2},
+    {81, SDL_SCANCODE_KP_3}, {82, SDL_SCANCODE_KP_0}, {83, SDL_SCANCODE_KP_PERIOD},
+    {86, SDL_SCANCODE_NONUSBACKSLASH}, {87, SDL_SCANCODE_F11}, {88, SDL_SCANCODE_F12},
+    {89, SDL_SCANCODE_INTERNATIONAL1}, {92, SDL_SCANCODE_INTERNATIONAL4},
+    {93, SDL_SCANCODE_INTERNATIONAL2}, {94, SDL_SCANCODE_INTERNATIONAL5},
+    {96, SDL_SCANCODE_KP_ENTER}, {97, SDL_SCANCODE_RCTRL}, {98, SDL_SCANCODE_KP_DIVIDE},
+    {99, SDL_SCANCODE_PRINTSCREEN}, {100, SDL_SCANCODE_RALT}, {102, SDL_SCANCODE_HOME},
+    {103, SDL_SCANCODE_UP}, {104, SDL_SCANCODE_PAGEUP}, {105, SDL_SCANCODE_LEFT},
+    {106, SDL_SCANCODE_RIGHT}, {107, SDL_SCANCODE_END}, {108, SDL_SCANCODE_DOWN},
+    {109, SDL_SCANCODE_PAGEDOWN}, {110, SDL_SCANCODE_INSERT}, {111, SDL_SCANCODE_DELETE},
+    {117, SDL_SCANCODE_KP_EQUALS}, {119, SDL_SCANCODE_PAUSE}, {121, SDL_SCANCODE_KP_COMMA},
+    {124, SDL_SCANCODE_INTERNATIONAL3}, {125, SDL_SCANCODE_LGUI}, {126, SDL_SCANCODE_RGUI},
+    {127, SDL_SCANCODE_APPLICATION}, {183, SDL_SCANCODE_F13}, {184, SDL_SCANCODE_F14},
+    {185, SDL_SCANCODE_F15},
+};
+
+static const int kEvdevToX11 = 8;
+
+static Display *MainWindowDisplay() {
+  SDL_Window *window = GetPlatformWindow();
+  if (window == nullptr) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+int ReadWindowSystemKeys(unsigned char held[256]) {
+  Display *display = MainWindowDisplay();
+  if (display == nullptr) return 0;
+  // Escape sits on key 1 in the evdev numbering: anything else is a numbering
+  // the table does not know.
+  if (XKeysymToKeycode(display, XK_Escape) != 1 + kEvdevToX11) return 0;
+  char keys[32];
+  XQueryKeymap(display, keys);
+  memset(held, 0, 256);
+  for (const EvdevScancode &entry : kEvdevScancodes) {
+    int code = entry.evdev + kEvdevToX11;
+    if (code > 255 || (keys[code / 8] & (1 << (code % 8))) == 0) continue;
+    uint8_t key = MapScancodeToKeyCode(entry.scancode);
+    if (key != 0) held[key] = 1;
+  }
+  return 1;
+}
+
+#else
+
+int ReadWindowSystemKeys(unsigned char held[256]) {
+  (void)held;
+  return 0;
+}
+
+#endif
