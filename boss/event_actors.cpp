@@ -21,8 +21,8 @@ int OpeningDragonVoice = -1;
 
 void SetupEventActor(int slot, int *picture, int width, int height, int boxLeft, int boxRight, int boxTop,
                      int boxBottom, int nextState) {
-  SetupEnemy(slot, picture, width, height, boxLeft, boxRight, boxTop, boxBottom, 1, 0, 1, 0, 1, 0, 0, 0, nextState, 0,
-             0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = picture, .Width = width, .Height = height,
+                    .Box = {boxLeft, boxRight, boxTop, boxBottom}, .NextState = nextState});
   EnemyTable[slot].NoDespawn = 1;
 }
 

@@ -23,8 +23,8 @@ static PlayerRecordData &P = PlayerRecord;
 
 void SetupGimmick(int slot, int *picture, int width, int height, int left, int right, int top, int bottom,
                   int solid, int start, int hp, int carried) {
-  SetupEnemy(slot, picture, width, height, left, right, top, bottom, hp, carried, 1, 0, 1, 0, 0, 0, start, solid,
-             0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = picture, .Width = width, .Height = height, .Box = {left, right, top, bottom},
+                    .HitPoints = hp, .Carried = carried, .NextState = start, .SolidBlock = solid});
 }
 
 static bool FeetStripMeets(const EnemySlot &e) {

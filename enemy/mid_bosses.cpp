@@ -25,8 +25,11 @@ static bool IsSlot(int s) { return s >= 0 && s < EnemyTableSize; }
 static void SetupPart(int s, const char *sheet, const char *flash, int w, int h, int l, int r, int t, int b,
                       int hp, int carried, int attack, int presetA, int drop, int frame, int next, int solid,
                       int l2 = 0, int r2 = 0, int t2 = 0, int b2 = 0) {
-  SetupEnemy(s, sheet ? StagePicture(sheet) : nullptr, w, h, l, r, t, b, hp, carried, 1, attack, presetA, drop, 0,
-             frame, next, solid, flash ? 1 : 0, flash ? StagePicture(flash) : nullptr, l2, r2, t2, b2, -1);
+  SetupEnemy(s, {.FrameGraphic = sheet ? StagePicture(sheet) : nullptr, .Width = w, .Height = h, .Box = {l, r, t, b},
+                 .HitPoints = hp, .Carried = carried, .AttackPower = attack, .ReactionPresetA = presetA,
+                 .DropPercent = drop, .Frame = frame, .NextState = next, .SolidBlock = solid,
+                 .DrawFlashSheet = flash ? 1 : 0, .FlashGraphic = flash ? StagePicture(flash) : nullptr,
+                 .Box2 = {l2, r2, t2, b2}});
 }
 
 // ---- the bodies' intro -------------------------------------------------------------------------
@@ -442,7 +445,7 @@ static int Update1070(int s) {
 static int UpdateWall(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupEnemy(s, nullptr, 32, 1440, 0, 32, 0, 1440, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(s, {.Width = 32, .Height = 1440, .Box = {0, 32, 0, 1440}, .SolidBlock = 1});
     e.Y = -480 - Camera.Y;
     if (type == 1090) e.X = (int)(-Camera.X) - e.Width;
     else e.X -= e.Width / 2;

@@ -22,8 +22,9 @@ static const PlayerRecordData &P = PlayerRecord;
 
 static void Setup(int s, const char *sheet, int w, int h, int l, int r, int t, int b, int hp, int carried,
                   int flying, int damage, int presetA, int drop, int pose) {
-  SetupEnemy(s, StagePicture(sheet), w, h, l, r, t, b, hp, carried, flying, damage, presetA, drop, pose, 0, 1, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(s, {.FrameGraphic = StagePicture(sheet), .Width = w, .Height = h, .Box = {l, r, t, b}, .HitPoints = hp,
+                 .Carried = carried, .Flying = flying, .AttackPower = damage, .ReactionPresetA = presetA,
+                 .DropPercent = drop, .Pose = pose});
 }
 
 static void Sound(const char *name, int slot) { PlaySoundAtEnemy(StageSound(name), slot, -1.0f, -1); }

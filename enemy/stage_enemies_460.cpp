@@ -389,8 +389,9 @@ static int Update520(int s) {
 static int Update530(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupEnemy(s, StagePicture("enemy/e530.bmp"), 128, 128, 38, 90, 8, 108, 3, 1, 1, 4, 0, EnemyDropPercent, 0, 0,
-               1, 0, 0, nullptr, 44, 88, 8, 24, 4);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e530.bmp"), .Width = 128, .Height = 128, .Box = {38, 90, 8, 108},
+                   .HitPoints = 3, .Carried = 1, .AttackPower = 4, .ReactionPresetA = 0,
+                   .DropPercent = EnemyDropPercent, .Box2 = {44, 88, 8, 24}, .ReactionPresetB = 4});
     e.NoDespawn = 1;
     e.DeathMode = 1;
     return 0;

@@ -13,8 +13,9 @@
 inline void SetupStageEnemy(int s, const char *sheet, int w, int h, int l, int r, int t, int b, int hp, int carried,
                             int flying, int damage, int presetA, int drop, int pose, int next = 1,
                             int solid = 0) {
-  SetupEnemy(s, StagePicture(sheet), w, h, l, r, t, b, hp, carried, flying, damage, presetA, drop, pose, 0, next,
-             solid, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(s, {.FrameGraphic = StagePicture(sheet), .Width = w, .Height = h, .Box = {l, r, t, b}, .HitPoints = hp,
+                 .Carried = carried, .Flying = flying, .AttackPower = damage, .ReactionPresetA = presetA,
+                 .DropPercent = drop, .Pose = pose, .NextState = next, .SolidBlock = solid});
 }
 
 inline void SoundAtSlot(const char *name, int slot) { PlaySoundAtEnemy(StageSound(name), slot, -1.0f, -1); }

@@ -112,7 +112,8 @@ TEST_F(ReactionTest, Type550InSecondCharacterModeEndsWithTheRefill) {
 
 TEST_F(ReactionTest, SetupAppliesTableAFirstAndTableBLast) {
   E().TypeId = 11000;
-  SetupEnemy(slot, nullptr, 64, 64, 0, 64, 0, 64, 10, 0, 1, 0, 3, 0, 0, 0, 1, 0, 0, nullptr, 0, 64, 0, 32, 3);
+  SetupEnemy(slot, {.Width = 64, .Height = 64, .Box = {0, 64, 0, 64}, .HitPoints = 10, .ReactionPresetA = 3,
+                    .Box2 = {0, 64, 0, 32}, .ReactionPresetB = 3});
   EXPECT_EQ(E().Multipliers[6], 2.0f);   // table B's type change
   EXPECT_EQ(E().Multipliers[3], 1.5f);
   EXPECT_EQ(E().ReactionsA[100], 1);     // table A's boss set stays
@@ -202,7 +203,7 @@ TEST_F(ReactionTest, TheDamageProductIsSinglePrecision) {
   EXPECT_EQ((int)((95 + 405) * (double)0.01f), 4);
   EnemySlot &e = E();
   e.TypeId = 11200;
-  SetupEnemy(slot, nullptr, 64, 64, 0, 64, 0, 64, 100, 0, 1, 0, 3, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.Width = 64, .Height = 64, .Box = {0, 64, 0, 64}, .HitPoints = 100, .ReactionPresetA = 3});
   MakePlayerShot(0, 105, e.X + 20, e.Y + 20, 95, 0, 0);
   UpdateEnemySlot(slot, e.TypeId, 0, 0);
   EXPECT_EQ(e.HitPoints, 95);
