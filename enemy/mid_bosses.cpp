@@ -238,7 +238,8 @@ static void SetupHead(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   e.MovesInWorldStop = 1;
   SetupPart(s, "enemy/e1010_head.bmp", "enemy/e1010_head_d.bmp", 96, 64, 16, 80, 8, 56, 8, 0, 6, 4, 0, 2, 1, 0);
-  SetShotMultipliers(s, 1, 0.2f, 0.4f, 0.5f, 0.2f, 0.4f, 1, 0.4f, 0.5f, 0.4f);
+  SetShotMultipliers(s, {.M1 = 0.2f, .M2 = 0.4f, .M3 = 0.5f, .M4 = 0.2f, .M5 = 0.4f, .M7 = 0.4f, .M8 = 0.5f,
+                         .M9 = 0.4f});
   e.DrawLayer = 14;
   UpdateEnemyWater(s, 1);
   e.StateTimer = (type % 10) * 50;

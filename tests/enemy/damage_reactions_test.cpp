@@ -21,7 +21,8 @@ class ReactionTest : public EnemyTest {
 };
 
 TEST_F(ReactionTest, MultiplierLookupByLastDigit) {
-  SetShotMultipliers(slot, 0.5f, 1.5f, 2, 3, 4, 5, 6, 7, 8, 9);
+  SetShotMultipliers(slot, {.M0 = 0.5f, .M1 = 1.5f, .M2 = 2, .M3 = 3, .M4 = 4, .M5 = 5, .M6 = 6, .M7 = 7, .M8 = 8,
+                            .M9 = 9});
   struct Case {
     int Kind;
     float Expected;
@@ -33,7 +34,8 @@ TEST_F(ReactionTest, MultiplierLookupByLastDigit) {
 
 TEST_F(ReactionTest, FillsLeaveKindsEndingInNineButNotNinetyNine) {
   for (int k = 0; k < 200; k++) E().ReactionsA[k] = 777;
-  FillReactionTableA(slot, 10, 11, 12, 13, 14, 15, 16, 17, 18, 111);
+  FillReactionTableA(slot, {.D0 = 10, .D1 = 11, .D2 = 12, .D3 = 13, .D4 = 14, .D5 = 15, .D6 = 16, .D7 = 17, .D8 = 18,
+                            .K11 = 111});
   for (int k = 0; k < 200; k++) {
     int expected;
     if (k == 11) expected = 111;
