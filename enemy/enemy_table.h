@@ -8,8 +8,8 @@ int SpawnEnemy(int parent, int type, int x, int y, int facingOrCode, int group);
 // spawner as parent and its facing as the spawn code. -1 when the table is
 // full or the spawner is not a slot.
 int SpawnChildEnemy(int slot, int type, int dx, int dy, int group);
-// A main or second hit box, relative to the slot's top-left corner as for a
-// slot facing left.
+// A hit box: left, right, top and bottom edge. In a set-up, relative to the
+// slot's top-left corner as for a slot facing left.
 struct EnemyBox {
   int Left, Right, Top, Bottom;
 };
@@ -17,8 +17,8 @@ struct EnemyBox {
 // What a behaviour block sets up on its slot's first frame. The defaults are
 // what most blocks give: no picture (the slot is hidden), no box, one hit
 // point, not carried, flying, no contact damage, every shot passing through
-// the main box (reaction preset 1), no drop, pose, frame 0, start state 1, not
-// solid, no damage flash, no second box and no preset for it (-1).
+// the main box (reaction preset 1), no drop, pose 0, frame 0, start state 1,
+// not solid, no damage flash, no second box and no preset for it (-1).
 struct EnemySetup {
   int *FrameGraphic = nullptr;
   int Width = 0;
