@@ -33,8 +33,9 @@ static void VoiceOf(int slot, int first, int n) { PlayBossVoiceOf(slot, BossVoic
 
 static void SetUpBombBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10300.bmp"), 96, 96, 32, 64, 49, 95, 28, 0, 0, 8, 3, 0, 0, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10300.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Flying = 0, .AttackPower = 8, .ReactionPresetA = 3,
+                    .NextState = 36});
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Parent = 0;  // a reused slot keeps its old value
@@ -244,8 +245,8 @@ void UpdateBombBoss(int slot) {
 
 static void SetUpCrumblingProp(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10310.bmp"), 96, 32, 0, 96, 0, 32, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10310.bmp"), .Width = 96, .Height = 32,
+                    .Box = {0, 96, 0, 32}});
   e.Persistent = 1;
   e.SpriteUnmirrored = 1;
   e.DrawLayer = 11;

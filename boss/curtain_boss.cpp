@@ -36,8 +36,9 @@ static int LeadOf(const int *leads, int count) {
 
 static void SetUpCurtainBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10500.bmp"), 96, 96, 32, 64, 49, 95, 28, 0, 1, 8, 3, 0, 2, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10500.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .AttackPower = 8, .ReactionPresetA = 3, .Pose = 2,
+                    .NextState = 36});
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Parent = 0;  // a reused slot keeps its old value

@@ -33,8 +33,9 @@ static void FightVoiceOf(int slot, int first, int n) { FightVoice(slot, first + 
 
 static void SetUpDashBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10400.bmp"), 96, 96, 32, 64, 30, 76, 28, 1, 1, 8, 3, 0, 1, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10400.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 30, 76}, .HitPoints = 28, .Carried = 1, .AttackPower = 8, .ReactionPresetA = 3,
+                    .Pose = 1, .NextState = 36});
   StartBossFight(slot, 1, 14, 1, 0.23, 1);
   SetEnemyEffectOffset(slot, 24, 16);
   e.Parent = 0;  // a reused slot keeps its old value

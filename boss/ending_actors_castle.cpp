@@ -85,7 +85,7 @@ void SpawnEndingTextLine(int slot, int t) {
 
 static void SetUpCastleDirector(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, nullptr, 256, 160, 0, 0, 0, 0, 1);
+  SetupEventActor(slot, {.Width = 256, .Height = 160});
   e.Hidden = 1;
   e.X = (int)(335 - Camera.X);
   e.Y = (int)(110 - Camera.Y);
@@ -179,7 +179,7 @@ static int StepColumn(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
   int k = type - 15020;
   if (e.State == 0) {
-    SetupEventActor(slot, &CastlePicture, 16, 160, 0, 16, 0, 160, 1);
+    SetupEventActor(slot, {.FrameGraphic = &CastlePicture, .Width = 16, .Height = 160, .Box = {0, 16, 0, 160}});
     e.Frame = k;
     SetEnemyBlend(slot, 1, 1, 1.0f);
     e.DrawLayer = 14;
@@ -218,7 +218,7 @@ static int StepColumn(int slot, int type) {
 static int StepRuin(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEventActor(slot, &RuinPicture, 256, 160, 0, 256, 0, 160, 1);
+    SetupEventActor(slot, {.FrameGraphic = &RuinPicture, .Width = 256, .Height = 160, .Box = {0, 256, 0, 160}});
     SetEnemyBlend(slot, 1, 1, 0.0f);
     e.DrawLayer = 15;
     SetUpParallax(slot, 335, 110);
@@ -242,7 +242,8 @@ static int StepFlyingEnemy(int slot) {
   EnemySlot &e = EnemyTable[slot];
   int t = e.StateTimer;
   if (e.State == 0) {
-    SetupEventActor(slot, StagePicture("enemy/e12500.bmp"), 4, 4, 0, 4, 0, 4, 18);
+    SetupEventActor(slot, {.FrameGraphic = StagePicture("enemy/e12500.bmp"), .Width = 4, .Height = 4,
+                           .Box = {0, 4, 0, 4}, .NextState = 18});
     SetEnemyBlendStretch(slot, 2, 1, 1, 96, 96);
     SetUpParallax(slot, 464 - 2, 164 - 2);  // a 4 x 4 speck centred there
     PlaceParallax(slot);
@@ -272,7 +273,8 @@ static int StepSecondCharacter(int slot) {
   int t = e.StateTimer;
   switch (e.State) {
     case 0:
-      SetupEventActor(slot, &GfxDudiri, 96, 96, 32, 64, 49, 95, 1);  // the character's own sheet
+      // The character's own sheet.
+      SetupEventActor(slot, {.FrameGraphic = &GfxDudiri, .Width = 96, .Height = 96, .Box = {32, 64, 49, 95}});
       SetEnemyPose(slot, 7, 0);
       e.X = (int)(-e.Width - 150 - Camera.X);
       e.Y = (int)(-e.Height - Camera.Y);
@@ -319,7 +321,7 @@ static int StepSecondCharacter(int slot) {
 static int StepCastleCliff(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State != 0) return 0;
-  SetupEventActor(slot, &CastleCliffPicture, 384, 160, 0, 384, 25, 160, 1);
+  SetupEventActor(slot, {.FrameGraphic = &CastleCliffPicture, .Width = 384, .Height = 160, .Box = {0, 384, 25, 160}});
   e.HitPoints = 28;
   e.DrawLayer = 14;
   e.X = -e.Width;

@@ -53,7 +53,7 @@ static void StepEpilogueDirector(int slot) {
   int t = e.StateTimer;
   switch (e.State) {
     case 0:
-      SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 1);
+      SetupEventActor(slot, {});
       e.Hidden = 1;
       SpawnChildEnemy(slot, 13010, 0, 0, 4);
       P.Pose = 100;
@@ -107,7 +107,8 @@ static void StepEpilogueDirector(int slot) {
 
 static void SetUpDragon(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, StagePicture("enemy/e2000_2.bmp"), 320, 320, 128, 188, 126, 222, 31);
+  SetupEventActor(slot, {.FrameGraphic = StagePicture("enemy/e2000_2.bmp"), .Width = 320, .Height = 320,
+                         .Box = {128, 188, 126, 222}, .NextState = 31});
   e.DrawOffsetX = 32;
   e.DrawOffsetY = -12;
   e.Facing = 0;
@@ -224,7 +225,7 @@ static void SetUpTextLine(int slot, int type) {
   int *picture = type < 13030 ? &SceneBackdrop : &SceneSheet;
   int width = 0, height = 0;
   EndingPictureSize(*picture, &width, &height);
-  SetupEventActor(slot, picture, width, 32, 0, width, 0, 32, 1);
+  SetupEventActor(slot, {.FrameGraphic = picture, .Width = width, .Height = 32, .Box = {0, width, 0, 32}});
   e.DrawLayer = 20;
   SetEnemyPose(slot, type % 10, 0);
   SetEnemyBlend(slot, 1, 1, 0.0f);
@@ -276,7 +277,8 @@ static int StepTextLine(int slot, int type) {
 static void StepDragonCompanion(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEventActor(slot, StagePicture("enemy/e10500.bmp"), 96, 96, 32, 64, 49, 95, 31);
+    SetupEventActor(slot, {.FrameGraphic = StagePicture("enemy/e10500.bmp"), .Width = 96, .Height = 96,
+                           .Box = {32, 64, 49, 95}, .NextState = 31});
     e.Facing = 1;
     e.X = StageFrameCounter + 50;
     e.Y = (int)(216 - 95 - Camera.Y);
@@ -304,7 +306,8 @@ static void StepFlameCompanion(int slot) {
   EnemySlot &e = EnemyTable[slot];
   int t = e.StateTimer;
   if (e.State == 0) {
-    SetupEventActor(slot, &GfxWeapon11, 32, 32, 0, 32, 0, 32, 4);
+    SetupEventActor(slot, {.FrameGraphic = &GfxWeapon11, .Width = 32, .Height = 32, .Box = {0, 32, 0, 32},
+                           .NextState = 4});
     SetEnemyBlend(slot, 1, 2, 1.0f);
     e.SpriteUnmirrored = 1;
     e.X = StageFrameCounter + 510;

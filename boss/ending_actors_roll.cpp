@@ -30,7 +30,7 @@ static void Remove(int slot) { MarkEnemyForRemoval(slot); }
 static void SetUpRollActor(int slot, int *picture, int width, int height, int screenX, int screenY, float alpha,
                            int layer) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, picture, width, height, 0, 0, 0, 0, 1);
+  SetupEventActor(slot, {.FrameGraphic = picture, .Width = width, .Height = height});
   SetEnemyBlend(slot, 1, 1, alpha);
   e.DrawLayer = layer;
   e.X = (int)(screenX - Camera.X);
@@ -105,7 +105,7 @@ static void StepRollDirector(int slot) {
   int t = e.StateTimer;
   switch (e.State) {
     case 0:
-      SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 3);
+      SetupEventActor(slot, {.NextState = 3});
       e.Hidden = 1;
       SpawnChildEnemy(slot, 14002, 0, 0, 4);
       SpawnChildEnemy(slot, 14003, 0, 0, 4);
@@ -155,7 +155,7 @@ static void StepSecondRollDirector(int slot) {
   int t = e.StateTimer;
   switch (e.State) {
     case 0:
-      SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 3);
+      SetupEventActor(slot, {.NextState = 3});
       e.Hidden = 1;
       SpawnChildEnemy(slot, 14700, 0, 0, 4);
       break;
@@ -183,7 +183,7 @@ static void StepClosingActor(int slot) {
   int t = e.StateTimer;
   switch (e.State) {
     case 0:
-      SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 1);
+      SetupEventActor(slot, {});
       e.Hidden = 1;
       break;
     case 1:

@@ -19,10 +19,9 @@ uint8_t PickupTaken = 0;
 int OpeningChipPicture = -1, OpeningFarPicture = -1;
 int OpeningDragonVoice = -1;
 
-void SetupEventActor(int slot, int *picture, int width, int height, int boxLeft, int boxRight, int boxTop,
-                     int boxBottom, int nextState) {
-  SetupEnemy(slot, picture, width, height, boxLeft, boxRight, boxTop, boxBottom, 1, 0, 1, 0, 1, 0, 0, 0, nextState, 0,
-             0, nullptr, 0, 0, 0, 0, -1);
+void SetupEventActor(int slot, const EventActorSetup &actor) {
+  SetupEnemy(slot, {.FrameGraphic = actor.FrameGraphic, .Width = actor.Width, .Height = actor.Height,
+                    .Box = actor.Box, .NextState = actor.NextState});
   EnemyTable[slot].NoDespawn = 1;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "enemy/enemy_table.h"
+
 // The sky position of the map cut-scene (the vessel advances it).
 extern int32_t BackgroundScroll;
 // The companion pickup: where the companion flies to, and whether it was taken.
@@ -12,10 +14,18 @@ extern int32_t PickupTargetX, PickupTargetY;
 extern uint8_t PickupTaken;
 
 // The shared rules of the actors (boss/event_actors.cpp).
+// A scripted actor's set-up: picture, cell size, main box and start state.
+// Defaults: no picture (hidden), no size, no box, state 1.
+struct EventActorSetup {
+  int *FrameGraphic = nullptr;
+  int Width = 0;
+  int Height = 0;
+  EnemyBox Box = {0, 0, 0, 0};
+  int NextState = 1;
+};
 // Sets up a scripted actor: flying, attack 0, all shots ignored, no second
 // box, one hit point, no off-screen despawn.
-void SetupEventActor(int slot, int *picture, int width, int height, int boxLeft, int boxRight, int boxTop,
-                     int boxBottom, int nextState);
+void SetupEventActor(int slot, const EventActorSetup &actor);
 // A child past its set-up whose state differs from the order enters it.
 void FollowOrder(int slot, int order);
 // The director of a child (its Parent), or -1 when that is not a slot.

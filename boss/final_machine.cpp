@@ -71,8 +71,8 @@ static void SpawnStone(int slot, int kind) {
 
 static void SetUpFigure(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e12000.bmp"), 96, 96, 32, 64, 49, 95, 28, 0, 1, 0, 1, 0, 0, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12000.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .NextState = 36});
   StartBossFightQuiet(slot, 0, -1, 0, 0.65, 1, 0);
   GamePhase = 10;
   e.DrawLayer = 14;
@@ -187,8 +187,7 @@ static void UpdateCurtain(int slot) {
   EnemySlot &e = EnemyTable[slot];
   switch (e.State) {
     case 0:
-      SetupEnemy(slot, StagePicture("effect/carten.bmp"), 640, 400, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0,
-                 nullptr, 0, 0, 0, 0, -1);
+      SetupEnemy(slot, {.FrameGraphic = StagePicture("effect/carten.bmp"), .Width = 640, .Height = 400});
       e.NoDespawn = 1;
       e.MovesInWorldStop = 1;
       e.DrawLayer = 11;
@@ -208,8 +207,10 @@ static void UpdateCurtain(int slot) {
 
 static void SetUpFirstStage(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e12110.bmp"), 352, 404, 40, 308, 56, 327, 28, 0, 1, 6, 10, 0, 0, 0, 6, 0, 1,
-             StagePicture("enemy/e12110_d.bmp"), 40, 174, 56, 327, 3);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12110.bmp"), .Width = 352, .Height = 404,
+                    .Box = {40, 308, 56, 327}, .HitPoints = 28, .AttackPower = 6, .ReactionPresetA = 10, .NextState = 6,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e12110_d.bmp"), .Box2 = {40, 174, 56, 327},
+                    .ReactionPresetB = 3});
   StartBossFightQuiet(slot, 0, -1, 0, 0.65, 1, 0);
   PlaceAtView(slot, 336, -32);
   e.DeathMode = 2;
@@ -320,7 +321,7 @@ static void LevelWithBeamRing(int slot) {
 
 static void SetUpEmitter(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, nullptr, 128, 16, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 3, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.Width = 128, .Height = 16, .NextState = 3});
   int x = e.X + e.Width / 2;
   int y = e.Y + e.BoxTop + (e.BoxBottom - e.BoxTop) / 2;
   e.HistoryX[0] = (int16_t)SpawnEffect(44, 1, x, y, slot);
@@ -437,8 +438,10 @@ static void UpdateEmitter(int slot) {
 
 static void SetUpSecondStage(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e12120.bmp"), 352, 352, 69, 317, 40, 296, 28, 0, 1, 6, 10, 0, 0, 0, 6, 0, 1,
-             StagePicture("enemy/e12120_d.bmp"), 69, 193, 40, 218, 3);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12120.bmp"), .Width = 352, .Height = 352,
+                    .Box = {69, 317, 40, 296}, .HitPoints = 28, .AttackPower = 6, .ReactionPresetA = 10, .NextState = 6,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e12120_d.bmp"), .Box2 = {69, 193, 40, 218},
+                    .ReactionPresetB = 3});
   SetEnemyBlend(slot, 1, 1, 1.0f);
   StartBossFightQuiet(slot, 1, 28, 0, 0.65, 1, 0);
   e.PinchReached = 1;
@@ -568,8 +571,9 @@ static int ArmHomeY(const EnemySlot &machine, const EnemySlot &arm) { return mac
 
 static void SetUpArm(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e12130.bmp"), 128, 64, 10, 118, 0, 54, 1000, 0, 1, 4, 0, 0, 0, 0, 1, 1, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12130.bmp"), .Width = 128, .Height = 64,
+                    .Box = {10, 118, 0, 54}, .HitPoints = 1000, .AttackPower = 4, .ReactionPresetA = 0,
+                    .SolidBlock = 1});
   if (const EnemySlot *machine = ParentOf(e)) {
     e.X = ArmHomeX(*machine);
     e.Y = ArmHomeY(*machine, e);
@@ -674,8 +678,9 @@ static const PieceRecord Pieces[4] = {
 
 static void SetUpPiece(int slot, const PieceRecord &p) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture(p.Picture), p.Width, p.Height, p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom,
-             p.HitPoints, 0, 1, 0, 1, 0, 0, 0, p.NextState, 0, 1, StagePicture(p.Flash), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture(p.Picture), .Width = p.Width, .Height = p.Height,
+                    .Box = {p.BoxLeft, p.BoxRight, p.BoxTop, p.BoxBottom}, .HitPoints = p.HitPoints,
+                    .NextState = p.NextState, .DrawFlashSheet = 1, .FlashGraphic = StagePicture(p.Flash)});
   e.NoDespawn = 1;
   e.MovesInWorldStop = 1;
   const EnemySlot *machine = ParentOf(e);

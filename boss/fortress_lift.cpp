@@ -41,8 +41,10 @@ static void DescendIntoView(EnemySlot &e) { e.SpeedY = e.Y + 192 + Camera.Y <= 6
 
 static void SetUpLift(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e11100.bmp"), 192, 192, 48, 144, 40, 150, 28, 0, 1, 8, 0, 0, 0, 0, 6, 0, 1,
-             StagePicture("enemy/e11100_d.bmp"), 75, 105, 80, 85, 3);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11100.bmp"), .Width = 192, .Height = 192,
+                    .Box = {48, 144, 40, 150}, .HitPoints = 28, .AttackPower = 8, .ReactionPresetA = 0, .NextState = 6,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e11100_d.bmp"), .Box2 = {75, 105, 80, 85},
+                    .ReactionPresetB = 3});
   StartBossFightQuiet(slot, 1, 14, 1, 0.65, 1, 0);
   e.Y = -Camera.Y - 192;
   SyncEnemyY(slot);
@@ -292,8 +294,8 @@ void UpdateLiftBoss(int slot) {
 void UpdateFallingPillar(int slot, int shakeX, int shakeY) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, StagePicture("enemy/e11110.bmp"), 32, 448, 14, 18, 0, 416, 1, 0, 1, 0, 1, 0, 0, 0, 3, 0, 1,
-               nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11110.bmp"), .Width = 32, .Height = 448,
+                      .Box = {14, 18, 0, 416}, .NextState = 3, .DrawFlashSheet = 1});
     e.DrawLayer = 10;
     e.NoDespawn = 1;
     e.MovesInWorldStop = 1;
@@ -326,8 +328,8 @@ void UpdateCrawler(int slot) {
   EnemySlot &e = EnemyTable[slot];
   switch (e.State) {
     case 0:
-      SetupEnemy(slot, StagePicture("enemy/e490b.bmp"), 64, 64, 16, 48, 16, 47, 1, 1, 0, 3, 7, 0, 0, 0, 1, 0, 0, nullptr,
-                 0, 0, 0, 0, -1);
+      SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e490b.bmp"), .Width = 64, .Height = 64,
+                        .Box = {16, 48, 16, 47}, .Carried = 1, .Flying = 0, .AttackPower = 3, .ReactionPresetA = 7});
       e.X -= 32;
       SyncEnemyX(slot);
       e.SpeedY = -4;

@@ -35,8 +35,9 @@ static double DebrisSpeed[EnemyTableSize];
 
 static void SetUpWall(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e11000.bmp"), 256, 512, 48, 208, -480, 960, 28, 0, 1, 8, 1, 0, 0, 0, 6, 1, 1,
-             StagePicture("enemy/e11000_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11000.bmp"), .Width = 256, .Height = 512,
+                    .Box = {48, 208, -480, 960}, .HitPoints = 28, .AttackPower = 8, .NextState = 6, .SolidBlock = 1,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e11000_d.bmp")});
   e.CrushesPlayer = 1;
   e.NoContactDamage = 1;
   StartBossFightQuiet(slot, 1, 14, 1, 0.65, 1, 1);
@@ -160,8 +161,8 @@ static void UpdateWall(int slot) {
 static void UpdateLooseBlock(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, StagePicture("mapchip/block_016.bmp"), 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0,
-               nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("mapchip/block_016.bmp"), .Width = 32, .Height = 32,
+                      .Box = {0, 32, 0, 32}, .SolidBlock = 1});
     e.SpriteUnmirrored = 1;
     e.DrawLayer = 12;
     e.MovesInWorldStop = 1;
@@ -193,8 +194,8 @@ static void SetDebrisVelocity(int slot) {
 
 static void SetUpCreature(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e230.bmp"), 32, 32, 2, 30, 2, 30, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, nullptr, 0,
-             0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e230.bmp"), .Width = 32, .Height = 32, .Box = {2, 30, 2, 30},
+                    .Pose = 1});
   if (type != 11030) return;
   e.Angle = (float)(GetRandom(360) * (3.141592653589793 / 180));
   DebrisSpeed[slot] = 10 + GetRandom(10);
@@ -264,7 +265,7 @@ static void UpdateSolidCopy(int slot) {
   if (e.State != 0) return;
   int parent = e.Parent;
   if (!IsEnemyIndex(parent)) {
-    SetupEnemy(slot, nullptr, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.SolidBlock = 1});
     e.Hidden = 1;
     return;
   }
@@ -272,8 +273,8 @@ static void UpdateSolidCopy(int slot) {
   e.X = w.X;
   e.Y = w.Y;
   SyncEnemyPos(slot);
-  SetupEnemy(slot, nullptr, w.Width, w.Height, w.BoxLeft, w.BoxRight, w.BoxTop, w.BoxBottom, 1, 0, 1, 0, 1, 0, 0, 0, 1,
-             1, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.Width = w.Width, .Height = w.Height, .Box = {w.BoxLeft, w.BoxRight, w.BoxTop, w.BoxBottom},
+                    .SolidBlock = 1});
   e.Hidden = 1;
 }
 

@@ -90,7 +90,7 @@ static int CentreY(const EnemySlot &e) { return e.Y + BoxCentreOffsetY(e); }
 static void SetUpController(int slot) {
   EnemySlot &e = EnemyTable[slot];
   e.UpdateGroup = 6;
-  SetupEnemy(slot, nullptr, 0, 0, 0, 0, 0, 0, 28, 0, 1, 0, 1, 0, 0, 0, 6, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.HitPoints = 28, .NextState = 6});
   StartBossFightQuiet(slot, 1, 14, 0, 0.65, 1, 0);
   GamePhase = 10;
   PlaceAtView(e, 320, 240);
@@ -171,8 +171,8 @@ static void UpdateController(int slot) {
 static void UpdateOverlay(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, StagePicture("effect/glass_black.bmp"), 640, 480, 0, 640, 0, 480, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0,
-               nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("effect/glass_black.bmp"), .Width = 640, .Height = 480,
+                      .Box = {0, 640, 0, 480}});
     SetEnemyBlend(slot, 1, 1, 0.0f);
     e.NoDespawn = 1;
     e.MovesInWorldStop = 1;
@@ -212,9 +212,11 @@ static bool FragmentsGathered(const EnemySlot &core) {
 static void SetUpCore(int slot, int k) {
   EnemySlot &e = EnemyTable[slot];
   if (k == 6)
-    SetupEnemy(slot, nullptr, 128, 128, 16, 112, 16, 112, 9, 0, 1, -1, 1, 0, 0, 0, 3, 0, 1, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.Width = 128, .Height = 128, .Box = {16, 112, 16, 112}, .HitPoints = 9, .AttackPower = -1,
+                      .NextState = 3, .DrawFlashSheet = 1});
   else
-    SetupEnemy(slot, nullptr, 64, 64, 0, 64, 0, 64, 5, 0, 1, -1, 1, 0, 0, 0, 3, 0, 1, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.Width = 64, .Height = 64, .Box = {0, 64, 0, 64}, .HitPoints = 5, .AttackPower = -1,
+                      .NextState = 3, .DrawFlashSheet = 1});
   PlaceAtView(e, 0, 0);
   e.NoDespawn = 1;
   e.DeathMode = 2;
@@ -321,8 +323,8 @@ static void SetUpPiece(int slot, int code) {
   int column = code % 10, row = code / 10;
   if (row > 5) row = 5;  // codes 60-99 name no piece; they take the last row's size
   int w = ColumnWidth[column], h = RowHeight[row][column];
-  SetupEnemy(slot, StagePicture("bg/bg429.bmp"), w, h, 0, w, 0, h, 1, 0, 1, 0, 1, 0, 0, 0, 3, 0, 0, nullptr, 0, 0, 0, 0,
-             -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("bg/bg429.bmp"), .Width = w, .Height = h, .Box = {0, w, 0, h},
+                    .NextState = 3});
   e.ExtraOffsetX = GlassPieceLeft(column);
   e.ExtraOffsetY = GlassPieceTop(row, column);
   PlaceAtView(e, e.ExtraOffsetX, e.ExtraOffsetY);

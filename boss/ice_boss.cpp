@@ -88,8 +88,8 @@ static void SpawnHallCandles(int slot) {
 
 static void SetUpIceBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, FirstFormPicture(), 96, 96, 28, 68, 28, 95, 28, 1, 0, 8, 1, 0, 2, 0, 36, 0, 0, nullptr, 0, 0, 0,
-             0, -1);
+  SetupEnemy(slot, {.FrameGraphic = FirstFormPicture(), .Width = 96, .Height = 96, .Box = {28, 68, 28, 95},
+                    .HitPoints = 28, .Carried = 1, .Flying = 0, .AttackPower = 8, .Pose = 2, .NextState = 36});
   SetEnemyBlend(slot, 1, 1, 1.0f);
   StartBossFightQuiet(slot, 1, 14, 1, 0.65, 1, 0);
   e.DrawFlashSheet = 0;
@@ -362,8 +362,9 @@ static void Sink(int slot) {  // state 25
 static void UnderTheFloor(int slot) {  // state 26
   EnemySlot &e = EnemyTable[slot];
   if (!CountStateFrames(slot, 60)) return;
-  SetupEnemy(slot, StagePicture("enemy/e11350_2.bmp"), 420, 0, 90, 330, 80, 0, e.HitPoints, 1, 0, 8, 0, 0, 0, 0, 27, 0,
-             1, StagePicture("enemy/e11350_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11350_2.bmp"), .Width = 420, .Box = {90, 330, 80, 0},
+                    .HitPoints = e.HitPoints, .Carried = 1, .Flying = 0, .AttackPower = 8, .ReactionPresetA = 0,
+                    .NextState = 27, .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e11350_d.bmp")});
   int left = (int)(-Camera.X);
   e.X = GetRandom(100) > 49 ? left + 640 - e.Width : left;
   SyncEnemyX(slot);
@@ -585,8 +586,8 @@ static float BatAngle(int type) {
 
 static void SetUpBat(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e11310.bmp"), 64, 64, 16, 48, 16, 48, 1, 1, 1, 8, 1, 0, 0, 0, 1, 0, 0, nullptr,
-             0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11310.bmp"), .Width = 64, .Height = 64,
+                    .Box = {16, 48, 16, 48}, .Carried = 1, .AttackPower = 8});
   CentreEnemyOnPosition(slot);
   SetEnemyBlend(slot, 1, 1, 0.0f);
   e.Angle = BatAngle(e.TypeId);

@@ -232,8 +232,8 @@ void RunIceDefeatScene(int slot) {
 
 static void SetUpVisitor(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e12000.bmp"), 96, 96, 32, 64, 49, 95, 28, 1, 1, 0, 1, 0, 3, 0, 6, 0, 0, nullptr,
-             0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12000.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Carried = 1, .Pose = 3, .NextState = 6});
   e.X = (int)(768 - Camera.X);
   e.Y = 208 - Camera.Y;
   SyncEnemyPos(slot);
@@ -419,8 +419,8 @@ void UpdateIceVisitor(int slot) {
 
 static void SetUpKeeper(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10200.bmp"), 96, 96, 32, 64, 49, 95, 28, 1, 1, 0, 1, 0, 0, 0, 6, 0, 0, nullptr,
-             0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10200.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Carried = 1, .NextState = 6});
   e.X = (int)(128 - Camera.X);
   e.Y = 401 - 96 - Camera.Y;
   SyncEnemyPos(slot);

@@ -33,8 +33,9 @@ static bool VeilDark() { return Darkness > 0.7; }
 
 static void SetUpInkBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10900.bmp"), 96, 96, 32, 64, 33, 95, 28, 1, 0, 8, 3, 0, 5, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10900.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 33, 95}, .HitPoints = 28, .Carried = 1, .Flying = 0, .AttackPower = 8,
+                    .ReactionPresetA = 3, .Pose = 5, .NextState = 36});
   StartBossFight(slot, 1, 14, 1, 0.23, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Parent = 0;  // a reused slot keeps its old value
@@ -242,8 +243,8 @@ void UpdateInkToken(int slot) {
     case 0:
       if (boss != nullptr) e.X = boss->X + 32;
       e.Y = -32 - (int)Camera.Y;
-      SetupEnemy(slot, StagePicture("enemy/e10900_2.bmp"), 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0,
-                 nullptr, 0, 0, 0, 0, -1);
+      SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10900_2.bmp"), .Width = 32, .Height = 32,
+                        .Box = {0, 32, 0, 32}});
       SyncEnemyPos(slot);
       e.SpeedY = 16;
       e.UpdateGroup = 6;

@@ -92,8 +92,9 @@ static void KeepNode(EnemySlot &e, int effect) {
 
 static void SetUpLastBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, FirstFormPicture(), 96, 96, 8, 88, 32, 92, 28, 0, 1, 8, 3, 0, 1, 0, 6, 0, 1,
-             StagePicture("enemy/e12500_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = FirstFormPicture(), .Width = 96, .Height = 96, .Box = {8, 88, 32, 92},
+                    .HitPoints = 28, .AttackPower = 8, .ReactionPresetA = 3, .Pose = 1, .NextState = 6,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e12500_d.bmp")});
   StartBossFightQuiet(slot, 1, 14, 0, 0.65, 1, 0);
   SetEnemyBlend(slot, 1, 1, 1.0f);
   e.Persistent = 1;
@@ -451,8 +452,9 @@ static void Network(int slot) {  // 20
 static void ChangeForm(int slot) {  // 21
   EnemySlot &e = EnemyTable[slot];
   SpawnFlowers(slot, 3);
-  SetupEnemy(slot, StagePicture("enemy/e12000.bmp"), 96, 96, 16, 80, 0, 64, e.HitPoints, 0, 1, 8, 1, 0, 3, 0, 1, 0, 1,
-             StagePicture("enemy/e12000_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12000.bmp"), .Width = 96, .Height = 96, .Box = {16, 80, 0, 64},
+                    .HitPoints = e.HitPoints, .AttackPower = 8, .Pose = 3, .DrawFlashSheet = 1,
+                    .FlashGraphic = StagePicture("enemy/e12000_d.bmp")});
   e.DrawOffsetY = -32;
   SpawnChildEnemy(slot, 12510, 0, 0, 4);
   SetEnemyState(slot, 1);
@@ -673,8 +675,8 @@ static void UpdateBoss(int slot, int shakeX, int shakeY) {
 
 static void SetUpWings(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e12500_wing.bmp"), 192, 192, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1,
-             StagePicture("enemy/e12500_wing_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12500_wing.bmp"), .Width = 192, .Height = 192,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e12500_wing_d.bmp")});
   e.FlashOnHit = 1;
   SetEnemyBlendStretch(slot, 2, 1, 0.0f, 192, 192);
   e.Angle = 0.8f;  // a brightness factor here, not a rotation
@@ -752,8 +754,7 @@ static void UpdateWings(int slot) {
 static void UpdateCirclet(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, StagePicture("enemy/e12500_circlet.bmp"), 32, 32, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0,
-               nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12500_circlet.bmp"), .Width = 32, .Height = 32});
     SetEnemyBlend(slot, 1, 1, 1.0f);
     e.DrawLayer = 16;
     e.NoDespawn = 1;

@@ -24,7 +24,8 @@ static PlayerRecordData &P = PlayerRecord;
 
 static void SetUpVessel(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, StagePicture("map/ruze_ufo.bmp"), 96, 96, 32, 64, 49, 95, 3);
+  SetupEventActor(slot, {.FrameGraphic = StagePicture("map/ruze_ufo.bmp"), .Width = 96, .Height = 96,
+                         .Box = {32, 64, 49, 95}, .NextState = 3});
   e.HitPoints = 28;
   e.DrawLayer = 13;
   PlaceActor(slot, ScreenToWorldX(320 - 48), ScreenToWorldY(560));
@@ -150,7 +151,8 @@ static int UpdateVesselHalf(int slot, int type) {
   bool upper = type == 12070;
   if (e.State == 0) {
     int w = upper ? 128 : 96;
-    SetupEventActor(slot, StagePicture(upper ? "map/ufo_up.bmp" : "map/ufo_down.bmp"), w, 64, 0, 0, 0, 0, 1);
+    SetupEventActor(slot, {.FrameGraphic = StagePicture(upper ? "map/ufo_up.bmp" : "map/ufo_down.bmp"), .Width = w,
+                           .Height = 64});
     SetEnemyBlendStretch(slot, 2, 1, 1, w, 64);
     if (!upper) e.DrawLayer = 14;
     return 0;
@@ -175,7 +177,7 @@ int UpdateMapCutsceneActors(int slot, int type) {
 
 static void SetUpPickup(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, &GfxWeapon11, 32, 32, 4, 28, 4, 28, 1);
+  SetupEventActor(slot, {.FrameGraphic = &GfxWeapon11, .Width = 32, .Height = 32, .Box = {4, 28, 4, 28}});
   SetEnemyBlend(slot, 1, 2, 1.0f);
   e.Hidden = 1;
   FirePlayerWeaponShot(13);

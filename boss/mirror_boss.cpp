@@ -92,8 +92,8 @@ static void WalkPose(int slot) {
 
 static void SetUpMirrorBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, &PlayerScreen, 96, 96, 32, 64, 49, 95, 28, 0, 1, 8, 3, 0, 0, 0, 36, 0, 0, nullptr, 0, 0, 0, 0,
-             -1);
+  SetupEnemy(slot, {.FrameGraphic = &PlayerScreen, .Width = 96, .Height = 96, .Box = {32, 64, 49, 95}, .HitPoints = 28,
+                    .AttackPower = 8, .ReactionPresetA = 3, .NextState = 36});
   StartBossFight(slot, 1, 1, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   if (BossRushRoom == 0) e.X = (int)(-Camera.X) - e.BoxRight - 32;

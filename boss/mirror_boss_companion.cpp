@@ -35,7 +35,8 @@ static int Remove(EnemySlot &e) {
 
 static void SetUpCompanion(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, &GfxWeapon11, 32, 32, 4, 28, 4, 28, 28, 0, 1, 2, 1, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = &GfxWeapon11, .Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .HitPoints = 28,
+                    .AttackPower = 2});
   SetEnemyBlend(slot, 1, 2, 1.0f);
   CompanionSpeed = 0;
   e.NoDespawn = 1;
@@ -215,7 +216,7 @@ int UpdateMirrorCompanion(int slot) {
 int UpdateMirrorPickUp(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, &GfxItemEb, 32, 32, 4, 28, 4, 28, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = &GfxItemEb, .Width = 32, .Height = 32, .Box = {4, 28, 4, 28}, .Flying = 0});
     CentreEnemyOnPosition(slot);
     e.SpeedY = -8;
     e.SpawnScrollY = e.Y;

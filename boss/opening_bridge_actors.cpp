@@ -92,7 +92,7 @@ static void PoseStill(int pose, int frame) {
 int UpdatePlayerPuppet(int slot, int type) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 1);
+    SetupEventActor(slot, {});
     return 0;
   }
   bool room = type == 17010;
@@ -162,7 +162,7 @@ static bool OverOrFlag(int flag) { return IsTalkOver() || TalkFlags[flag] == 1; 
 
 static void SetUpBridgeDirector(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 1);
+  SetupEventActor(slot, {});
   P.X = 800;
   P.Y = 321 - P.Height;
   SpawnChildEnemy(slot, 16010, 0, 0, 4);
@@ -370,7 +370,7 @@ static int UpdateEntrance(int slot, int type) {
   if (e.State == 0) {
     bool front = type == 16021;
     int *picture = StagePicture(front ? "op/entrance_2.bmp" : "op/entrance_1.bmp");
-    SetupEventActor(slot, picture, 640, 480, 0, 0, 0, 0, 1);
+    SetupEventActor(slot, {.FrameGraphic = picture, .Width = 640, .Height = 480});
     e.DrawLayer = front ? 17 : 10;
     PlaceActor(slot, ScreenToWorldX(640), ScreenToWorldY(0));
     return 0;
@@ -383,7 +383,7 @@ static int UpdateEntrance(int slot, int type) {
 static int UpdateFarDragon(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEventActor(slot, StagePicture("enemy/e2000_2.bmp"), 24, 24, 0, 0, 0, 0, 1);
+    SetupEventActor(slot, {.FrameGraphic = StagePicture("enemy/e2000_2.bmp"), .Width = 24, .Height = 24});
     SetEnemyBlendStretch(slot, 2, 1, 1, 320, 320);
     e.Facing = 1;
     e.DrawLayer = 9;
@@ -399,7 +399,8 @@ static int UpdateFarDragon(int slot) {
 
 static void SetUpDragon(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, StagePicture("enemy/e2000_2.bmp"), 320, 320, 128, 188, 126, 222, 10);
+  SetupEventActor(slot, {.FrameGraphic = StagePicture("enemy/e2000_2.bmp"), .Width = 320, .Height = 320,
+                         .Box = {128, 188, 126, 222}, .NextState = 10});
   e.Facing = 0;
   PlaceActor(slot, ScreenToWorldX(552 - 160), ScreenToWorldY(-320));
   e.SpeedX = -1.5;
@@ -462,7 +463,8 @@ static int UpdateDragon(int slot) {
 static int UpdateBridgeLady(int slot, int shakeX, int shakeY) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEventActor(slot, StagePicture("enemy/e12000_event.bmp"), 96, 96, 32, 64, 49, 95, 1);
+    SetupEventActor(slot, {.FrameGraphic = StagePicture("enemy/e12000_event.bmp"), .Width = 96, .Height = 96,
+                           .Box = {32, 64, 49, 95}});
     SetEnemyEffectOffset(slot, 16, 32);
     e.Facing = 1;
     e.DrawLayer = 16;
@@ -528,7 +530,8 @@ static void BouncePendant(int slot) {
 static int UpdatePendant(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEventActor(slot, StagePicture("op/pendant.bmp"), 16, 16, 5, 11, 5, 11, 1);
+    SetupEventActor(slot, {.FrameGraphic = StagePicture("op/pendant.bmp"), .Width = 16, .Height = 16,
+                           .Box = {5, 11, 5, 11}});
     SetEnemyBlend(slot, 3, 1, 1);
     e.DrawLayer = 17;
     e.SpeedX = -1;

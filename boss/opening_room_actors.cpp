@@ -41,7 +41,7 @@ static void SpawnCandles(int director) {
 
 static void SetUpRoomDirector(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEventActor(slot, nullptr, 0, 0, 0, 0, 0, 0, 1);
+  SetupEventActor(slot, {});
   SpawnChildEnemy(slot, 17050, 0, 0, 4);
   SpawnChildEnemy(slot, 17030, 0, 0, 4);
   e.LingerCounter = 1;
@@ -265,7 +265,7 @@ static int UpdateRoomDirector(int slot) {
 // ---- the figures -----------------------------------------------------------------------
 
 static void SetUpFigure(int slot, int *picture, int facing, int centreX) {
-  SetupEventActor(slot, picture, 96, 96, 32, 64, 49, 95, 1);
+  SetupEventActor(slot, {.FrameGraphic = picture, .Width = 96, .Height = 96, .Box = {32, 64, 49, 95}});
   EnemyTable[slot].Facing = facing;
   PlaceActor(slot, ScreenToWorldX(centreX - 48), ScreenToWorldY(401 - 96));
 }

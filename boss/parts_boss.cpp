@@ -204,8 +204,9 @@ static bool IsWallShut(const EnemySlot &body) {
 
 static void SetUpBody(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e11500_eye.bmp"), 64, 64, 20, 44, 20, 44, 28, 0, 1, 0, 1, 0, 0, -1, 6, 0, 1,
-             StagePicture("enemy/e11500_eye_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11500_eye.bmp"), .Width = 64, .Height = 64,
+                    .Box = {20, 44, 20, 44}, .HitPoints = 28, .Frame = -1, .NextState = 6, .DrawFlashSheet = 1,
+                    .FlashGraphic = StagePicture("enemy/e11500_eye_d.bmp")});
   StartBossFightQuiet(slot, 1, 14, 0, 0.65, 1, 0);
   PartsBobWave1 = PartsBobWave2 = PartsBobWave3 = 0;
   e.HistoryX[0] = 0;
@@ -378,8 +379,8 @@ static void UpdateBody(int slot) {
 
 static void SetUpPart(int slot, int d) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, SheetPicture(SheetBlock), 64, 64, 4, 28, 4, 28, 1, 0, 1, 4, 1, 0, 0, 0, 1, 0, 1,
-             SheetFlashPicture(SheetBlock), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = SheetPicture(SheetBlock), .Width = 64, .Height = 64, .Box = {4, 28, 4, 28},
+                    .AttackPower = 4, .DrawFlashSheet = 1, .FlashGraphic = SheetFlashPicture(SheetBlock)});
   e.FlashOnHit = 1;
   e.NoDespawn = 1;
   e.MovesInWorldStop = 1;
@@ -555,8 +556,8 @@ static void UpdateShutterWall(int slot) {
   EnemySlot &e = EnemyTable[slot];
   switch (e.State) {
     case 0:
-      SetupEnemy(slot, StagePicture("mapchip/shutter_devil.bmp"), 32, 2, 0, 32, 0, 256, 1, 0, 1, 0, 1, 0, 0, 0, 6, 1, 0,
-                 nullptr, 0, 0, 0, 0, -1);
+      SetupEnemy(slot, {.FrameGraphic = StagePicture("mapchip/shutter_devil.bmp"), .Width = 32, .Height = 2,
+                        .Box = {0, 32, 0, 256}, .NextState = 6, .SolidBlock = 1});
       e.DrawLayer = 11;
       e.X = (int)-Camera.X;
       e.Y = 112 - Camera.Y;

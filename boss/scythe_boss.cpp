@@ -54,8 +54,9 @@ static bool AboveViewLine(const EnemySlot &e) { return e.Y + e.Height + Camera.Y
 static void SetUpScythe(int slot) {
   EnemySlot &e = EnemyTable[slot];
   ScytheSpin = 0;
-  SetupEnemy(slot, StagePicture("enemy/e11210.bmp"), 192, 192, 80, 176, 80, 176, 28, 0, 1, 6, 3, 0, 0, 0, 36, 0, 1,
-             StagePicture("enemy/e11210_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11210.bmp"), .Width = 192, .Height = 192,
+                    .Box = {80, 176, 80, 176}, .HitPoints = 28, .AttackPower = 6, .ReactionPresetA = 3, .NextState = 36,
+                    .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e11210_d.bmp")});
   SetEnemyBlendStretch(slot, 4, 1, 1.0f, 256, 256);
   e.Angle = 2.0f;
   e.Persistent = 1;
@@ -209,8 +210,10 @@ static void SpinTheScythe(int slot) {
 
 static void FigureDropsIn(int slot) {  // state 21
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e11200.bmp"), 256, 352, 104, 143, 175, 252, e.HitPoints, 1, 0, 6, 3, 0, 2, 2, 24,
-             0, 1, StagePicture("enemy/e11200_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11200.bmp"), .Width = 256, .Height = 352,
+                    .Box = {104, 143, 175, 252}, .HitPoints = e.HitPoints, .Carried = 1, .Flying = 0, .AttackPower = 6,
+                    .ReactionPresetA = 3, .Pose = 2, .Frame = 2, .NextState = 24, .DrawFlashSheet = 1,
+                    .FlashGraphic = StagePicture("enemy/e11200_d.bmp")});
   SetEnemyBlend(slot, 0, 0, 1.0f);
   int centre = (int)(PlayerCentreX() + Camera.X);
   if (centre < 200) centre = 200;
@@ -485,8 +488,8 @@ int UpdateScytheCompanion(int slot) {
     SetEnemyState(slot, 22);
   switch (e.State) {
     case 0:
-      SetupEnemy(slot, StagePicture("enemy/e11200_long.bmp"), 98, 98, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 6, 0, 0,
-                 nullptr, 0, 0, 0, 0, -1);
+      SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11200_long.bmp"), .Width = 98, .Height = 98,
+                        .NextState = 6});
       e.X = (int)(330 - 49 - Camera.X);
       e.HistoryIndex = (int16_t)(184 - 49 - Camera.Y);
       e.Y = 368 - Camera.Y;

@@ -95,8 +95,8 @@ void UpdateBossVisitor(int slot, const char *path, int *picture) {
   switch (e.State) {
     case 0: {
       LoadGraphic(path, picture);
-      SetupEnemy(slot, picture, 96, 96, 32, 64, 49, 95, 28, 0, 1, 0, 1, 0, 5, 0, 11, 0, 0, nullptr, 0, 0, 0, 0,
-                 -1);
+      SetupEnemy(slot, {.FrameGraphic = picture, .Width = 96, .Height = 96, .Box = {32, 64, 49, 95}, .HitPoints = 28,
+                        .Pose = 5, .NextState = 11});
       e.NoDespawn = 1;
       if (IsEnemyIndex(e.Parent)) e.X = EnemyTable[e.Parent].X;
       e.Y = -e.Height - (int)Camera.Y;
@@ -134,8 +134,9 @@ int SwordBossAbsent(int slot) {
 
 static void SetUpSwordBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10600.bmp"), 96, 96, 32, 64, 49, 95, 28, 1, 0, 5, 3, 0, 5, 2, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10600.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Carried = 1, .Flying = 0, .AttackPower = 5,
+                    .ReactionPresetA = 3, .Pose = 5, .Frame = 2, .NextState = 36});
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Parent = 0;  // a reused slot keeps its old value

@@ -45,8 +45,9 @@ static int LeadOf(const int *leads, int count) {
 
 static void SetUpTimeStopBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10700.bmp"), 96, 96, 32, 64, 49, 95, 28, 0, 1, 8, 3, 0, 2, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10700.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .AttackPower = 8, .ReactionPresetA = 3, .Pose = 2,
+                    .NextState = 36});
   StartBossFight(slot, 1, 14, 1, 0.23, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Persistent = 1;

@@ -57,8 +57,9 @@ static void SpawnWarpFlash(int slot) { SpawnEffect(7, 1, BossBoxCentreX(slot), B
 
 static void SetUpWarpBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10200.bmp"), 96, 96, 32, 64, 49, 95, 28, 1, 1, 4, 3, 0, 1, 2, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10200.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Carried = 1, .AttackPower = 4, .ReactionPresetA = 3,
+                    .Pose = 1, .Frame = 2, .NextState = 36});
   StartBossFight(slot, 0, 14, 0, 0.0, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Persistent = 1;
@@ -393,8 +394,9 @@ static int GroundLine(const EnemySlot &e) { return e.SpawnScrollY + 33; }
 
 static void SetUpWarpRematch(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10200.bmp"), 96, 96, 32, 64, 49, 95, 28, 1, 1, 8, 3, 0, 1, 2, 6, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10200.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Carried = 1, .AttackPower = 8, .ReactionPresetA = 3,
+                    .Pose = 1, .Frame = 2, .NextState = 6});
   StartBossFight(slot, 0, -1, 0, 0.0, 3);
   SetEnemyEffectOffset(slot, 16, 32);
   if (BossRushRoom == 1) e.Y += 33;

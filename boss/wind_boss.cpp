@@ -38,8 +38,9 @@ static void NewStandTime(EnemySlot &e) { e.Parent = (GetRandom(3) + 1) * 10; }
 
 static void SetUpWindBoss(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e10800.bmp"), 96, 96, 32, 64, 49, 95, 28, 1, 0, 8, 3, 0, 0, 0, 36, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e10800.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .HitPoints = 28, .Carried = 1, .Flying = 0, .AttackPower = 8,
+                    .ReactionPresetA = 3, .NextState = 36});
   StartBossFight(slot, 1, 14, 0, 0.65, 1);
   SetEnemyEffectOffset(slot, 16, 32);
   e.Persistent = 1;

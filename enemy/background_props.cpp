@@ -83,8 +83,7 @@ static void Centre(EnemySlot &e) {
 
 static void SetUpGlow(int slot, int *picture, int width, int height, int nextState) {
   EnemyTable[slot].UpdateGroup = 3;
-  SetupEnemy(slot, picture, width, height, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, nextState, 0, 0, nullptr, 0, 0, 0, 0,
-             -1);
+  SetupEnemy(slot, {.FrameGraphic = picture, .Width = width, .Height = height, .NextState = nextState});
   SetEnemyBlendStretch(slot, 2, 2, 0.0f, -1, -1);
 }
 
@@ -326,8 +325,8 @@ static void GrowWithBossPinch(EnemySlot &e) {
 
 static void SetUpEye(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("effect/peye_body.bmp"), 64, 32, 8, 56, 4, 16, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("effect/peye_body.bmp"), .Width = 64, .Height = 32,
+                    .Box = {8, 56, 4, 16}});
   SetEnemyBlendStretch(slot, 2, 1, 1.0f, 64, 32);
   e.Angle = 0;
   e.TintR = e.TintG = e.TintB = 0;
@@ -443,8 +442,7 @@ static const EnemySlot *LiveParent(const EnemySlot &e) {
 static void SetUpEyePart(int slot, int *picture, int width, int height, int left, int right, int top, int bottom,
                          int layer) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, picture, width, height, left, right, top, bottom, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, nullptr, 0, 0,
-             0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = picture, .Width = width, .Height = height, .Box = {left, right, top, bottom}});
   SetEnemyBlendStretch(slot, 2, 1, 1.0f, width, height);
   e.DrawLayer = layer;
   e.SpriteUnmirrored = 1;

@@ -306,8 +306,9 @@ static void ChangeForm(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.TypeId == 11300) {
     // Back to its first form's picture (it fell as the tall figure).
-    SetupEnemy(slot, StagePicture("enemy/e11300.bmp"), 96, 96, 28, 68, 28, 95, 0, 1, 0, 8, 3, 0, 0, 0, 9, 0, 0, nullptr,
-               0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e11300.bmp"), .Width = 96, .Height = 96,
+                      .Box = {28, 68, 28, 95}, .HitPoints = 0, .Carried = 1, .Flying = 0, .AttackPower = 8,
+                      .ReactionPresetA = 3, .NextState = 9});
     SetEnemyPoseOffset(slot, 0, 4, 0, 0);
     e.DrawOffsetY = 0;
     e.Y = 401 - e.Height - Camera.Y;
@@ -319,8 +320,8 @@ static void ChangeForm(int slot) {
     TunnelOn = 0;
     return;
   }
-  SetupEnemy(slot, StagePicture("enemy/e12500.bmp"), 96, 96, 8, 88, 32, 92, 28, 0, 1, 0, 1, 0, 1, 0, 13, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e12500.bmp"), .Width = 96, .Height = 96, .Box = {8, 88, 32, 92},
+                    .HitPoints = 28, .Pose = 1, .NextState = 13});
   e.X = (int)(-Camera.X - e.Width + 520);
   e.Y = 200 - Camera.Y;
   SyncEnemyPos(slot);

@@ -34,7 +34,8 @@ static bool AllBossesDefeated() {
 
 static void SetupCapsuleCommon(int s) {
   EnemySlot &e = EnemyTable[s];
-  SetupGimmick(s, StagePicture("mapchip/capsel.bmp"), 64, 128, 0, 64, 32, 96, 0, 1);
+  SetupGimmick(s, {.FrameGraphic = StagePicture("mapchip/capsel.bmp"), .Width = 64, .Height = 128,
+                   .Box = {0, 64, 32, 96}});
   e.DrawLayer = 16;
   e.NoDespawn = 1;
   e.Persistent = 1;

@@ -17,7 +17,7 @@
 
 static void SetUpCountdown(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, nullptr, 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.Width = 32, .Height = 32, .Box = {0, 32, 0, 32}});
   e.NoDespawn = 1;
   if (EventCounter != 0) return;
   e.Y += 32;
@@ -87,8 +87,8 @@ int UpdateCountdown(int slot) {
 int UpdateClosingBlock(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, StagePicture("effect/hurry_block.bmp"), 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0,
-               nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("effect/hurry_block.bmp"), .Width = 32, .Height = 32,
+                      .Box = {0, 32, 0, 32}, .Frame = 1, .SolidBlock = 1});
     e.CrushesPlayer = 1;
     e.NoDespawn = 1;
     e.DrawLayer = 16;
@@ -113,8 +113,8 @@ static const EnemySlot *RobotParent(const EnemySlot &e) {
 
 static void SetUpRobot(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("effect/robot.bmp"), 96, 96, 32, 64, 49, 95, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 0, nullptr,
-             0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("effect/robot.bmp"), .Width = 96, .Height = 96,
+                    .Box = {32, 64, 49, 95}, .Carried = 1});
   SetEnemyBlendStretch(slot, 2, 1, 1.0f, 96, 96);
   e.SpawnScrollX = e.X + e.Width / 2;
   e.SpawnScrollY = e.Y + e.Height / 2;

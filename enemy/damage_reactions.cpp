@@ -31,16 +31,16 @@ static void FillTable(int32_t *table, const int d[9], int k11) {
   }
 }
 
-void FillReactionTableA(int slot, int d0, int d1, int d2, int d3, int d4, int d5, int d6, int d7, int d8, int k11) {
+void FillReactionTableA(int slot, const ReactionFill &fill) {
   if (!IsValidSlot(slot)) return;
-  const int d[9] = {d0, d1, d2, d3, d4, d5, d6, d7, d8};
-  FillTable(EnemyTable[slot].ReactionsA, d, k11);
+  const int d[9] = {fill.D0, fill.D1, fill.D2, fill.D3, fill.D4, fill.D5, fill.D6, fill.D7, fill.D8};
+  FillTable(EnemyTable[slot].ReactionsA, d, fill.K11);
 }
 
-void FillReactionTableB(int slot, int d0, int d1, int d2, int d3, int d4, int d5, int d6, int d7, int d8, int k11) {
+void FillReactionTableB(int slot, const ReactionFill &fill) {
   if (!IsValidSlot(slot)) return;
-  const int d[9] = {d0, d1, d2, d3, d4, d5, d6, d7, d8};
-  FillTable(EnemyTable[slot].ReactionsB, d, k11);
+  const int d[9] = {fill.D0, fill.D1, fill.D2, fill.D3, fill.D4, fill.D5, fill.D6, fill.D7, fill.D8};
+  FillTable(EnemyTable[slot].ReactionsB, d, fill.K11);
 }
 
 void SetEnemyReactionDigit(int slot, int digit, int value) {
@@ -52,23 +52,29 @@ void SetEnemyReactionDigit(int slot, int digit, int value) {
   }
 }
 
-void SetShotMultipliers(int slot, float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7,
-                        float m8, float m9) {
+void SetShotMultipliers(int slot, const ShotMultiplierSet &set) {
   if (!IsValidSlot(slot)) return;
   float *m = EnemyTable[slot].Multipliers;
-  m[0] = m0; m[1] = m1; m[2] = m2; m[3] = m3; m[4] = m4;
-  m[5] = m5; m[6] = m6; m[7] = m7; m[8] = m8; m[9] = m9;
+  m[0] = set.M0; m[1] = set.M1; m[2] = set.M2; m[3] = set.M3; m[4] = set.M4;
+  m[5] = set.M5; m[6] = set.M6; m[7] = set.M7; m[8] = set.M8; m[9] = set.M9;
 }
 
 void SetMultiplierPreset(int slot, int preset) {
   switch (preset) {
-    case 0: SetShotMultipliers(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1); break;
+    case 0:
+      SetShotMultipliers(slot, {.M0 = 0, .M1 = 0, .M2 = 0, .M3 = 0, .M4 = 0, .M5 = 0, .M6 = 0, .M7 = 0, .M8 = 0});
+      break;
     case 1:
-    case 2: SetShotMultipliers(slot, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1); break;
-    case 4: SetShotMultipliers(slot, 1, 0.1f, 0.2f, 0.5f, 0.2f, 1, 1, 1, 1, 0.5f); break;
-    case 5: SetShotMultipliers(slot, 1, 0.1f, 0.2f, 0.5f, 0.1f, 0.5f, 1, 0.2f, 1, 0.5f); break;
-    case 6: SetShotMultipliers(slot, 1, 0.1f, 0.2f, 0.5f, 0.1f, 0.2f, 1, 0.2f, 0.5f, 0.4f); break;
-    case 7: SetShotMultipliers(slot, 1, 0.1f, 0.2f, 0.5f, 1, 1, 1, 1, 1, 1); break;
+    case 2: SetShotMultipliers(slot, {}); break;  // every multiplier 1
+    case 4: SetShotMultipliers(slot, {.M1 = 0.1f, .M2 = 0.2f, .M3 = 0.5f, .M4 = 0.2f, .M9 = 0.5f}); break;
+    case 5:
+      SetShotMultipliers(slot, {.M1 = 0.1f, .M2 = 0.2f, .M3 = 0.5f, .M4 = 0.1f, .M5 = 0.5f, .M7 = 0.2f, .M9 = 0.5f});
+      break;
+    case 6:
+      SetShotMultipliers(slot, {.M1 = 0.1f, .M2 = 0.2f, .M3 = 0.5f, .M4 = 0.1f, .M5 = 0.2f, .M7 = 0.2f, .M8 = 0.5f,
+                                .M9 = 0.4f});
+      break;
+    case 7: SetShotMultipliers(slot, {.M1 = 0.1f, .M2 = 0.2f, .M3 = 0.5f}); break;
     default: break;
   }
 }
@@ -78,7 +84,8 @@ static void SetAll(int32_t *table, int value) {
 }
 
 static void SetBossMultiplierBase(int slot) {
-  SetShotMultipliers(slot, 1, 0.1f, 0.2f, 0.3f, 0.2f, 0.2f, 1, 0.2f, 0.2f, 0.2f);
+  SetShotMultipliers(slot, {.M1 = 0.1f, .M2 = 0.2f, .M3 = 0.3f, .M4 = 0.2f, .M5 = 0.2f, .M7 = 0.2f, .M8 = 0.2f,
+                            .M9 = 0.2f});
 }
 
 // Table A preset 3: the boss set, then the changes of the slot's type.
@@ -86,14 +93,14 @@ static void SetBossReactions(int slot) {
   EnemySlot &e = EnemyTable[slot];
   float *m = e.Multipliers;
   int32_t *a = e.ReactionsA;
-  FillReactionTableA(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  FillReactionTableA(slot, {});
   a[100] = 1;
   SetBossMultiplierBase(slot);
   int type = e.TypeId;
   if (type == 10200) {
     m[2] = 0.4f; a[100] = 0;
   } else if (type == 10210) {
-    FillReactionTableA(slot, 0, 0, 0, 0, 1000, 1000, 0, 0, 0, 0);
+    FillReactionTableA(slot, {.D4 = 1000, .D5 = 1000});
     m[2] = 0.4f; a[100] = 0;
   } else if (type == 10300) {
     m[2] = 0.4f; m[3] = 0.4f; m[4] = 0.6f; m[7] = 0.1f;
@@ -145,42 +152,47 @@ void SetEnemyReactions(int slot, int preset) {
     case 2: SetAll(e.ReactionsA, 0); break;
     case 3: SetBossReactions(slot); break;
     case 4:
-      FillReactionTableA(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      FillReactionTableA(slot, {});
       SetMultiplierPreset(slot, 4);
       break;
     case 5: {
       int v = CharacterMode == 1 ? 3 : 1000;
-      FillReactionTableA(slot, v, 1000, 1000, 0, 1000, 0, 0, 0, 1000, 0);
+      FillReactionTableA(slot, {.D0 = v, .D1 = 1000, .D2 = 1000, .D4 = 1000, .D8 = 1000});
       SetMultiplierPreset(slot, 5);
       break;
     }
-    case 6: FillReactionTableA(slot, 1000, 1000, 1000, -1000, 1000, -1000, 1000, -1000, -1000, 0); break;
+    case 6:
+      FillReactionTableA(slot, {.D0 = 1000, .D1 = 1000, .D2 = 1000, .D3 = -1000, .D4 = 1000, .D5 = -1000, .D6 = 1000,
+                                .D7 = -1000, .D8 = -1000});
+      break;
     case 7:
-      FillReactionTableA(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      FillReactionTableA(slot, {});
       SetMultiplierPreset(slot, 7);
       break;
     case 8:
-      FillReactionTableA(slot, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0);
+      FillReactionTableA(slot, {.D0 = -1, .D1 = -1, .D2 = -1, .D3 = -1, .D4 = -1, .D5 = -1, .D6 = -1, .D7 = -1,
+                                .D8 = -1});
       SetMultiplierPreset(slot, 4);
       break;
     case 9:
-      FillReactionTableA(slot, -2, -2, -2, -2, -2, -2, -2, -2, -2, 0);
+      FillReactionTableA(slot, {.D0 = -2, .D1 = -2, .D2 = -2, .D3 = -2, .D4 = -2, .D5 = -2, .D6 = -2, .D7 = -2,
+                                .D8 = -2});
       SetMultiplierPreset(slot, 4);
       break;
     case 10: SetAll(e.ReactionsA, 2000); break;
     case 11:
-      FillReactionTableA(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      FillReactionTableA(slot, {});
       if (e.TypeId == 540 || e.TypeId == 550) SetEnemyReactionDigit(slot, 7, 1000);
       SetMultiplierPreset(slot, 4);
       break;
     case 12:
-      FillReactionTableA(slot, 1000, 1000, 1000, 0, 1000, 0, 0, 0, 1000, 0);
+      FillReactionTableA(slot, {.D0 = 1000, .D1 = 1000, .D2 = 1000, .D4 = 1000, .D8 = 1000});
       if (e.TypeId == 550) {
         SetEnemyReactionDigit(slot, 2, 0);
         SetEnemyReactionDigit(slot, 3, 1000);
         SetEnemyReactionDigit(slot, 5, 1000);
         SetEnemyReactionDigit(slot, 7, 1000);
-        if (CharacterMode == 1) FillReactionTableA(slot, 3, 1000, 1000, 0, 1000, 0, 0, 0, 1000, 0);
+        if (CharacterMode == 1) FillReactionTableA(slot, {.D0 = 3, .D1 = 1000, .D2 = 1000, .D4 = 1000, .D8 = 1000});
       }
       SetMultiplierPreset(slot, 5);
       break;
@@ -192,7 +204,7 @@ void SetEnemyReactions(int slot, int preset) {
 static void SetBossReactionsB(int slot) {
   EnemySlot &e = EnemyTable[slot];
   float *m = e.Multipliers;
-  FillReactionTableB(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  FillReactionTableB(slot, {});
   SetBossMultiplierBase(slot);
   switch (e.TypeId) {
     case 11000: m[6] = 2; m[3] = 1.5f; m[7] = 0.1f; break;
@@ -214,15 +226,15 @@ void SetEnemyReactionsB(int slot, int preset) {
     case 2: SetAll(e.ReactionsB, 0); break;
     case 3: SetBossReactionsB(slot); break;
     case 4:
-      FillReactionTableB(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      FillReactionTableB(slot, {});
       SetMultiplierPreset(slot, 4);
       break;
     case 5:
-      FillReactionTableB(slot, 1000, 1000, 1000, 1000, 1000, 0, 0, 0, 1000, 0);
+      FillReactionTableB(slot, {.D0 = 1000, .D1 = 1000, .D2 = 1000, .D3 = 1000, .D4 = 1000, .D8 = 1000});
       SetMultiplierPreset(slot, 5);
       break;
     case 6:
-      FillReactionTableB(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      FillReactionTableB(slot, {});
       SetMultiplierPreset(slot, 6);
       break;
     default: break;

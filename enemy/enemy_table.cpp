@@ -40,42 +40,39 @@ int SpawnChildEnemy(int slot, int type, int dx, int dy, int group) {
   return SpawnEnemy(slot, type, x, p.Y + dy, p.Facing, group);
 }
 
-void SetupEnemy(int slot, int *frameGraphic, int width, int height, int boxLeft, int boxRight, int boxTop,
-                int boxBottom, int hitPoints, int carried, int flying, int attackPower, int reactionPresetA,
-                int dropPercent, int pose, int frame, int nextState, int solidBlock, int drawFlashSheet,
-                int *flashGraphic, int box2Left, int box2Right, int box2Top, int box2Bottom, int reactionPresetB) {
+void SetupEnemy(int slot, const EnemySetup &setup) {
   if (!IsValidSlot(slot)) return;
   EnemySlot &e = EnemyTable[slot];
-  e.FrameGraphic = frameGraphic;
-  if (frameGraphic == nullptr) e.Hidden = 1;
-  e.Width = width;
-  e.Height = height;
-  e.BoxLeft = boxLeft;
-  e.BoxRight = boxRight;
-  e.BoxTop = boxTop;
-  e.BoxBottom = boxBottom;
-  e.Carried = (uint8_t)carried;
-  e.HitPoints = hitPoints;
-  e.Flying = (uint8_t)flying;
-  e.AttackPower = attackPower;
-  SetEnemyReactions(slot, reactionPresetA);
-  e.Pose = pose;
-  e.DropPercent = dropPercent;
-  e.Frame = frame;
-  e.State = nextState;
-  e.SolidBlock = (uint8_t)solidBlock;
-  if (solidBlock == 1) e.UpdateGroup = 7;
+  e.FrameGraphic = setup.FrameGraphic;
+  if (setup.FrameGraphic == nullptr) e.Hidden = 1;
+  e.Width = setup.Width;
+  e.Height = setup.Height;
+  e.BoxLeft = setup.Box.Left;
+  e.BoxRight = setup.Box.Right;
+  e.BoxTop = setup.Box.Top;
+  e.BoxBottom = setup.Box.Bottom;
+  e.Carried = (uint8_t)setup.Carried;
+  e.HitPoints = setup.HitPoints;
+  e.Flying = (uint8_t)setup.Flying;
+  e.AttackPower = setup.AttackPower;
+  SetEnemyReactions(slot, setup.ReactionPresetA);
+  e.Pose = setup.Pose;
+  e.DropPercent = setup.DropPercent;
+  e.Frame = setup.Frame;
+  e.State = setup.NextState;
+  e.SolidBlock = (uint8_t)setup.SolidBlock;
+  if (setup.SolidBlock == 1) e.UpdateGroup = 7;
   if (!e.Flying) {
     e.PreciseY = e.Y + 1;
     e.Y = e.Y + 1;
   }
-  e.DrawFlashSheet = (uint8_t)drawFlashSheet;
-  e.FlashGraphic = flashGraphic;
-  e.Box2Left = box2Left;
-  e.Box2Right = box2Right;
-  e.Box2Top = box2Top;
-  e.Box2Bottom = box2Bottom;
-  SetEnemyReactionsB(slot, reactionPresetB);
+  e.DrawFlashSheet = (uint8_t)setup.DrawFlashSheet;
+  e.FlashGraphic = setup.FlashGraphic;
+  e.Box2Left = setup.Box2.Left;
+  e.Box2Right = setup.Box2.Right;
+  e.Box2Top = setup.Box2.Top;
+  e.Box2Bottom = setup.Box2.Bottom;
+  SetEnemyReactionsB(slot, setup.ReactionPresetB);
   UpdateEnemyWater(slot, 1);
 }
 

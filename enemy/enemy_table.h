@@ -8,11 +8,39 @@ int SpawnEnemy(int parent, int type, int x, int y, int facingOrCode, int group);
 // spawner as parent and its facing as the spawn code. -1 when the table is
 // full or the spawner is not a slot.
 int SpawnChildEnemy(int slot, int type, int dx, int dy, int group);
+// A hit box: left, right, top and bottom edge. In a set-up, relative to the
+// slot's top-left corner as for a slot facing left.
+struct EnemyBox {
+  int Left, Right, Top, Bottom;
+};
+
+// What a behaviour block sets up on its slot's first frame. The defaults are
+// what most blocks give: no picture (the slot is hidden), no box, one hit
+// point, not carried, flying, no contact damage, every shot passing through
+// the main box (reaction preset 1), no drop, pose 0, frame 0, start state 1,
+// not solid, no damage flash, no second box and no preset for it (-1).
+struct EnemySetup {
+  int *FrameGraphic = nullptr;
+  int Width = 0;
+  int Height = 0;
+  EnemyBox Box = {0, 0, 0, 0};
+  int HitPoints = 1;
+  int Carried = 0;
+  int Flying = 1;
+  int AttackPower = 0;
+  int ReactionPresetA = 1;
+  int DropPercent = 0;
+  int Pose = 0;
+  int Frame = 0;
+  int NextState = 1;
+  int SolidBlock = 0;
+  int DrawFlashSheet = 0;
+  int *FlashGraphic = nullptr;
+  EnemyBox Box2 = {0, 0, 0, 0};
+  int ReactionPresetB = -1;
+};
 // The first-frame set-up of a behaviour block.
-void SetupEnemy(int slot, int *frameGraphic, int width, int height, int boxLeft, int boxRight, int boxTop,
-                int boxBottom, int hitPoints, int carried, int flying, int attackPower, int reactionPresetA,
-                int dropPercent, int pose, int frame, int nextState, int solidBlock, int drawFlashSheet,
-                int *flashGraphic, int box2Left, int box2Right, int box2Top, int box2Bottom, int reactionPresetB);
+void SetupEnemy(int slot, const EnemySetup &setup);
 void SetEnemyState(int slot, int state);
 void FreeEnemy(int slot);
 void DeleteEnemy(int slot);

@@ -4,15 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "enemy/enemy_table.h"
+
 struct EnemySlot;
 
 // 0, or -1 when the slot was removed during the call.
 int UpdateEnemySlot(int slot, int typeId, int shakeX, int shakeY);
 
 // A slot's box mirrored by its facing and flipped by its orientation.
-struct EnemyBox {
-  int Left, Right, Top, Bottom;
-};
 EnemyBox EffectiveMainBox(const EnemySlot &e);
 EnemyBox EffectiveSecondBox(const EnemySlot &e, int flip);
 

@@ -5,11 +5,24 @@
 // platform -1 when it removed itself at set-up).
 #pragma once
 #include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
 
-// The common set-up of a gimmick: 1 hit point (hp), flying, no attack, every
-// player shot passing through, no drop, no flash sheet, no second box.
-void SetupGimmick(int slot, int *picture, int width, int height, int left, int right, int top, int bottom,
-                  int solid, int start, int hp = 1, int carried = 0);
+// A gimmick's set-up row: picture, cell size, main box, hit points, Carried,
+// start state and whether it is a solid block. Defaults: no picture (hidden),
+// one hit point, not carried, start state 1, not solid. Every gimmick is
+// further set up flying, without contact damage, with every player shot
+// passing through, no drop, no flash sheet and no second box.
+struct GimmickSetup {
+  int *FrameGraphic = nullptr;
+  int Width = 0;
+  int Height = 0;
+  EnemyBox Box = {0, 0, 0, 0};
+  int HitPoints = 1;
+  int Carried = 0;
+  int NextState = 1;
+  int SolidBlock = 0;
+};
+void SetupGimmick(int slot, const GimmickSetup &row);
 
 int UpdateSinkingPlatform(int slot);
 int UpdateFallingBlock(int slot);

@@ -21,10 +21,10 @@
 
 static PlayerRecordData &P = PlayerRecord;
 
-void SetupGimmick(int slot, int *picture, int width, int height, int left, int right, int top, int bottom,
-                  int solid, int start, int hp, int carried) {
-  SetupEnemy(slot, picture, width, height, left, right, top, bottom, hp, carried, 1, 0, 1, 0, 0, 0, start, solid,
-             0, nullptr, 0, 0, 0, 0, -1);
+void SetupGimmick(int slot, const GimmickSetup &row) {
+  SetupEnemy(slot, {.FrameGraphic = row.FrameGraphic, .Width = row.Width, .Height = row.Height, .Box = row.Box,
+                    .HitPoints = row.HitPoints, .Carried = row.Carried, .NextState = row.NextState,
+                    .SolidBlock = row.SolidBlock});
 }
 
 static bool FeetStripMeets(const EnemySlot &e) {
@@ -44,7 +44,7 @@ static bool PlayerBoxMeets(const EnemySlot &e) {
 static int UpdateConveyorZone(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupGimmick(s, nullptr, 32, 32, 0, 32, 0, 32, 1, 1);
+    SetupGimmick(s, {.Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .SolidBlock = 1});
     e.DrawLayer = 12;
     e.NoDespawn = 1;
   } else if (e.State == 1 && P.MoveMode != 4 && P.Life > 0 && P.SwitchLatch1 != 1 && FeetStripMeets(e)) {
@@ -59,7 +59,7 @@ static int UpdatePushZone(int s) {
   if (e.State == 0) {
     e.PreciseY -= 32;
     e.Y = (int)e.PreciseY;
-    SetupGimmick(s, nullptr, 32, 32, 0, 32, 16, 32, 0, 1);
+    SetupGimmick(s, {.Width = 32, .Height = 32, .Box = {0, 32, 16, 32}});
     e.NoDespawn = 1;
   } else if (e.State == 1 && P.MoveMode != 4 && P.Life > 0 && P.SwitchLatch2 != 1 && PlayerBoxMeets(e)) {
     P.SwitchLatch2 = 1;
@@ -74,7 +74,7 @@ static int UpdatePushZone(int s) {
 static int UpdateFallingWaterZone(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupGimmick(s, nullptr, 32, 32, 0, 32, 16, 32, 0, 1);
+    SetupGimmick(s, {.Width = 32, .Height = 32, .Box = {0, 32, 16, 32}});
     e.NoDespawn = 1;
     e.UpdateGroup = 6;
   } else if (e.State == 1 && P.SwitchLatch2 != 1 && P.Life > 0 && PlayerBoxMeets(e)) {
@@ -92,7 +92,7 @@ static int UpdateFallingWaterZone(int s) {
 static int UpdateSnowZone(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupGimmick(s, nullptr, 32, 32, 0, 32, 0, 32, 1, 1);
+    SetupGimmick(s, {.Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .SolidBlock = 1});
     e.DrawLayer = 12;
     e.NoDespawn = 1;
     return 0;
@@ -121,7 +121,7 @@ static int UpdateRetractingLadder(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupGimmick(s, nullptr, 32, 256, 0, 32, 0, 256, 0, 1);
+      SetupGimmick(s, {.Width = 32, .Height = 256, .Box = {0, 32, 0, 256}});
       e.NoDespawn = 1;
       for (int row = e.Y / 32; row <= e.Y / 32 + e.BoxBottom / 32 - 1; row++) SetAttributeCell(row, e.X / 32, 3);
       for (int k = 0; k < 8; k++) e.HistoryX[k] = (int16_t)SpawnEffect(101, 1, e.X, e.Y + 32 * k, 0);
@@ -160,7 +160,7 @@ static int UpdateRetractingLadder(int s) {
 static int UpdateHiddenBlock(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State != 0) return 0;
-  SetupGimmick(s, nullptr, 32, 32, 0, 32, 0, 32, 1, 1);
+  SetupGimmick(s, {.Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .SolidBlock = 1});
   e.X -= 32;
   e.NoDespawn = 1;
   e.MovesInWorldStop = 1;
@@ -172,7 +172,8 @@ static int UpdateHiddenBlock(int s) {
 static int UpdateBreakableBlock(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupGimmick(s, StagePicture("enemy/e700.bmp"), 32, 32, 0, 32, 0, 32, 1, 1, 6);
+    SetupGimmick(s, {.FrameGraphic = StagePicture("enemy/e700.bmp"), .Width = 32, .Height = 32, .Box = {0, 32, 0, 32},
+                     .HitPoints = 6, .SolidBlock = 1});
     e.DrawLayer = 12;
     SetEnemyReactionDigit(s, 2, 0);
     SetMultiplierPreset(s, 5);
@@ -190,7 +191,8 @@ static int UpdateBreakableBlock(int s) {
 
 static void DropSetup(int s, int type) {
   EnemySlot &e = EnemyTable[s];
-  SetupGimmick(s, StagePicture("effect/ruze_machine_blood.bmp"), 16, 16, 4, 12, 4, 12, 0, 6);
+  SetupGimmick(s, {.FrameGraphic = StagePicture("effect/ruze_machine_blood.bmp"), .Width = 16, .Height = 16,
+                   .Box = {4, 12, 4, 12}, .NextState = 6});
   SetEnemyBlend(s, 1, 1, 0.8f);
   e.DrawLayer = 16;
   e.NoDespawn = 1;

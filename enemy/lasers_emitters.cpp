@@ -23,8 +23,8 @@ static void ClearLaserSlot(EnemySlot &e) {
 static void SetupLaserHead(int s, int horizontal) {
   EnemySlot &e = EnemyTable[s];
   int *picture = StagePicture("enemy/e90000.bmp");
-  if (horizontal) SetupGimmick(s, picture, 32, 32, 1, 31, 2, 30, 0, 1);
-  else SetupGimmick(s, picture, 32, 32, 2, 30, 1, 31, 0, 1);
+  if (horizontal) SetupGimmick(s, {.FrameGraphic = picture, .Width = 32, .Height = 32, .Box = {1, 31, 2, 30}});
+  else SetupGimmick(s, {.FrameGraphic = picture, .Width = 32, .Height = 32, .Box = {2, 30, 1, 31}});
   e.Pose = horizontal ? 0 : 1;
   e.Frame = -1;
   e.NoDespawn = 1;
@@ -155,7 +155,8 @@ int UpdateEmitter(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupGimmick(s, StagePicture("enemy/e8000.bmp"), 32, 32, 1, 31, 0, 32, 0, 1);
+      SetupGimmick(s, {.FrameGraphic = StagePicture("enemy/e8000.bmp"), .Width = 32, .Height = 32,
+                       .Box = {1, 31, 0, 32}});
       break;
     case 1: EmitterWait(s, (e.TypeId / 100) % 10); break;
     case 5: EmitterWait(s, (e.TypeId / 10) % 10); break;

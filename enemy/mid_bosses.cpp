@@ -22,26 +22,25 @@ static const PlayerRecordData &P = PlayerRecord;
 
 static bool IsSlot(int s) { return s >= 0 && s < EnemyTableSize; }
 
-static void SetupPart(int s, const char *sheet, const char *flash, int w, int h, int l, int r, int t, int b,
-                      int hp, int carried, int attack, int presetA, int drop, int frame, int next, int solid,
-                      int l2 = 0, int r2 = 0, int t2 = 0, int b2 = 0) {
-  SetupEnemy(s, sheet ? StagePicture(sheet) : nullptr, w, h, l, r, t, b, hp, carried, 1, attack, presetA, drop, 0,
-             frame, next, solid, flash ? 1 : 0, flash ? StagePicture(flash) : nullptr, l2, r2, t2, b2, -1);
-}
-
 // ---- the bodies' intro -------------------------------------------------------------------------
 
 static void SetupBody(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   if (type == 1000) {
-    SetupPart(s, "enemy/e1000.bmp", "enemy/e1000_d.bmp", 224, 256, 40, 184, 16, 256, 18, 1, 6, 1, 50, 1, 10, 0, 70,
-              142, 98, 126);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1000.bmp"), .Width = 224, .Height = 256,
+                   .Box = {40, 184, 16, 256}, .HitPoints = 18, .Carried = 1, .AttackPower = 6, .DropPercent = 50,
+                   .Frame = 1, .NextState = 10, .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e1000_d.bmp"),
+                   .Box2 = {70, 142, 98, 126}});
   } else if (type == 1010) {
-    SetupPart(s, "enemy/e1010_2.bmp", "enemy/e1010_d.bmp", 128, 224, 28, 100, 4, 223, 12, 1, 6, 1, 50, 0, 10, 0, 47,
-              58, 4, 48);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1010_2.bmp"), .Width = 128, .Height = 224,
+                   .Box = {28, 100, 4, 223}, .HitPoints = 12, .Carried = 1, .AttackPower = 6, .DropPercent = 50,
+                   .NextState = 10, .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e1010_d.bmp"),
+                   .Box2 = {47, 58, 4, 48}});
   } else {
-    SetupPart(s, "enemy/e1060.bmp", "enemy/e1060_d.bmp", 256, 256, 32, 208, 80, 224, 12, 1, 6, 1, 50, 1, 10, 0, 44,
-              116, 150, 180);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1060.bmp"), .Width = 256, .Height = 256,
+                   .Box = {32, 208, 80, 224}, .HitPoints = 12, .Carried = 1, .AttackPower = 6, .DropPercent = 50,
+                   .Frame = 1, .NextState = 10, .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e1060_d.bmp"),
+                   .Box2 = {44, 116, 150, 180}});
   }
   e.Y -= 480;
   SyncEnemyY(s);
@@ -169,7 +168,8 @@ static int Update1000(int s) {
 static int Update1001(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupPart(s, "enemy/e1000_2.bmp", "enemy/e1000_2_d.bmp", 128, 32, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1000_2.bmp"), .Width = 128, .Height = 32, .Carried = 1,
+                   .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e1000_2_d.bmp")});
     e.NoDespawn = 1;
     e.MovesInWorldStop = 1;
   } else if (e.State == 1 && WorldStopFlag != 1) {
@@ -234,8 +234,11 @@ static void BuildHeadPath(EnemySlot &e, double radius, double step) {
 static void SetupHead(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   e.MovesInWorldStop = 1;
-  SetupPart(s, "enemy/e1010_head.bmp", "enemy/e1010_head_d.bmp", 96, 64, 16, 80, 8, 56, 8, 0, 6, 4, 0, 2, 1, 0);
-  SetShotMultipliers(s, 1, 0.2f, 0.4f, 0.5f, 0.2f, 0.4f, 1, 0.4f, 0.5f, 0.4f);
+  SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1010_head.bmp"), .Width = 96, .Height = 64,
+                 .Box = {16, 80, 8, 56}, .HitPoints = 8, .AttackPower = 6, .ReactionPresetA = 4, .Frame = 2,
+                 .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e1010_head_d.bmp")});
+  SetShotMultipliers(s, {.M1 = 0.2f, .M2 = 0.4f, .M3 = 0.5f, .M4 = 0.2f, .M5 = 0.4f, .M7 = 0.4f, .M8 = 0.5f,
+                         .M9 = 0.4f});
   e.DrawLayer = 14;
   UpdateEnemyWater(s, 1);
   e.StateTimer = (type % 10) * 50;
@@ -299,7 +302,9 @@ static int UpdateNeckSegment(int s, int type) {
   e.NoPhysics = 0;
   if (e.State == 0) {
     e.MovesInWorldStop = 1;
-    SetupPart(s, "enemy/e1010_body.bmp", "enemy/e1010_body_d.bmp", 64, 64, 16, 48, 16, 48, 1, 0, 0, 1, 0, 0, 1, 1);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1010_body.bmp"), .Width = 64, .Height = 64,
+                   .Box = {16, 48, 16, 48}, .SolidBlock = 1, .DrawFlashSheet = 1,
+                   .FlashGraphic = StagePicture("enemy/e1010_body_d.bmp")});
     e.DrawLayer = 13;
     e.HistoryX[0] = (int16_t)e.X;
     e.HistoryY[0] = (int16_t)e.Y;
@@ -408,7 +413,8 @@ static int Update1070(int s) {
   if (WorldStopFlag == 1) return -1;
   switch (e.State) {
     case 0:
-      SetupPart(s, "enemy/e1070.bmp", "enemy/e1070_d.bmp", 96, 48, 12, 84, 8, 40, 1, 0, 2, 1, 0, 0, 1, 0);
+      SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e1070.bmp"), .Width = 96, .Height = 48, .Box = {12, 84, 8, 40},
+                     .AttackPower = 2, .DrawFlashSheet = 1, .FlashGraphic = StagePicture("enemy/e1070_d.bmp")});
       e.MovesInWorldStop = 1;
       break;
     case 1: HandAtHome(s); break;
@@ -442,7 +448,7 @@ static int Update1070(int s) {
 static int UpdateWall(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupEnemy(s, nullptr, 32, 1440, 0, 32, 0, 1440, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(s, {.Width = 32, .Height = 1440, .Box = {0, 32, 0, 1440}, .SolidBlock = 1});
     e.Y = -480 - Camera.Y;
     if (type == 1090) e.X = (int)(-Camera.X) - e.Width;
     else e.X -= e.Width / 2;

@@ -63,7 +63,8 @@ static void ApplySize(EnemySlot &e, const PlatformSize &size) {
 
 static void SetupDigitFamily(int s, const PlatformSize &size, int carried, int start) {
   EnemySlot &e = EnemyTable[s];
-  SetupGimmick(s, size.Picture, size.Width, size.Height, 0, size.Width, 0, size.Height, 1, start, 1, carried);
+  SetupGimmick(s, {.FrameGraphic = size.Picture, .Width = size.Width, .Height = size.Height,
+                   .Box = {0, size.Width, 0, size.Height}, .Carried = carried, .NextState = start, .SolidBlock = 1});
   e.DrawLayer = 12;
   e.SpriteUnmirrored = 1;
   e.StopsAtThinFloors = 1;
@@ -82,7 +83,7 @@ int UpdateSinkingPlatform(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupGimmick(s, &FloorImage, 64, 32, 0, 64, 0, 32, 1, 1);
+      SetupGimmick(s, {.FrameGraphic = &FloorImage, .Width = 64, .Height = 32, .Box = {0, 64, 0, 32}, .SolidBlock = 1});
       e.DrawLayer = 14;
       e.TopOnly = 1;
       e.StopsAtThinFloors = 0;
@@ -111,7 +112,7 @@ int UpdateFallingBlock(int s) {
   bool tall = StageNumber == 12;
   switch (e.State) {
     case 0:
-      SetupGimmick(s, &BlockImage, 32, 32, 0, 32, 0, 32, 1, 1);
+      SetupGimmick(s, {.FrameGraphic = &BlockImage, .Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .SolidBlock = 1});
       e.DrawLayer = 12;
       e.StopsAtThinFloors = 0;
       e.SpriteUnmirrored = 1;
@@ -164,7 +165,7 @@ int UpdateWeapon11Platform(int s) {
     e.HitPoints = 0;
     return -1;
   }
-  SetupGimmick(s, &FloorImage, 64, 32, 0, 64, 0, 32, 1, 1);
+  SetupGimmick(s, {.FrameGraphic = &FloorImage, .Width = 64, .Height = 32, .Box = {0, 64, 0, 32}, .SolidBlock = 1});
   e.DrawLayer = 12;
   e.StopsAtThinFloors = 0;
   e.Persistent = 1;
@@ -180,7 +181,8 @@ static bool IsTall(const EnemySlot &e) { return e.TopOnly == 0; }
 static void SetupDigitPlatform(int s) {
   EnemySlot &e = EnemyTable[s];
   int carried = Digit(e.TypeId, 4) == 0 ? 1 : 0;
-  SetupGimmick(s, &FloorDownImage, 64, 32, 0, 64, 0, 32, 1, 1, 1, carried);
+  SetupGimmick(s, {.FrameGraphic = &FloorDownImage, .Width = 64, .Height = 32, .Box = {0, 64, 0, 32},
+                   .Carried = carried, .SolidBlock = 1});
   e.Carried = (uint8_t)carried;
   e.DrawLayer = 14;
   e.TopOnly = 1;
@@ -482,7 +484,8 @@ int UpdateCirclingPlatform(int s) {
   if (e.State == 0) {
     PlatformSize size = SizeOf(e.TypeId, false);
     int facing = e.Facing;
-    SetupGimmick(s, size.Picture, size.Width, size.Height, 0, size.Width, 0, size.Height, 1, 1);
+    SetupGimmick(s, {.FrameGraphic = size.Picture, .Width = size.Width, .Height = size.Height,
+                     .Box = {0, size.Width, 0, size.Height}, .SolidBlock = 1});
     e.DrawLayer = 12;
     e.TopOnly = 1;
     e.StopsAtThinFloors = 1;
@@ -519,7 +522,7 @@ int UpdateTimedBlock(int s) {
   int on = Digit(t, 3), off = (t / 1000) % 100;
   switch (e.State) {
     case 0:
-      SetupGimmick(s, &BlockImage, 32, 32, 0, 32, 0, 32, 0, 3);
+      SetupGimmick(s, {.FrameGraphic = &BlockImage, .Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .NextState = 3});
       e.SpriteUnmirrored = 1;
       e.Hidden = 1;
       e.Facing = 0;

@@ -9,6 +9,7 @@
 #include "enemy/enemy_table.h"
 #include "enemy/enemy_update.h"
 #include "enemy/platforms_water.h"
+#include "enemy/stage_enemy_blocks.h"
 #include "frame/random.h"
 #include "frame/sound.h"
 #include "shots/effect_spawn.h"
@@ -19,12 +20,6 @@
 #include "stage/stage_load.h"
 
 static const PlayerRecordData &P = PlayerRecord;
-
-static void Setup(int s, const char *sheet, int w, int h, int l, int r, int t, int b, int hp, int carried,
-                  int flying, int damage, int presetA, int drop, int pose) {
-  SetupEnemy(s, StagePicture(sheet), w, h, l, r, t, b, hp, carried, flying, damage, presetA, drop, pose, 0, 1, 0, 0,
-             nullptr, 0, 0, 0, 0, -1);
-}
 
 static void Sound(const char *name, int slot) { PlaySoundAtEnemy(StageSound(name), slot, -1.0f, -1); }
 static void SoundS001At(int slot) { PlaySoundAtEnemy(&SoundS001, slot, -1.0f, -1); }
@@ -41,7 +36,8 @@ static int Update200(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      Setup(s, "enemy/e200.bmp", 64, 64, 18, 46, 48, 63, 1, 1, 0, 3, 5, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e200.bmp", .Width = 64, .Height = 64, .Box = {18, 46, 48, 63},
+                          .AttackPower = 3, .ReactionPresetA = 5});
       e.StateTimer = 60;
       break;
     case 1: {
@@ -92,7 +88,8 @@ static int Update210(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      Setup(s, "enemy/e210.bmp", 96, 128, 16, 80, 4, 127, 28, 1, 0, 7, 4, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e210.bmp", .Width = 96, .Height = 128, .Box = {16, 80, 4, 127},
+                          .HitPoints = 28, .AttackPower = 7, .ReactionPresetA = 4});
       e.DeathCounter = 105;
       break;
     case 1:
@@ -143,7 +140,8 @@ static int Update210(int s) {
 static int Update220(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e220.bmp", 32, 32, 2, 30, 27, 31, 999, 1, 0, 2, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e220.bmp", .Width = 32, .Height = 32, .Box = {2, 30, 27, 31}, .HitPoints = 999,
+                        .AttackPower = 2, .ReactionPresetA = 4});
     SetEnemyReactionDigit(s, 5, -999);
     SetEnemyReactionDigit(s, 7, -999);
     e.Multipliers[9] = 1.0f;
@@ -197,7 +195,8 @@ static int Update230(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      Setup(s, "enemy/e230.bmp", 32, 32, 2, 30, 2, 30, 1, 0, 1, 0, 1, EnemyDropPercent, 1);
+      SetupStageEnemy(s, {.Sheet = "enemy/e230.bmp", .Width = 32, .Height = 32, .Box = {2, 30, 2, 30}, .Carried = 0,
+                          .Flying = 1, .Pose = 1});
       e.LingerFrames = 92;
       break;
     case 1:
@@ -238,7 +237,8 @@ static int DieWithDebris(int s) {
 static int Update240(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e240.bmp", 96, 64, 24, 72, 5, 63, 2, 1, 0, 4, 5, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e240.bmp", .Width = 96, .Height = 64, .Box = {24, 72, 5, 63}, .HitPoints = 2,
+                        .AttackPower = 4, .ReactionPresetA = 5});
     e.DeathMode = 1;
     return 0;
   }
@@ -268,7 +268,8 @@ static int Update240(int s) {
 static int Update250(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e250.bmp", 96, 96, 24, 72, 37, 95, 2, 1, 0, 4, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e250.bmp", .Width = 96, .Height = 96, .Box = {24, 72, 37, 95}, .HitPoints = 2,
+                        .AttackPower = 4, .ReactionPresetA = 4});
     e.DeathMode = 1;
     return 0;
   }
@@ -317,7 +318,8 @@ static int Update250(int s) {
 static int Update260(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e260.bmp", 64, 64, 8, 56, 5, 63, 6, 1, 0, 6, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e260.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 5, 63}, .HitPoints = 6,
+                        .AttackPower = 6, .ReactionPresetA = 4});
     e.DeathCounter = 52;
     e.SpriteUnmirrored = 1;
     return 0;
@@ -340,7 +342,8 @@ static bool HasNoHold(int s) {
 static int Update2600(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e2600.bmp", 32, 32, 2, 30, 13, 31, 1, 1, 0, 4, 7, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e2600.bmp", .Width = 32, .Height = 32, .Box = {2, 30, 13, 31}, .AttackPower = 4,
+                        .ReactionPresetA = 7});
     e.DrawLayer = 14;
     e.SpeedX = e.Facing == 1 ? 3 : -3;
     e.Airborne = 1;
@@ -376,7 +379,7 @@ static int Update2600(int s) {
 static int Update270(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e270.bmp", 64, 64, 8, 56, 5, 63, 2, 1, 0, 0, 1, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e270.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 5, 63}, .HitPoints = 2});
     e.LingerFrames = 92;
     return 0;
   }
@@ -407,7 +410,8 @@ static int Update270(int s) {
 static int Update280(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e280.bmp", 64, 64, 8, 56, 17, 63, 2, 1, 0, 6, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e280.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 17, 63}, .HitPoints = 2,
+                        .AttackPower = 6, .ReactionPresetA = 4});
     e.DrawLayer = 14;
     return 0;
   }
@@ -429,7 +433,8 @@ static int Update280(int s) {
 static int UpdateBomb(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e2800.bmp", 32, 32, 2, 30, 2, 30, 1, 0, 0, 2, 7, 0, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e2800.bmp", .Width = 32, .Height = 32, .Box = {2, 30, 2, 30}, .Carried = 0,
+                        .AttackPower = 2, .ReactionPresetA = 7, .DropPercent = 0});
     if (e.TypeId == 2800) {
       e.Hidden = 0;
       SetEnemySpeedX(s, 3.5);
@@ -452,7 +457,8 @@ static int UpdateBomb(int s) {
 static int Update290(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    Setup(s, "enemy/e290.bmp", 32, 32, 2, 30, 2, 30, 1, 1, 1, 4, 7, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e290.bmp", .Width = 32, .Height = 32, .Box = {2, 30, 2, 30}, .Flying = 1,
+                        .AttackPower = 4, .ReactionPresetA = 7});
     e.Pose = e.Facing;
     return 0;
   }

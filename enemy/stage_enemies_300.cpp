@@ -44,7 +44,8 @@ static void FlapCycle(int s) {
 static int Update300(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e300.bmp", 64, 64, 18, 46, 28, 36, 1, 0, 1, 4, 7, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e300.bmp", .Width = 64, .Height = 64, .Box = {18, 46, 28, 36}, .Carried = 0,
+                        .Flying = 1, .AttackPower = 4, .ReactionPresetA = 7});
     e.Angle = 0.25f;
   } else if (e.State == 1) {
     bool near = e.Facing == 0 ? e.X - P.X < 213 : P.X - e.X < 213;
@@ -71,7 +72,8 @@ static int UpdateDasher(int s, int type) {
   bool loop = type == 3100;
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e310.bmp", 32, 32, 2, 30, 3, 31, 1, 1, 0, 2, 7, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e310.bmp", .Width = 32, .Height = 32, .Box = {2, 30, 3, 31}, .AttackPower = 2,
+                          .ReactionPresetA = 7});
       if (loop) e.FrameGraphic = StagePicture("enemy/e3100.bmp");
       break;
     case 1:
@@ -135,7 +137,8 @@ static int Update320(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e320.bmp", 96, 192, 4, 92, 48, 160, 1, 0, 1, 4, 1, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e320.bmp", .Width = 96, .Height = 192, .Box = {4, 92, 48, 160}, .Carried = 0,
+                          .Flying = 1, .AttackPower = 4});
       SetEnemyReactionDigit(s, 8, 0);
       SetEnemyReactionDigit(s, 1, 0);
       break;
@@ -177,7 +180,8 @@ static int Update320(int s) {
 static int Update330(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e330.bmp", 64, 64, 8, 56, 5, 63, 2, 1, 0, 6, 5, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e330.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 5, 63}, .HitPoints = 2,
+                        .AttackPower = 6, .ReactionPresetA = 5});
   } else if (e.State == 1) {
     e.AttackPower = 4;
     SetEnemyReactions(s, 5);
@@ -208,7 +212,8 @@ static int Update340(int s) {
   double speed = e.Facing == 1 ? 1.5 : -1.5;
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e340.bmp", 96, 96, 28, 68, 45, 95, 2, 1, 0, 4, 7, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e340.bmp", .Width = 96, .Height = 96, .Box = {28, 68, 45, 95}, .HitPoints = 2,
+                          .AttackPower = 4, .ReactionPresetA = 7});
       break;
     case 1: {
       int t = e.StateTimer;
@@ -249,7 +254,8 @@ static int Update340(int s) {
 static int Update350(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e350.bmp", 64, 96, 12, 48, 8, 92, 4, 1, 1, 3, 4, EnemyDropPercent, 0, 2);
+    SetupStageEnemy(s, {.Sheet = "enemy/e350.bmp", .Width = 64, .Height = 96, .Box = {12, 48, 8, 92}, .HitPoints = 4,
+                        .Flying = 1, .AttackPower = 3, .ReactionPresetA = 4, .NextState = 2});
     e.FrontGuard = 1;
   } else if (e.State == 1) {
     if (e.StateTimer == 0) {
@@ -285,7 +291,8 @@ static int Update350(int s) {
 static int Update360(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e360.bmp", 64, 64, 16, 48, 20, 44, 1, 0, 1, 4, 7, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e360.bmp", .Width = 64, .Height = 64, .Box = {16, 48, 20, 44}, .Carried = 0,
+                        .Flying = 1, .AttackPower = 4, .ReactionPresetA = 7});
     e.SubCounter = 0;
   } else if (e.State == 1) {
     e.StateTimer++;
@@ -310,7 +317,8 @@ static int Update360(int s) {
 static int Update3600(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e3600.bmp", 32, 32, 6, 28, 6, 28, 1, 1, 0, 2, 7, 0, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e3600.bmp", .Width = 32, .Height = 32, .Box = {6, 28, 6, 28}, .AttackPower = 2,
+                        .ReactionPresetA = 7, .DropPercent = 0});
     if (e.Facing == 1) {
       e.X -= e.Width;
       SyncEnemyX(s);
@@ -344,7 +352,8 @@ static void ChargerBob(int s) {
 static int Update370(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e370.bmp", 64, 64, 8, 56, 5, 63, 8, 1, 0, 4, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e370.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 5, 63}, .HitPoints = 8,
+                        .AttackPower = 4, .ReactionPresetA = 4});
     FacePlayer(s);
     e.Airborne = 1;
   } else if (e.State == 1) {
@@ -380,7 +389,8 @@ static int Update370(int s) {
 static int Update380(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e380.bmp", 64, 64, 8, 56, 5, 63, 5, 1, 0, 6, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e380.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 5, 63}, .HitPoints = 5,
+                        .AttackPower = 6, .ReactionPresetA = 4});
   } else if (e.State == 1) {
     int t = e.StateTimer++;
     e.Frame = (t / 2) % 3;  // the column by the count before the step, the push by the one after it
@@ -398,11 +408,13 @@ static int Update390(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
     if (type == 400) {
-      SetupStageEnemy(s, "enemy/e390.bmp", 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 1, 0, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e390.bmp", .Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .Carried = 0,
+                          .Flying = 1, .DropPercent = 0});
       e.Hidden = 1;
       return 0;
     }
-    SetupStageEnemy(s, "enemy/e390.bmp", 64, 64, 17, 44, 11, 63, 5, 1, 0, 6, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e390.bmp", .Width = 64, .Height = 64, .Box = {17, 44, 11, 63}, .HitPoints = 5,
+                        .AttackPower = 6, .ReactionPresetA = 4});
     e.FadeOnDeath = 1;
     if (EventCounter == 0) SpawnEffect(82, 1, e.X + e.Width / 2 + e.Facing * 4 - 2, SlotBoxCentreY(e) - 24, s);
     e.DeathMode = 1;
@@ -432,7 +444,8 @@ static int Update410(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e410.bmp", 64, 64, 12, 52, 0, 32, 2, 1, 1, 2, 4, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e410.bmp", .Width = 64, .Height = 64, .Box = {12, 52, 0, 32}, .HitPoints = 2,
+                          .Flying = 1, .AttackPower = 2, .ReactionPresetA = 4});
       break;
     case 1: {
       AnimateEnemyPingPong(s, 3, 12, 0);
@@ -493,7 +506,8 @@ static int Update420(int s) {
     case 0:
       e.PreciseY -= 2;
       e.Y = (int)e.PreciseY;
-      SetupStageEnemy(s, "enemy/e420.bmp", 64, 64, 16, 48, 16, 48, 1, 0, 1, 3, 5, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e420.bmp", .Width = 64, .Height = 64, .Box = {16, 48, 16, 48}, .Carried = 0,
+                          .Flying = 1, .AttackPower = 3, .ReactionPresetA = 5});
       e.SpriteUnmirrored = 1;
       break;
     case 1:
@@ -536,7 +550,8 @@ static int Update420(int s) {
 static int Update430(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e430.bmp", 96, 128, 4, 92, 45, 105, 1, 1, 1, 7, 1, 0, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e430.bmp", .Width = 96, .Height = 128, .Box = {4, 92, 45, 105}, .Flying = 1,
+                        .AttackPower = 7, .DropPercent = 0});
     e.NoDespawn = 1;
     e.SpriteUnmirrored = 1;
     if (EventCounter == 0) FireEnemyShotDir(s, 18, 32, 0, 0);
@@ -581,7 +596,8 @@ static int Update430(int s) {
 static int Update440(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e440.bmp", 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 1, 0, 0, 1, 1);
+    SetupStageEnemy(s, {.Sheet = "enemy/e440.bmp", .Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .Carried = 0,
+                        .Flying = 1, .DropPercent = 0, .SolidBlock = 1});
     if (e.Facing == 1) {
       e.StateTimer = 80;
       e.Facing = 0;
@@ -605,7 +621,8 @@ static int Update440(int s) {
 static int Update450(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e450.bmp", 96, 32, 12, 76, 8, 24, 5, 0, 1, 4, 4, EnemyDropPercent, 0, 1, 1);
+    SetupStageEnemy(s, {.Sheet = "enemy/e450.bmp", .Width = 96, .Height = 32, .Box = {12, 76, 8, 24}, .HitPoints = 5,
+                        .Carried = 0, .Flying = 1, .AttackPower = 4, .ReactionPresetA = 4, .SolidBlock = 1});
     e.TopOnly = 1;
   } else if (e.State == 1) {
     AnimateEnemyPingPong(s, 3, 6, 0);

@@ -27,7 +27,8 @@ static int Update460(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e460.bmp", 64, 64, 16, 48, 33, 63, 1, 1, 0, 0, 1, 0, 0, 5);
+      SetupStageEnemy(s, {.Sheet = "enemy/e460.bmp", .Width = 64, .Height = 64, .Box = {16, 48, 33, 63},
+                          .DropPercent = 0, .NextState = 5});
       break;
     case 5: {
       AnimateEnemyPingPong(s, 5, 2, 0);
@@ -65,7 +66,8 @@ static int Update470(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e470.bmp", 64, 64, 12, 52, 5, 63, 4, 1, 0, 6, 4, EnemyDropPercent, 0, 3);
+      SetupStageEnemy(s, {.Sheet = "enemy/e470.bmp", .Width = 64, .Height = 64, .Box = {12, 52, 5, 63}, .HitPoints = 4,
+                          .AttackPower = 6, .ReactionPresetA = 4, .NextState = 3});
       break;
     case 3:
       FacePlayer(s);
@@ -109,7 +111,8 @@ static int Update480(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e480.bmp", 64, 64, 8, 56, 21, 63, 4, 1, 0, 6, 4, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e480.bmp", .Width = 64, .Height = 64, .Box = {8, 56, 21, 63}, .HitPoints = 4,
+                          .AttackPower = 6, .ReactionPresetA = 4});
       break;
     case 1:
       if (e.StateTimer % 5 == 0 && e.Frame > 0) e.Frame--;
@@ -153,7 +156,8 @@ static int UpdateClimber(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e490.bmp", 64, 64, 16, 48, 16, 47, 1, 1, 0, 3, 7, EnemyDropPercent, 1);
+      SetupStageEnemy(s, {.Sheet = "enemy/e490.bmp", .Width = 64, .Height = 64, .Box = {16, 48, 16, 47},
+                          .AttackPower = 3, .ReactionPresetA = 7, .Pose = 1});
       if (type == 500) {
         e.FrameGraphic = StagePicture("enemy/e500.bmp");
         SetEnemyReactions(s, 0);
@@ -206,7 +210,8 @@ static int UpdateClimber(int s, int type) {
 static int Update510(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e510.bmp", 64, 64, 16, 48, 16, 48, 1, 0, 1, 3, 7, EnemyDropPercent, 1);
+    SetupStageEnemy(s, {.Sheet = "enemy/e510.bmp", .Width = 64, .Height = 64, .Box = {16, 48, 16, 48}, .Carried = 0,
+                        .Flying = 1, .AttackPower = 3, .ReactionPresetA = 7, .Pose = 1});
   } else if (e.State == 1) {
     SetEnemySpeedX(s, 3);
     if (++e.StateTimer > 60) {
@@ -237,7 +242,8 @@ static int CentreRow(const EnemySlot &e) { return SlotBoxCentreY(e) / 32; }
 static int UpdateWaterBomb(int s, int type) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e5100.bmp", 48, 48, 16, 32, 16, 35, 1, 1, 0, 3, 4, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e5100.bmp", .Width = 48, .Height = 48, .Box = {16, 32, 16, 35},
+                        .AttackPower = 3, .ReactionPresetA = 4});
     e.Airborne = 1;
     e.NoDespawn = 1;
     e.DeathMode = 1;
@@ -311,7 +317,8 @@ static int Update520(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e520.bmp", 64, 64, 18, 46, 53, 63, 1, 1, 0, 3, 5, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e520.bmp", .Width = 64, .Height = 64, .Box = {18, 46, 53, 63},
+                          .AttackPower = 3, .ReactionPresetA = 5});
       e.DrawOffsetY = 15;
       e.StateTimer = 60;
       return 0;
@@ -389,8 +396,9 @@ static int Update520(int s) {
 static int Update530(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupEnemy(s, StagePicture("enemy/e530.bmp"), 128, 128, 38, 90, 8, 108, 3, 1, 1, 4, 0, EnemyDropPercent, 0, 0,
-               1, 0, 0, nullptr, 44, 88, 8, 24, 4);
+    SetupEnemy(s, {.FrameGraphic = StagePicture("enemy/e530.bmp"), .Width = 128, .Height = 128, .Box = {38, 90, 8, 108},
+                   .HitPoints = 3, .Carried = 1, .AttackPower = 4, .ReactionPresetA = 0,
+                   .DropPercent = EnemyDropPercent, .Box2 = {44, 88, 8, 24}, .ReactionPresetB = 4});
     e.NoDespawn = 1;
     e.DeathMode = 1;
     return 0;
@@ -433,7 +441,8 @@ static int Update540(int s) {
   EnemySlot &e = EnemyTable[s];
   switch (e.State) {
     case 0:
-      SetupStageEnemy(s, "enemy/e540.bmp", 64, 64, 16, 48, 32, 63, 10, 1, 0, 4, 11, EnemyDropPercent, 0);
+      SetupStageEnemy(s, {.Sheet = "enemy/e540.bmp", .Width = 64, .Height = 64, .Box = {16, 48, 32, 63},
+                          .HitPoints = 10, .AttackPower = 4, .ReactionPresetA = 11});
       e.DrawOffsetY = 16;
       break;
     case 1:
@@ -464,7 +473,8 @@ static int Update540(int s) {
 static int Update550(int s) {
   EnemySlot &e = EnemyTable[s];
   if (e.State == 0) {
-    SetupStageEnemy(s, "enemy/e550.bmp", 96, 96, 20, 76, 32, 95, 3, 1, 0, 4, 12, EnemyDropPercent, 0);
+    SetupStageEnemy(s, {.Sheet = "enemy/e550.bmp", .Width = 96, .Height = 96, .Box = {20, 76, 32, 95}, .HitPoints = 3,
+                        .AttackPower = 4, .ReactionPresetA = 12});
     SetEnemyOrientation(s);
     if (e.Orientation == 2) {
       e.Y = e.Y / 32 * 32 - 1;

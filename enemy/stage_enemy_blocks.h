@@ -3,18 +3,38 @@
 #pragma once
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
+#include "frame/character_mode.h"
 #include "frame/sound.h"
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_load.h"
 
-// A stage enemy's set-up: sheet, cell, box, hit points, carried, flying,
-// contact damage, reaction preset A, drop percent, pose and next state.
-inline void SetupStageEnemy(int s, const char *sheet, int w, int h, int l, int r, int t, int b, int hp, int carried,
-                            int flying, int damage, int presetA, int drop, int pose, int next = 1,
-                            int solid = 0) {
-  SetupEnemy(s, StagePicture(sheet), w, h, l, r, t, b, hp, carried, flying, damage, presetA, drop, pose, 0, next,
-             solid, 0, nullptr, 0, 0, 0, 0, -1);
+// A stage enemy's set-up row: its sheet (under data/graphic), cell size, main
+// box, hit points, Carried, Flying, contact damage, reaction preset A, drop
+// percent, pose and start state. The defaults are what most rows give: one hit
+// point, carried, walking, no contact damage, every shot passing through
+// (preset 1), the ordinary drop percent, pose 0, state 1, not solid.
+struct StageEnemySetup {
+  const char *Sheet = nullptr;
+  int Width = 0;
+  int Height = 0;
+  EnemyBox Box = {0, 0, 0, 0};
+  int HitPoints = 1;
+  int Carried = 1;
+  int Flying = 0;
+  int AttackPower = 0;
+  int ReactionPresetA = 1;
+  int DropPercent = EnemyDropPercent;
+  int Pose = 0;
+  int NextState = 1;
+  int SolidBlock = 0;
+};
+inline void SetupStageEnemy(int s, const StageEnemySetup &row) {
+  SetupEnemy(s, {.FrameGraphic = row.Sheet ? StagePicture(row.Sheet) : nullptr, .Width = row.Width,
+                 .Height = row.Height, .Box = row.Box, .HitPoints = row.HitPoints, .Carried = row.Carried,
+                 .Flying = row.Flying, .AttackPower = row.AttackPower, .ReactionPresetA = row.ReactionPresetA,
+                 .DropPercent = row.DropPercent, .Pose = row.Pose, .NextState = row.NextState,
+                 .SolidBlock = row.SolidBlock});
 }
 
 inline void SoundAtSlot(const char *name, int slot) { PlaySoundAtEnemy(StageSound(name), slot, -1.0f, -1); }

@@ -23,8 +23,8 @@ static PlayerRecordData &P = PlayerRecord;
 // most of the play screen, with its two attached shots.
 static void SetUpPlatform(int slot, int *sheet, int height, int left, int right, int startState, int shotA, int shotB,
                           int facingA, int facingB) {
-  SetupEnemy(slot, sheet, 64, height, left, right, 0, 16, 1, 0, 1, 0, 1, 0, 0, 0, startState, 1, 0, nullptr, 0, 0, 0,
-             0, -1);
+  SetupEnemy(slot, {.FrameGraphic = sheet, .Width = 64, .Height = height, .Box = {left, right, 0, 16},
+                    .NextState = startState, .SolidBlock = 1});
   EnemySlot &e = EnemyTable[slot];
   e.SpawnCell = -1;
   e.StopsAtThinFloors = 1;

@@ -47,8 +47,8 @@ static bool PlayerStandsOn(const EnemySlot &e) {
 
 static void SetUpMount(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e2010.bmp"), 384, 320, 160, 220, 126, 222, 1, 0, 1, 0, 1, 0, 0, 0, 3, 1, 0,
-             nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e2010.bmp"), .Width = 384, .Height = 320,
+                    .Box = {160, 220, 126, 222}, .NextState = 3, .SolidBlock = 1});
   e.Gravity = 0.23;
   e.DrawLayer = 16;
   e.Persistent = 1;
@@ -209,8 +209,7 @@ int UpdateMountOverlay(int slot) {
   }
   const EnemySlot &mount = EnemyTable[e.Parent];
   if (e.State == 0) {
-    SetupEnemy(slot, nullptr, 384, 320, 160, 220, 126, 222, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0,
-               -1);
+    SetupEnemy(slot, {.Width = 384, .Height = 320, .Box = {160, 220, 126, 222}});
     e.DrawLayer = 16;
     e.Persistent = 1;
     e.NoDespawn = 1;
@@ -245,8 +244,9 @@ static void FollowMount(int slot) {
 
 static void SetUpRider(int slot) {
   EnemySlot &e = EnemyTable[slot];
-  SetupEnemy(slot, StagePicture("enemy/e2010.bmp"), 384, 320, 118, 140, 76, 98, 8, 0, 1, 0, 4, 0, 0, 0, 1, 0, 1,
-             StagePicture("enemy/e2010_d.bmp"), 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.FrameGraphic = StagePicture("enemy/e2010.bmp"), .Width = 384, .Height = 320,
+                    .Box = {118, 140, 76, 98}, .HitPoints = 8, .ReactionPresetA = 4, .DrawFlashSheet = 1,
+                    .FlashGraphic = StagePicture("enemy/e2010_d.bmp")});
   e.ReactionsA[11] = -1000;
   if (ShotsWaitForTalk()) SetEnemyReactions(slot, 1);
   e.DrawLayer = 17;
@@ -324,8 +324,8 @@ int UpdateMountRider(int slot) {
 int UpdateCollapsingBlock(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, StagePicture("mapchip/block_016.bmp"), 32, 128, 0, 32, 0, 64, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0,
-               nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {.FrameGraphic = StagePicture("mapchip/block_016.bmp"), .Width = 32, .Height = 128,
+                      .Box = {0, 32, 0, 64}, .SolidBlock = 1});
     e.DrawLayer = 12;
     e.SpriteUnmirrored = 1;
     e.Persistent = 1;
@@ -365,7 +365,7 @@ int UpdateCollapsingBlock(int slot) {
 int UpdateEdgeShooter(int slot) {
   EnemySlot &e = EnemyTable[slot];
   if (e.State == 0) {
-    SetupEnemy(slot, nullptr, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+    SetupEnemy(slot, {});
   } else if (e.State == 1) {
     if (e.StateTimer % 20 == 0 && GetRandom(100) < 50) {
       int s = GetRandom(2);

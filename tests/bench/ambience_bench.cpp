@@ -49,7 +49,8 @@ void BM_UpdateStageAmbienceEverythingOn(benchmark::State &state) {
     return;
   }
   int boss = SpawnEnemy(-1, 10300, 400, 300, 0, 5);
-  SetupEnemy(boss, nullptr, 64, 64, 16, 48, 0, 64, 1000, 1, 0, 0, 2, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(boss, {.Width = 64, .Height = 64, .Box = {16, 48, 0, 64}, .HitPoints = 1000, .Carried = 1, .Flying = 0,
+                    .ReactionPresetA = 2});
   SetEverythingOn(boss);
   int frame = 0;
   for (auto _ : state) {

@@ -54,8 +54,8 @@ void BuildLoad() {
   BackgroundLayer[BackgroundMiddle].Parallax = 4.0f;
   HoldPlayer();
   int target = SpawnEnemy(-1, 150, 420, 300, 0, 5);
-  SetupEnemy(target, nullptr, 64, 64, 16, 48, 0, 64, 1000000, 0, 1, 1, 2, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0,
-             -1);
+  SetupEnemy(target, {.Width = 64, .Height = 64, .Box = {16, 48, 0, 64}, .HitPoints = 1000000, .AttackPower = 1,
+                      .ReactionPresetA = 2});
   for (int i = 0; i < 20; i++) {
     SpawnEnemy(-1, 5000 + i, 40 + 30 * i, 120, 0, 5);
     SpawnEnemy(-1, 5062, 50 + 30 * i, 200, 0, 5);

@@ -21,7 +21,8 @@ class ReactionTest : public EnemyTest {
 };
 
 TEST_F(ReactionTest, MultiplierLookupByLastDigit) {
-  SetShotMultipliers(slot, 0.5f, 1.5f, 2, 3, 4, 5, 6, 7, 8, 9);
+  SetShotMultipliers(slot, {.M0 = 0.5f, .M1 = 1.5f, .M2 = 2, .M3 = 3, .M4 = 4, .M5 = 5, .M6 = 6, .M7 = 7, .M8 = 8,
+                            .M9 = 9});
   struct Case {
     int Kind;
     float Expected;
@@ -33,7 +34,8 @@ TEST_F(ReactionTest, MultiplierLookupByLastDigit) {
 
 TEST_F(ReactionTest, FillsLeaveKindsEndingInNineButNotNinetyNine) {
   for (int k = 0; k < 200; k++) E().ReactionsA[k] = 777;
-  FillReactionTableA(slot, 10, 11, 12, 13, 14, 15, 16, 17, 18, 111);
+  FillReactionTableA(slot, {.D0 = 10, .D1 = 11, .D2 = 12, .D3 = 13, .D4 = 14, .D5 = 15, .D6 = 16, .D7 = 17, .D8 = 18,
+                            .K11 = 111});
   for (int k = 0; k < 200; k++) {
     int expected;
     if (k == 11) expected = 111;
@@ -112,7 +114,8 @@ TEST_F(ReactionTest, Type550InSecondCharacterModeEndsWithTheRefill) {
 
 TEST_F(ReactionTest, SetupAppliesTableAFirstAndTableBLast) {
   E().TypeId = 11000;
-  SetupEnemy(slot, nullptr, 64, 64, 0, 64, 0, 64, 10, 0, 1, 0, 3, 0, 0, 0, 1, 0, 0, nullptr, 0, 64, 0, 32, 3);
+  SetupEnemy(slot, {.Width = 64, .Height = 64, .Box = {0, 64, 0, 64}, .HitPoints = 10, .ReactionPresetA = 3,
+                    .Box2 = {0, 64, 0, 32}, .ReactionPresetB = 3});
   EXPECT_EQ(E().Multipliers[6], 2.0f);   // table B's type change
   EXPECT_EQ(E().Multipliers[3], 1.5f);
   EXPECT_EQ(E().ReactionsA[100], 1);     // table A's boss set stays
@@ -202,7 +205,7 @@ TEST_F(ReactionTest, TheDamageProductIsSinglePrecision) {
   EXPECT_EQ((int)((95 + 405) * (double)0.01f), 4);
   EnemySlot &e = E();
   e.TypeId = 11200;
-  SetupEnemy(slot, nullptr, 64, 64, 0, 64, 0, 64, 100, 0, 1, 0, 3, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(slot, {.Width = 64, .Height = 64, .Box = {0, 64, 0, 64}, .HitPoints = 100, .ReactionPresetA = 3});
   MakePlayerShot(0, 105, e.X + 20, e.Y + 20, 95, 0, 0);
   UpdateEnemySlot(slot, e.TypeId, 0, 0);
   EXPECT_EQ(e.HitPoints, 95);

@@ -66,7 +66,8 @@ TEST_F(TableTest, SetupSinksAWalkerOnePixelAndMovesSolidBlocksToGroupSeven) {
   int flyer = MakeSlot(PlainType, 100, 100, 32, 32, 0, 32, 0, 32, 3, 0, 1);
   EXPECT_EQ(EnemyTable[flyer].Y, 100);
   int s = SpawnEnemy(-1, PlainType, 100, 100, 0, 5);
-  SetupEnemy(s, nullptr, 32, 32, 0, 32, 0, 32, 1, 0, 1, 0, 2, 0, 0, 0, 4, 1, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(s, {.Width = 32, .Height = 32, .Box = {0, 32, 0, 32}, .ReactionPresetA = 2, .NextState = 4,
+                 .SolidBlock = 1});
   EXPECT_EQ(EnemyTable[s].UpdateGroup, 7);
   EXPECT_EQ(EnemyTable[s].State, 4);
 }

@@ -85,8 +85,8 @@ inline int MakeSlot(int type, int x, int y, int w, int h, int l, int r, int t, i
                     int flying, int damage = 0, int presetA = 2) {
   int s = SpawnEnemy(-1, type, x, y, 0, 5);
   if (s < 0) return s;
-  SetupEnemy(s, nullptr, w, h, l, r, t, b, hp, carried, flying, damage, presetA, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0,
-             0, -1);
+  SetupEnemy(s, {.Width = w, .Height = h, .Box = {l, r, t, b}, .HitPoints = hp, .Carried = carried, .Flying = flying,
+                 .AttackPower = damage, .ReactionPresetA = presetA});
   return s;
 }
 

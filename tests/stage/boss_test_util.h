@@ -37,7 +37,8 @@ enum : int { BossFloorY = 384 };
 inline int MakeBoss(int type, int x) {
   int s = SpawnEnemy(-1, type, x, BossFloorY - 64 - 1, 0, 5);
   if (s < 0) return s;
-  SetupEnemy(s, nullptr, 64, 64, 16, 48, 0, 64, 20, 1, 0, 0, 2, 0, 0, 0, 1, 0, 0, nullptr, 0, 0, 0, 0, -1);
+  SetupEnemy(s, {.Width = 64, .Height = 64, .Box = {16, 48, 0, 64}, .HitPoints = 20, .Carried = 1, .Flying = 0,
+                 .ReactionPresetA = 2});
   return s;
 }
 
