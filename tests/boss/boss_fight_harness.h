@@ -152,15 +152,27 @@ inline unsigned RapidFightKeysTowards(int slot, int frame) {
   return keys;
 }
 
-// A 20-cell room walled at both ends with the boss at row 9 of `column`
-// (a column past 19 makes a 60-cell room open on the right); in story mode
-// `talks` writes the talk fixtures (outside it, a writer set before is used).
-inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talks)(), int column = 12) {
-  StageDescription stage = FlatStage(column > 19 ? 60 : 20);
-  for (int r = 0; r < 12; r++) {
+// A 20-cell room walled at both ends (a `column` past 19 makes a 60-cell
+// room open on the right), with the camera stops of a game's boss room in
+// row 0 at both ends: the view cannot scroll past the room's edges, however
+// the player is knocked about in it.
+inline StageDescription BossRoomStage(int column) {
+  int width = column > 19 ? 60 : 20;
+  StageDescription stage = FlatStage(width);
+  for (int r = 1; r < 12; r++) {
     SetCell(stage, r, 0, '#');
     if (column <= 19) SetCell(stage, r, 19, '#');
   }
+  SetCell(stage, 0, 0, '+');
+  SetCell(stage, 0, width - 1, '+');
+  return stage;
+}
+
+// The room of BossRoomStage with the boss at row 9 of `column`; in story
+// mode `talks` writes the talk fixtures (outside it, a writer set before is
+// used).
+inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talks)(), int column = 12) {
+  StageDescription stage = BossRoomStage(column);
   stage.ObjectCells = {{9, column, bossType}};
   if (story) SetTraceFixtureWriter(talks);
   StoryMode = story ? 1 : 0;
@@ -184,11 +196,7 @@ inline void StartBossRoomWithFixtures(int bossType, int stageNumber, bool story,
 inline void StartSecondCharacterBossRoom(int bossType, int stageNumber, bool story, void (*fixtures)(),
                                          int column = 12, int row = 9,
                                          void (*edit)(StageDescription &) = nullptr) {
-  StageDescription stage = FlatStage(column > 19 ? 60 : 20);
-  for (int r = 0; r < 12; r++) {
-    SetCell(stage, r, 0, '#');
-    if (column <= 19) SetCell(stage, r, 19, '#');
-  }
+  StageDescription stage = BossRoomStage(column);
   stage.ObjectCells = {{row, column, bossType}};
   if (edit != nullptr) edit(stage);
   SetTraceFixtureWriter(fixtures);

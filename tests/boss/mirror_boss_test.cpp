@@ -247,7 +247,11 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
   // In the view, away from the player.
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
+  // The entrance runs the player right into the wall of column 19 (x 608),
+  // and the room's camera stops hold the view at 0: x 608 - 62 (the box's
+  // right edge), clear of the boss.
+  ASSERT_EQ(Camera.X, 0);
+  ASSERT_EQ(PlayerRecord.X, 546);
   RunTraceFrame(0);
   EXPECT_EQ(pixel(), SheetColour[0]);
   const int picture[4] = {0, 1, 3, 4};
@@ -327,7 +331,11 @@ TEST_F(MirrorBossTest, TheChargeAuraShowsOneFrameInFourAfterTwentyOne) {
   EnemySlot &e = EnemyTable[s];
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
+  // The entrance runs the player right into the wall of column 19 (x 608),
+  // and the room's camera stops hold the view at 0: x 608 - 62 (the box's
+  // right edge), clear of the boss.
+  ASSERT_EQ(Camera.X, 0);
+  ASSERT_EQ(PlayerRecord.X, 546);
   for (int i = 0; i < 40 && e.HistoryY[0] == 0; i++) {
     ClearEffects();
     Pose(s, 5, 0);
