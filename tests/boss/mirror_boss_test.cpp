@@ -570,10 +570,11 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   // A blow in the air: the hit points stop at 1 and the kneel waits for
   // the landing.
   // Hit points and the air by hand: no script of keys lands the last blow
-  // of the first phase while the boss is in the air. The fight keys (also
-  // with the shot every other frame, or walking after it) bring it to 1
-  // while it stands, at frames 258 to 404 of the fight; the kneel reached by
-  // the fight is the defeat test's.
+  // of the first phase while the boss is in the air. Fought from here with
+  // any script of the harness (the fight keys, turned or not, the rapid
+  // keys, firing where the player stands, jumping 20 frames in 44 or 6 in
+  // 16), it comes to 1 on frame 299, standing in its state 5; the kneel
+  // reached by the fight is the defeat test's.
   e.HitPoints = -3;
   e.Airborne = 1;
   RunTraceFrame(0);
