@@ -126,7 +126,8 @@ TEST_F(CurtainBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     ASSERT_EQ(GamePhase, 50);
     // Won on the player's own life by the fight keys turned toward the boss:
     // the weapon get after 1340 frames, or 1143 in story mode (lowest life 8
-    // in both); the other scripts fall in the plain fight.
+    // in both); of the other scripts only jumping 20 frames in 44 also wins
+    // the plain fight, later (1479 frames).
     std::vector<int> fight = FightToScene(s, 14, 20000, FightKeysTowards);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[3], 1);

@@ -113,7 +113,7 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     ASSERT_EQ(GamePhase, 50);
     // Won on the player's own life by the rapid keys: the weapon get after
     // 871 frames, or 753 in story mode (lowest life 14 in both); the fight
-    // keys fall.
+    // keys fall, turned toward it or not.
     std::vector<int> states = FightToWeaponGet(s, RapidFightKeysTowards);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[7], 1);

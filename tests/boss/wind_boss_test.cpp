@@ -111,8 +111,8 @@ TEST_F(WindBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     // Won on the player's own life: the weapon get after 1288 frames (lowest
     // life 5), or 1022 in story mode (lowest 19). Every script of the harness
     // that wins the plain fight (the fight keys turned toward the boss, the
-    // rapid keys, the jumping keys) hits it in every stance, so that it never
-    // calls its storm.
+    // rapid keys, jumping 6 frames in 16) hits it in every stance, so that it
+    // never calls its storm.
     std::vector<int> states = FightToWeaponGet(s, FightKeysSparingTheStance);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[6], 1);
