@@ -31,6 +31,9 @@ namespace {
 
 using boss_harness::FightKeys;
 using boss_harness::FightToScene;
+using boss_harness::FightKeysTowards;
+using boss_harness::RapidFightKeysTowards;
+using boss_harness::StandingFightKeys;
 using boss_harness::FindType;
 using boss_harness::RunUntil;
 
@@ -99,7 +102,11 @@ TEST_F(BombDashBossTest, BombBossDropsLandsIntroducesItselfFightsAndEndsInDeathR
   for (const ShotSlot &shot : EnemyShotTable)
     if (shot.FreeFlag == 0 && shot.Kind == 302) bombs++;
   EXPECT_EQ(bombs, 1);
-  std::vector<int> fight = FightToScene(s, 14, 20000);
+  // Won on the player's own life firing where he stands (scene 14 after 940
+  // frames, his life at 4 at the lowest): the fight keys (also turned toward
+  // the boss) fall at frame 324, and the rapid keys win before the pinch
+  // attack.
+  std::vector<int> fight = FightToScene(s, 14, 20000, StandingFightKeys);
   EXPECT_EQ(CurrentScene, 14);
   EXPECT_EQ(BossDefeatedFlag[1], 1);
   EXPECT_TRUE(Contains(fight, 5));
@@ -120,7 +127,9 @@ TEST_F(BombDashBossTest, BombBossInStoryModeTalksTwiceAndWarpsOut) {
   }
   ASSERT_EQ(GamePhase, 50);
   EXPECT_EQ(IntroTalkFlag, 0);
-  std::vector<int> fight = FightToScene(s, 14, 20000);
+  // Won on the player's own life by the rapid keys: the weapon get after 571
+  // frames, never hit.
+  std::vector<int> fight = FightToScene(s, 14, 20000, RapidFightKeysTowards);
   EXPECT_EQ(CurrentScene, 14);
   EXPECT_TRUE(Contains(fight, 501));
 }
@@ -300,7 +309,10 @@ TEST_F(BombDashBossTest, DashBossIsBeatenToTheWeaponGetWithAndWithoutTalks) {
       if (s < 0) s = FindType(10400);
     }
     ASSERT_EQ(GamePhase, 50);
-    std::vector<int> fight = FightToScene(s, 14, 20000);
+    // Won on the player's own life by the fight keys turned toward the boss:
+    // the weapon get after 1060 frames (lowest life 6), or 902 in story mode
+    // (lowest 10); the rapid keys win sooner but never meet its dash (5).
+    std::vector<int> fight = FightToScene(s, 14, 20000, FightKeysTowards);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[2], 1);
     EXPECT_TRUE(Contains(fight, 2));

@@ -97,6 +97,15 @@ inline unsigned FightKeysTowards(int slot, int frame) {
   return keys;
 }
 
+// Whether the player's life has run out after a frame of a fight; fails the
+// test when it has (nothing tops the life up in these runs).
+inline bool PlayerFellInFight(int slot, int frame) {
+  if (PlayerRecord.Life > 0) return false;
+  ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
+                << EnemyTable[slot].HitPoints << " hit points";
+  return true;
+}
+
 // Wears the boss in `slot` down with the player's own shots, the keys of
 // each frame from `keysOf(frame)`, until its hit points are at or below
 // `hitPoints` (at most `limit` frames); the player lives through it, or the
@@ -106,11 +115,7 @@ template <class K> bool WearDownWith(int slot, int hitPoints, int limit, K keysO
   for (int frame = 0; frame < limit; frame++) {
     if (EnemyTable[slot].HitPoints <= hitPoints) return true;
     RunTraceFrame(keysOf(frame));
-    if (PlayerRecord.Life <= 0) {
-      ADD_FAILURE() << "the player's life ran out on frame " << frame << " with the boss at "
-                    << EnemyTable[slot].HitPoints << " hit points";
-      return false;
-    }
+    if (PlayerFellInFight(slot, frame)) return false;
   }
   return EnemyTable[slot].HitPoints <= hitPoints;
 }
@@ -138,8 +143,10 @@ inline bool WearDownJumpingTo(int slot, int hitPoints, int limit, int jumpEvery,
 // Firing three frames in six where the player stands, without jumping or
 // turning: against a boss that sweeps over the whole room the player keeps
 // more of its life by holding its place than by chasing it.
+inline unsigned StandingFightKeys(int, int frame) { return frame % 6 < 3 ? (unsigned)KeyShotBit : 0u; }
+
 inline bool WearDownStandingTo(int slot, int hitPoints, int limit) {
-  return WearDownWith(slot, hitPoints, limit, [](int frame) { return frame % 6 < 3 ? (unsigned)KeyShotBit : 0u; });
+  return WearDownWith(slot, hitPoints, limit, [slot](int frame) { return StandingFightKeys(slot, frame); });
 }
 
 // The fight keys turned toward the boss in `slot` as FightKeysTowards turns
@@ -152,15 +159,27 @@ inline unsigned RapidFightKeysTowards(int slot, int frame) {
   return keys;
 }
 
-// A 20-cell room walled at both ends with the boss at row 9 of `column`
-// (a column past 19 makes a 60-cell room open on the right); in story mode
-// `talks` writes the talk fixtures (outside it, a writer set before is used).
-inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talks)(), int column = 12) {
-  StageDescription stage = FlatStage(column > 19 ? 60 : 20);
-  for (int r = 0; r < 12; r++) {
+// A 20-cell room walled at both ends (a `column` past 19 makes a 60-cell
+// room open on the right), with the camera stops of a game's boss room in
+// row 0 at both ends: the view cannot scroll past the room's edges, however
+// the player is knocked about in it.
+inline StageDescription BossRoomStage(int column) {
+  int width = column > 19 ? 60 : 20;
+  StageDescription stage = FlatStage(width);
+  for (int r = 1; r < 12; r++) {
     SetCell(stage, r, 0, '#');
     if (column <= 19) SetCell(stage, r, 19, '#');
   }
+  SetCell(stage, 0, 0, '+');
+  SetCell(stage, 0, width - 1, '+');
+  return stage;
+}
+
+// The room of BossRoomStage with the boss at row 9 of `column`; in story
+// mode `talks` writes the talk fixtures (outside it, a writer set before is
+// used).
+inline void StartBossRoom(int bossType, int stageNumber, bool story, void (*talks)(), int column = 12) {
+  StageDescription stage = BossRoomStage(column);
   stage.ObjectCells = {{9, column, bossType}};
   if (story) SetTraceFixtureWriter(talks);
   StoryMode = story ? 1 : 0;
@@ -184,11 +203,7 @@ inline void StartBossRoomWithFixtures(int bossType, int stageNumber, bool story,
 inline void StartSecondCharacterBossRoom(int bossType, int stageNumber, bool story, void (*fixtures)(),
                                          int column = 12, int row = 9,
                                          void (*edit)(StageDescription &) = nullptr) {
-  StageDescription stage = FlatStage(column > 19 ? 60 : 20);
-  for (int r = 0; r < 12; r++) {
-    SetCell(stage, r, 0, '#');
-    if (column <= 19) SetCell(stage, r, 19, '#');
-  }
+  StageDescription stage = BossRoomStage(column);
   stage.ObjectCells = {{row, column, bossType}};
   if (edit != nullptr) edit(stage);
   SetTraceFixtureWriter(fixtures);
@@ -220,39 +235,40 @@ inline int WaitForBossFight(int bossType) {
   return s;
 }
 
-// Fights the boss in slot `slot` with the fight keys until the scene changes
-// to `scene` (at most `limit` frames), keeping the player alive; returns the
-// states it went through. The life is topped up by hand here and in
-// FightToWeaponGet: the one fight script these tests share (fire three frames
-// in six, jump now and then) does not dodge, and six of the bosses it serves
-// outlast a player's life against it; those tests hold each boss to its own
-// states and its ending, and a fight won by keys with the player's own life
-// is the end-to-end boss route's.
-inline std::vector<int> FightToScene(int slot, int scene, int limit) {
+// The keys of a fight as the shared runs take them: `script(slot, frame)`
+// for the boss in `slot`.
+using FightScript = unsigned (*)(int slot, int frame);
+
+// Fights the boss in slot `slot` with the keys of `script` until the scene
+// changes to `scene` (at most `limit` frames) on the player's own life: the
+// test fails on the frame the life runs out. Returns the states the boss
+// went through.
+inline std::vector<int> FightToScene(int slot, int scene, int limit, FightScript script) {
   std::vector<int> states{EnemyTable[slot].State};
   for (int frame = 0; frame < limit && CurrentScene != scene; frame++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-    RunTraceFrame(FightKeys(frame));
+    RunTraceFrame(script(slot, frame));
     if (EnemyTable[slot].State != states.back()) states.push_back(EnemyTable[slot].State);
+    if (PlayerFellInFight(slot, frame)) break;
   }
   return states;
 }
 
-// Fights the boss in slot `s` to the weapon get (scene 14), keeping the
-// player alive and only jumping once it is beaten (411 on); returns the
+// Fights the boss in slot `s` with the keys of `script` to the weapon get
+// (scene 14) on the player's own life, only jumping once the boss is beaten
+// (411 on); the test fails on the frame the life runs out. Returns the
 // states it went through. `eachFrame` runs after every frame.
-template <class F> std::vector<int> FightToWeaponGet(int s, F eachFrame) {
+template <class F> std::vector<int> FightToWeaponGet(int s, FightScript script, F eachFrame) {
   std::vector<int> states{EnemyTable[s].State};
   for (int frame = 0; frame < 20000 && CurrentScene != 14; frame++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-    RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : FightKeys(frame));
+    RunTraceFrame(EnemyTable[s].State >= 411 ? (frame % 8 == 0 ? (unsigned)KeyJumpBit : 0u) : script(s, frame));
     if (EnemyTable[s].State != states.back()) states.push_back(EnemyTable[s].State);
     eachFrame();
+    if (PlayerFellInFight(s, frame)) break;
   }
   return states;
 }
-inline std::vector<int> FightToWeaponGet(int s) {
-  return FightToWeaponGet(s, [] {});
+inline std::vector<int> FightToWeaponGet(int s, FightScript script) {
+  return FightToWeaponGet(s, script, [] {});
 }
 
 // Counts a trace's random draws from its first frame's.

@@ -29,7 +29,9 @@
 namespace {
 
 using boss_harness::FightKeys;
+using boss_harness::FightKeysTowards;
 using boss_harness::FightToScene;
+using boss_harness::RapidFightKeysTowards;
 using boss_harness::FindType;
 using boss_harness::RunUntil;
 
@@ -122,7 +124,11 @@ TEST_F(CurtainBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
       if (s < 0) s = FindBoss();
     }
     ASSERT_EQ(GamePhase, 50);
-    std::vector<int> fight = FightToScene(s, 14, 20000);
+    // Won on the player's own life by the fight keys turned toward the boss:
+    // the weapon get after 1340 frames, or 1143 in story mode (lowest life 8
+    // in both); of the other scripts only jumping 20 frames in 44 also wins
+    // the plain fight, later (1479 frames).
+    std::vector<int> fight = FightToScene(s, 14, 20000, FightKeysTowards);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[3], 1);
     EXPECT_TRUE(Contains(fight, 5));

@@ -785,9 +785,12 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
   EXPECT_EQ(EnemyTable[emitter].Width, 160);
 
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 400, 0));
-  // Hit points by hand: the second stage outlasts the player. The 16 of 28
-  // the first stage's wear-down leaves run out on frame 400 of this fight
-  // with the second stage still at 18; it is set three hits from the end.
+  // Hit points by hand: the second stage outlasts the player. Fought from
+  // here on the life the first stage's wear-down leaves, every script of the
+  // harness dies with it far from beaten: jumping 20 frames in 44 on frame
+  // 399 with it at 18, 6 in 16 on 398 at 27, the fight keys (turned or not)
+  // on 351 at 27, the rapid keys on 353 at 28, firing where the player
+  // stands on 379 at 28. It is set three hits from the end.
   EnemyTable[s].HitPoints = 3;
   std::vector<int> states{e.State};
   bool figureSeen = false;

@@ -221,11 +221,13 @@ TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
   Start(0);
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
-  // Hit points by hand: the fight cannot bring the lift to 1: the fight keys
-  // die at about frame 1,200 of the fight with the lift still at 28 (their
-  // shots pass under its narrow second box, the only place it takes damage),
-  // and keys that jump and fire at that box while it drops and lands take 3
-  // hit points and die at about frame 970.
+  // Hit points by hand: the fight cannot bring the lift to 1 (the shots of
+  // keys that do not jump pass under its narrow second box, the only place
+  // it takes damage). Fought from here, every script of the harness dies
+  // with the lift far from it: the fight keys on frame 954 (the lift at 28),
+  // turned toward it on 2515 (27), the rapid keys on 1855 (28), firing where
+  // the player stands on 1005 (28), jumping 20 frames in 44 on 2375 (24)
+  // and 6 in 16 on 2544 (20).
   e.HitPoints = 1;
   ASSERT_TRUE(RunUntil([&] { return e.State == 18; }, 100, 0));
   EXPECT_DOUBLE_EQ(LiftBossFallSpeed, 14.75);  // 7 - 0.25 + 8
@@ -252,11 +254,13 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
   EXPECT_TRUE(talked);
   EXPECT_EQ(IntroTalkFlag, 0);
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200, 0));
-  // Hit points by hand: the fight cannot beat the lift: the fight keys die
-  // at about frame 1,200 of the fight with the lift still at 28 (their shots
-  // pass under its narrow second box, the only place it takes damage), and
-  // keys that jump and fire at that box while it drops and lands take 3 hit
-  // points and die at about frame 970. The last hit is a shot into that box.
+  // Hit points by hand: the fight cannot beat the lift (the shots of keys
+  // that do not jump pass under its narrow second box, the only place it
+  // takes damage). Fought from here, every script of the harness dies with
+  // the lift far from beaten: the fight keys on frame 1488 (the lift at 27),
+  // turned toward it on 1197 (28), the rapid keys on 1373 (28), firing where
+  // the player stands on 1452 (28), jumping 20 frames in 44 on 2652 (24) and
+  // 6 in 16 on 1032 (26). The last hit is a shot into that box.
   EnemyTable[boss].HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 80, e.Y + 76, 4, 0, 0);

@@ -153,9 +153,13 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
   Start(0);
   // The life held full while the cores wake and gather, the player standing
   // still: no script of keys lives through the seven cores. The fragments of
-  // a burst cost 8 a touch, and the fight keys (also with the shot pressed
-  // every other frame) die at about frame 600 of the fight, with one core
-  // broken. Each core is broken by the player's shots on a life so filled.
+  // a burst cost 8 a touch; played through with one script (aimed at the
+  // window while the cores wake, at the core while it is fought), every
+  // script of the harness dies with one core broken: the fight keys on frame
+  // 551 of the fight, turned toward the boss on 542, the rapid keys on 536,
+  // jumping 20 frames in 44 on 601 and 6 in 16 on 530; firing where the
+  // player stands dies at the second core, 23 frames into its wear-down.
+  // Each core is broken by the player's shots on a life so filled.
   holdLife = true;
   EnemySlot &c = EnemyTable[controller];
   int pauseStart = -1;

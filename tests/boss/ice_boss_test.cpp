@@ -383,11 +383,9 @@ TEST_F(IceBossTest, AtItsPinchItSinksAndRisesAsTheTallFigureUnderTheVeil) {
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
-  // Hit points by hand: the fight script (WearDownTo) wears the first form
-  // down to 14 only with the player at 8 life, standing where the boss
-  // teleported onto it; the sink turns its contact damage on again and ends
-  // that life 5 frames into state 25, so the pinch is set here instead.
-  e.HitPoints = 14;
+  // The rapid keys wear the first form down to its pinch on the player's
+  // own life (his life at 12 at the lowest).
+  ASSERT_TRUE(boss_harness::WearDownWith(boss, 14, 3000, [&](int f) { return boss_harness::RapidFightKeysTowards(boss, f); }));
   ASSERT_GE(FramesUntil([&] { return e.State == 25; }, 100), 0);
   int y = e.Y;
   RunTraceFrame(0);
@@ -429,10 +427,14 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EnemySlot &e = EnemyTable[boss];
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
-  // Hit points by hand: the fight script (WearDownTo) wears the first form
-  // down to 14 only with the player at 8 life, standing where the boss
-  // teleported onto it; the sink turns its contact damage on again and ends
-  // that life 5 frames into state 25, so the pinch is set here instead.
+  // Hit points by hand: the rapid keys wear the first form down to its
+  // pinch on the player's own life (the figure after 1165 frames, his life
+  // at 12 at the lowest), but the figure's shots then end that life on frame
+  // 152 of the watch below, where he stands still on its floor; the other
+  // scripts die before the pinch (the fight keys on frame 1284 with the form
+  // at 17, turned toward it on 513 at 17, firing where he stands on 423 at
+  // 23, jumping 20 frames in 44 on 918 at 18, 6 in 16 on 675 at 21). The
+  // pinch is set here on a full life instead.
   e.HitPoints = 14;
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 600), 0);
   std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 24);
@@ -497,22 +499,20 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
   std::vector<int> lastKind(EnemyShotTableSize, -1), lastNoGravity(EnemyShotTableSize, -1);
   for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
     bool scene = GamePhase >= 98 || e.State == 13 || (e.State >= 14 && e.State <= 16) || e.State == 300;
-    // Life by hand until the scene: the fight script wears the first form
-    // to its pinch only with the player down to 8 life, standing where the
-    // boss teleported onto it, and the sink's contact ends that life 5
-    // frames into state 25; the fight cannot reach the defeat on the
-    // player's own life, so it is kept up while the boss is fought.
-    if (!scene && PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-    // Hit points by hand for the second character only, capped at the pinch
-    // and then at one hit: her fight script takes 5171 frames to wear the
-    // first form down to its pinch (the first character's 2135) and about
-    // 5700 to beat the figure, more than a test may spend.
+    // The fight is won on the player's own life with the rapid keys: the
+    // first character reaches the stage clear after 3417 frames, never hit.
+    // Hit points by hand for the second character only, capped at the
+    // pinch: every script of the harness dies with her first form still at
+    // 28 (the rapid keys on frame 1403; the fight keys, turned or not, firing
+    // where she stands or jumping 20 frames in 44, on frame 2319; jumping 6
+    // in 16 on frame 2423). From the pinch on the rapid keys beat the figure
+    // on her own life (the stage clear on frame 2657).
     if (CharacterMode == 1 && e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
-    if (CharacterMode == 1 && e.State == 22 && e.HitPoints > 1) e.HitPoints = 1;
-    unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::FightKeysTowards(boss, frame);
+    unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::RapidFightKeysTowards(boss, frame);
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
     TraceFrame f = RunTraceFrame(keys);
     if (trace != nullptr) trace->push_back(f);
+    if (boss_harness::PlayerFellInFight(boss, frame)) break;
     for (int i = 0; i < EnemyShotTableSize; i++) {
       const ShotSlot &q = EnemyShotTable[i];
       if (q.FreeFlag != 0) continue;
@@ -574,14 +574,16 @@ TEST_F(IceBossTest, TheDefeatSceneFreezesTheStageAndHandsOverTheItem) {
   EXPECT_TRUE(log.TurnedLeft);
   // The strike waits, doing nothing, until the burning's timer reaches 15;
   // the update moves it by the gravity flag its slot's last shot left.
-  // Here its slot (0) last held the figure's diving flame (1310), whose
-  // set-up leaves gravity off: it hangs where it was fired in its four
-  // waiting frames.
+  // Here its slot (0) last held the first form's fire (1300), whose set-up
+  // leaves gravity on: from rest it gains 0.65 a frame before each move,
+  // 0.65, 1.95, 3.9 and 6.5 below where it was fired in its four waiting
+  // frames.
   EXPECT_EQ(log.StrikeSlot, 0);
-  EXPECT_EQ(log.StrikeSlotLastKind, 1310);
-  EXPECT_EQ(log.StrikeSlotLastNoGravity, 1);
+  EXPECT_EQ(log.StrikeSlotLastKind, 1300);
+  EXPECT_EQ(log.StrikeSlotLastNoGravity, 0);
   ASSERT_EQ(log.StrikeWaitY.size(), 4u);
-  for (int k = 0; k < 4; k++) EXPECT_EQ(log.StrikeWaitY[k], log.StrikeFiredY) << k;
+  const double fallen[4] = {0.65, 1.95, 3.9, 6.5};
+  for (int k = 0; k < 4; k++) EXPECT_DOUBLE_EQ(log.StrikeWaitY[k], log.StrikeFiredY + fallen[k]) << k;
   EXPECT_TRUE(log.Item);
   EXPECT_EQ(log.LifeAfterOrb, 1);  // the orb leaves exactly one point
   // The flashes while the boss burns are white; the freeze's is blue.

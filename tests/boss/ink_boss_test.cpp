@@ -111,7 +111,10 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
     Start(story);
     int s = WaitForBossFight(10900);
     ASSERT_EQ(GamePhase, 50);
-    std::vector<int> states = FightToWeaponGet(s);
+    // Won on the player's own life by the rapid keys: the weapon get after
+    // 871 frames, or 753 in story mode (lowest life 14 in both); the fight
+    // keys fall, turned toward it or not.
+    std::vector<int> states = FightToWeaponGet(s, RapidFightKeysTowards);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[7], 1);
     EXPECT_TRUE(Contains(states, 2));

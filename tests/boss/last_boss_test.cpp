@@ -369,8 +369,10 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
   ASSERT_NO_FATAL_FAILURE(ToTheFight(KeyJumpBit));
   ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
   // Hit points by hand: the boss outlasts the fight scripts. Worn down from
-  // here, the player's life runs out on frame 2014 with it at 18 (the plain
-  // fight keys), or at 24 or 17 (hopping 6 frames in 16 or in 94).
+  // here, the player's life runs out on frame 2014 with it at 18 (the fight
+  // keys, turned toward it or not), on 2281 at 12 (the rapid keys), on 1964
+  // at 13 (firing where the player stands), on 2019 at 14 (jumping 20
+  // frames in 44) or on 1368 at 24 (6 in 16).
   e.HitPoints = 1;
   Hit(4);
   bool farewell = false, held = false;

@@ -247,7 +247,11 @@ TEST_F(MirrorBossTest, IsDrawnInThePlainSheetAndInEachWeaponsColouring) {
   // In the view, away from the player.
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
+  // The entrance runs the player right into the wall of column 19 (x 608),
+  // and the room's camera stops hold the view at 0: x 608 - 62 (the box's
+  // right edge), clear of the boss.
+  ASSERT_EQ(Camera.X, 0);
+  ASSERT_EQ(PlayerRecord.X, 546);
   RunTraceFrame(0);
   EXPECT_EQ(pixel(), SheetColour[0]);
   const int picture[4] = {0, 1, 3, 4};
@@ -327,7 +331,11 @@ TEST_F(MirrorBossTest, TheChargeAuraShowsOneFrameInFourAfterTwentyOne) {
   EnemySlot &e = EnemyTable[s];
   e.X = (int)(-Camera.X) + 20;
   SyncEnemyPos(s);
-  ASSERT_EQ(PlayerRecord.X + Camera.X, 272);  // the player still where the drop landed him, clear of it
+  // The entrance runs the player right into the wall of column 19 (x 608),
+  // and the room's camera stops hold the view at 0: x 608 - 62 (the box's
+  // right edge), clear of the boss.
+  ASSERT_EQ(Camera.X, 0);
+  ASSERT_EQ(PlayerRecord.X, 546);
   for (int i = 0; i < 40 && e.HistoryY[0] == 0; i++) {
     ClearEffects();
     Pose(s, 5, 0);
@@ -562,10 +570,11 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   // A blow in the air: the hit points stop at 1 and the kneel waits for
   // the landing.
   // Hit points and the air by hand: no script of keys lands the last blow
-  // of the first phase while the boss is in the air. The fight keys (also
-  // with the shot every other frame, or walking after it) bring it to 1
-  // while it stands, at frames 258 to 404 of the fight; the kneel reached by
-  // the fight is the defeat test's.
+  // of the first phase while the boss is in the air. Fought from here with
+  // any script of the harness (the fight keys, turned or not, the rapid
+  // keys, firing where the player stands, jumping 20 frames in 44 or 6 in
+  // 16), it comes to 1 on frame 299, standing in its state 5; the kneel
+  // reached by the fight is the defeat test's.
   e.HitPoints = -3;
   e.Airborne = 1;
   RunTraceFrame(0);

@@ -579,11 +579,10 @@ TEST_F(PartsBossTest, ThePinchFlipsGravityFirstAlwaysThenSevenInTen) {
   // At 14 hit points the first closing flips without a draw.
   // Hit points by hand: the closings here are run by hand (state and timer
   // set, the update called directly), and the fight cannot bring the eye to
-  // 14: the fight keys die at about frame 1100 of the fight with the eye
-  // still at 28 (their shots pass under it), and keys that jump and fire
-  // into the open eye take 3 hit points in a rebuild of about 900 frames and
-  // die in the second with the eye at 25, the flying parts touching the
-  // player seven times.
+  // 14: fought from the fight's start, every script of the harness dies with
+  // the eye still at 28 (the fight keys, turned or not, on frame 976, the
+  // rapid keys on 1108, firing where the player stands on 1021, jumping 20
+  // frames in 44 on 891 and 6 in 16 on 1008).
   e.HitPoints = 14;
   EXPECT_EQ(closeOnce(), 0u);
   EXPECT_EQ(e.PinchReached, 1);
@@ -688,10 +687,12 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   ASSERT_TRUE(RunUntilAlive([] { return GamePhase == 50; }, 4000, 0));
   EnemySlot &e = EnemyTable[body];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 2; }, 1500, 0));
-  // Hit points by hand: the fight cannot beat the eye (keys that jump and
-  // fire into the open eye take 3 hit points in a rebuild of about 900
-  // frames and die in the second, the eye at 25); the last hit is a shot
-  // into the open eye.
+  // Hit points by hand: the fight cannot beat the eye: fought from here,
+  // every script of the harness dies with the eye at 27 or 28 (the fight
+  // keys, turned or not, on frame 410 at 27, the rapid keys on 350 at 28,
+  // firing where the player stands on 293 at 28, jumping 20 frames in 44 on
+  // 248 at 27 and 6 in 16 on 350 at 28); the last hit is a shot into the
+  // open eye.
   e.HitPoints = 1;
   for (int i = 0; i < 20 && e.HitPoints > 0; i++) {
     ClearPlayerShots();
@@ -808,8 +809,11 @@ int CountPieceCells(const std::vector<int> &parts) {
 // the figure, two in each gravity (about 3,600 frames), are longer than a
 // player standing still at the start (so that every frame compared is the
 // boss's alone) lives through: the flying parts kill such a player at about
-// frame 1,020 of the fight. A test of the pictures has no script of dodges
-// to keep it alive: so this test, and no fight, tops the life up by hand.
+// frame 1,020 of the fight. No script of the harness lives through the first
+// assembly either: played from the fight's start, the fight keys (turned
+// toward the boss or not) die on its frame 648, the rapid keys and firing
+// where the player stands on 687, jumping 6 frames in 16 on 674 and 20 in
+// 44 on 74. So this test, and no fight, tops the life up by hand.
 template <class F> bool RunHoldingLife(F done, int limit) {
   for (int i = 0; i < limit; i++) {
     if (done()) return true;
@@ -871,9 +875,11 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   ASSERT_NO_FATAL_FAILURE(RunToFight());
   EnemySlot &e = EnemyTable[body];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 10; }, 1500, 0));
-  // Hit points by hand: no fight script reaches the eye's pinch alive (the
-  // best, jumping and firing into the open eye, dies in the second rebuild
-  // with the eye at 25); the first closing after it is the one under watch.
+  // Hit points by hand: no fight script reaches the eye's pinch alive: fought
+  // from here, every script of the harness dies with the eye still at 28
+  // (the fight keys, turned or not, and firing where the player stands on
+  // frame 252, the rapid keys on 246, jumping 20 frames in 44 on 228 and 6
+  // in 16 on 224); the first closing after it is the one under watch.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
   ASSERT_EQ(PlayerRecord.UpsideDown, 1);

@@ -143,12 +143,14 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   ASSERT_TRUE(boss_harness::WearDownStandingTo(boss, 14, 3000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
   // Hit points by hand: the figure answers every shot press with a counter
-  // swing, and the player meets it with 12 life left; the fight script then
-  // dies 238 frames into the figure with the boss at 11 (firing where it
-  // stands, 181 frames in with the boss at 13; firing only through its
-  // ghost and blade, when it cannot counter, 283 frames in with the boss
-  // still at 14), so the fight cannot beat it here: one hit from the end is
-  // set, and one shot ends it.
+  // swing, and the player meets it with 12 life left; fought from here,
+  // every script of the harness dies with it far from beaten: the fight
+  // keys (turned or not) 238 frames into the figure with the boss at 11,
+  // the rapid keys 193 frames in at 11, firing where the player stands and
+  // jumping (20 frames in 44 or 6 in 16) 181 frames in at 13 (firing only
+  // through its ghost and blade, when it cannot counter, 283 frames in with
+  // the boss still at 14), so the fight cannot beat it here: one hit from
+  // the end is set, and one shot ends it.
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);

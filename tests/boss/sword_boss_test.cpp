@@ -107,7 +107,10 @@ TEST_F(SwordBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) 
     int s = WaitForBossFight(10600);
     ASSERT_EQ(GamePhase, 50);
     bool visitor = false;
-    std::vector<int> states = FightToWeaponGet(s, [&] { visitor = visitor || FindType(10650) >= 0; });
+    // Won on the player's own life by the rapid keys: the weapon get after
+    // 747 frames, or 785 in story mode (lowest life 24 in both).
+    std::vector<int> states =
+        FightToWeaponGet(s, RapidFightKeysTowards, [&] { visitor = visitor || FindType(10650) >= 0; });
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[4], 1);
     EXPECT_TRUE(Contains(states, 2));

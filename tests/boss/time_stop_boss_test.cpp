@@ -204,7 +204,10 @@ TEST_F(TimeStopBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScen
     int s = WaitForBossFight(10700);
     ASSERT_EQ(GamePhase, 50);
     bool visitor = false;
-    std::vector<int> states = FightToWeaponGet(s, [&] { visitor = visitor || FindType(10750) >= 0; });
+    // Won on the player's own life by the rapid keys: the weapon get after
+    // 878 frames, or 911 in story mode (lowest life 25 in both).
+    std::vector<int> states =
+        FightToWeaponGet(s, RapidFightKeysTowards, [&] { visitor = visitor || FindType(10750) >= 0; });
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[5], 1);
     EXPECT_TRUE(Contains(states, 2));

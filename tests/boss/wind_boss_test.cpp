@@ -95,13 +95,25 @@ TEST_F(WindBossTest, KeepsItsStanceOutsideThePinchAndAnswersAHitWithItsCounterLe
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200));
 }
 
+// The fight keys turned toward the boss, holding fire while it stands in
+// its stance (7): a hit there sends it to its recoil (5), and only a stance
+// left alone for its 60 frames calls the storm (4).
+unsigned FightKeysSparingTheStance(int slot, int frame) {
+  return EnemyTable[slot].State == 7 ? 0u : FightKeysTowards(slot, frame);
+}
+
 TEST_F(WindBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
   for (bool story : {false, true}) {
     SCOPED_TRACE(story ? "story" : "plain");
     Start(story);
     int s = WaitForBossFight(10800);
     ASSERT_EQ(GamePhase, 50);
-    std::vector<int> states = FightToWeaponGet(s);
+    // Won on the player's own life: the weapon get after 1288 frames (lowest
+    // life 5), or 1022 in story mode (lowest 19). Every script of the harness
+    // that wins the plain fight (the fight keys turned toward the boss, the
+    // rapid keys, jumping 6 frames in 16) hits it in every stance, so that it
+    // never calls its storm.
+    std::vector<int> states = FightToWeaponGet(s, FightKeysSparingTheStance);
     EXPECT_EQ(CurrentScene, 14);
     EXPECT_EQ(BossDefeatedFlag[6], 1);
     EXPECT_TRUE(Contains(states, 7));

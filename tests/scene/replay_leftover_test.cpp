@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "boss/boss_fight_harness.h"
 #include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 #include "frame/config.h"
@@ -408,8 +409,8 @@ StageDescription BossRoom(int boss) {
 }
 
 // Two boss fights and the stages around them, none of it recorded: the bomb
-// boss with its talk, beaten (the player kept alive) to the weapon get, whose
-// demonstration drops bombs, and the password screen's continue; then the
+// boss with its talk, beaten to the weapon get, whose demonstration drops
+// bombs, and the password screen's continue; then the
 // warp boss, the player dying in its fight until the game is over, back to
 // the stage select, and the castle stage abandoned for the replay screen.
 void PlayOtherStages() {
@@ -421,9 +422,14 @@ void PlayOtherStages() {
   ASSERT_NO_FATAL_FAILURE(EnterStage(3, BossRoom(10300)));
   ASSERT_TRUE(PassUntil(InControl, 600));
   bool talked = false;
+  // Won on the player's own life: the fight keys until the fight begins (the
+  // jumps also page the talk), then the rapid keys turned toward the boss,
+  // the weapon get on pass 1074, never hit (the fight keys alone die on pass
+  // 887).
   for (int i = 0; i < 20000 && CurrentScene != SceneWeaponGet; i++) {
-    if (PlayerRecord.Life < 20) PlayerRecord.Life = 28;
-    Pass(RunScript::FightKeysOf(i));  // the jumps also page the talk
+    int boss = boss_harness::FindType(10300);
+    Pass(GamePhase == 50 && boss >= 0 ? boss_harness::RapidFightKeysTowards(boss, i) : RunScript::FightKeysOf(i));
+    ASSERT_GT(PlayerRecord.Life, 0) << "the player's life ran out on pass " << i;
     talked = talked || TalkActiveFlag != 0;
   }
   ASSERT_EQ(CurrentScene, SceneWeaponGet) << "the bomb boss was not beaten";
