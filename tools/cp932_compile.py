@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Compiler launcher that stores the game's text as Shift-JIS (code page 932).
+
+The sources are UTF-8 and the program holds its narrow string literals as
+CP932 bytes. GCC converts them itself (-fexec-charset=CP932); clang knows no
+execution character set but UTF-8, so for clang CMake runs every compile
+through this script:
+
+  cp932_compile.py COMPILER ARGS... -o OBJECT -c SOURCE
+
+1. the compiler preprocesses SOURCE (-E) and writes the dependency file as
+   the ordinary compile would (-MD/-MT/-MF go to this step);
+2. a translation unit whose preprocessed text has no literal to convert
+   compiles from SOURCE as it is;
+3. otherwise, in the preprocessed text, every ordinary narrow literal ("..."
+   or '...', no u8/u/U/L prefix) gets its non-ASCII characters and universal
+   character names (\u300C) as octal escapes of their CP932 bytes, and the
+   compiler compiles that text.
+   This is what -fexec-charset=CP932 stores, down to the literals macros
+   make (a test assertion's text); the line markers keep __FILE__, __LINE__,
+   the debug information and the diagnostics on the original files.
+
+Run on its own, `cp932_compile.py --convert FILE` prints FILE converted.
+A character CP932 has no code for stops the build, as it stops GCC's.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+# The tokens that decide where a literal starts: comments, raw strings, numbers
+# with digit separators (1'000), then string and character literals with their
+# encoding prefix; a quote left alone (an apostrophe in an #error line) is
+# skipped.
+TOKEN = re.compile(r"""
+    (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?<![A-Za-z0-9_])(?P<raw>(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)")
+  | (?<![A-Za-z0-9_.])(?P<number>\.?[0-9](?:[A-Za-z0-9_.]|'(?=[A-Za-z0-9_]))*)
+  | (?<![A-Za-z0-9_])(?P<prefix>u8|u|U|L)?(?P<literal>"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')
+""", re.S | re.X)
+
+
+class ConvertError(Exception):
+    pass
+
+
+def escape_cp932(body, where):
+    """The literal's body with its non-ASCII characters and its universal
+    character names (\\u30A2, \\U000030A2) as octal escapes of their CP932
+    bytes. Three-digit octal escapes never run on into the characters after
+    them; every other escape stays as it is."""
+    out = []
+    i = 0
+    while i < len(body):
+        ch = body[i]
+        if ch == "\\" and i + 1 < len(body) and body[i + 1] in "uU":
+            digits = 4 if body[i + 1] == "u" else 8
+            code = body[i + 2:i + 2 + digits]
+            if len(code) != digits or not all(c in "0123456789abcdefABCDEF" for c in code):
+                out.append(body[i:i + 2])  # not a character name: the compiler says so
+                i += 2
+                continue
+            ch = chr(int(code, 16))
+            i += 2 + digits
+        elif ch == "\\":
+            out.append(body[i:i + 2])
+            i += 2
+            continue
+        elif ord(ch) < 0x80:
+            out.append(ch)
+            i += 1
+            continue
+        else:
+            i += 1
+        try:
+            encoded = ch.encode("cp932")
+        except UnicodeEncodeError:
+            raise ConvertError("%s: U+%04X has no Shift-JIS (CP932) code" % (where(), ord(ch)))
+        out.extend("\\%03o" % b for b in encoded)
+    return "".join(out)
+
+
+def needs_converting(token):
+    return not token.isascii() or "\\u" in token or "\\U" in token
+
+
+def convert(text, name="<text>"):
+    """text with its ordinary narrow literals' non-ASCII characters in CP932;
+    u8, u, U and L literals keep their own encoding."""
+    if not needs_converting(text):
+        return text
+
+    def where(pos):
+        return lambda: "%s:%d" % (name, text.count("\n", 0, pos) + 1)
+
+    def replace(m):
+        token = m.group(0)
+        if not needs_converting(token):
+            return token
+        if m.group("raw") is not None:
+            if m.group("raw").startswith('R"') and not token.isascii():
+                raise ConvertError("%s: a raw string with non-ASCII text; write it as an "
+                                   "ordinary literal" % where(m.start())())
+            return token
+        if m.group("literal") is None or m.group("prefix") is not None:
+            return token
+        quote = token[0]
+        return quote + escape_cp932(token[1:-1], where(m.start())) + quote
+
+    return TOKEN.sub(replace, text)
+
+
+def split_command(args):
+    """(the compile without its output, source and dependency options,
+    the dependency options, the object, the source)."""
+    rest, deps = [], []
+    obj = source = None
+    i = 0
+    while i < len(args):
+        a = args[i]
+        if a == "-o":
+            obj = args[i + 1]
+            i += 2
+        elif a == "-c" and i + 1 < len(args):
+            source = args[i + 1]
+            i += 2
+        elif a in ("-MT", "-MF", "-MQ"):
+            deps += args[i:i + 2]
+            i += 2
+        elif a in ("-MD", "-MMD"):
+            deps.append(a)
+            i += 1
+        else:
+            rest.append(a)
+            i += 1
+    return rest, deps, obj, source
+
+
+def read_text(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8", errors="surrogateescape")
+
+
+def compile_converted(args):
+    rest, deps, obj, source = split_command(args)
+    if obj is None or source is None:
+        return subprocess.call(args)  # not a compile of one source: run it as it is
+    preprocessed = obj + ".cp932.ii"
+    try:
+        status = subprocess.call(rest + deps + ["-E", "-o", preprocessed, source])
+        if status != 0:
+            return status
+        text = read_text(preprocessed)
+        try:
+            converted = convert(text, source)
+        except ConvertError as e:
+            sys.stderr.write("error: %s\n" % e)
+            return 1
+        if converted == text:
+            return subprocess.call(rest + ["-o", obj, "-c", source])
+        text = converted
+        with open(preprocessed, "wb") as f:
+            f.write(text.encode("utf-8", errors="surrogateescape"))
+        # The include and macro options have done their work in the first step.
+        return subprocess.call(rest + ["-Wno-unused-command-line-argument", "-o", obj, "-c", preprocessed])
+    finally:
+        if os.path.exists(preprocessed):
+            os.remove(preprocessed)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--convert":
+        try:
+            sys.stdout.write(convert(read_text(sys.argv[2]), sys.argv[2]))
+        except ConvertError as e:
+            sys.stderr.write("error: %s\n" % e)
+            return 1
+        return 0
+    if len(sys.argv) < 2:
+        sys.stderr.write(__doc__)
+        return 2
+    return compile_converted(sys.argv[1:])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
