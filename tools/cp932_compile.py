@@ -21,7 +21,8 @@ through this script:
    the debug information and the diagnostics on the original files.
 
 Run on its own, `cp932_compile.py --convert FILE` prints FILE converted.
-A character CP932 has no code for stops the build, as it stops GCC's.
+The bytes come from iconv, the C library's converter that GCC uses too; a
+character CP932 has no code for stops the build, as it stops GCC's.
 """
 
 import os
@@ -45,70 +46,102 @@ class ConvertError(Exception):
     pass
 
 
-def escape_cp932(body, where):
-    """The literal's body with its non-ASCII characters and its universal
-    character names (\\u30A2, \\U000030A2) as octal escapes of their CP932
-    bytes. Three-digit octal escapes never run on into the characters after
-    them; every other escape stays as it is."""
-    out = []
+def pieces(body):
+    """The literal's body as (text, None) runs kept as they are and
+    (source, character) for each non-ASCII character or universal character
+    name (\u30A2, \U000030A2). Every other escape stays as it is."""
     i = 0
     while i < len(body):
         ch = body[i]
-        if ch == "\\" and i + 1 < len(body) and body[i + 1] in "uU":
+        if ch == "\\" and body[i + 1:i + 2] in ("u", "U"):
             digits = 4 if body[i + 1] == "u" else 8
             code = body[i + 2:i + 2 + digits]
-            if len(code) != digits or not all(c in "0123456789abcdefABCDEF" for c in code):
-                out.append(body[i:i + 2])  # not a character name: the compiler says so
+            if len(code) == digits and all(c in "0123456789abcdefABCDEF" for c in code):
+                yield body[i:i + 2 + digits], chr(int(code, 16))
+                i += 2 + digits
+            else:
+                yield body[i:i + 2], None  # not a character name: the compiler says so
                 i += 2
-                continue
-            ch = chr(int(code, 16))
-            i += 2 + digits
         elif ch == "\\":
-            out.append(body[i:i + 2])
+            yield body[i:i + 2], None
             i += 2
-            continue
-        elif ord(ch) < 0x80:
-            out.append(ch)
+        elif ord(ch) >= 0x80:
+            yield ch, ch
             i += 1
-            continue
         else:
+            yield ch, None
             i += 1
-        try:
-            encoded = ch.encode("cp932")
-        except UnicodeEncodeError:
-            raise ConvertError("%s: U+%04X has no Shift-JIS (CP932) code" % (where(), ord(ch)))
-        out.extend("\\%03o" % b for b in encoded)
-    return "".join(out)
+
+
+def iconv_cp932(characters):
+    """Each character's CP932 bytes, converted by iconv (the C library's
+    converter, the one GCC's -fexec-charset uses), or None without a code."""
+    def run(chars):
+        data = "\n".join(chars).encode("utf-8", errors="surrogatepass")
+        done = subprocess.run(["iconv", "-f", "UTF-8", "-t", "CP932"], input=data, capture_output=True)
+        return done.stdout.split(b"\n") if done.returncode == 0 else None
+    chars = sorted(characters)
+    codes = run(chars) if chars else []
+    if codes is not None and len(codes) == len(chars):
+        return dict(zip(chars, codes))  # 0x0A is never a byte of a CP932 character
+    table = {}
+    for ch in chars:
+        one = run([ch])
+        table[ch] = one[0] if one is not None and len(one) == 1 else None
+    return table
 
 
 def needs_converting(token):
     return not token.isascii() or "\\u" in token or "\\U" in token
 
 
-def convert(text, name="<text>"):
-    """text with its ordinary narrow literals' non-ASCII characters in CP932;
-    u8, u, U and L literals keep their own encoding."""
-    if not needs_converting(text):
-        return text
-
-    def where(pos):
-        return lambda: "%s:%d" % (name, text.count("\n", 0, pos) + 1)
-
-    def replace(m):
+def ordinary_literals(text):
+    """The ordinary narrow literals that need converting, as matches; raw
+    strings with non-ASCII text stop the build."""
+    for m in TOKEN.finditer(text):
         token = m.group(0)
         if not needs_converting(token):
-            return token
+            continue
         if m.group("raw") is not None:
             if m.group("raw").startswith('R"') and not token.isascii():
-                raise ConvertError("%s: a raw string with non-ASCII text; write it as an "
-                                   "ordinary literal" % where(m.start())())
-            return token
-        if m.group("literal") is None or m.group("prefix") is not None:
-            return token
-        quote = token[0]
-        return quote + escape_cp932(token[1:-1], where(m.start())) + quote
+                raise ConvertError("%s: a raw string with non-ASCII text; write it as an ordinary "
+                                   "literal" % where(text, m.start()))
+        elif m.group("literal") is not None and m.group("prefix") is None:
+            yield m
 
-    return TOKEN.sub(replace, text)
+
+def where(text, pos):
+    return "line %d" % (text.count("\n", 0, pos) + 1)
+
+
+def convert(text, name="<text>"):
+    """text with the non-ASCII characters of its ordinary narrow literals as
+    octal escapes of their CP932 bytes (three digits, so that they never run
+    on into the characters after them); u8, u, U and L literals keep their own
+    encoding."""
+    if not needs_converting(text):
+        return text
+    literals = list(ordinary_literals(text))
+    first_use = {}
+    for m in literals:
+        for _, ch in pieces(m.group(0)[1:-1]):
+            if ch is not None:
+                first_use.setdefault(ch, m.start())
+    table = iconv_cp932(first_use)
+    for ch, pos in sorted(first_use.items(), key=lambda item: item[1]):
+        if table[ch] is None:
+            raise ConvertError("%s (preprocessed, %s): U+%04X has no Shift-JIS (CP932) code"
+                               % (name, where(text, pos), ord(ch)))
+    out = []
+    last = 0
+    for m in literals:
+        token = m.group(0)
+        body = "".join(source if ch is None else "".join("\\%03o" % b for b in table[ch])
+                       for source, ch in pieces(token[1:-1]))
+        out += [text[last:m.start()], token[0], body, token[0]]
+        last = m.end()
+    out.append(text[last:])
+    return "".join(out)
 
 
 def split_command(args):
