@@ -110,11 +110,21 @@ def ordinary_literals(text):
             yield m
 
 
+LINE_MARKER = re.compile(r'^#(?: line)? (\d+) "((?:[^"\\]|\\.)*)"', re.M)
+
+
 def where(text, pos):
-    return "line %d" % (text.count("\n", 0, pos) + 1)
+    """file:line of pos, by the last line marker of the preprocessed text."""
+    marker = None
+    for marker in LINE_MARKER.finditer(text, 0, pos):
+        pass
+    if marker is None:
+        return "line %d" % (text.count("\n", 0, pos) + 1)
+    line = int(marker.group(1)) + text.count("\n", marker.end(), pos) - 1
+    return "%s:%d" % (marker.group(2), line)
 
 
-def convert(text, name="<text>"):
+def convert(text):
     """text with the non-ASCII characters of its ordinary narrow literals as
     octal escapes of their CP932 bytes (three digits, so that they never run
     on into the characters after them); u8, u, U and L literals keep their own
@@ -130,8 +140,7 @@ def convert(text, name="<text>"):
     table = iconv_cp932(first_use)
     for ch, pos in sorted(first_use.items(), key=lambda item: item[1]):
         if table[ch] is None:
-            raise ConvertError("%s (preprocessed, %s): U+%04X has no Shift-JIS (CP932) code"
-                               % (name, where(text, pos), ord(ch)))
+            raise ConvertError("%s: U+%04X has no Shift-JIS (CP932) code" % (where(text, pos), ord(ch)))
     out = []
     last = 0
     for m in literals:
@@ -186,15 +195,14 @@ def compile_converted(args):
             return status
         text = read_text(preprocessed)
         try:
-            converted = convert(text, source)
+            converted = convert(text)
         except ConvertError as e:
             sys.stderr.write("error: %s\n" % e)
             return 1
         if converted == text:
             return subprocess.call(rest + ["-o", obj, "-c", source])
-        text = converted
         with open(preprocessed, "wb") as f:
-            f.write(text.encode("utf-8", errors="surrogateescape"))
+            f.write(converted.encode("utf-8", errors="surrogateescape"))
         # The include and macro options have done their work in the first step.
         return subprocess.call(rest + ["-Wno-unused-command-line-argument", "-o", obj, "-c", preprocessed])
     finally:
@@ -205,7 +213,7 @@ def compile_converted(args):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--convert":
         try:
-            sys.stdout.write(convert(read_text(sys.argv[2]), sys.argv[2]))
+            sys.stdout.write(convert(read_text(sys.argv[2])))
         except ConvertError as e:
             sys.stderr.write("error: %s\n" % e)
             return 1
