@@ -56,7 +56,8 @@ def pieces(body):
         if ch == "\\" and body[i + 1:i + 2] in ("u", "U"):
             digits = 4 if body[i + 1] == "u" else 8
             code = body[i + 2:i + 2 + digits]
-            if len(code) == digits and all(c in "0123456789abcdefABCDEF" for c in code):
+            if (len(code) == digits and all(c in "0123456789abcdefABCDEF" for c in code)
+                    and int(code, 16) <= 0x10FFFF):
                 yield body[i:i + 2 + digits], chr(int(code, 16))
                 i += 2 + digits
             else:
