@@ -18,7 +18,7 @@
 
 namespace {
 
-const uint32_t MapColour = 0x204080, Map2Colour = 0x408020, ThunderColour = 0xc0c0f0, SkyColour = 0x5070a0;
+const uint32_t MapColour = 0x204080, Map2Colour = 0x408020, ThunderColour = 0xc0c0f0;
 
 void WriteMapFixtures() {
   for (const char *castle : {"duvezeda", "ruze"}) {
