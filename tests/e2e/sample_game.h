@@ -27,11 +27,9 @@
 inline int StartSampleGame(bool archives) {
   PrepareHeadless();
   if (WriteSampleTree(".", archives) != 0) return -2;
-  int result = StartPreparedGame();
-  // The platform seeds the generator from the clock; a run that checks
-  // pixels under the title's drifting petals wants the same petals each time.
-  SeedRandom(1);
-  return result;
+  // StartPreparedGame seeds both generators with a constant: a run that
+  // checks pixels under the title's drifting petals sees the same petals.
+  return StartPreparedGame();
 }
 
 // The routes run on a clock of their own from the program's start: it reads

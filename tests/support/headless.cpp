@@ -144,9 +144,14 @@ std::string PrepareHeadless() {
   return folder;
 }
 
+// Start-up seeds the game's generator from the clock, and the runtime's rand
+// keeps whatever an earlier test in the same process left. A fixture seeds
+// both with a constant so that every run of a test is the same run.
 int StartPreparedGame() {
   int result = StartGame();
   GameStarted = result == 0;
+  SeedRandom(1);
+  RuntimeSrand(1);
   return result;
 }
 
