@@ -1,17 +1,23 @@
 // Every picture that an object of a sample stage draws, itself or through the
 // enemies it spawns, the shots it fires and the effects it makes, is one that
 // the stage loads. A picture that only another object's group or a boss's
-// asset set loads stays unloaded in a stage without that object, draws
-// nothing there, and "Log.txt" says "drawn but never loaded".
+// asset set loads stays unloaded in a stage without that object and draws
+// nothing there.
 //
 // Two checks. The cast check loads every stage the game can enter, as the
 // stage frame loads it, and asks, for every object on its map, for the
 // pictures that object draws (worked out from the objects' behaviours, in
-// the table below). The played check is the player's: from the title, a new
-// game, the stage select, and each of its eight boss stages walked by keys
-// to the boss and fought a while, back to the logo with Esc between stages;
-// "Log.txt" then holds no picture drawn unloaded. Nothing in it writes a
-// position, life, state, scene or table of the game.
+// the table below): it covers every stage, the castle's and the others that
+// a new game reaches only through the stages before them, and every attack,
+// whether or not a walk provokes it. The played check is the player's: from
+// the title, a new game, the stage select, and each of its eight boss stages
+// walked by keys to the boss and fought a while, back to the logo with Esc
+// between stages. After every pass it looks at what the live enemies, shots
+// and effects hold to draw; "Log.txt" alone would not do, as it names a
+// picture only when no load reached it since start-up (one that an earlier
+// stage loaded and freed keeps its old handle and draws nothing silently).
+// Nothing in the played check writes a position, life, state, scene or table
+// of the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,12 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/registry.h"
 #include "route_script.h"
+#include "sample_game.h"
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
-#include "sample_game.h"
-#include "frame/registry.h"
-#include "stage/stage_globals.h"
 
 namespace {
 
@@ -71,8 +76,8 @@ const std::vector<ObjectPictures> &DrawnByObjects() {
               "enemy/e2800.bmp"}},
       {10200, {"enemy/e10200.bmp", "shot/s220.bmp"}},
       {10210, {"enemy/e10200.bmp", "shot/s250.bmp", "shot/s260.bmp", "shot/s268.bmp", "shot/s280.bmp"}},
-      // its bombs (shots 330 and the even kinds), and at its pinch the cover
-      // grid's blocks and warning
+      // its bombs (shot 330 and the even kinds from 302), and at its pinch
+      // the cover grid's blocks and warning
       {10300, {"enemy/e10300.bmp", "shot/s300.bmp", "effect/hurry_block.bmp", "effect/hurry_text.bmp"}},
   };
   return table;
