@@ -152,15 +152,24 @@ void ChooseFromANewGame(int stage) {
 // no load ever reached since start-up: one that an earlier stage loaded and
 // unloaded keeps its old handle and draws nothing without a line; this sees
 // those too.)
+// Also the enemy types and enemy-shot kinds that were live, to tell that the
+// stage's objects acted and fired.
 std::set<std::string> UnloadedPictures;
+std::set<int> LiveTypes, LiveShotKinds;
 
 void NoteUnloadedPictures() {
-  for (const EnemySlot &e : EnemyTable)
-    if (e.FreeFlag == 0 && e.Hidden == 0 && e.FrameGraphic != nullptr && !IsGraphicRegistered(e.FrameGraphic))
+  for (const EnemySlot &e : EnemyTable) {
+    if (e.FreeFlag != 0) continue;
+    LiveTypes.insert(e.TypeId);
+    if (e.Hidden == 0 && e.FrameGraphic != nullptr && !IsGraphicRegistered(e.FrameGraphic))
       UnloadedPictures.insert("enemy " + std::to_string(e.TypeId));
-  for (const ShotSlot &s : EnemyShotTable)
-    if (s.FreeFlag == 0 && s.Hidden == 0 && s.SpriteTable != nullptr && !IsGraphicRegistered(s.SpriteTable))
+  }
+  for (const ShotSlot &s : EnemyShotTable) {
+    if (s.FreeFlag != 0) continue;
+    LiveShotKinds.insert(s.Kind);
+    if (s.Hidden == 0 && s.SpriteTable != nullptr && !IsGraphicRegistered(s.SpriteTable))
       UnloadedPictures.insert("enemy shot " + std::to_string(s.Kind));
+  }
   for (const ShotSlot &s : PlayerShotTable)
     if (s.FreeFlag == 0 && s.Hidden == 0 && s.SpriteTable != nullptr && !IsGraphicRegistered(s.SpriteTable))
       UnloadedPictures.insert("player shot " + std::to_string(s.Kind));
@@ -173,6 +182,23 @@ std::string Joined(const std::set<std::string> &lines) {
   std::string out;
   for (const std::string &line : lines) out += line + "\n";
   return out;
+}
+
+// What an object that the walk and the fight meet leaves behind when it acts:
+// an enemy it spawns or a shot kind it fires (0 and -1: none looked for).
+struct ObjectAct {
+  int Type, Spawns, Fires;
+};
+const std::vector<ObjectAct> &Acts() {
+  static const std::vector<ObjectAct> acts = {
+      {260, 2600, -1},  // the nest hatches crawlers
+      {280, 2800, -1},  // the thrower throws bombs
+      {360, 3600, -1},  // the bomber drops its bomb
+      {470, 0, 22},     // the bomb setter sets its first bomb on arrival
+      {510, 5100, -1},  // the ice carrier drops water-charging bombs
+      {1000, 2810, 103},  // the mid-boss's bombs and aimed shot
+  };
+  return acts;
 }
 
 class StagePicturesPlayTest : public ::testing::Test {
@@ -206,6 +232,8 @@ TEST_F(StagePicturesPlayTest, EveryBossStageWalkedAndFoughtDrawsOnlyLoadedPictur
     std::vector<int> cast;
     for (int i = 0; i < 3; i++) cast.push_back(description.ObjectCells[i].Value);
     UnloadedPictures.clear();
+    LiveTypes.clear();
+    LiveShotKinds.clear();
     StageScript walk;
     walk.BossType = description.ObjectCells.back().Value;
     walk.Limit = 4000;
@@ -215,12 +243,26 @@ TEST_F(StagePicturesPlayTest, EveryBossStageWalkedAndFoughtDrawsOnlyLoadedPictur
     StageRun run = PlayRouteStage(walk);
     EXPECT_TRUE(run.BossMet) << "the boss did not come in " << run.Passes << " passes";
     EXPECT_EQ(run.Met, std::set<int>(cast.begin(), cast.end())) << "cast members never met";
+    EXPECT_EQ(run.LivesLost, 0);
     StageScript fight;
     fight.BossType = walk.BossType;
     fight.Limit = FightPasses;
     fight.AfterEachPass = NoteUnloadedPictures;
-    PlayRouteStage(fight);
+    StageRun fought = PlayRouteStage(fight);
+    EXPECT_EQ(fought.Passes, FightPasses);
+    EXPECT_EQ(fought.LivesLost, 0);
     EXPECT_EQ(Joined(UnloadedPictures), "");
+    for (const StageCell &cell : description.ObjectCells) {
+      for (const ObjectAct &act : Acts()) {
+        if (act.Type != cell.Value) continue;
+        if (act.Spawns != 0) {
+          EXPECT_EQ(LiveTypes.count(act.Spawns), 1u) << act.Type << " spawned no " << act.Spawns;
+        }
+        if (act.Fires >= 0) {
+          EXPECT_EQ(LiveShotKinds.count(act.Fires), 1u) << act.Type << " fired no shot " << act.Fires;
+        }
+      }
+    }
     EXPECT_EQ(JoinLines(LoadFailures()), "");
     Press(KEY_ESCAPE);
     RunUntilScene(SceneLogo, 120);
