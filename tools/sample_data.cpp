@@ -182,23 +182,48 @@ StageDescription SampleStage(int stageNumber) {
       if (chip != 0) s.ChipsBack.push_back({r, c, chip});
     }
   // Three enemies on the way (the cast changes from stage to stage), items
-  // to pick up, and a boss beyond the door.
-  static const int cast[] = {200, 220, 260, 280, 290, 300, 330, 360, 370, 380, 410, 460, 470, 480, 490, 500};
+  // to pick up, and a boss beyond the door: the warp boss's two meetings in
+  // stages 1 and 2 (its 96-pixel cell set so that it stands on the floor:
+  // three rows up, and for the rematch, which keeps its ground 33 pixels
+  // below its cell, four), the bomb boss in stage 3 (a 96-pixel cell, three
+  // rows up), a mid-boss standing in for the others.
+  //
+  // Every picture that the stage's objects, their shots, their spawns and
+  // their effects draw is one the stage loads, as in the game's own stages.
+  // The bomb setter's rolling bombs draw the bomb boss's shot sheet, which
+  // only that boss's asset set loads: the bomb setter is cast only in stage
+  // 3, as its third enemy. An object that draws what another object's group
+  // loads brings that object along (the companions below).
+  static const int cast[] = {200, 220, 260, 280, 290, 300, 330, 360, 370, 380, 410, 460, 540, 480, 490, 500};
   const int castCount = (int)(sizeof cast / sizeof cast[0]);
   int first = (stageNumber % castCount + castCount) % castCount;
-  s.ObjectCells.push_back({11, 29, cast[first]});
-  s.ObjectCells.push_back({11, 38, cast[(first + 1) % castCount]});
-  s.ObjectCells.push_back({11, 45, cast[(first + 2) % castCount]});
+  int boss = stageNumber == 1 ? 10200 : stageNumber == 2 ? 10210 : stageNumber == 3 ? 10300 : 1000;
+  int bossRow = boss == 10200 || boss == 10300 ? FloorRow - 3 : boss == 10210 ? FloorRow - 4 : 11;
+  int objects[4] = {cast[first], cast[(first + 1) % castCount], cast[(first + 2) % castCount], boss};
+  if (stageNumber == 3) objects[2] = 470;
+  s.ObjectCells.push_back({11, 29, objects[0]});
+  s.ObjectCells.push_back({11, 38, objects[1]});
+  s.ObjectCells.push_back({11, 45, objects[2]});
+  // The charger's leaping bomb wears the ice carrier's bomb sheet, and the
+  // water it charges shows the electrified chips, both loaded with the ice
+  // carrier, which flies over the pool; the mid-boss's bombs are the
+  // thrower's, which stands on the ledge.
+  struct Companion {
+    int Type, Brings, Row, Column;
+  };
+  static const Companion companions[] = {{370, 510, 6, 52}, {1000, 280, 3, 26}};
+  for (const Companion &c : companions) {
+    bool present = false, brought = false;
+    for (int type : objects) {
+      present = present || type == c.Type;
+      brought = brought || type == c.Brings;
+    }
+    if (present && !brought) s.ObjectCells.push_back({c.Row, c.Column, c.Brings});
+  }
   s.ObjectCells.push_back({7, 14, 100});  // a life capsule on the first platform
   s.ObjectCells.push_back({11, 30, 120});  // a weapon capsule
   s.ObjectCells.push_back({5, 64, 140});   // an extra life on the boss room's platform
   s.ObjectCells.push_back({11, 61, 140});  // and one on its floor, where a player walking in stops
-  // The boss room's boss: the warp boss's two meetings in stages 1 and 2
-  // (its 96-pixel cell set so that it stands on the floor: three rows up,
-  // and for the rematch, which keeps its ground 33 pixels below its cell,
-  // four), a mid-boss standing in for the others.
-  int boss = stageNumber == 1 ? 10200 : stageNumber == 2 ? 10210 : 1000;
-  int bossRow = boss == 10200 ? FloorRow - 3 : boss == 10210 ? FloorRow - 4 : 11;
   s.ObjectCells.push_back({bossRow, 74, boss});
   return s;
 }

@@ -48,8 +48,9 @@ enum : int { SampleFirstStage = 0, SampleLastStage = 19 };
 int SampleStageSheet(int stageNumber);
 // The small playable stage written as stage `stageNumber`: floor, platforms,
 // a ladder, water, a pit, spikes, camera stops, three enemies of the object
-// layer, items, a door and a boss room beyond it: the warp boss (10200,
-// 10210) in stages 1 and 2, a mid-boss standing in for the others.
+// layer (and the objects whose groups load what they draw), items, a door
+// and a boss room beyond it: the warp boss (10200, 10210) in stages 1 and 2,
+// the bomb boss (10300) in stage 3, a mid-boss standing in for the others.
 StageDescription SampleStage(int stageNumber);
 // Its capsule table text.
 std::string SampleCapselText(int stageNumber);

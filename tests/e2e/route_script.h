@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "enemy/enemy_slot.h"
@@ -56,6 +57,7 @@ struct StageRun {
   int VictoryJump = -1;
   int HandOver = -1;
   double VictoryJumpFromY = 0;  // where the player stood when he jumped
+  std::set<int> Met;            // the watched types that were alive on some pass
 };
 
 struct StageScript {
@@ -65,6 +67,8 @@ struct StageScript {
   bool UntilBoss = false;  // stop once the boss has come
   const std::vector<uint32_t> *DefeatColours = nullptr;  // the defeat pose's colours
   int DefeatPixels = 0;  // ... of which a drawn pose shows at least this many
+  const std::vector<int> *Watched = nullptr;  // enemy types looked for on every pass
+  void (*AfterEachPass)() = nullptr;          // a look at what the pass left
 };
 
 // Walks right, shooting every eighth pass, jumping the obstacles, until the
@@ -79,6 +83,9 @@ inline StageRun PlayRouteStage(const StageScript &script) {
     const PlayerRecordData &p = PlayerRecord;
     int boss = FindType(script.BossType);
     if (boss >= 0) run.BossMet = true;
+    if (script.Watched != nullptr)
+      for (int type : *script.Watched)
+        if (FindType(type) >= 0) run.Met.insert(type);
     if (script.UntilBoss && run.BossMet) break;
     std::vector<int> keys;
     bool watching = false;
@@ -104,6 +111,7 @@ inline StageRun PlayRouteStage(const StageScript &script) {
     int lives = p.Lives;
     double y = p.Y;
     RunHeld(keys);
+    if (script.AfterEachPass != nullptr) script.AfterEachPass();
     if (p.Lives < lives) run.LivesLost++;
     if (GamePhase == 50 && phase != 50) run.FightPhases = {50};
     if (GamePhase != phase && !run.FightPhases.empty() && GamePhase != 50) run.FightPhases.push_back(GamePhase);

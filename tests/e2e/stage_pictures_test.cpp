@@ -1,0 +1,273 @@
+// Every picture that an object of a sample stage draws, itself or through the
+// enemies it spawns, the shots it fires and the effects it makes, is one that
+// the stage loads. A picture that only another object's group or a boss's
+// asset set loads stays unloaded in a stage without that object and draws
+// nothing there.
+//
+// Two checks. The cast check loads every stage the game can enter, as the
+// stage frame loads it, and asks, for every object on its map, for the
+// pictures that object draws (worked out from the objects' behaviours, in
+// the table below): it covers every stage, the castle's and the others that
+// a new game reaches only through the stages before them, and every attack,
+// whether or not a walk provokes it. The played check is the player's: from
+// the title, a new game, the stage select, and each of its eight boss stages
+// walked by keys to the boss and fought a while, back to the logo with Esc
+// between stages. After every pass it looks at what the live enemies, shots
+// and effects hold to draw; "Log.txt" alone would not do, as it names a
+// picture only when no load reached it since start-up (one that an earlier
+// stage loaded and freed keeps its old handle and draws nothing silently).
+// Nothing in the played check writes a position, life, state, scene or table
+// of the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/registry.h"
+#include "route_script.h"
+#include "sample_game.h"
+#include "shots/effect.h"
+#include "shots/shot_slot.h"
+
+namespace {
+
+struct ObjectPictures {
+  int Type;
+  std::vector<const char *> Pictures;  // under "data/graphic/"
+};
+
+// What each object of the sample stages draws. Shots of the resident sheet
+// s001 (kinds 0 to 3, 8 to 10, 25 to 27), the explosion (kind 20, hidden, its
+// effect 1 resident), the flames and sparks (effects 57 to 69) and the floor
+// wind (effect 2) need no load; the items (100, 120, 140) draw resident
+// pictures.
+const std::vector<ObjectPictures> &DrawnByObjects() {
+  static const std::vector<ObjectPictures> table = {
+      {100, {}},
+      {120, {}},
+      {140, {}},
+      {200, {"enemy/e200.bmp"}},                     // shots 0, 1, 2
+      {220, {"enemy/e220.bmp"}},
+      {260, {"enemy/e260.bmp", "enemy/e2600.bmp"}},  // the crawlers 2600 it hatches
+      {280, {"enemy/e280.bmp", "enemy/e2800.bmp"}},  // the bombs 2800 it throws
+      {290, {"enemy/e290.bmp"}},                     // shots 8, 9, 10
+      {300, {"enemy/e300.bmp"}},
+      {330, {"enemy/e330.bmp", "shot/s006.bmp"}},    // shot 11
+      // the bomb 3600 it drops, which bursts into shots 25 to 27 and two
+      // armour fragments (effect 32)
+      {360, {"enemy/e360.bmp", "enemy/e3600.bmp", "enemy/e3600_fragment.bmp"}},
+      // the leaping bomb 5110 (the water-charging bombs' sheet) it leaves,
+      // which electrifies the water it falls in
+      {370, {"enemy/e370.bmp", "enemy/e5100.bmp", "mapchip/water_erec.bmp"}},
+      {380, {"enemy/e380.bmp"}},
+      {410, {"enemy/e410.bmp"}},
+      {460, {"enemy/e460.bmp", "shot/s019.bmp"}},    // the bouncing mine, shot 19
+      {470, {"enemy/e470.bmp", "shot/s300.bmp"}},    // the rolling bombs, shots 21 and 22
+      {480, {"enemy/e480.bmp", "shot/s023.bmp"}},    // the flame jet, shot 23
+      {490, {"enemy/e490.bmp"}},
+      {500, {"enemy/e500.bmp"}},                     // its frame sheet replaces e490's
+      // the water-charging bombs 5100 it drops, and the water they electrify
+      {510, {"enemy/e510.bmp", "enemy/e5100.bmp", "mapchip/water_erec.bmp"}},
+      {540, {"enemy/e540.bmp", "shot/s028.bmp"}},    // shot 28
+      // its overlay 1001, shot 103, and the bombs 2810 (the thrower's sheet)
+      {1000, {"enemy/e1000.bmp", "enemy/e1000_d.bmp", "enemy/e1000_2.bmp", "enemy/e1000_2_d.bmp", "shot/s002.bmp",
+              "enemy/e2800.bmp"}},
+      {10200, {"enemy/e10200.bmp", "shot/s220.bmp"}},
+      {10210, {"enemy/e10200.bmp", "shot/s250.bmp", "shot/s260.bmp", "shot/s268.bmp", "shot/s280.bmp"}},
+      // its bombs (shot 330 and the even kinds from 302), and at its pinch
+      // the cover grid's blocks and warning
+      {10300, {"enemy/e10300.bmp", "shot/s300.bmp", "effect/hurry_block.bmp", "effect/hurry_text.bmp"}},
+  };
+  return table;
+}
+
+const ObjectPictures *FindObjectPictures(int type) {
+  for (const ObjectPictures &entry : DrawnByObjects())
+    if (entry.Type == type) return &entry;
+  return nullptr;
+}
+
+// The stage's object types, in map order, each once.
+std::vector<int> ObjectTypesOf(const StageDescription &stage) {
+  std::vector<int> types;
+  for (const StageCell &cell : stage.ObjectCells)
+    if (std::find(types.begin(), types.end(), cell.Value) == types.end()) types.push_back(cell.Value);
+  return types;
+}
+
+TEST(StagePicturesTest, EveryStageLoadsWhatItsObjectsDraw) {
+  ASSERT_EQ(StartSampleGame(false), 0);
+  std::string missing;
+  for (int n = SampleFirstStage; n <= SampleLastStage; n++) {
+    EnterStagePlay(n);
+    ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses) << "stage " << n;
+    for (int type : ObjectTypesOf(SampleStage(n))) {
+      const ObjectPictures *drawn = FindObjectPictures(type);
+      if (drawn == nullptr) {
+        missing += "stage " + std::to_string(n) + ": object " + std::to_string(type) + " is not in the table\n";
+        continue;
+      }
+      for (const char *name : drawn->Pictures)
+        if (!IsGraphicRegistered(StagePicture(name)))
+          missing += "stage " + std::to_string(n) + ": " + std::to_string(type) + " draws " + name + "\n";
+    }
+  }
+  EXPECT_EQ(missing, "");
+  EXPECT_EQ(JoinLines(LoadFailures()), "");
+  StopHeadlessGame();
+}
+
+// ---- the played check ---------------------------------------------------------------
+
+// The stage select's cell of a boss stage (2 to 9 around the centre).
+int SelectCellOf(int stage) {
+  static const int cells[] = {0, 1, 2, 3, 5, 6, 7, 8};
+  return cells[stage - 2];
+}
+
+// From the logo: the title, a new game, the stage select with its cursor on
+// the centre cell (4); the cursor moved to the stage's cell and START.
+void ChooseFromANewGame(int stage) {
+  Press(KEY_RETURN);
+  RunUntilScene(SceneTitle, 120);
+  RunHeld({}, 60);
+  Press(KEY_RETURN);
+  RunHeld({}, 25);
+  Press(KEY_RETURN);
+  RunUntilScene(SceneStageSelect, 120);
+  RunHeld({}, 30);
+  int cell = SelectCellOf(stage);
+  for (int r = 1; r > cell / 3; r--) Press(KEY_UP);
+  for (int r = 1; r < cell / 3; r++) Press(KEY_DOWN);
+  for (int c = 1; c > cell % 3; c--) Press(KEY_LEFT);
+  for (int c = 1; c < cell % 3; c++) Press(KEY_RIGHT);
+  Press(KEY_RETURN);
+}
+
+// What the live objects hold to draw that no load of the stage reached: every
+// enemy, shot and effect in use and not hidden whose picture is not in the
+// graphic registry, by its type or kind. (The log names only a picture that
+// no load ever reached since start-up: one that an earlier stage loaded and
+// unloaded keeps its old handle and draws nothing without a line; this sees
+// those too.)
+// Also the enemy types and enemy-shot kinds that were live, to tell that the
+// stage's objects acted and fired.
+std::set<std::string> UnloadedPictures;
+std::set<int> LiveTypes, LiveShotKinds;
+
+void NoteUnloadedPictures() {
+  for (const EnemySlot &e : EnemyTable) {
+    if (e.FreeFlag != 0) continue;
+    LiveTypes.insert(e.TypeId);
+    if (e.Hidden == 0 && e.FrameGraphic != nullptr && !IsGraphicRegistered(e.FrameGraphic))
+      UnloadedPictures.insert("enemy " + std::to_string(e.TypeId));
+  }
+  for (const ShotSlot &s : EnemyShotTable) {
+    if (s.FreeFlag != 0) continue;
+    LiveShotKinds.insert(s.Kind);
+    if (s.Hidden == 0 && s.SpriteTable != nullptr && !IsGraphicRegistered(s.SpriteTable))
+      UnloadedPictures.insert("enemy shot " + std::to_string(s.Kind));
+  }
+  for (const ShotSlot &s : PlayerShotTable)
+    if (s.FreeFlag == 0 && s.Hidden == 0 && s.SpriteTable != nullptr && !IsGraphicRegistered(s.SpriteTable))
+      UnloadedPictures.insert("player shot " + std::to_string(s.Kind));
+  for (const EffectSlot &f : EffectTable)
+    if (f.FreeFlag == 0 && f.Hidden == 0 && f.Graphic != nullptr && !IsGraphicRegistered(f.Graphic))
+      UnloadedPictures.insert("effect " + std::to_string(f.Kind));
+}
+
+std::string Joined(const std::set<std::string> &lines) {
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  return out;
+}
+
+// What an object that the walk and the fight meet leaves behind when it acts:
+// an enemy it spawns or a shot kind it fires (0 and -1: none looked for).
+struct ObjectAct {
+  int Type, Spawns, Fires;
+};
+const std::vector<ObjectAct> &Acts() {
+  static const std::vector<ObjectAct> acts = {
+      {260, 2600, -1},  // the nest hatches crawlers
+      {280, 2800, -1},  // the thrower throws bombs
+      {360, 3600, -1},  // the bomber drops its bomb
+      {470, 0, 22},     // the bomb setter sets its first bomb on arrival
+      {510, 5100, -1},  // the ice carrier drops water-charging bombs
+      {1000, 2810, 103},  // the mid-boss's bombs and aimed shot
+  };
+  return acts;
+}
+
+class StagePicturesPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartRouteClock(); }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+    StopRouteClock();
+  }
+};
+
+// The passes the boss is fought once it came: the mid-boss drops in and
+// closes its walls, and its first bombs come on its first frame of state 1.
+enum : int { FightPasses = 400 };
+
+TEST_F(StagePicturesPlayTest, EveryBossStageWalkedAndFoughtDrawsOnlyLoadedPictures) {
+  ASSERT_EQ(StartSampleGame(false), 0);
+  RunHeld({}, 62);
+  ASSERT_EQ(CurrentScene, SceneLogo);
+  for (int stage = 2; stage <= 9; stage++) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    ChooseFromANewGame(stage);
+    RunUntilScene(SceneBossIntro, 60);
+    ASSERT_EQ(CurrentScene, SceneBossIntro);
+    RunUntilScene(SceneStagePlay, 1000);
+    ASSERT_EQ(CurrentScene, SceneStagePlay);
+    ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
+    ASSERT_EQ(StageNumber, stage);
+    StageDescription description = SampleStage(stage);
+    std::vector<int> cast;
+    for (int i = 0; i < 3; i++) cast.push_back(description.ObjectCells[i].Value);
+    UnloadedPictures.clear();
+    LiveTypes.clear();
+    LiveShotKinds.clear();
+    StageScript walk;
+    walk.BossType = description.ObjectCells.back().Value;
+    walk.Limit = 4000;
+    walk.UntilBoss = true;
+    walk.Watched = &cast;
+    walk.AfterEachPass = NoteUnloadedPictures;
+    StageRun run = PlayRouteStage(walk);
+    EXPECT_TRUE(run.BossMet) << "the boss did not come in " << run.Passes << " passes";
+    EXPECT_EQ(run.Met, std::set<int>(cast.begin(), cast.end())) << "cast members never met";
+    EXPECT_EQ(run.LivesLost, 0);
+    StageScript fight;
+    fight.BossType = walk.BossType;
+    fight.Limit = FightPasses;
+    fight.AfterEachPass = NoteUnloadedPictures;
+    StageRun fought = PlayRouteStage(fight);
+    EXPECT_EQ(fought.Passes, FightPasses);
+    EXPECT_EQ(fought.LivesLost, 0);
+    EXPECT_EQ(Joined(UnloadedPictures), "");
+    for (const StageCell &cell : description.ObjectCells) {
+      for (const ObjectAct &act : Acts()) {
+        if (act.Type != cell.Value) continue;
+        if (act.Spawns != 0) {
+          EXPECT_EQ(LiveTypes.count(act.Spawns), 1u) << act.Type << " spawned no " << act.Spawns;
+        }
+        if (act.Fires >= 0) {
+          EXPECT_EQ(LiveShotKinds.count(act.Fires), 1u) << act.Type << " fired no shot " << act.Fires;
+        }
+      }
+    }
+    EXPECT_EQ(JoinLines(LoadFailures()), "");
+    Press(KEY_ESCAPE);
+    RunUntilScene(SceneLogo, 120);
+    ASSERT_EQ(CurrentScene, SceneLogo);
+  }
+}
+
+}  // namespace
