@@ -154,6 +154,11 @@ TEST_F(GlassWindowTest, TheWindowIsSetUpWholeAndTheRoomWalledIn) {
   for (int r = 0; r <= 12; r++)
     for (int c : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, c), 1) << r << "," << c;
   EXPECT_EQ(WallCell(5, 2), 0);
+  // The view's top row is map row 1 (camera y = 0 / 32 × 32 - 32 - 16 =
+  // -48), so the walls leave the camera stops in row 0 above it.
+  EXPECT_EQ(Camera.Y, -48);
+  EXPECT_EQ(GetAttributeCell(0, 0), 100);
+  EXPECT_EQ(GetAttributeCell(0, 19), 100);
   EXPECT_EQ(GamePhase >= 10, true);
   // The frame buffer: the window whole (green) under the overlay's near
   // black (16, 16, 16) resting at its alpha 0.4: green 255 × 0.6 + 16 × 0.4
@@ -203,6 +208,8 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
       EXPECT_EQ(CountShots(1401), 200);
       for (int r = 0; r <= 12; r++)
         for (int col : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, col), 0) << r << "," << col;
+      EXPECT_EQ(GetAttributeCell(0, 0), 100);  // the stops above the view stay
+      EXPECT_EQ(GetAttributeCell(0, 19), 100);
       EXPECT_EQ(BackgroundLayer[1].Picture, 0);
       ASSERT_TRUE(RunUntil([] { return FindType(11420) == -1; }, 1, 0));
     }
