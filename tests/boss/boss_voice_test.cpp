@@ -189,7 +189,6 @@ TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPla
   }
 }
 
-
 // How long a still player lives in the dash boss's fight with nothing
 // topping the life up, for each intro length of the test above: prints the
 // number of fight frames after which the life has run out. Run with

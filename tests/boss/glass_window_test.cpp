@@ -5,7 +5,6 @@
 // the room again. A recorded fight replays to the same per-frame trace.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -323,7 +322,6 @@ TEST_F(GlassWindowTest, ThePiecesFlyToTheirCoreAndCircleIt) {
   }
 }
 
-
 // ---- measured lives ----------------------------------------------------------------------
 
 // The harness's scripts, by name, as the measuring runs below play them.
@@ -351,7 +349,6 @@ TEST_F(GlassWindowTest, DISABLED_MeasureEachScriptsDeath) {
     Start(0);
     const EnemySlot &c = EnemyTable[controller];
     int frame = 0;
-    double minCamera = 0, maxCamera = 0;
     for (; frame < 6000 && PlayerRecord.Life > 0 && c.HitPoints > 0; frame++) {
       int target = controller;
       if (c.SubCounter < 7) {
@@ -360,11 +357,9 @@ TEST_F(GlassWindowTest, DISABLED_MeasureEachScriptsDeath) {
         if (e.FreeFlag == 0 && (e.State == 28 || e.State == 22)) target = core;
       }
       RunTraceFrame(script.Keys(target, frame));
-      minCamera = std::min(minCamera, Camera.X);
-      maxCamera = std::max(maxCamera, Camera.X);
     }
-    std::printf("%-32s %s on frame %d, %d cores broken, camera %.0f..%.0f\n", script.Name,
-                PlayerRecord.Life > 0 ? "alive" : "died", frame - 1, c.SubCounter, minCamera, maxCamera);
+    std::printf("%-32s %s on frame %d, %d cores broken\n", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
+                frame - 1, c.SubCounter);
     boss_harness::EndBossRoom();
   }
 }

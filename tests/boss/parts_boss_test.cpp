@@ -928,7 +928,6 @@ TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
   EXPECT_GT(first.back().RandomDraws, 2u);
 }
 
-
 // ---- measured lives ---------------------------------------------------------------------------------
 
 // The harness's scripts, by name, turned toward the body where they turn.
