@@ -156,7 +156,8 @@ void WritePartsFixtures() {
 // wall on the right and the body at column 12. The camera stops of a boss room go at both
 // ends of row 0, the row the scroll probes read with the view at the map's top (camera y
 // -16: probe y -48 + 16 = -32 to -1, rows -1 and 0); row 0 is the ceiling here, so they
-// are solid stops (101), and the ceiling stays whole from wall to wall.
+// are solid stops (101), and the ceiling stays whole from wall to wall. (The body locks the
+// view at its set-up, so through the fight the lock holds the view before the stops do.)
 StageDescription PartsRoom() {
   StageDescription stage = FlatStage(20);
   for (int c = 0; c < 20; c++) SetCell(stage, 0, c, '#');
