@@ -171,7 +171,9 @@ TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPla
     std::vector<int> states;
     for (int frame = 0; frame < 600; frame++) {
       // Kept full by hand: the player stands in the fight for its 600 frames,
-      // longer than a life lasts, and the test listens to the voices.
+      // and the test listens to the voices; with nothing topping it up, a
+      // still player's life runs out on the 599th of the 600 with either
+      // intro (measured by DISABLED_MeasureAStillPlayersLife).
       PlayerRecord.Life = 28;
       RunTraceFrame(0);
       heard += Playing(BossVoices004, 13, 25);
@@ -182,6 +184,24 @@ TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPla
     EXPECT_TRUE(Contains(states, 2));
     EXPECT_TRUE(Contains(states, 5));
     EXPECT_EQ(heard > 0, c.FightVoices) << heard;
+    LoadBossAssets(-1, 0);
+    EndBossRoom();
+  }
+}
+
+// How long a still player lives in the dash boss's fight with nothing
+// topping the life up, for each intro length of the test above: prints the
+// number of fight frames after which the life has run out. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(BossVoiceTest, DISABLED_MeasureAStillPlayersLife) {
+  for (double intro : {30.0, 0.0}) {
+    IntroSeconds = intro;
+    StartBossRoomWithFixtures(10400, 4, false, WriteDashVoices);
+    int s = WaitForBossFight(10400);
+    ASSERT_GE(s, 0);
+    int frame = 0;
+    for (; frame < 2000 && PlayerRecord.Life > 0; frame++) RunTraceFrame(0);
+    std::printf("intro %.0f s: %s after %d frames\n", intro, PlayerRecord.Life > 0 ? "alive" : "died", frame);
     LoadBossAssets(-1, 0);
     EndBossRoom();
   }

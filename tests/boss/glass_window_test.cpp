@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -56,14 +57,31 @@ const int Height[6][10] = {{111, 104, 46, 46, 46, 46, 46, 46, 104, 108}, {113, 1
                            {118, 111, 48, 48, 48, 48, 48, 48, 113, 117}, {0, 0, 46, 46, 46, 46, 46, 46, 0, 0},
                            {0, 0, 48, 48, 48, 48, 48, 48, 0, 0},         {0, 0, 48, 48, 48, 48, 48, 48, 0, 0}};
 
+// The boss room: 20 columns, the floor from row 13 and the view one row
+// and a half down (a stage view at y 0 puts the camera at y -48), so that
+// the room fills the view as a flat stage's does, with a boss room's camera
+// stops (100) at both ends of row 0, the row above the view: there the
+// scroll probes read them (probe y -48 + 48 = 0 to 31, columns 0 and 18 to
+// 19 with the view at x 0) and the controller's walls, rows 0 to 12 counted
+// from the view's top row (map rows 1 to 13), leave them. (With the view at
+// the map's top the walls would write over stops in row 0.)
+StageDescription GlassRoom() {
+  StageDescription stage = FlatStage(20);
+  stage.Rows.insert(stage.Rows.begin(), std::string(20, '.'));
+  SetCell(stage, 0, 0, '+');
+  SetCell(stage, 0, 19, '+');
+  stage.ViewY = 0;
+  return stage;
+}
+
 class GlassWindowTest : public ::testing::Test {
  protected:
   void TearDown() override { boss_harness::EndBossRoom(); }
   void Start(int story) {
     SetTraceFixtureWriter(WriteGlassFixtures);
     StoryMode = (uint8_t)story;
-    StageDescription stage = FlatStage(20);
-    stage.ObjectCells = {{9, 10, 11400}};
+    StageDescription stage = GlassRoom();
+    stage.ObjectCells = {{10, 10, 11400}};
     ASSERT_GT(StartTraceStage(stage, 1), 0);
     StoryMode = (uint8_t)story;
     ASSERT_TRUE(RunUntil([] { return FindType(11400) >= 0 && FindType(21422) >= 0 &&
@@ -78,6 +96,7 @@ class GlassWindowTest : public ::testing::Test {
       if (holdLife) PlayerRecord.Life = 28;
       RunTraceFrame(keys);
       frames++;
+      if (Camera.X != 0) viewMoved = true;
     }
     return done();
   }
@@ -89,6 +108,7 @@ class GlassWindowTest : public ::testing::Test {
   int controller = -1;
   int frames = 0;  // frames run by RunUntil
   bool holdLife = false;
+  bool viewMoved = false;  // the view left x 0 after a frame run by RunUntil
 };
 
 TEST(GlassLayout, TheFortyEightRectanglesOfTheWindow) {
@@ -133,6 +153,11 @@ TEST_F(GlassWindowTest, TheWindowIsSetUpWholeAndTheRoomWalledIn) {
   for (int r = 0; r <= 12; r++)
     for (int c : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, c), 1) << r << "," << c;
   EXPECT_EQ(WallCell(5, 2), 0);
+  // The view's top row is map row 1 (camera y = 0 / 32 × 32 - 32 - 16 =
+  // -48), so the walls leave the camera stops in row 0 above it.
+  EXPECT_EQ(Camera.Y, -48);
+  EXPECT_EQ(GetAttributeCell(0, 0), 100);
+  EXPECT_EQ(GetAttributeCell(0, 19), 100);
   EXPECT_EQ(GamePhase >= 10, true);
   // The frame buffer: the window whole (green) under the overlay's near
   // black (16, 16, 16) resting at its alpha 0.4: green 255 × 0.6 + 16 × 0.4
@@ -152,14 +177,15 @@ TEST_F(GlassWindowTest, TheWindowIsSetUpWholeAndTheRoomWalledIn) {
 TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
   Start(0);
   // The life held full while the cores wake and gather, the player standing
-  // still: no script of keys lives through the seven cores. The fragments of
-  // a burst cost 8 a touch; played through with one script (aimed at the
-  // window while the cores wake, at the core while it is fought), every
-  // script of the harness dies with one core broken: the fight keys on frame
-  // 551 of the fight, turned toward the boss on 542, the rapid keys on 536,
-  // jumping 20 frames in 44 on 601 and 6 in 16 on 530; firing where the
-  // player stands dies at the second core, 23 frames into its wear-down.
-  // Each core is broken by the player's shots on a life so filled.
+  // still: no script of keys lives through the seven cores. Played with no
+  // hold, each script aimed at the window while a core wakes and gathers
+  // and at the core while it can be hit, every script of the harness dies
+  // with one core broken, on these frames after Start: the fight keys 596,
+  // turned toward the target 549, the rapid keys 611, firing where the
+  // player stands 665, jumping 20 frames in 44 on 625 and 6 in 16 on 533; a
+  // player standing still dies on 466 with none broken (measured by
+  // DISABLED_MeasureEachScriptsDeath, below). Each core is broken by the
+  // player's shots on a life so filled.
   holdLife = true;
   EnemySlot &c = EnemyTable[controller];
   int pauseStart = -1;
@@ -181,15 +207,18 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
       EXPECT_EQ(CountShots(1401), 200);
       for (int r = 0; r <= 12; r++)
         for (int col : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, col), 0) << r << "," << col;
+      EXPECT_EQ(GetAttributeCell(0, 0), 100);  // the stops above the view stay
+      EXPECT_EQ(GetAttributeCell(0, 19), 100);
       EXPECT_EQ(BackgroundLayer[1].Picture, 0);
       ASSERT_TRUE(RunUntil([] { return FindType(11420) == -1; }, 1, 0));
     }
     ASSERT_TRUE(RunUntil([&] { return e.State == 28; }, 3000, 0)) << k;
     int hp = c.HitPoints;
     // The player's shots break the core.
-    ASSERT_TRUE(boss_harness::WearDownWith(core, 0, 1000,
-                                               [&](int f) { return boss_harness::RapidFightKeysTowards(core, f); }))
-        << k;
+    ASSERT_TRUE(boss_harness::WearDownWith(core, 0, 1000, [&](int f) {
+      if (Camera.X != 0) viewMoved = true;
+      return boss_harness::RapidFightKeysTowards(core, f);
+    })) << k;
     ASSERT_TRUE(RunUntil([&] { return c.HitPoints != hp; }, 5, 0)) << k;
     pauseStart = frames;  // the controller's pause begins in this frame
     EXPECT_EQ(c.HitPoints, hp - 4);
@@ -204,6 +233,9 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
       EXPECT_NE(EnemyTable[core].TypeId == 11410 + k && EnemyTable[core].FreeFlag == 0, true);
     }
   }
+  // Knocked about by the cores, the player never moved the view: the
+  // room's camera stops hold it at x 0.
+  EXPECT_FALSE(viewMoved);
   // The seventh core stays in its slot, and the controller is beaten.
   EXPECT_GE(FindType(11416), 0);
   // The ending's first frame ran in the frame after the last hit (state 9,
@@ -287,6 +319,48 @@ TEST_F(GlassWindowTest, ThePiecesFlyToTheirCoreAndCircleIt) {
     ASSERT_EQ(p.Angle, angle) << i;
     double d = std::hypot(centreX(p) - centreX(c), centreY(p) - centreY(c));
     ASSERT_NEAR(d, radius, 1.5) << i;
+  }
+}
+
+// ---- measured lives ----------------------------------------------------------------------
+
+// The harness's scripts, by name, as the measuring runs below play them.
+struct NamedScript {
+  const char *Name;
+  boss_harness::FightScript Keys;
+};
+const NamedScript Scripts[] = {
+    {"fight keys", [](int, int f) { return boss_harness::FightKeys(f); }},
+    {"fight keys turned", boss_harness::FightKeysTowards},
+    {"rapid keys", boss_harness::RapidFightKeysTowards},
+    {"firing where the player stands", boss_harness::StandingFightKeys},
+    {"jumping 20 in 44", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 44, 20); }},
+    {"jumping 6 in 16", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 16, 6); }},
+    {"standing still", [](int, int) { return 0u; }},
+};
+
+// How long each script lives in the fight with nothing topping the life up,
+// aimed at the window (the controller) while a core wakes and gathers and at
+// the core while it can be hit (states 28 and 22); prints the frame of the
+// death, counted from the end of Start, and the cores broken by then. Run
+// with --gtest_also_run_disabled_tests.
+TEST_F(GlassWindowTest, DISABLED_MeasureEachScriptsDeath) {
+  for (const NamedScript &script : Scripts) {
+    Start(0);
+    const EnemySlot &c = EnemyTable[controller];
+    int frame = 0;
+    for (; frame < 6000 && PlayerRecord.Life > 0 && c.HitPoints > 0; frame++) {
+      int target = controller;
+      if (c.SubCounter < 7) {
+        int core = c.HistoryX[c.SubCounter];
+        const EnemySlot &e = EnemyTable[core];
+        if (e.FreeFlag == 0 && (e.State == 28 || e.State == 22)) target = core;
+      }
+      RunTraceFrame(script.Keys(target, frame));
+    }
+    std::printf("%-32s %s on frame %d, %d cores broken\n", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
+                frame - 1, c.SubCounter);
+    boss_harness::EndBossRoom();
   }
 }
 

@@ -8,7 +8,9 @@
 // both orientations against pictures of our own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -151,11 +153,17 @@ void WritePartsFixtures() {
 }
 
 // A 20-cell room of chip sheet 15 with a ceiling (the player may stand on it upside down), a
-// wall on the right and the body at column 12.
+// wall on the right and the body at column 12. The camera stops of a boss room go at both
+// ends of row 0, the row the scroll probes read with the view at the map's top (camera y
+// -16: probe y -48 + 16 = -32 to -1, rows -1 and 0); row 0 is the ceiling here, so they
+// are solid stops (101), and the ceiling stays whole from wall to wall. (The body locks the
+// view at its set-up, so through the fight the lock holds the view before the stops do.)
 StageDescription PartsRoom() {
   StageDescription stage = FlatStage(20);
   for (int c = 0; c < 20; c++) SetCell(stage, 0, c, '#');
   for (int r = 0; r < 12; r++) SetCell(stage, r, 19, '#');
+  SetCell(stage, 0, 0, '=');
+  SetCell(stage, 0, 19, '=');
   stage.ObjectCells = {{9, 12, 11500}};
   stage.ChipSheet = 15;  // the sheet whose extras are the shutter and the falling-block sound
   return stage;
@@ -582,7 +590,8 @@ TEST_F(PartsBossTest, ThePinchFlipsGravityFirstAlwaysThenSevenInTen) {
   // 14: fought from the fight's start, every script of the harness dies with
   // the eye still at 28 (the fight keys, turned or not, on frame 976, the
   // rapid keys on 1108, firing where the player stands on 1021, jumping 20
-  // frames in 44 on 891 and 6 in 16 on 1008).
+  // frames in 44 on 891 and 6 in 16 on 1008; measured by
+  // DISABLED_MeasureEachScriptsDeath).
   e.HitPoints = 14;
   EXPECT_EQ(closeOnce(), 0u);
   EXPECT_EQ(e.PinchReached, 1);
@@ -691,8 +700,9 @@ TEST_P(PartsBossDefeat, TheBeatenEyeBurnsTheFigureAndFinishesTheFight) {
   // every script of the harness dies with the eye at 27 or 28 (the fight
   // keys, turned or not, on frame 410 at 27, the rapid keys on 350 at 28,
   // firing where the player stands on 293 at 28, jumping 20 frames in 44 on
-  // 248 at 27 and 6 in 16 on 350 at 28); the last hit is a shot into the
-  // open eye.
+  // 248 at 27 and 6 in 16 on 350 at 28, in either story mode; measured by
+  // DISABLED_MeasureEachScriptsDeath); the last hit is a shot into the open
+  // eye.
   e.HitPoints = 1;
   for (int i = 0; i < 20 && e.HitPoints > 0; i++) {
     ClearPlayerShots();
@@ -806,14 +816,18 @@ int CountPieceCells(const std::vector<int> &parts) {
 }
 
 // Runs until done with the player's life held at full. Four assemblies of
-// the figure, two in each gravity (about 3,600 frames), are longer than a
-// player standing still at the start (so that every frame compared is the
-// boss's alone) lives through: the flying parts kill such a player at about
-// frame 1,020 of the fight. No script of the harness lives through the first
-// assembly either: played from the fight's start, the fight keys (turned
-// toward the boss or not) die on its frame 648, the rapid keys and firing
-// where the player stands on 687, jumping 6 frames in 16 on 674 and 20 in
-// 44 on 74. So this test, and no fight, tops the life up by hand.
+// the figure, two in each gravity, outlast every player: the first is whole
+// on the fight's frame 686 and each later one is whole more than 615 frames
+// after the one before (its last part leaves 615 frames after the rebuild's
+// order), so the second comes after frame 1,301. A player standing still
+// at the start (so that every frame compared is the boss's alone) lives
+// through the first assembly, its life down to 12, and dies on frame 1021;
+// no script of the harness lives longer than 1108: played from the fight's
+// start, the fight keys (turned toward the boss or not) die on frame 976,
+// the rapid keys on 1108, firing where the player stands on 1021, jumping
+// 20 frames in 44 on 891 and 6 in 16 on 1008, each after the first assembly
+// (measured by DISABLED_MeasureEachScriptsDeath). So this test, and no
+// fight, tops the life up by hand.
 template <class F> bool RunHoldingLife(F done, int limit) {
   for (int i = 0; i < limit; i++) {
     if (done()) return true;
@@ -879,7 +893,8 @@ TEST_F(PartsBossTest, APieceChangesOnlyOnLanding) {
   // from here, every script of the harness dies with the eye still at 28
   // (the fight keys, turned or not, and firing where the player stands on
   // frame 252, the rapid keys on 246, jumping 20 frames in 44 on 228 and 6
-  // in 16 on 224); the first closing after it is the one under watch.
+  // in 16 on 224; measured by DISABLED_MeasureEachScriptsDeath); the first
+  // closing after it is the one under watch.
   e.HitPoints = 14;
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 33; }, 40, 0));
   ASSERT_EQ(PlayerRecord.UpsideDown, 1);
@@ -912,6 +927,59 @@ TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
   std::vector<TraceFrame> first;
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays(start, boss_harness::FightKeysWalkingRight(1800), &first));
   EXPECT_GT(first.back().RandomDraws, 2u);
+}
+
+// ---- measured lives ---------------------------------------------------------------------------------
+
+// The harness's scripts, by name, turned toward the body where they turn.
+struct NamedScript {
+  const char *Name;
+  boss_harness::FightScript Keys;
+};
+const NamedScript Scripts[] = {
+    {"fight keys", [](int, int f) { return boss_harness::FightKeys(f); }},
+    {"fight keys turned", boss_harness::FightKeysTowards},
+    {"rapid keys", boss_harness::RapidFightKeysTowards},
+    {"firing where the player stands", boss_harness::StandingFightKeys},
+    {"jumping 20 in 44", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 44, 20); }},
+    {"jumping 6 in 16", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 16, 6); }},
+    {"standing still", [](int, int) { return 0u; }},
+};
+
+// How long each script lives with nothing topping the life up, played from
+// three points: the fight's start (RunToFight), the first eye's firing state
+// 2 and its first closing state 10. Prints, per script, the frame of the
+// death counted from that point and the eye's hit points then; from the
+// fight's start also the frame on which the first assembly is whole (every
+// part landed, the eye not yet open) and the lowest life by then. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(PartsBossTest, DISABLED_MeasureEachScriptsDeath) {
+  for (int from : {1, 2, 10}) {
+    for (int story : {0, 1}) {
+      if (from != 2 && story == 1) continue;  // story mode only for the defeat test's start
+      std::printf("from %s, story %d\n", from == 1 ? "the fight's start" : from == 2 ? "state 2" : "state 10", story);
+      for (const NamedScript &script : Scripts) {
+        Start(story);
+        ASSERT_NO_FATAL_FAILURE(RunToFight());
+        EnemySlot &e = EnemyTable[body];
+        if (from != 1) {
+          ASSERT_TRUE(RunUntilAlive([&] { return e.State == from; }, 1500, 0));
+        }
+        std::vector<int> parts = LiveParts();
+        int frame = 0, assembled = -1, lowest = PlayerRecord.Life;
+        for (; frame < 6000 && PlayerRecord.Life > 0; frame++) {
+          RunTraceFrame(script.Keys(body, frame));
+          if (assembled < 0) lowest = std::min(lowest, PlayerRecord.Life);
+          if (assembled < 0 && e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42) assembled = frame;
+        }
+        std::printf("  %-32s %s on frame %d, the eye at %d", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
+                    frame - 1, e.HitPoints);
+        if (from == 1) std::printf("; first assembly whole on frame %d, lowest life by then %d", assembled, lowest);
+        std::printf("\n");
+        boss_harness::EndBossRoom();
+      }
+    }
+  }
 }
 
 }  // namespace
