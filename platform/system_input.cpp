@@ -8,11 +8,15 @@
 // just before it reports the focus loss, and reports a key still held after
 // the return only with that key's next repeat, a few frames late. The game
 // wants the keys as the player holds them, so that a key held through the
-// change reads as held, not as a new press. While the focus is away, and when
-// it comes back, the window system's keymap sets the snapshot. Where the video
-// driver has none, a key the game last read as held keeps its hold while
-// away, and after the return it is let go unless SDL reports it down again
-// within kReturnConfirmMs.
+// change reads as held, not as a new press; and a key pressed in another
+// program is that program's, even when the player comes back while holding
+// it. While the focus is away, and when it comes back, the window system's
+// keymap sets the snapshot, but only for the keys the game read as held when
+// the focus went, as long as they stay down. A key that went down while the
+// window was away is left out until it has been let go. Where the video
+// driver has no keymap, a key the game last read as held keeps its hold
+// while away, and after the return it is let go unless SDL reports it down
+// again within kReturnConfirmMs.
 #include <SDL.h>
 
 #include <cstring>
@@ -32,6 +36,13 @@ static const uint32_t kReturnConfirmMs = 250;
 static unsigned char KeyboardSnapshot[256];
 // The snapshot as the game last read it.
 static unsigned char LastReadSnapshot[256];
+// Keys the game read as held when the focus went that the keymap has held
+// ever since (only where the window system can be asked).
+static unsigned char KeptKeys[256];
+// Keys that went down while the window was away and are still down: they do
+// not act until they have been let go.
+static unsigned char AwayKeys[256];
+static int AnyAwayKeys = 0;
 // Keys kept held through the focus loss that no key event has confirmed
 // since (only where the window system cannot be asked).
 static unsigned char UnconfirmedKeys[256];
@@ -95,27 +106,40 @@ uint8_t MapScancodeToKeyCode(SDL_Scancode scancode) {
 void ClearKeyboardSnapshot() {
   memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot);
   memset(LastReadSnapshot, 0, sizeof LastReadSnapshot);
+  memset(KeptKeys, 0, sizeof KeptKeys);
+  memset(AwayKeys, 0, sizeof AwayKeys);
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
+  AnyAwayKeys = 0;
   FocusAway = 0;
   AwaitingConfirmation = 0;
   MouseButtons = 0;
+  ForgetWindowSystemNumbering();
 }
 
 // ---- keys through a change of focus ---------------------------------
 
-// The window system's keymap becomes the snapshot; 0 when there is none.
-static int SyncKeysWithWindowSystem() {
+// The keymap sets the snapshot: a key reads as held while it is down and was
+// kept through the loss; a kept key let go is kept no more. On the return
+// (`returning`), a key down that was not kept went down while away. 0 when
+// the window system cannot be asked.
+static int SyncKeysWithWindowSystem(int returning) {
   unsigned char held[256];
   if (ReadWindowSystemKeys(held) == 0) return 0;
-  memcpy(KeyboardSnapshot, held, sizeof KeyboardSnapshot);
+  AnyAwayKeys = 0;
+  for (int key = 0; key < 256; key++) {
+    if (held[key] == 0) KeptKeys[key] = 0;
+    KeyboardSnapshot[key] = KeptKeys[key];
+    AwayKeys[key] = returning && held[key] != 0 && KeptKeys[key] == 0;
+    if (AwayKeys[key] != 0) AnyAwayKeys = 1;
+  }
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
   AwaitingConfirmation = 0;
   return 1;
 }
 
-// SDL's own release of the keys comes in the same pump as the focus loss,
-// after the game's last read: a key read as held then and up now was not let
-// go by the player.
+// Without the window system. SDL's own release of the keys comes in the same
+// pump as the focus loss, after the game's last read: a key read as held
+// then and up now was not let go by the player.
 static void KeepKeysThroughFocusLoss() {
   for (int key = 0; key < 256; key++) {
     if (LastReadSnapshot[key] == 0 || KeyboardSnapshot[key] != 0) continue;
@@ -127,17 +151,33 @@ static void KeepKeysThroughFocusLoss() {
 static void HandleFocusLost() {
   // A mouse button let go while the window was away would stay down otherwise.
   MouseButtons = 0;
-  KeepKeysThroughFocusLoss();
   FocusAway = 1;
   AwaitingConfirmation = 0;
-  SyncKeysWithWindowSystem();
+  for (int key = 0; key < 256; key++) {
+    KeptKeys[key] = LastReadSnapshot[key] != 0 && AwayKeys[key] == 0;
+    AwayKeys[key] = 0;
+  }
+  AnyAwayKeys = 0;
+  if (SyncKeysWithWindowSystem(0) == 0) KeepKeysThroughFocusLoss();
 }
 
 static void HandleFocusGained() {
   FocusAway = 0;
-  if (SyncKeysWithWindowSystem()) return;
+  if (SyncKeysWithWindowSystem(1)) return;
   AwaitingConfirmation = 1;
   FocusReturnMs = GetTimeMs();
+}
+
+// A key that went down while away counts again once the keymap has it up (SDL
+// reports no release of a key it never saw go down).
+static void ForgetAwayKeysLetGo() {
+  unsigned char held[256];
+  if (ReadWindowSystemKeys(held) == 0) memset(held, 0, sizeof held);
+  AnyAwayKeys = 0;
+  for (int key = 0; key < 256; key++) {
+    if (held[key] == 0) AwayKeys[key] = 0;
+    if (AwayKeys[key] != 0) AnyAwayKeys = 1;
+  }
 }
 
 // Without the window system: a kept key that SDL has not reported down again
@@ -154,10 +194,12 @@ static void ReleaseUnconfirmedKeys() {
 
 int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
   if (snapshot == nullptr) return -1;
-  if (FocusAway)
-    SyncKeysWithWindowSystem();
-  else
+  if (FocusAway) {
+    SyncKeysWithWindowSystem(0);
+  } else {
+    if (AnyAwayKeys) ForgetAwayKeysLetGo();
     ReleaseUnconfirmedKeys();
+  }
   memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
   memcpy(LastReadSnapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
   return 0;
@@ -257,6 +299,11 @@ void HandleInputEvent(const SDL_Event &event) {
     case SDL_KEYUP: {
       uint8_t key = MapScancodeToKeyCode(event.key.keysym.scancode);
       if (key == 0) break;
+      if (event.type == SDL_KEYUP) {
+        AwayKeys[key] = 0;
+      } else if (AwayKeys[key] != 0) {
+        break;  // pressed in another program, still held since (its repeats too)
+      }
       KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
       UnconfirmedKeys[key] = 0;
       break;
