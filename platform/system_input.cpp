@@ -13,7 +13,9 @@
 // it. While the focus is away, and when it comes back, the window system's
 // keymap sets the snapshot, but only for the keys the game read as held when
 // the focus went, as long as they stay down. A key that went down while the
-// window was away is left out until it has been let go. Where the video
+// window was away is left out until it has been let go. After the return the
+// keymap is followed for the keys SDL has not reported since, so that a key
+// let go before its first repeat reads released. Where the video
 // driver has no keymap, a key the game last read as held keeps its hold
 // while away, and after the return it is let go unless SDL reports it down
 // again within kReturnConfirmMs.
@@ -39,10 +41,14 @@ static unsigned char LastReadSnapshot[256];
 // Keys the game read as held when the focus went that the keymap has held
 // ever since (only where the window system can be asked).
 static unsigned char KeptKeys[256];
-// Keys that went down while the window was away and are still down: they do
-// not act until they have been let go.
+// After the return, keys down whose state SDL does not know (it forgot them
+// with the loss and reports neither a release nor a press until their next
+// repeat): kept keys not reported down again since, and keys that went down
+// while the window was away, which do not act until they have been let go.
+// The keymap tells when they go up.
+static unsigned char ReturnedKeys[256];
 static unsigned char AwayKeys[256];
-static int AnyAwayKeys = 0;
+static int FollowingKeymap = 0;
 // Keys kept held through the focus loss that no key event has confirmed
 // since (only where the window system cannot be asked).
 static unsigned char UnconfirmedKeys[256];
@@ -107,9 +113,10 @@ void ClearKeyboardSnapshot() {
   memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot);
   memset(LastReadSnapshot, 0, sizeof LastReadSnapshot);
   memset(KeptKeys, 0, sizeof KeptKeys);
+  memset(ReturnedKeys, 0, sizeof ReturnedKeys);
   memset(AwayKeys, 0, sizeof AwayKeys);
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
-  AnyAwayKeys = 0;
+  FollowingKeymap = 0;
   FocusAway = 0;
   AwaitingConfirmation = 0;
   MouseButtons = 0;
@@ -120,17 +127,19 @@ void ClearKeyboardSnapshot() {
 
 // The keymap sets the snapshot: a key reads as held while it is down and was
 // kept through the loss; a kept key let go is kept no more. On the return
-// (`returning`), a key down that was not kept went down while away. 0 when
-// the window system cannot be asked.
+// (`returning`), the keys down are followed until SDL knows them; one that
+// was not kept went down while away. 0 when the window system cannot be
+// asked.
 static int SyncKeysWithWindowSystem(int returning) {
   unsigned char held[256];
   if (ReadWindowSystemKeys(held) == 0) return 0;
-  AnyAwayKeys = 0;
+  FollowingKeymap = 0;
   for (int key = 0; key < 256; key++) {
     if (held[key] == 0) KeptKeys[key] = 0;
     KeyboardSnapshot[key] = KeptKeys[key];
+    ReturnedKeys[key] = returning && KeptKeys[key] != 0;
     AwayKeys[key] = returning && held[key] != 0 && KeptKeys[key] == 0;
-    if (AwayKeys[key] != 0) AnyAwayKeys = 1;
+    if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
   }
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
   AwaitingConfirmation = 0;
@@ -155,9 +164,10 @@ static void HandleFocusLost() {
   AwaitingConfirmation = 0;
   for (int key = 0; key < 256; key++) {
     KeptKeys[key] = LastReadSnapshot[key] != 0 && AwayKeys[key] == 0;
+    ReturnedKeys[key] = 0;
     AwayKeys[key] = 0;
   }
-  AnyAwayKeys = 0;
+  FollowingKeymap = 0;
   if (SyncKeysWithWindowSystem(0) == 0) KeepKeysThroughFocusLoss();
 }
 
@@ -168,15 +178,20 @@ static void HandleFocusGained() {
   FocusReturnMs = GetTimeMs();
 }
 
-// A key that went down while away counts again once the keymap has it up (SDL
-// reports no release of a key it never saw go down).
-static void ForgetAwayKeysLetGo() {
+// After the return, a key SDL does not know as down is let go when the
+// keymap has it up (SDL reports no release of a key it never saw go down): a
+// kept key reads released, and a key that went down while away counts again.
+static void FollowKeymapAfterReturn() {
   unsigned char held[256];
   if (ReadWindowSystemKeys(held) == 0) memset(held, 0, sizeof held);
-  AnyAwayKeys = 0;
+  FollowingKeymap = 0;
   for (int key = 0; key < 256; key++) {
-    if (held[key] == 0) AwayKeys[key] = 0;
-    if (AwayKeys[key] != 0) AnyAwayKeys = 1;
+    if (held[key] == 0) {
+      if (ReturnedKeys[key] != 0) KeyboardSnapshot[key] = 0;
+      ReturnedKeys[key] = 0;
+      AwayKeys[key] = 0;
+    }
+    if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
   }
 }
 
@@ -197,7 +212,7 @@ int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
   if (FocusAway) {
     SyncKeysWithWindowSystem(0);
   } else {
-    if (AnyAwayKeys) ForgetAwayKeysLetGo();
+    if (FollowingKeymap) FollowKeymapAfterReturn();
     ReleaseUnconfirmedKeys();
   }
   memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
@@ -304,6 +319,7 @@ void HandleInputEvent(const SDL_Event &event) {
       } else if (AwayKeys[key] != 0) {
         break;  // pressed in another program, still held since (its repeats too)
       }
+      ReturnedKeys[key] = 0;  // SDL knows the key from here on
       KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
       UnconfirmedKeys[key] = 0;
       break;

@@ -93,9 +93,9 @@ class FocusChangeX11Test : public ::testing::Test {
 
   // The private server, stage play on it, another program's window beside
   // the game's, and the game's window with the keyboard focus.
-  void StartGame(XKeyNumbering numbering = XKeysEvdev) {
+  void StartGame(XKeyNumbering numbering = XKeysEvdev, int repeatDelayMs = 200) {
     std::string error;
-    XDisplay = StartXServer(&error, numbering);
+    XDisplay = StartXServer(&error, numbering, repeatDelayMs);
     ASSERT_FALSE(XDisplay.empty()) << error;
     SetTraceFixtureWriter(StartOnXServer);
     ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
@@ -172,6 +172,31 @@ TEST_F(FocusChangeX11Test, AKeyHeldThroughReadsHeldAndAKeyLetGoWhileAwayReadsRel
   EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, asLeft));
   RunPassesFor(40, asLeft);
   ASSERT_EQ(RunXdotool(XDisplay, "keyup x"), 0);
+}
+
+// Z held through the change and let go soon after the return, before the
+// server repeats it (a repeat delay of 5 s here): SDL, which forgot Z with the
+// focus loss, hears neither a press nor a release of it, and Jump still reads
+// released on the frames after the release.
+TEST_F(FocusChangeX11Test, AKeyHeldThroughAndLetGoBeforeItsFirstRepeatReadsReleased) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdev, 5000));
+  ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 2; }, 3000));
+  ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning([] { EXPECT_EQ(ButtonEdgeStates[ButtonJump], 2); }));
+
+  WatchFreshKeyDowns(SDL_SCANCODE_Z);
+  ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000));
+  RunPassesFor(20, [] { EXPECT_EQ(FrameButtons[ButtonJump], 2); });
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 0; }, 3000,
+                             [] { EXPECT_NE(FrameButtons[ButtonJump], 1); }));
+  RunPassesFor(40, [] {
+    EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    EXPECT_EQ(KeySnapshot[KEY_Z], 0);
+  });
+  EXPECT_EQ(FreshKeyDowns, 0);  // SDL never reported Z after the return
 }
 
 // Esc or Enter closes a dialog in another program; the game's window is

@@ -174,7 +174,7 @@ static bool MoveKeysymsToXfree86(const std::string &) { return false; }
 
 // ---- the server ---------------------------------------------------------
 
-std::string StartXServer(std::string *error, XKeyNumbering numbering) {
+std::string StartXServer(std::string *error, XKeyNumbering numbering, int repeatDelayMs) {
   StopXServer();
   int fds[2];
   if (pipe(fds) != 0) {
@@ -182,12 +182,13 @@ std::string StartXServer(std::string *error, XKeyNumbering numbering) {
     return "";
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  // A held key repeats from 200 ms after its press, every 30 ms (the usual
-  // period and a shorter first delay, so that the tests wait little for it).
+  // A held key repeats every 30 ms (the usual period), by default from 200 ms
+  // after its press (a shorter first delay, so that the tests wait little).
   // The server keeps its state when its last client leaves (a keymap set
   // before the game connects included).
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                                   "640x480x24", "-ardelay", "200", "-arinterval", "30", "-noreset"};
+                                   "640x480x24", "-ardelay", std::to_string(repeatDelayMs), "-arinterval", "30",
+                                   "-noreset"};
   if (numbering == XKeysXfree86) {
     std::string dir = MakeXfree86XkbDir();
     if (dir.empty()) {

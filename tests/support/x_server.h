@@ -18,8 +18,9 @@ enum XKeyNumbering {
 };
 
 // Starts Xvfb and waits (at most a few seconds) until it takes connections.
+// A held key repeats from `repeatDelayMs` after its press, every 30 ms.
 // Returns the display name (":N"), or "" with `error` set.
-std::string StartXServer(std::string *error, XKeyNumbering numbering = XKeysEvdev);
+std::string StartXServer(std::string *error, XKeyNumbering numbering = XKeysEvdev, int repeatDelayMs = 200);
 // Ends the server that StartXServer started (and the second window with it).
 void StopXServer();
 
