@@ -8,11 +8,17 @@
 // just before it reports the focus loss, and reports a key still held after
 // the return only with that key's next repeat, a few frames late. The game
 // wants the keys as the player holds them, so that a key held through the
-// change reads as held, not as a new press. While the focus is away, and when
-// it comes back, the window system's keymap sets the snapshot. Where the video
-// driver has none, a key the game last read as held keeps its hold while
-// away, and after the return it is let go unless SDL reports it down again
-// within kReturnConfirmMs.
+// change reads as held, not as a new press; and a key pressed in another
+// program is that program's, even when the player comes back while holding
+// it. While the focus is away, and when it comes back, the window system's
+// keymap sets the snapshot, but only for the keys the game read as held when
+// the focus went, as long as they stay down. A key that went down while the
+// window was away is left out until it has been let go. After the return the
+// keymap is followed for the keys SDL has not reported since, so that a key
+// let go before its first repeat reads released. Where the video
+// driver has no keymap, a key the game last read as held keeps its hold
+// while away, and after the return it is let go unless SDL reports it down
+// again within kReturnConfirmMs.
 #include <SDL.h>
 
 #include <cstring>
@@ -32,6 +38,17 @@ static const uint32_t kReturnConfirmMs = 250;
 static unsigned char KeyboardSnapshot[256];
 // The snapshot as the game last read it.
 static unsigned char LastReadSnapshot[256];
+// Keys the game read as held when the focus went that the keymap has held
+// ever since (only where the window system can be asked).
+static unsigned char KeptKeys[256];
+// After the return, keys down whose state SDL does not know (it forgot them
+// with the loss and reports neither a release nor a press until their next
+// repeat): kept keys not reported down again since, and keys that went down
+// while the window was away, which do not act until they have been let go.
+// The keymap tells when they go up.
+static unsigned char ReturnedKeys[256];
+static unsigned char AwayKeys[256];
+static int FollowingKeymap = 0;
 // Keys kept held through the focus loss that no key event has confirmed
 // since (only where the window system cannot be asked).
 static unsigned char UnconfirmedKeys[256];
@@ -95,27 +112,43 @@ uint8_t MapScancodeToKeyCode(SDL_Scancode scancode) {
 void ClearKeyboardSnapshot() {
   memset(KeyboardSnapshot, 0, sizeof KeyboardSnapshot);
   memset(LastReadSnapshot, 0, sizeof LastReadSnapshot);
+  memset(KeptKeys, 0, sizeof KeptKeys);
+  memset(ReturnedKeys, 0, sizeof ReturnedKeys);
+  memset(AwayKeys, 0, sizeof AwayKeys);
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
+  FollowingKeymap = 0;
   FocusAway = 0;
   AwaitingConfirmation = 0;
   MouseButtons = 0;
+  ForgetWindowSystemNumbering();
 }
 
 // ---- keys through a change of focus ---------------------------------
 
-// The window system's keymap becomes the snapshot; 0 when there is none.
-static int SyncKeysWithWindowSystem() {
+// The keymap sets the snapshot: a key reads as held while it is down and was
+// kept through the loss; a kept key let go is kept no more. On the return
+// (`returning`), the keys down are followed until SDL knows them; one that
+// was not kept went down while away. 0 when the window system cannot be
+// asked.
+static int SyncKeysWithWindowSystem(int returning) {
   unsigned char held[256];
   if (ReadWindowSystemKeys(held) == 0) return 0;
-  memcpy(KeyboardSnapshot, held, sizeof KeyboardSnapshot);
+  FollowingKeymap = 0;
+  for (int key = 0; key < 256; key++) {
+    if (held[key] == 0) KeptKeys[key] = 0;
+    KeyboardSnapshot[key] = KeptKeys[key];
+    ReturnedKeys[key] = returning && KeptKeys[key] != 0;
+    AwayKeys[key] = returning && held[key] != 0 && KeptKeys[key] == 0;
+    if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
+  }
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
   AwaitingConfirmation = 0;
   return 1;
 }
 
-// SDL's own release of the keys comes in the same pump as the focus loss,
-// after the game's last read: a key read as held then and up now was not let
-// go by the player.
+// Without the window system. SDL's own release of the keys comes in the same
+// pump as the focus loss, after the game's last read: a key read as held
+// then and up now was not let go by the player.
 static void KeepKeysThroughFocusLoss() {
   for (int key = 0; key < 256; key++) {
     if (LastReadSnapshot[key] == 0 || KeyboardSnapshot[key] != 0) continue;
@@ -127,17 +160,39 @@ static void KeepKeysThroughFocusLoss() {
 static void HandleFocusLost() {
   // A mouse button let go while the window was away would stay down otherwise.
   MouseButtons = 0;
-  KeepKeysThroughFocusLoss();
   FocusAway = 1;
   AwaitingConfirmation = 0;
-  SyncKeysWithWindowSystem();
+  for (int key = 0; key < 256; key++) {
+    KeptKeys[key] = LastReadSnapshot[key] != 0 && AwayKeys[key] == 0;
+    ReturnedKeys[key] = 0;
+    AwayKeys[key] = 0;
+  }
+  FollowingKeymap = 0;
+  if (SyncKeysWithWindowSystem(0) == 0) KeepKeysThroughFocusLoss();
 }
 
 static void HandleFocusGained() {
   FocusAway = 0;
-  if (SyncKeysWithWindowSystem()) return;
+  if (SyncKeysWithWindowSystem(1)) return;
   AwaitingConfirmation = 1;
   FocusReturnMs = GetTimeMs();
+}
+
+// After the return, a key SDL does not know as down is let go when the
+// keymap has it up (SDL reports no release of a key it never saw go down): a
+// kept key reads released, and a key that went down while away counts again.
+static void FollowKeymapAfterReturn() {
+  unsigned char held[256];
+  if (ReadWindowSystemKeys(held) == 0) memset(held, 0, sizeof held);
+  FollowingKeymap = 0;
+  for (int key = 0; key < 256; key++) {
+    if (held[key] == 0) {
+      if (ReturnedKeys[key] != 0) KeyboardSnapshot[key] = 0;
+      ReturnedKeys[key] = 0;
+      AwayKeys[key] = 0;
+    }
+    if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
+  }
 }
 
 // Without the window system: a kept key that SDL has not reported down again
@@ -154,10 +209,12 @@ static void ReleaseUnconfirmedKeys() {
 
 int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
   if (snapshot == nullptr) return -1;
-  if (FocusAway)
-    SyncKeysWithWindowSystem();
-  else
+  if (FocusAway) {
+    SyncKeysWithWindowSystem(0);
+  } else {
+    if (FollowingKeymap) FollowKeymapAfterReturn();
     ReleaseUnconfirmedKeys();
+  }
   memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
   memcpy(LastReadSnapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
   return 0;
@@ -257,6 +314,12 @@ void HandleInputEvent(const SDL_Event &event) {
     case SDL_KEYUP: {
       uint8_t key = MapScancodeToKeyCode(event.key.keysym.scancode);
       if (key == 0) break;
+      if (event.type == SDL_KEYUP) {
+        AwayKeys[key] = 0;
+      } else if (AwayKeys[key] != 0) {
+        break;  // pressed in another program, still held since (its repeats too)
+      }
+      ReturnedKeys[key] = 0;  // SDL knows the key from here on
       KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;
       UnconfirmedKeys[key] = 0;
       break;

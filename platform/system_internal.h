@@ -38,6 +38,9 @@ uint8_t MapScancodeToKeyCode(SDL_Scancode scancode);
 // key code, focus or not. Returns 1 with held filled in, or 0 (held untouched)
 // when the video driver cannot tell.
 int ReadWindowSystemKeys(unsigned char held[256]);
+// The server's key numbering is checked again at the next read (a new start
+// may be on another server).
+void ForgetWindowSystemNumbering();
 
 // Text (system_log.cpp): Shift-JIS (code page 932) bytes to UTF-8; a byte
 // that is not valid Shift-JIS becomes '?'.

@@ -1,17 +1,20 @@
 // Which keys the window system holds down right now, whether or not our
 // window has the keyboard focus. SDL forgets the keys when the focus goes and
 // learns of a key still held only from its next repeat after the focus comes
-// back; the window system itself knows. Under X11 its keymap answers; under
-// any other video driver (dummy, Wayland) there is no answer.
+// back; the window system itself knows. Under X11 its keymap answers, when
+// the server numbers its keys as the table below does; under any other video
+// driver (dummy, Wayland), or another numbering, there is no answer.
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/system_internal.h"
 
 #if defined(HVT_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 struct EvdevScancode {
@@ -21,7 +24,8 @@ struct EvdevScancode {
 
 // Linux input key numbers of the keys the snapshot knows. The X server's
 // key codes are these plus 8 under its evdev key codes (every current X
-// server, Xwayland included); another numbering is not read.
+// server, Xwayland included); another numbering (the older xfree86 one of
+// the kbd driver, a vendor's) is not read.
 static const EvdevScancode kEvdevScancodes[] = {
     {1, SDL_SCANCODE_ESCAPE}, {2, SDL_SCANCODE_1}, {3, SDL_SCANCODE_2}, {4, SDL_SCANCODE_3},
     {5, SDL_SCANCODE_4}, {6, SDL_SCANCODE_5}, {7, SDL_SCANCODE_6}, {8, SDL_SCANCODE_7},
@@ -63,6 +67,57 @@ static const EvdevScancode kEvdevScancodes[] = {
 
 static const int kEvdevToX11 = 8;
 
+struct KeysymCode {
+  KeySym keysym;
+  int evdev;
+};
+
+// Keys whose codes differ between the evdev and the xfree86 numbering (Home
+// 97, Up 98, Left 100, Right 102, Down 104 there). SDL picks its own key table
+// by where keys like these sit, so the keymap is read only when SDL reads the
+// keys by the evdev numbering too.
+static const KeysymCode kNumberingChecks[] = {
+    {XK_Home, 102}, {XK_Up, 103}, {XK_Left, 105}, {XK_Right, 106}, {XK_Down, 108},
+};
+
+// The display whose numbering was last checked, and the answer.
+static Display *CheckedDisplay = nullptr;
+static int CheckedDisplayIsEvdev = 0;
+
+void ForgetWindowSystemNumbering() {
+  CheckedDisplay = nullptr;
+  CheckedDisplayIsEvdev = 0;
+}
+
+// The name of the server's XKB key code set ("evdev+aliases(qwerty)"), or ""
+// when it cannot be read.
+static std::string XkbKeycodesName(Display *display) {
+  XkbDescPtr keyboard = XkbAllocKeyboard();
+  if (keyboard == nullptr) return "";
+  keyboard->device_spec = XkbUseCoreKbd;
+  std::string name;
+  if (XkbGetNames(display, XkbKeycodesNameMask, keyboard) == Success && keyboard->names != nullptr &&
+      keyboard->names->keycodes != None) {
+    char *atom = XGetAtomName(display, keyboard->names->keycodes);
+    if (atom != nullptr) {
+      name = atom;
+      XFree(atom);
+    }
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return name;
+}
+
+// 1 when the server numbers its keys the evdev way: its XKB key code set says
+// so (when it has XKB) and the keys above sit where that numbering puts them.
+static int UsesEvdevNumbering(Display *display) {
+  for (const KeysymCode &check : kNumberingChecks)
+    if (XKeysymToKeycode(display, check.keysym) != check.evdev + kEvdevToX11) return 0;
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return 1;
+  return XkbKeycodesName(display).rfind("evdev", 0) == 0;
+}
+
 static Display *MainWindowDisplay() {
   SDL_Window *window = GetPlatformWindow();
   if (window == nullptr) return nullptr;
@@ -75,9 +130,11 @@ static Display *MainWindowDisplay() {
 int ReadWindowSystemKeys(unsigned char held[256]) {
   Display *display = MainWindowDisplay();
   if (display == nullptr) return 0;
-  // Escape sits on key 1 in the evdev numbering: anything else is a numbering
-  // the table does not know.
-  if (XKeysymToKeycode(display, XK_Escape) != 1 + kEvdevToX11) return 0;
+  if (display != CheckedDisplay) {
+    CheckedDisplay = display;
+    CheckedDisplayIsEvdev = UsesEvdevNumbering(display);
+  }
+  if (!CheckedDisplayIsEvdev) return 0;
   char keys[32];
   XQueryKeymap(display, keys);
   memset(held, 0, 256);
@@ -91,6 +148,8 @@ int ReadWindowSystemKeys(unsigned char held[256]) {
 }
 
 #else
+
+void ForgetWindowSystemNumbering() {}
 
 int ReadWindowSystemKeys(unsigned char held[256]) {
   (void)held;

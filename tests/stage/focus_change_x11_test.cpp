@@ -3,7 +3,8 @@
 // program's window and back, and SDL sends what it really sends (its release
 // of every key with the focus loss, its fresh key-down from the key repeat
 // after the return). A key held through the change reads as held all along;
-// a key let go while away reads as released.
+// a key let go while away reads as released; a key pressed in the other
+// program is that program's, even when it is still held at the return.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 
 #include "frame/config.h"
 #include "frame/input.h"
+#include "frame/main_loop.h"
 #include "platform/system.h"
 #include "support/headless.h"
 #include "support/trace.h"
@@ -31,13 +33,20 @@ void StartOnXServer() {
   setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
-// SDL's key-downs for X that are no repeat of a key it knows as held.
-int FreshShotKeyDowns = 0;
+// SDL's key-downs for one key that are no repeat of a key it knows as held.
+SDL_Scancode WatchedScancode = SDL_SCANCODE_UNKNOWN;
+int FreshKeyDowns = 0;
 
-int CountFreshShotKeyDowns(void *, SDL_Event *event) {
-  if (event->type == SDL_KEYDOWN && event->key.keysym.scancode == SDL_SCANCODE_X && !event->key.repeat)
-    FreshShotKeyDowns++;
+int CountFreshKeyDowns(void *, SDL_Event *event) {
+  if (event->type == SDL_KEYDOWN && event->key.keysym.scancode == WatchedScancode && !event->key.repeat)
+    FreshKeyDowns++;
   return 1;
+}
+
+void WatchFreshKeyDowns(SDL_Scancode scancode) {
+  WatchedScancode = scancode;
+  FreshKeyDowns = 0;
+  SDL_AddEventWatch(CountFreshKeyDowns, nullptr);
 }
 
 // Runs passes 4 ms apart until `done` holds after one, at most `limitMs`;
@@ -59,18 +68,17 @@ void RunPassesFor(uint64_t ms, const std::function<void()> &check) {
   RunPassesUntil([] { return false; }, ms, check);
 }
 
+bool GameHasKeyboardFocus() { return SDL_GetKeyboardFocus() == (SDL_Window *)QueryMainWindow(); }
+
 class FocusChangeX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
 #if !defined(HVT_HAVE_X11)
     FAIL() << "built without libX11 (scripts/setup.sh installs libx11-dev)";
 #endif
-    std::string error;
-    XDisplay = StartXServer(&error);
-    ASSERT_FALSE(XDisplay.empty()) << error;
   }
   void TearDown() override {
-    SDL_DelEventWatch(CountFreshShotKeyDowns, nullptr);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
     ReleaseAllKeys();
     SetKeepRunningInBackground(0);
     RunInBackground = 0;
@@ -78,27 +86,54 @@ class FocusChangeX11Test : public ::testing::Test {
     StopTraceStage();
     SetTraceFixtureWriter(nullptr);
     StopXServer();
+    XDisplay.clear();
     unsetenv("DISPLAY");
     unsetenv("SDL_RENDER_DRIVER");
   }
+
+  // The private server, stage play on it, another program's window beside
+  // the game's, and the game's window with the keyboard focus.
+  void StartGame(XKeyNumbering numbering = XKeysEvdev, int repeatDelayMs = 200) {
+    std::string error;
+    XDisplay = StartXServer(&error, numbering, repeatDelayMs);
+    ASSERT_FALSE(XDisplay.empty()) << error;
+    SetTraceFixtureWriter(StartOnXServer);
+    ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
+    game = std::to_string(XWindowOfSdlWindow(QueryMainWindow()));
+    ASSERT_NE(game, "0");
+    other = std::to_string(OpenOtherWindow(XDisplay));
+    ASSERT_NE(other, "0");
+    FocusGame();
+  }
+
+  void FocusGame() {
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+    ASSERT_TRUE(RunPassesUntil(GameHasKeyboardFocus, 3000));
+  }
+
+  // F3: keep running while the window is inactive.
+  void RunInTheBackground() {
+    SetKey(KEY_F3, true);
+    RunPasses(1);
+    SetKey(KEY_F3, false);
+    RunPasses(1);
+    ASSERT_EQ(RunInBackground, 1);
+  }
+
+  // The other window takes the focus; the game, running in the background,
+  // sees it go.
+  void FocusOtherWhileRunning(const std::function<void()> &check = [] {}) {
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 0; }, 3000, check));
+  }
+
+  std::string game;
+  std::string other;
 };
 
 TEST_F(FocusChangeX11Test, AKeyHeldThroughReadsHeldAndAKeyLetGoWhileAwayReadsReleased) {
-  SetTraceFixtureWriter(StartOnXServer);
-  ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
-  const std::string game = std::to_string(XWindowOfSdlWindow(QueryMainWindow()));
-  ASSERT_NE(game, "0");
-  const std::string other = std::to_string(OpenOtherWindow(XDisplay));
-  ASSERT_NE(other, "0");
-
-  ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
-  ASSERT_TRUE(RunPassesUntil([] { return SDL_GetKeyboardFocus() == (SDL_Window *)QueryMainWindow(); }, 3000));
-  // F3: keep running while the window is inactive.
-  SetKey(KEY_F3, true);
-  RunPasses(1);
-  SetKey(KEY_F3, false);
-  RunPasses(1);
-  ASSERT_EQ(RunInBackground, 1);
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
 
   // Z (jump) and X (shot) go down; X last, so it is X that the server repeats.
   ASSERT_EQ(RunXdotool(XDisplay, "keydown z x"), 0);
@@ -110,8 +145,7 @@ TEST_F(FocusChangeX11Test, AKeyHeldThroughReadsHeldAndAKeyLetGoWhileAwayReadsRel
     EXPECT_EQ(ButtonEdgeStates[ButtonJump], 2);
     EXPECT_EQ(ButtonEdgeStates[ButtonShot], 2);
   };
-  ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
-  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 0; }, 3000, bothHeld));
+  ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning(bothHeld));
   RunPassesFor(60, [&] {
     bothHeld();
     for (int b = 0; b < ButtonCount; b++) EXPECT_EQ(FrameButtons[b], 0) << "button " << b;
@@ -128,18 +162,169 @@ TEST_F(FocusChangeX11Test, AKeyHeldThroughReadsHeldAndAKeyLetGoWhileAwayReadsRel
   // the pass after the one that sees it is the first frame back). From the
   // first frame back on, and through the server's next repeat of X (SDL's
   // fresh key-down), X reads held, never a new press, and Z reads up.
-  FreshShotKeyDowns = 0;
-  SDL_AddEventWatch(CountFreshShotKeyDowns, nullptr);
+  WatchFreshKeyDowns(SDL_SCANCODE_X);
   ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
   ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000));
   auto asLeft = [] {
     EXPECT_EQ(FrameButtons[ButtonShot], 2);
     EXPECT_EQ(FrameButtons[ButtonJump], 0);
   };
-  EXPECT_TRUE(RunPassesUntil([] { return FreshShotKeyDowns > 0; }, 3000, asLeft));
+  EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, asLeft));
   RunPassesFor(40, asLeft);
-  SDL_DelEventWatch(CountFreshShotKeyDowns, nullptr);
   ASSERT_EQ(RunXdotool(XDisplay, "keyup x"), 0);
+}
+
+// Z held through the change and let go soon after the return, before the
+// server repeats it (a repeat delay of 5 s here): SDL, which forgot Z with the
+// focus loss, hears neither a press nor a release of it, and Jump still reads
+// released on the frames after the release.
+TEST_F(FocusChangeX11Test, AKeyHeldThroughAndLetGoBeforeItsFirstRepeatReadsReleased) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdev, 5000));
+  ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 2; }, 3000));
+  ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning([] { EXPECT_EQ(ButtonEdgeStates[ButtonJump], 2); }));
+
+  WatchFreshKeyDowns(SDL_SCANCODE_Z);
+  ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000));
+  RunPassesFor(20, [] { EXPECT_EQ(FrameButtons[ButtonJump], 2); });
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 0; }, 3000,
+                             [] { EXPECT_NE(FrameButtons[ButtonJump], 1); }));
+  RunPassesFor(40, [] {
+    EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    EXPECT_EQ(KeySnapshot[KEY_Z], 0);
+  });
+  EXPECT_EQ(FreshKeyDowns, 0);  // SDL never reported Z after the return
+}
+
+// Esc or Enter closes a dialog in another program; the game's window is
+// back under the key before it is let go (well inside the server's 200 ms
+// repeat delay). The stage in play stays, and Start is never pressed.
+TEST_F(FocusChangeX11Test, AKeyThatClosesAnotherProgramsDialogDoesNotActInTheGame) {
+  for (const char *key : {"Escape", "Return"}) {
+    SCOPED_TRACE(key);
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    RunPasses(2);
+    ASSERT_EQ(CurrentScene, SceneStagePlay);
+
+    // The game stops while away (no background running): it sees the loss,
+    // the key and the return in the pass after them.
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
+    ASSERT_EQ(RunXdotool(XDisplay, std::string("keydown ") + key), 0);
+    SDL_Delay(30);
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+    auto inPlay = [] {
+      EXPECT_EQ(CurrentScene, SceneStagePlay);
+      EXPECT_EQ(ButtonEdgeStates[ButtonStart], 0);
+      EXPECT_EQ(FrameButtons[ButtonStart], 0);
+    };
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, inPlay));
+    RunPassesFor(100, inPlay);
+    ASSERT_EQ(RunXdotool(XDisplay, std::string("keyup ") + key), 0);
+    RunPassesFor(300, inPlay);
+
+    StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    StopXServer();
+  }
+}
+
+// With the game running in the background (F3), Q and Z typed into another
+// program: the key configuration's capture takes nothing and Jump stays up.
+TEST_F(FocusChangeX11Test, KeysTypedIntoAnotherProgramAreNotReadInTheBackground) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+  ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning());
+  int code = -1;
+  ASSERT_EQ(CaptureConfigKey(&code), -1);  // nothing held: the capture is armed
+
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown q"), 0);
+  RunPassesFor(80, [&] {
+    EXPECT_EQ(CaptureConfigKey(&code), -1);
+    EXPECT_EQ(code, -1);
+  });
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup q"), 0);
+
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+  RunPassesFor(80, [] { EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0); });
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+  RunPassesFor(40, [] { EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0); });
+  EXPECT_EQ(IsWindowActive(), 0);
+}
+
+// Z goes down in another program and is still held when the game's window
+// comes back: through the server's repeats (SDL's fresh key-down, then its
+// repeats) Jump stays up; let go and pressed again in the game's window, it
+// is a press.
+TEST_F(FocusChangeX11Test, AKeyPressedElsewhereAndHeldAcrossTheReturnActsOnlyWhenPressedAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+  ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning());
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+  auto jumpUp = [] {
+    EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+    EXPECT_EQ(FrameButtons[ButtonJump], 0);
+  };
+  RunPassesFor(40, jumpUp);
+
+  WatchFreshKeyDowns(SDL_SCANCODE_Z);
+  ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, jumpUp));
+  EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
+  RunPassesFor(100, jumpUp);  // the repeats every 30 ms
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+  RunPassesFor(40, jumpUp);
+
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return ButtonEdgeStates[ButtonJump] != 0; }, 3000));
+  EXPECT_EQ(FrameButtons[ButtonJump], 1);
+  RunPasses(1);
+  EXPECT_EQ(FrameButtons[ButtonJump], 2);
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+}
+
+// On a server that numbers its keys otherwise than the evdev way, the keys
+// go by SDL's events: Right and AltGr held through the change read held
+// (Right never a new press, nothing stands in for AltGr), and once let go
+// nothing is left held.
+TEST_F(FocusChangeX11Test, AServerWithTheXfree86NumberingGoesBySdlsEvents) {
+  for (XKeyNumbering numbering : {XKeysXfree86, XKeysMovedToXfree86}) {
+    SCOPED_TRACE(numbering == XKeysXfree86 ? "xfree86 key codes" : "keysyms at the xfree86 codes");
+    ASSERT_NO_FATAL_FAILURE(StartGame(numbering));
+    ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown Alt_R Right"), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonRight] == 2; }, 3000));
+    auto rightHeld = [] {
+      EXPECT_EQ(ButtonEdgeStates[ButtonRight], 2);
+      EXPECT_EQ(ButtonEdgeStates[ButtonLeft], 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning(rightHeld));
+    RunPassesFor(60, rightHeld);
+
+    WatchFreshKeyDowns(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, rightHeld));
+    auto asHeld = [] {
+      EXPECT_EQ(FrameButtons[ButtonRight], 2);
+      EXPECT_EQ(FrameButtons[ButtonLeft], 0);
+    };
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, asHeld));
+    RunPassesFor(60, asHeld);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup Right Alt_R"), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonRight] == 0; }, 3000,
+                               [] { EXPECT_NE(FrameButtons[ButtonRight], 1); }));
+    RunPassesFor(40, [] {
+      for (int code = 0; code < 256; code++) EXPECT_EQ(KeySnapshot[code], 0) << "key code " << code;
+    });
+
+    StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    StopXServer();
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <time.h>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #if defined(HVT_HAVE_X11)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #endif
 
 extern char **environ;
@@ -92,7 +96,85 @@ static std::string ReadDisplayNumber(int fd) {
   return "";
 }
 
-std::string StartXServer(std::string *error) {
+// ---- key numbering ------------------------------------------------------
+
+static const char kSystemXkbDir[] = "/usr/share/X11/xkb";
+// The server's own XKB folder for the xfree86 numbering, "" when none.
+static std::string XkbDir;
+static const char *const kXkbParts[] = {"keycodes", "symbols", "types", "compat", "geometry"};
+static const char *const kRulesNames[] = {"evdev", "base"};
+
+static void RemoveXkbDir() {
+  if (XkbDir.empty()) return;
+  for (const char *part : kXkbParts) unlink((XkbDir + "/" + part).c_str());
+  for (const char *rules : kRulesNames) unlink((XkbDir + "/rules/" + rules).c_str());
+  rmdir((XkbDir + "/rules").c_str());
+  rmdir(XkbDir.c_str());
+  XkbDir.clear();
+}
+
+// A folder of XKB files that is the system's, except that its rules (under
+// the names the server asks for) take the xfree86 key code set. "" on failure.
+static std::string MakeXfree86XkbDir() {
+  RemoveXkbDir();
+  char name[] = "/tmp/hvt_xkb_XXXXXX";
+  if (mkdtemp(name) == nullptr) return "";
+  XkbDir = name;
+  bool made = mkdir((XkbDir + "/rules").c_str(), 0700) == 0;
+  for (const char *part : kXkbParts) {
+    std::string target = std::string(kSystemXkbDir) + "/" + part;
+    made = made && symlink(target.c_str(), (XkbDir + "/" + part).c_str()) == 0;
+  }
+  for (const char *rules : kRulesNames) {
+    FILE *file = made ? std::fopen((XkbDir + "/rules/" + rules).c_str(), "w") : nullptr;
+    if (file == nullptr) {
+      made = false;
+      continue;
+    }
+    std::fputs("! model = keycodes\n  * = xfree86+aliases(qwerty)\n\n"
+               "! model = geometry\n  * = pc(pc105)\n\n"
+               "! model layout = symbols\n  * * = pc+%l%(v)+inet(pc105)\n\n"
+               "! model = compat\n  * = complete\n\n"
+               "! model = types\n  * = complete\n",
+               file);
+    made = std::fclose(file) == 0 && made;
+  }
+  if (!made) RemoveXkbDir();
+  return XkbDir;
+}
+
+#if defined(HVT_HAVE_X11)
+// Keeps the evdev key code set but gives the keys' symbols to the codes that
+// the xfree86 set has them at; the symbols' evdev codes are left with none.
+static bool MoveKeysymsToXfree86(const std::string &display) {
+  Display *connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  // Codes 97 to 119, one symbol each: the xfree86 places of the navigation
+  // keys, keypad Enter and Divide, right Control and Alt, Pause and Print.
+  KeySym keysyms[119 - 97 + 1];
+  for (KeySym &keysym : keysyms) keysym = NoSymbol;
+  const KeySym places[][2] = {
+      {97, XK_Home},     {98, XK_Up},        {99, XK_Prior},  {100, XK_Left},    {102, XK_Right},
+      {103, XK_End},     {104, XK_Down},     {105, XK_Next},  {106, XK_Insert},  {107, XK_Delete},
+      {108, XK_KP_Enter}, {109, XK_Control_R}, {110, XK_Pause}, {111, XK_Print}, {112, XK_KP_Divide},
+      {113, XK_Alt_R},
+  };
+  for (const KeySym *entry : places) keysyms[entry[0] - 97] = entry[1];
+  XChangeKeyboardMapping(connection, 97, 1, keysyms, 119 - 97 + 1);
+  KeySym none = NoSymbol;
+  XChangeKeyboardMapping(connection, 127, 1, &none, 1);  // Pause's evdev code
+  XSync(connection, False);
+  bool moved = XKeysymToKeycode(connection, XK_Right) == 102;
+  XCloseDisplay(connection);
+  return moved;
+}
+#else
+static bool MoveKeysymsToXfree86(const std::string &) { return false; }
+#endif
+
+// ---- the server ---------------------------------------------------------
+
+std::string StartXServer(std::string *error, XKeyNumbering numbering, int repeatDelayMs) {
   StopXServer();
   int fds[2];
   if (pipe(fds) != 0) {
@@ -100,11 +182,25 @@ std::string StartXServer(std::string *error) {
     return "";
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  // A held key repeats from 200 ms after its press, every 30 ms (the usual
-  // period and a shorter first delay, so that the tests wait little for it).
-  ServerPid = SpawnQuiet({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                          "640x480x24", "-ardelay", "200", "-arinterval", "30"},
-                         "");
+  // A held key repeats every 30 ms (the usual period), by default from 200 ms
+  // after its press (a shorter first delay, so that the tests wait little).
+  // The server keeps its state when its last client leaves (a keymap set
+  // before the game connects included).
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
+                                   "640x480x24", "-ardelay", std::to_string(repeatDelayMs), "-arinterval", "30",
+                                   "-noreset"};
+  if (numbering == XKeysXfree86) {
+    std::string dir = MakeXfree86XkbDir();
+    if (dir.empty()) {
+      close(fds[0]);
+      close(fds[1]);
+      *error = "no XKB folder for the xfree86 key codes";
+      return "";
+    }
+    args.push_back("-xkbdir");
+    args.push_back(dir);
+  }
+  ServerPid = SpawnQuiet(args, "");
   close(fds[1]);
   std::string number = ServerPid < 0 ? "" : ReadDisplayNumber(fds[0]);
   close(fds[0]);
@@ -113,15 +209,23 @@ std::string StartXServer(std::string *error) {
     *error = "Xvfb did not start (scripts/setup.sh installs it)";
     return "";
   }
-  return ":" + number;
+  std::string display = ":" + number;
+  if (numbering == XKeysMovedToXfree86 && !MoveKeysymsToXfree86(display)) {
+    StopXServer();
+    *error = "the keys' symbols could not be moved";
+    return "";
+  }
+  return display;
 }
 
 void StopXServer() {
   CloseOtherWindow();
-  if (ServerPid <= 0) return;
-  kill(ServerPid, SIGTERM);
-  WaitForChild(ServerPid, 3000);  // killed outright when it does not end by then
-  ServerPid = -1;
+  if (ServerPid > 0) {
+    kill(ServerPid, SIGTERM);
+    WaitForChild(ServerPid, 3000);  // killed outright when it does not end by then
+    ServerPid = -1;
+  }
+  RemoveXkbDir();
 }
 
 #if defined(HVT_HAVE_X11)

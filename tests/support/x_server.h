@@ -5,9 +5,22 @@
 #pragma once
 #include <string>
 
+// How the server numbers its keys.
+enum XKeyNumbering {
+  XKeysEvdev,  // the evdev key codes of every current X server
+  // The older xfree86 key code set (the kbd driver's): Home 97, Up 98, Left
+  // 100, Right 102, Down 104, Print 111, AltGr 113; its XKB key code set is
+  // named "xfree86".
+  XKeysXfree86,
+  // The evdev key code set by name, but the keys' symbols moved to the
+  // xfree86 codes, so that the server's keys answer at those codes.
+  XKeysMovedToXfree86,
+};
+
 // Starts Xvfb and waits (at most a few seconds) until it takes connections.
+// A held key repeats from `repeatDelayMs` after its press, every 30 ms.
 // Returns the display name (":N"), or "" with `error` set.
-std::string StartXServer(std::string *error);
+std::string StartXServer(std::string *error, XKeyNumbering numbering = XKeysEvdev, int repeatDelayMs = 200);
 // Ends the server that StartXServer started (and the second window with it).
 void StopXServer();
 
