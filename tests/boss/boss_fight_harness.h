@@ -160,9 +160,9 @@ inline unsigned RapidFightKeysTowards(int slot, int frame) {
 }
 
 // A jump pressed on the first frame of every 30 and held for 12, the shot
-// pressed 3, 9 and 15 frames into it, not turned: the second character's
-// shot presses fall in the jump, where it swings in the air (kind 50). The
-// keys that land the second character's blow on a boss in the air.
+// pressed 3, 9 and 15 frames into it, not turned. The second character
+// swings in the air (kind 50) at a press in the jump: the keys that strike
+// the mirror boss's last blow of its first phase while it is in the air.
 inline unsigned AirSwingKeys(int, int frame) {
   int t = frame % 30;
   unsigned keys = t < 12 ? (unsigned)KeyJumpBit : 0u;
