@@ -159,6 +159,17 @@ inline unsigned RapidFightKeysTowards(int slot, int frame) {
   return keys;
 }
 
+// A jump pressed on the first frame of every 30 and held for 12, the shot
+// pressed 3, 9 and 15 frames into it, not turned. The second character
+// swings in the air (kind 50) at a press in the jump: the keys that strike
+// the mirror boss's last blow of its first phase while it is in the air.
+inline unsigned AirSwingKeys(int, int frame) {
+  int t = frame % 30;
+  unsigned keys = t < 12 ? (unsigned)KeyJumpBit : 0u;
+  if (t == 3 || t == 9 || t == 15) keys |= KeyShotBit;
+  return keys;
+}
+
 // A 20-cell room walled at both ends (a `column` past 19 makes a 60-cell
 // room open on the right), with the camera stops of a game's boss room in
 // row 0 at both ends: the view cannot scroll past the room's edges, however

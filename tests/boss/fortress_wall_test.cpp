@@ -235,6 +235,43 @@ TEST_F(FortressWallTest, TheAppearingWallIsDrawnAtItsAlpha) {
   EXPECT_NEAR((int)(pixel & 0xFF), 153, 1);
 }
 
+// Only the wall spawns its solid copy, with itself as the parent. A copy
+// without one is bad map data: a map naming the copy as an object, in a
+// slot whose last occupant left a parent outside the table (-1 for one
+// spawned with none, as the opening scene's actors are). Such a copy takes
+// nothing from a parent: it stays where it was placed, with no size and no
+// box, and is otherwise set up as the copy is (hidden, solid, 1 hit point,
+// flying, no attack, every shot passing through, state 1); the player walks
+// through its place.
+TEST_F(FortressWallTest, ACopyWithoutItsWallStaysAnEmptyHiddenSolid) {
+  ASSERT_GT(StartTraceStage(FlatStage(20), 1), 0);
+  const int x = (int)PlayerRecord.X + 100, y = StandingY;
+  int c = SpawnEnemy(-1, 11050, x, y, 0, 5);
+  ASSERT_GE(c, 0);
+  const EnemySlot &e = EnemyTable[c];
+  RunTraceFrame(0);
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.X, x);
+  EXPECT_EQ(e.Y, y);
+  EXPECT_EQ(e.Width, 0);
+  EXPECT_EQ(e.Height, 0);
+  EXPECT_EQ(e.BoxLeft, 0);
+  EXPECT_EQ(e.BoxRight, 0);
+  EXPECT_EQ(e.BoxTop, 0);
+  EXPECT_EQ(e.BoxBottom, 0);
+  EXPECT_EQ(e.Hidden, 1);
+  EXPECT_EQ(e.SolidBlock, 1);
+  EXPECT_EQ(e.UpdateGroup, 7);
+  EXPECT_EQ(e.HitPoints, 1);
+  EXPECT_EQ(e.Flying, 1);
+  EXPECT_EQ(e.AttackPower, 0);
+  EXPECT_EQ(e.ReactionsA[0], -1000);
+  ASSERT_TRUE(RunUntil([&] { return PlayerRecord.X > x + 64; }, 120, KeyRightBit));
+  EXPECT_EQ(e.State, 1);
+  EXPECT_EQ(e.X, x);
+  EXPECT_EQ(e.Y, y);
+}
+
 // A recorded meeting replays to the same trace.
 TEST_F(FortressWallTest, RecordedFightReplaysFrameForFrame) {
   auto record = [this] {

@@ -158,14 +158,38 @@ TEST_F(IceBossTest, SetsUpFarOffWithTheHallsCandlesAndDriftsWithTheFarLayer) {
 //   320 + c, passes theirs, x + c - trunc(c / 8): once trunc(c / 8) > x - 320.
 //   180 and 287 are lit before he walks; 396 lights at trunc(c / 8) = 77,
 //   c = 616, centred; 504 would need c of 1480, beyond the walk's 400 frames.
+// - The player, starting at x 272, reaches 1299 at c = 1027, past the 1296
+//   that sends the view on by itself (the boss moves after the view, so the
+//   view starts in the next frame): from there c runs 1033, 1039, ... (6 a
+//   frame, still c mod 3 = 1).
 // - The 5060s at h = x + 640 for x = 58, 80, 106, 128, 138, 160, 186, 208,
 //   282 and mirrored at h = 1281 - x (h from 698 to 1223) light once
-//   (h - 320) / 960 < c / 1280, c > (h - 320) * 4 / 3: the farthest, 1223, at
-//   c above 1204, which the walk and the view's scroll on reach; all
-//   eighteen light. The first, 698, at c above 504: c = 505, where it stands
-//   at 666 + 505 - 63 = 1108, its centre 1140 on screen at 1140 - 505 = 635:
-//   pan 635 - 320 = 315.
-// Every candle lights on a frame of its own, each heard once.
+//   (h - 320) / 960 < c / 1280: on the first c of the run past
+//   (h - 320) * 4 / 3. A candle stands at h - 32 + c - trunc(c / 8), its
+//   centre at h + c - trunc(c / 8), on screen at h - trunc(c / 8), so its
+//   pan is h - trunc(c / 8) - 320:
+//     h     (h - 320) * 4 / 3   c      trunc(c / 8)   pan
+//     698   504                 505    63             315
+//     720   533.3               535    66             334
+//     746   568                 571    71             355
+//     768   597.3               598    74             374
+//     778   610.7               613    76             382
+//     800   640                 643    80             400
+//     826   674.7               676    84             422
+//     848   704                 706    88             440
+//     922   802.7               805    100            502
+//     999   905.3               907    113            566
+//     1073  1004                1006   125            628
+//     1095  1033.3              1039   129            646
+//     1121  1068                1069   133            668
+//     1143  1097.3              1099   137            686
+//     1153  1110.7              1111   138            695
+//     1175  1140                1141   142            713
+//     1201  1174.7              1177   147            734
+//     1223  1204                1207   150            753
+//   All eighteen light within the 400 frames, each at a c of its own.
+// Every candle lights on a frame of its own, each heard once, on the frame
+// the view comes to its c, with its pan.
 TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind) {
   Start(0, 0, [] {
     WriteIceTalks();
@@ -198,24 +222,26 @@ TEST_F(IceBossTest, TheHallsCandlesLightWithTheirSoundCentredOrAtTheCandleByKind
   });
   EXPECT_EQ(lit5061, 1);
   EXPECT_EQ(lit5060, 18);
+  EXPECT_EQ(std::set<int>(lightings.begin(), lightings.end()).size(), 19u);
+  // The lightings worked above in the order of the view's scroll c: the
+  // eighteen 5060s and, at 616, the 5061 at 396.
+  struct Lighting {
+    int Scroll, Pan;
+  };
+  const Lighting worked[19] = {{505, 315},  {535, 334},  {571, 355},  {598, 374},  {613, 382},
+                                {616, 0},    {643, 400},  {676, 422},  {706, 440},  {805, 502},
+                                {907, 566},  {1006, 628}, {1039, 646}, {1069, 668}, {1099, 686},
+                                {1111, 695}, {1141, 713}, {1177, 734}, {1207, 753}};
+  std::vector<HeardPlay> expected;
+  for (Lighting w : worked) {
+    int frame = std::find(scrolled.begin() + 1, scrolled.end(), w.Scroll) - scrolled.begin();
+    ASSERT_LT(frame, 401) << "the view never came to " << w.Scroll;
+    expected.push_back({frame, w.Pan});
+  }
+  EXPECT_EQ(heard, expected);
   std::vector<int> heardFrames;
   for (HeardPlay p : heard) heardFrames.push_back(p.Frame);
   EXPECT_EQ(heardFrames, lightings);
-  EXPECT_EQ(std::set<int>(lightings.begin(), lightings.end()).size(), 19u);
-  // The two candles worked above, found by the view's scroll.
-  int first = 1;
-  while (first < 400 && scrolled[first] <= 504) first++;
-  EXPECT_EQ(scrolled[first], 505);
-  int passed = 1;
-  while (passed < 400 && scrolled[passed] < 616) passed++;
-  EXPECT_EQ(scrolled[passed], 616);
-  auto heardOn = [&](int frame) {
-    for (HeardPlay p : heard)
-      if (p.Frame == frame) return p;
-    return HeardPlay{-1, -1};
-  };
-  EXPECT_EQ(heardOn(first), (HeardPlay{first, 315}));
-  EXPECT_EQ(heardOn(passed), (HeardPlay{passed, 0}));
 }
 
 TEST_F(IceBossTest, TheViewScrollsOnOnceThePlayerHasWalkedFarEnough) {

@@ -562,32 +562,74 @@ TEST_F(MirrorBossTest, SlidesTwentyOneFramesRaisingDustOnEvenOnes) {
 // A blow that would kill it leaves 1 hit point and starts the kneel: the
 // companion leaves, the pick-up rises and hangs, 100 frames later the refill
 // adds one point every third frame to 28, and the fight goes on.
+//
+// The blow is struck in the air by AirSwingKeys, not by the harness's fight
+// scripts: for the second character those six (the fight keys turned or
+// not, the rapid keys, firing where the player stands, jumping 20 frames in
+// 44 or 6 in 16) are one script. Their shot presses, every sixth frame or
+// every other, start the ground combo's swings (20, 30, 40) on the same
+// frames; every jump press of theirs falls in a ground swing's hold, which
+// withholds the jump, or in a knock-back, which reads it as up; and the
+// turned ones never find the player facing away. Fought from the frame it
+// first stands deciding, each of the six is the same run: the swings it
+// walks into take it to 23, 18, 12, 7, 2 and 1 on frames 218 to 298
+// (counted from 0), the last while it stands in state 5, and it kneels at
+// once (23 on frame 299), the player at life 20. The air swings take it to
+// 1 on frame 485 in the air (Y 187, falling at 1.65), the player at life 8;
+// state 21 from frame 486, the kneel (23) from 502. Each figure is printed
+// by DISABLED_MeasureTheFirstPhasesLastBlow.
 TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   int s = StartFight();
   ASSERT_GE(s, 0);
   EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(RunUntil([&] { return e.Airborne == 0 && e.State == 1; }, 300));
-  // A blow in the air: the hit points stop at 1 and the kneel waits for
-  // the landing.
-  // Hit points and the air by hand: no script of keys lands the last blow
-  // of the first phase while the boss is in the air. Fought from here with
-  // any script of the harness (the fight keys, turned or not, the rapid
-  // keys, firing where the player stands, jumping 20 frames in 44 or 6 in
-  // 16), it comes to 1 on frame 299, standing in its state 5; the kneel
-  // reached by the fight is the defeat test's.
-  e.HitPoints = -3;
-  e.Airborne = 1;
+  // The last blow of the first phase, struck in the air with the keys of
+  // AirSwingKeys from here: the player's air swing (50) hits for its 3
+  // times the boss's 1.7 for kinds ending in 0, trunc(5.1) = 5, taking it
+  // from 5 to 0, and the first phase holds it at 1. The boss is in the air
+  // too, and its own update sees the hit point only on the next frame.
+  int before = 0;
+  ASSERT_TRUE(WearDownWith(s, 1, 1000, [&](int frame) {
+    before = e.HitPoints;
+    return AirSwingKeys(s, frame);
+  }));
+  ASSERT_GE(e.LastHitShot, 0);
+  EXPECT_EQ(PlayerShotTable[e.LastHitShot].Kind, 50);
+  EXPECT_EQ(before, 5);
+  EXPECT_EQ(e.HitPoints, 1);
+  EXPECT_EQ(e.State, 5);
+  ASSERT_EQ(e.Airborne, 1);
+  EXPECT_GT(e.SpeedY, 0);  // falling: the trigger keeps the speed
+  double fall = e.SpeedY;
+  // The first defeat begins: the companion sent away (9), the charge
+  // ended (2), its speed across stopped; the kneel waits for the landing.
   RunTraceFrame(0);
   EXPECT_EQ(e.HitPoints, 1);
   EXPECT_EQ(GamePhase, 50);
   EXPECT_EQ(e.HistoryY[1], 1);
+  EXPECT_EQ(e.HistoryY[0], 0);
   EXPECT_EQ(e.LingerCounter, 9);
   EXPECT_EQ(e.LingerFrames, 2);
+  EXPECT_EQ(e.SpeedX, 0);
+  EXPECT_DOUBLE_EQ(e.SpeedY, fall + 0.65);  // not cut, and a frame of the boss's gravity
   EXPECT_EQ(e.State, 21);
   EXPECT_EQ(e.DeathMode, 3);
   EXPECT_EQ(FindType(12620), -1);
+  // In the air it stays in 21; the frame after it lands it kneels (23).
+  int air = 1;
+  while (e.Airborne == 1 && air < 100) {
+    RunTraceFrame(0);
+    air++;
+    ASSERT_EQ(e.State, 21) << air;
+    EXPECT_EQ(e.Pose, 5);
+    EXPECT_EQ(e.Frame, 2);
+    EXPECT_EQ(e.DeathMode, 3);
+    EXPECT_EQ(FindType(12620), -1);
+  }
+  ASSERT_EQ(e.Airborne, 0);
   RunTraceFrame(0);
   ASSERT_EQ(e.State, 23);
+  EXPECT_EQ(e.SpeedX, 0);
   EXPECT_EQ(e.DeathMode, 0);
   EXPECT_EQ(e.NoContactDamage, 1);
   EXPECT_EQ(e.ReactionsA[0], -1000);
@@ -621,6 +663,59 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   EXPECT_EQ(FindType(12620), -1);  // the pick-up goes with the refill
   // It can be beaten now.
   EXPECT_EQ(e.DeathMode, 0);
+  EXPECT_GT(P.Life, 0);
+}
+
+// Prints the figures of the kneel test's comment: from the frame the boss
+// first stands deciding, each of the harness's six scripts and the air
+// swings played until its hit points come to 1: each fall of its hit points
+// (points, frame, the kind of the player's swing that struck), the player's
+// life then, whether the boss is in the air, the frames it enters states 21
+// and 23, and whether a script's run is frame for frame the first script's.
+// Frames are counted from 0.
+// Run with --gtest_also_run_disabled_tests.
+TEST_F(MirrorBossTest, DISABLED_MeasureTheFirstPhasesLastBlow) {
+  struct Script {
+    const char *Name;
+    FightScript Keys;
+  };
+  const Script scripts[] = {
+      {"fight keys", [](int, int frame) { return FightKeys(frame); }},
+      {"fight keys turned", FightKeysTowards},
+      {"rapid keys", RapidFightKeysTowards},
+      {"firing where the player stands", StandingFightKeys},
+      {"jumping 20 in 44", [](int s, int frame) { return JumpingFightKeysTowards(s, frame, 44, 20); }},
+      {"jumping 6 in 16", [](int s, int frame) { return JumpingFightKeysTowards(s, frame, 16, 6); }},
+      {"air swings", AirSwingKeys},
+  };
+  std::vector<TraceFrame> first;
+  for (const Script &script : scripts) {
+    int s = StartFight();
+    ASSERT_GE(s, 0);
+    EnemySlot &e = EnemyTable[s];
+    ASSERT_TRUE(RunUntil([&] { return e.Airborne == 0 && e.State == 1; }, 300));
+    std::printf("%s:", script.Name);
+    std::vector<TraceFrame> trace;
+    int frame = 0;
+    for (; frame < 3000 && e.HitPoints > 1 && P.Life > 0; frame++) {
+      int points = e.HitPoints;
+      trace.push_back(RunTraceFrame(script.Keys(s, frame)));
+      if (e.HitPoints != points)
+        std::printf(" %d on %d (%d)", e.HitPoints, frame,
+                    e.LastHitShot >= 0 ? PlayerShotTable[e.LastHitShot].Kind : -1);
+    }
+    std::printf("\n  1 hit point after frame %d, life %d, %s, state %d, Y %d, speed y %.2f", frame - 1, P.Life,
+                e.Airborne ? "in the air" : "standing", e.State, e.Y, e.SpeedY);
+    for (int later = frame; later < frame + 200 && e.State != 23; later++) {
+      int state = e.State;
+      RunTraceFrame(0);
+      if (e.State != state) std::printf("; state %d from frame %d", e.State, later);
+    }
+    RebaseDrawCounts(trace);
+    if (first.empty()) first = trace;
+    std::printf("\n  the first script's run: %s\n", trace == first ? "yes" : "no");
+    StopTraceStage();
+  }
 }
 
 // ---- the second phase ------------------------------------------------------------------------
@@ -715,7 +810,8 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
 // and refill to its defeat, the player living through it on its own life
 // (the test fails on the frame it runs out); the keys are let go once it is
 // beaten. Returns the states it went through. `eachFrame` runs after every
-// frame.
+// frame. Any of the harness's fight scripts would do: for the second
+// character they are one script (see the kneel test).
 template <class F> std::vector<int> FightThrough(int s, F eachFrame) {
   EnemySlot &e = EnemyTable[s];
   std::vector<int> states{e.State};

@@ -8,6 +8,7 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk.h"
 #include "stage/background_layers.h"
+#include "stage/stage_load.h"
 
 namespace {
 
@@ -235,6 +236,56 @@ TEST_F(AuxObjectsTest, TheCountdownClosesTheScreenInASpiral) {
   for (int i = 0; i < 15 * 100; i++) UpdateAuxObjects(s, 6100, 0, 0);
   EXPECT_EQ(EnemyTable[s].State, 9);
   EXPECT_EQ(CountType(6110), 85);
+}
+
+// The first closing block as the game lays it: the countdown placed from
+// the map at cell (2, 2) of a stage of the sheet that loads the block's
+// picture (x 64, y 64 + 32 = 96 after its set-up) runs out on its own, and
+// the frame of its first closing step lays the block where it stands and
+// steps on to x 96 (the spawn code 0 faces it left). The block, spawned in
+// update group 4 after the countdown's group 5, is set up in the same frame:
+// the block picture starting on its frame 1, 32 x 32 with the box 0, 32,
+// 0, 32, 1 hit point, every shot passing through, flying and harmless,
+// state 1, solid (so moved to group 7, which that frame has passed), and it
+// crushes the player, never despawns and is drawn in layer 16.
+TEST_F(AuxObjectsTest, TheFirstClosingBlockIsSetUpWhereTheCountdownStands) {
+  StopTraceStage();
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = 13;
+  stage.ObjectCells.push_back({2, 2, 6100});
+  Start(stage);
+  int counter = FindType(6100);
+  ASSERT_GE(counter, 0);
+  ASSERT_GE(RunUntil([] { return FindType(6110) >= 0 || P.Life <= 0; }, 3000), 0);
+  ASSERT_GT(P.Life, 0);
+  ASSERT_EQ(CountType(6110), 1);
+  const EnemySlot &b = EnemyTable[FindType(6110)];
+  EXPECT_EQ(EnemyTable[counter].X, 96);
+  EXPECT_EQ(EnemyTable[counter].Y, 96);
+  EXPECT_EQ(b.X, 64);
+  EXPECT_EQ(b.Y, 96);
+  EXPECT_EQ(b.Parent, counter);
+  ASSERT_NE(StagePicture("effect/hurry_block.bmp"), nullptr);
+  EXPECT_EQ(b.FrameGraphic, StagePicture("effect/hurry_block.bmp"));
+  EXPECT_EQ(b.Frame, 1);
+  EXPECT_EQ(b.Width, 32);
+  EXPECT_EQ(b.Height, 32);
+  EXPECT_EQ(b.BoxLeft, 0);
+  EXPECT_EQ(b.BoxRight, 32);
+  EXPECT_EQ(b.BoxTop, 0);
+  EXPECT_EQ(b.BoxBottom, 32);
+  EXPECT_EQ(b.HitPoints, 1);
+  for (int kind : {0, 1, 11, 99, 199}) EXPECT_EQ(b.ReactionsA[kind], -1000) << kind;
+  EXPECT_EQ(b.Flying, 1);
+  EXPECT_EQ(b.AttackPower, 0);
+  EXPECT_EQ(b.DropPercent, 0);
+  EXPECT_EQ(b.State, 1);
+  EXPECT_EQ(b.StateTimer, 0);
+  EXPECT_EQ(b.SolidBlock, 1);
+  EXPECT_EQ(b.UpdateGroup, 7);
+  EXPECT_EQ(b.CrushesPlayer, 1);
+  EXPECT_EQ(b.NoDespawn, 1);
+  EXPECT_EQ(b.DrawLayer, 16);
 }
 
 TEST_F(AuxObjectsTest, TheEntranceRobotFadesAndShrinksAboutItsCentreWhenItsBossIsDown) {
