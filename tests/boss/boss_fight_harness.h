@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -249,6 +250,31 @@ inline int WaitForBossFight(int bossType) {
 // The keys of a fight as the shared runs take them: `script(slot, frame)`
 // for the boss in `slot`.
 using FightScript = unsigned (*)(int slot, int frame);
+
+// A script with the name a measuring run prints for it.
+struct NamedScript {
+  const char *Name;
+  FightScript Keys;
+};
+
+inline unsigned NoKeys(int, int) { return 0u; }
+
+// The six scripts of the shared runs, turned toward the boss where they turn.
+inline const NamedScript HarnessScripts[] = {
+    {"fight keys", [](int, int frame) { return FightKeys(frame); }},
+    {"fight keys turned", FightKeysTowards},
+    {"rapid keys", RapidFightKeysTowards},
+    {"firing where the player stands", StandingFightKeys},
+    {"jumping 20 in 44", [](int s, int frame) { return JumpingFightKeysTowards(s, frame, 44, 20); }},
+    {"jumping 6 in 16", [](int s, int frame) { return JumpingFightKeysTowards(s, frame, 16, 6); }},
+};
+
+// The six scripts and one more.
+inline std::vector<NamedScript> HarnessScriptsAnd(NamedScript extra) {
+  std::vector<NamedScript> scripts(std::begin(HarnessScripts), std::end(HarnessScripts));
+  scripts.push_back(extra);
+  return scripts;
+}
 
 // Fights the boss in slot `slot` with the keys of `script` until the scene
 // changes to `scene` (at most `limit` frames) on the player's own life: the

@@ -324,20 +324,6 @@ TEST_F(GlassWindowTest, ThePiecesFlyToTheirCoreAndCircleIt) {
 
 // ---- measured lives ----------------------------------------------------------------------
 
-// The harness's scripts, by name, as the measuring runs below play them.
-struct NamedScript {
-  const char *Name;
-  boss_harness::FightScript Keys;
-};
-const NamedScript Scripts[] = {
-    {"fight keys", [](int, int f) { return boss_harness::FightKeys(f); }},
-    {"fight keys turned", boss_harness::FightKeysTowards},
-    {"rapid keys", boss_harness::RapidFightKeysTowards},
-    {"firing where the player stands", boss_harness::StandingFightKeys},
-    {"jumping 20 in 44", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 44, 20); }},
-    {"jumping 6 in 16", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 16, 6); }},
-    {"standing still", [](int, int) { return 0u; }},
-};
 
 // How long each script lives in the fight with nothing topping the life up,
 // aimed at the window (the controller) while a core wakes and gathers and at
@@ -345,7 +331,8 @@ const NamedScript Scripts[] = {
 // death, counted from the end of Start, and the cores broken by then. Run
 // with --gtest_also_run_disabled_tests.
 TEST_F(GlassWindowTest, DISABLED_MeasureEachScriptsDeath) {
-  for (const NamedScript &script : Scripts) {
+  for (const boss_harness::NamedScript &script :
+       boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
     Start(0);
     const EnemySlot &c = EnemyTable[controller];
     int frame = 0;

@@ -675,21 +675,9 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
 // Frames are counted from 0.
 // Run with --gtest_also_run_disabled_tests.
 TEST_F(MirrorBossTest, DISABLED_MeasureTheFirstPhasesLastBlow) {
-  struct Script {
-    const char *Name;
-    FightScript Keys;
-  };
-  const Script scripts[] = {
-      {"fight keys", [](int, int frame) { return FightKeys(frame); }},
-      {"fight keys turned", FightKeysTowards},
-      {"rapid keys", RapidFightKeysTowards},
-      {"firing where the player stands", StandingFightKeys},
-      {"jumping 20 in 44", [](int s, int frame) { return JumpingFightKeysTowards(s, frame, 44, 20); }},
-      {"jumping 6 in 16", [](int s, int frame) { return JumpingFightKeysTowards(s, frame, 16, 6); }},
-      {"air swings", AirSwingKeys},
-  };
+  const std::vector<NamedScript> scripts = HarnessScriptsAnd({"air swings", AirSwingKeys});
   std::vector<TraceFrame> first;
-  for (const Script &script : scripts) {
+  for (const NamedScript &script : scripts) {
     int s = StartFight();
     ASSERT_GE(s, 0);
     EnemySlot &e = EnemyTable[s];

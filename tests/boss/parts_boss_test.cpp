@@ -931,20 +931,6 @@ TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
 
 // ---- measured lives ---------------------------------------------------------------------------------
 
-// The harness's scripts, by name, turned toward the body where they turn.
-struct NamedScript {
-  const char *Name;
-  boss_harness::FightScript Keys;
-};
-const NamedScript Scripts[] = {
-    {"fight keys", [](int, int f) { return boss_harness::FightKeys(f); }},
-    {"fight keys turned", boss_harness::FightKeysTowards},
-    {"rapid keys", boss_harness::RapidFightKeysTowards},
-    {"firing where the player stands", boss_harness::StandingFightKeys},
-    {"jumping 20 in 44", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 44, 20); }},
-    {"jumping 6 in 16", [](int s, int f) { return boss_harness::JumpingFightKeysTowards(s, f, 16, 6); }},
-    {"standing still", [](int, int) { return 0u; }},
-};
 
 // How long each script lives with nothing topping the life up, played from
 // three points: the fight's start (RunToFight), the first eye's firing state
@@ -958,7 +944,8 @@ TEST_F(PartsBossTest, DISABLED_MeasureEachScriptsDeath) {
     for (int story : {0, 1}) {
       if (from != 2 && story == 1) continue;  // story mode only for the defeat test's start
       std::printf("from %s, story %d\n", from == 1 ? "the fight's start" : from == 2 ? "state 2" : "state 10", story);
-      for (const NamedScript &script : Scripts) {
+      for (const boss_harness::NamedScript &script :
+           boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
         Start(story);
         ASSERT_NO_FATAL_FAILURE(RunToFight());
         EnemySlot &e = EnemyTable[body];
