@@ -15,7 +15,8 @@ through this script:
 3. otherwise, in the preprocessed text, every ordinary narrow literal ("..."
    or '...', no u8/u/U/L prefix) gets its non-ASCII characters and universal
    character names (\u300C) as octal escapes of their CP932 bytes, and the
-   compiler compiles that text.
+   compiler compiles that text. A plain piece joined to a prefixed one
+   (u8"a" "b", "a" L"b") is of the prefixed one's encoding and stays as it is.
    This is what -fexec-charset=CP932 stores, down to the literals macros
    make (a test assertion's text); the line markers keep __FILE__, __LINE__,
    the debug information and the diagnostics on the original files.
@@ -30,16 +31,22 @@ import re
 import subprocess
 import sys
 
-# The tokens that decide where a literal starts: comments, raw strings, numbers
-# with digit separators (1'000), then string and character literals with their
-# encoding prefix; a quote left alone (an apostrophe in an #error line) is
-# skipped.
+# The tokens that decide where a literal starts: directive lines (line markers,
+# #pragma), comments, raw strings, numbers with digit separators (1'000), then
+# string and character literals with their encoding prefix and user-defined
+# suffix; a quote left alone (an apostrophe in an #error line) is skipped. A
+# prefix is a prefix only when no identifier character comes before it (xu8"a"
+# is the name xu8 and a plain literal); the quote itself may follow one
+# (return"a", operator""_x).
 TOKEN = re.compile(r"""
-    (?P<comment>//[^\n]*|/\*.*?\*/)
-  | (?<![A-Za-z0-9_])(?P<raw>(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)")
+    (?P<directive>^[ \t]*\#(?:\\\n|/\*.*?\*/|"(?:[^"\\\n]|\\.)*"|[^\n])*)
+  | (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?<![\w$])(?P<raw>(?P<raw_prefix>u8|u|U|L)?R"(?P<delimiter>[^()\\\s"]{0,16})\(.*?\)(?P=delimiter)")
+    (?P<raw_suffix>[^\W\d]\w*)?
   | (?<![A-Za-z0-9_.])(?P<number>\.?[0-9](?:[A-Za-z0-9_.]|'(?=[A-Za-z0-9_]))*)
-  | (?<![A-Za-z0-9_])(?P<prefix>u8|u|U|L)?(?P<literal>"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')
-""", re.S | re.X)
+  | (?:(?<![\w$])(?P<prefix>u8|u|U|L))?(?P<literal>"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')
+    (?P<suffix>[^\W\d]\w*)?
+""", re.S | re.X | re.M)
 
 
 class ConvertError(Exception):
@@ -96,19 +103,52 @@ def needs_converting(token):
     return not token.isascii() or "\\u" in token or "\\U" in token
 
 
+def literal_runs(text, start=0, end=None):
+    """The string and character literals of text[start:end] as the compiler
+    takes them, as lists of matches: string literals with nothing but white
+    space, comments and directive lines (line markers, #pragma) between them
+    are the pieces of one literal; a character literal stands alone. The
+    literals of a directive line are runs of that line."""
+    run = []
+    last = start
+    for m in TOKEN.finditer(text, start, len(text) if end is None else end):
+        if run and text[last:m.start()].strip():
+            yield run
+            run = []
+        if m.group("directive") is not None:
+            yield from literal_runs(text, text.index("#", m.start()) + 1, m.end())
+        elif m.group("raw") is not None or (m.group("literal") or "'")[0] == '"':
+            run.append(m)
+        elif m.group("comment") is None:
+            if run:
+                yield run
+                run = []
+            if m.group("literal") is not None:
+                yield [m]
+        last = m.end()
+    if run:
+        yield run
+
+
+def encoding_prefix(m):
+    return m.group("raw_prefix") if m.group("raw") is not None else m.group("prefix")
+
+
 def ordinary_literals(text):
-    """The ordinary narrow literals that need converting, as matches; raw
+    """The ordinary narrow literals that need converting, as matches. A plain
+    piece joined to a u8, u, U or L piece is of that piece's encoding and
+    stays as it is (pieces of two prefixes are the compiler's own error); raw
     strings with non-ASCII text stop the build."""
-    for m in TOKEN.finditer(text):
-        token = m.group(0)
-        if not needs_converting(token):
+    for run in literal_runs(text):
+        if any(encoding_prefix(m) for m in run):
             continue
-        if m.group("raw") is not None:
-            if m.group("raw").startswith('R"') and not token.isascii():
-                raise ConvertError("%s: a raw string with non-ASCII text; write it as an ordinary "
-                                   "literal" % where(text, m.start()))
-        elif m.group("literal") is not None and m.group("prefix") is None:
-            yield m
+        for m in run:
+            if m.group("raw") is not None:
+                if not m.group("raw").isascii():
+                    raise ConvertError("%s: a raw string with non-ASCII text; write it as an ordinary "
+                                       "literal" % where(text, m.start()))
+            elif needs_converting(m.group("literal")):
+                yield m
 
 
 LINE_MARKER = re.compile(r'^#(?: line)? (\d+) "((?:[^"\\]|\\.)*)"', re.M)
@@ -132,10 +172,10 @@ def convert(text):
     encoding."""
     if not needs_converting(text):
         return text
-    literals = list(ordinary_literals(text))
+    literals = sorted(ordinary_literals(text), key=lambda m: m.start())
     first_use = {}
     for m in literals:
-        for _, ch in pieces(m.group(0)[1:-1]):
+        for _, ch in pieces(m.group("literal")[1:-1]):
             if ch is not None:
                 first_use.setdefault(ch, m.start())
     table = iconv_cp932(first_use)
@@ -145,11 +185,11 @@ def convert(text):
     out = []
     last = 0
     for m in literals:
-        token = m.group(0)
+        token = m.group("literal")
         body = "".join(source if ch is None else "".join("\\%03o" % b for b in table[ch])
                        for source, ch in pieces(token[1:-1]))
-        out += [text[last:m.start()], token[0], body, token[0]]
-        last = m.end()
+        out += [text[last:m.start("literal")], token[0], body, token[0]]
+        last = m.end("literal")
     out.append(text[last:])
     return "".join(out)
 

@@ -49,8 +49,18 @@ TEST(GameText, TestLiteralsAreShiftJisToo) {
   // The tests compare against literals of their own: those are converted alike.
   // ア row 5 cell 2: 0x83, 2 + 0x3F = 0x41; 　 (ideographic space) row 1 cell 1: 0x81, 0x40.
   EXPECT_EQ(std::string("ア　"), Bytes({0x83, 0x41, 0x81, 0x40}));
-  // A u8 literal stays UTF-8.
+  // A u8 literal stays UTF-8: ア U+30A2 is 1110 0011, 10 000010, 10 100010.
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(u8"ア")), Bytes({0xE3, 0x82, 0xA2}));
+}
+
+TEST(GameText, LiteralsAreTakenAsTheCompilerJoinsThem) {
+  // A plain piece joined to a u8 piece is part of one UTF-8 literal:
+  // イ U+30A4 is 1110 0011, 10 000010, 10 100100.
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(u8"ア" "イ")),
+            Bytes({0xE3, 0x82, 0xA2, 0xE3, 0x82, 0xA4}));
+  // A literal straight after a keyword, with no space between, is an ordinary
+  // literal all the same: ア 0x83 0x41 as above.
+  EXPECT_EQ(std::string([] { return"ア"; }()), Bytes({0x83, 0x41}));
 }
 
 }  // namespace
