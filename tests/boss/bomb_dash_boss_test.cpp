@@ -141,8 +141,8 @@ TEST_F(BombDashBossTest, BombBossStrikesItsVictoryPoseWhenThePlayerFalls) {
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
   int s = FindType(10300);
   const EnemySlot &e = EnemyTable[s];
-  // The player stands without a button until the boss's shots take his life
-  // (after 371 fight frames, the boss in its double throw, state 7:
+  // The player stands without a button until the boss takes his life (after
+  // 371 fight frames, the boss in its double throw, state 7:
   // DISABLED_MeasureTheLostFights); the boss turns to its victory state at
   // once, and strikes the pose on its timer 60.
   ASSERT_TRUE(RunUntil([] { return PlayerRecord.Life <= 0; }, 2000));
@@ -330,10 +330,9 @@ TEST_F(BombDashBossTest, DashBossIsBeatenToTheWeaponGetWithAndWithoutTalks) {
 }
 
 // The fight keys (not turned toward the boss) lose the dash boss's fight:
-// its shots and dashes take the player's life on frame 855 of the run
-// (DISABLED_MeasureTheLostFights). The run is
-// recorded to the victory pose twice and replays frame for frame; the pose
-// is the one of timer 60.
+// the player's life runs out on frame 855 of the run
+// (DISABLED_MeasureTheLostFights). The run is recorded to the victory pose
+// twice and replays frame for frame; the pose is the one of timer 60.
 TEST_F(BombDashBossTest, DashBossFightReplaysAndStrikesItsVictoryPose) {
   auto record = [this] {
     return boss_harness::RecordLostFight([this] { StartWith(10400, 4); }, FightKeys, 10400, 2000);

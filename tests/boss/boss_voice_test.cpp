@@ -101,7 +101,7 @@ class BossVoiceTest : public ::testing::Test {
 };
 
 // Walks toward the boss in `slot`, without firing or jumping: a player who
-// runs into the boss until its blows and shots take his life.
+// runs into the boss until it takes his life.
 unsigned WalkIntoTheBoss(int slot) {
   const EnemySlot &e = EnemyTable[slot];
   double boss = e.X + e.Width / 2;
@@ -144,14 +144,13 @@ int StartVictoryCase(const VictoryCase &c) {
 class VictoryVoiceTest : public BossVoiceTest, public testing::WithParamInterface<VictoryCase> {};
 
 // Story mode x story flag x rush room, for each of the four bosses: once
-// the fight has begun the player walks into the boss until he falls (its
-// blows and shots take his life after 303 fight frames for the bomb boss,
-// 295 for the dash boss, 509 for the sword boss and 385 for the time-stop
-// boss; in the rush room after 345, 457, 535 and 385; in either mode and
-// with the flag or without: DISABLED_MeasureTheFalls), and the victory
-// voice is one of entries
-// 6 and 7 exactly when the flag is owned outside the rush room, else one
-// of 4 and 5; story mode plays no part.
+// the fight has begun the player walks into the boss until he falls (his
+// life runs out after 303 fight frames for the bomb boss, 295 for the dash
+// boss, 509 for the sword boss and 385 for the time-stop boss; in the rush
+// room after 345, 457, 535 and 385; in either mode, with the flag or
+// without: DISABLED_MeasureTheFalls), and the victory voice is one of
+// entries 6 and 7 exactly when the flag is owned outside the rush room,
+// else one of 4 and 5; story mode plays no part.
 TEST_P(VictoryVoiceTest, TheVictoryVoiceFollowsTheStoryFlagOutsideTheRushRoomInAnyMode) {
   const VictoryCase &c = GetParam();
   const VictoryBoss &b = VictoryBosses[c.Boss];

@@ -172,8 +172,8 @@ TEST_F(CurtainBossTest, GroundVolleysFireOnceOutsideThePinchAndThriceInIt) {
   EXPECT_TRUE(sawVolley);
 }
 
-// The fight keys, walking left 30 frames in 150, lose the fight: the boss's
-// shots take the player's life on frame 1546 of the run
+// The fight keys, walking left 30 frames in 150, lose the fight: the
+// player's life runs out on frame 1546 of the run
 // (DISABLED_MeasureTheLostFight). The run is recorded to the victory pose
 // twice and replays frame for frame; the pose is the one of timer 60.
 unsigned FightKeysWalkingLeft(int frame) {
@@ -181,7 +181,9 @@ unsigned FightKeysWalkingLeft(int frame) {
 }
 
 TEST_F(CurtainBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
-  auto record = [this] { return boss_harness::RecordLostFight([this] { Start(); }, FightKeysWalkingLeft, 10500, 2000); };
+  auto record = [this] {
+    return boss_harness::RecordLostFight([this] { Start(); }, FightKeysWalkingLeft, 10500, 2000);
+  };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();

@@ -127,7 +127,7 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
 }
 
 // The fight keys, walking right 30 frames in 150, lose the fight: the
-// boss's ink and drops take the player's life on frame 1155 of the run
+// player's life runs out on frame 1155 of the run
 // (DISABLED_MeasureTheLostFight). The run is recorded to the victory pose
 // twice and replays frame for frame; the pose is the one of timer 60.
 unsigned FightKeysRight(int frame) { return FightKeys(frame) | (frame % 150 < 30 ? (unsigned)KeyRightBit : 0u); }
