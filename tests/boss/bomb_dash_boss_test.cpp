@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -26,6 +27,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "lost_fight.h"
 
 namespace {
 
@@ -139,7 +141,11 @@ TEST_F(BombDashBossTest, BombBossStrikesItsVictoryPoseWhenThePlayerFalls) {
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
   int s = FindType(10300);
   const EnemySlot &e = EnemyTable[s];
-  PlayerRecord.Life = 0;
+  // The player stands without a button until the boss takes his life (after
+  // 371 fight frames, the boss in its double throw, state 7:
+  // DISABLED_MeasureTheLostFights); the boss turns to its victory state at
+  // once, and strikes the pose on its timer 60.
+  ASSERT_TRUE(RunUntil([] { return PlayerRecord.Life <= 0; }, 2000));
   ASSERT_TRUE(RunUntil([&] { return e.State == 8; }, 5));
   ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 100));
   EXPECT_EQ(e.Pose, 0);
@@ -323,32 +329,39 @@ TEST_F(BombDashBossTest, DashBossIsBeatenToTheWeaponGetWithAndWithoutTalks) {
   }
 }
 
+// The fight keys (not turned toward the boss) lose the dash boss's fight:
+// the player's life runs out on frame 855 of the run
+// (DISABLED_MeasureTheLostFights). The run is recorded to the victory pose
+// twice and replays frame for frame; the pose is the one of timer 60.
 TEST_F(BombDashBossTest, DashBossFightReplaysAndStrikesItsVictoryPose) {
   auto record = [this] {
-    StartWith(10400, 4);
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1400; i++) keys.push_back(FightKeys(i));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    boss_harness::RebaseDrawCounts(trace);
-    return trace;
+    return boss_harness::RecordLostFight([this] { StartWith(10400, 4); }, FightKeys, 10400, 2000);
   };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
   EXPECT_GT(first.back().RandomDraws, 10u);
-  // The player falls: the victory pose.
-  int s = FindType(10400);
-  ASSERT_GE(s, 0);
-  const EnemySlot &e = EnemyTable[s];
-  if (GamePhase != 50) {
-    ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
-  }
-  PlayerRecord.Life = 0;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 100));
+  ASSERT_TRUE(boss_harness::StruckVictoryPose(10400));
+  const EnemySlot &e = EnemyTable[FindType(10400)];
   EXPECT_EQ(e.Pose, 3);
   EXPECT_EQ(e.Frame, 0);
   EXPECT_EQ(e.SpeedX, 0);
+}
+
+// The figures the comments above give: the frames after which the player's
+// life runs out. Run with --gtest_also_run_disabled_tests.
+TEST_F(BombDashBossTest, DISABLED_MeasureTheLostFights) {
+  StartWith(10300, 3);
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
+  const EnemySlot &bomb = EnemyTable[FindType(10300)];
+  int frames = 0;
+  for (; frames < 2000 && PlayerRecord.Life > 0; frames++) RunTraceFrame(0);
+  std::printf("bomb boss, a still player: life out after %d fight frames, boss state %d\n", frames, bomb.State);
+  StopTraceStage();
+  int fall = -1;
+  boss_harness::RecordLostFight([this] { StartWith(10400, 4); }, FightKeys, 10400, 2000, &fall);
+  std::printf("dash boss, the fight keys: life out on frame %d of the run\n", fall);
 }
 
 }  // namespace

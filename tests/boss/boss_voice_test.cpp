@@ -100,43 +100,99 @@ class BossVoiceTest : public ::testing::Test {
   }
 };
 
-// Story mode x story flag x rush room, for each of the four bosses: the
-// player falls once the fight has begun, and the victory voice is one of
+// Walks toward the boss in `slot`, without firing or jumping: a player who
+// runs into the boss until it takes his life.
+unsigned WalkIntoTheBoss(int slot) {
+  const EnemySlot &e = EnemyTable[slot];
+  double boss = e.X + e.Width / 2;
+  double player = PlayerRecord.X + PlayerRecord.Width / 2;
+  return boss > player ? (unsigned)KeyRightBit : (unsigned)KeyLeftBit;
+}
+
+// One meeting: a boss, story mode, the story flag owned, the rush room.
+struct VictoryCase {
+  int Boss;  // index in VictoryBosses
+  bool Story, Owned, Rush;
+};
+
+std::vector<VictoryCase> VictoryCases() {
+  std::vector<VictoryCase> cases;
+  for (int b = 0; b < 4; b++)
+    for (int story = 0; story < 2; story++)
+      for (int owned = 0; owned < 2; owned++)
+        for (int rush = 0; rush < 2; rush++) cases.push_back({b, story == 1, owned == 1, rush == 1});
+  return cases;
+}
+
+std::string VictoryCaseName(const testing::TestParamInfo<VictoryCase> &info) {
+  const VictoryCase &c = info.param;
+  return "Boss" + std::to_string(VictoryBosses[c.Boss].Type) + (c.Story ? "Story" : "Plain") +
+         (c.Owned ? "Flag" : "NoFlag") + (c.Rush ? "Rush" : "Stage");
+}
+
+// Starts the case's room with its progress flags set as a loaded game sets
+// them (the story-mode bit with the weapon's) and plays to the fight;
+// returns the boss's slot.
+int StartVictoryCase(const VictoryCase &c) {
+  const VictoryBoss &b = VictoryBosses[c.Boss];
+  StartVictoryRoom(b, c.Story, c.Rush);
+  if (testing::Test::HasFatalFailure()) return -1;
+  UnpackProgressFlags((c.Owned ? 1 << (b.Weapon - 1) : 0) | (c.Story ? 0x800 : 0));
+  return WaitForBossFight(b.Type);
+}
+
+class VictoryVoiceTest : public BossVoiceTest, public testing::WithParamInterface<VictoryCase> {};
+
+// Story mode x story flag x rush room, for each of the four bosses: once
+// the fight has begun the player walks into the boss until he falls (his
+// life runs out after 303 fight frames for the bomb boss, 295 for the dash
+// boss, 509 for the sword boss and 385 for the time-stop boss; in the rush
+// room after 345, 457, 535 and 385; in either mode, with the flag or
+// without: DISABLED_MeasureTheFalls), and the victory voice is one of
 // entries 6 and 7 exactly when the flag is owned outside the rush room,
-// else one of 4 and 5; story mode plays no part. The progress flags are set
-// as a loaded game sets them (the story-mode bit with the weapon's).
-TEST_F(BossVoiceTest, TheVictoryVoiceFollowsTheStoryFlagOutsideTheRushRoomInAnyMode) {
-  for (const VictoryBoss &b : VictoryBosses) {
-    for (int story = 0; story < 2; story++) {
-      for (int owned = 0; owned < 2; owned++) {
-        for (int rush = 0; rush < 2; rush++) {
-          SCOPED_TRACE(testing::Message() << "boss " << b.Type << " story " << story << " owned " << owned
-                                          << " rush " << rush);
-          ASSERT_NO_FATAL_FAILURE(StartVictoryRoom(b, story == 1, rush == 1));
-          UnpackProgressFlags((owned ? 1 << (b.Weapon - 1) : 0) | (story ? 0x800 : 0));
-          int s = WaitForBossFight(b.Type);
-          ASSERT_GE(s, 0);
-          ASSERT_EQ(GamePhase, 50);
-          ASSERT_EQ(BossRushRoom, rush);
-          ASSERT_EQ(StoryMode, story);
-          ASSERT_FALSE(Playing(b.Voices, 4, 7));
-          PlayerRecord.Life = 0;
-          bool heard = false;
-          for (int frame = 0; frame < 200 && !heard; frame++) {
-            RunTraceFrame(0);
-            heard = Playing(b.Voices, 4, 7);
-          }
-          ASSERT_TRUE(heard);
-          EXPECT_EQ(EnemyTable[s].State, 8);
-          bool flagVoice = owned == 1 && rush == 0;
-          EXPECT_EQ(Playing(b.Voices, 6, 7), flagVoice);
-          EXPECT_EQ(Playing(b.Voices, 4, 5), !flagVoice);
-          BossRushRoom = 0;
-          LoadBossAssets(-1, 0);
-          EndBossRoom();
-        }
-      }
-    }
+// else one of 4 and 5; story mode plays no part.
+TEST_P(VictoryVoiceTest, TheVictoryVoiceFollowsTheStoryFlagOutsideTheRushRoomInAnyMode) {
+  const VictoryCase &c = GetParam();
+  const VictoryBoss &b = VictoryBosses[c.Boss];
+  int s = StartVictoryCase(c);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(GamePhase, 50);
+  ASSERT_EQ(BossRushRoom, c.Rush ? 1 : 0);
+  ASSERT_EQ(StoryMode, c.Story ? 1 : 0);
+  ASSERT_FALSE(Playing(b.Voices, 4, 7));
+  int frame = 0;
+  for (; frame < 2000 && PlayerRecord.Life > 0; frame++) RunTraceFrame(WalkIntoTheBoss(s));
+  ASSERT_LE(PlayerRecord.Life, 0);
+  ASSERT_FALSE(Playing(b.Voices, 4, 7));
+  bool heard = false;
+  for (int k = 0; k < 200 && !heard; k++) {
+    RunTraceFrame(0);
+    heard = Playing(b.Voices, 4, 7);
+  }
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(EnemyTable[s].State, 8);
+  bool flagVoice = c.Owned && !c.Rush;
+  EXPECT_EQ(Playing(b.Voices, 6, 7), flagVoice);
+  EXPECT_EQ(Playing(b.Voices, 4, 5), !flagVoice);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourBosses, VictoryVoiceTest, testing::ValuesIn(VictoryCases()), VictoryCaseName);
+
+// The falls of the test above: for each case, the fight frames after which
+// the player walking into the boss has lost his life. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(BossVoiceTest, DISABLED_MeasureTheFalls) {
+  for (const VictoryCase &c : VictoryCases()) {
+    int s = StartVictoryCase(c);
+    ASSERT_GE(s, 0);
+    int frame = 0;
+    for (; frame < 2000 && PlayerRecord.Life > 0; frame++) RunTraceFrame(WalkIntoTheBoss(s));
+    std::printf("boss %d story %d flag %d rush %d: %s after %d fight frames\n", VictoryBosses[c.Boss].Type, c.Story,
+                c.Owned, c.Rush, PlayerRecord.Life > 0 ? "alive" : "life out", frame);
+    BossRushRoom = 0;
+    UnpackProgressFlags(0);
+    LoadBossAssets(-1, 0);
+    EndBossRoom();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -25,6 +26,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "lost_fight.h"
 
 namespace {
 
@@ -170,27 +172,34 @@ TEST_F(CurtainBossTest, GroundVolleysFireOnceOutsideThePinchAndThriceInIt) {
   EXPECT_TRUE(sawVolley);
 }
 
+// The fight keys, walking left 30 frames in 150, lose the fight: the
+// player's life runs out on frame 1546 of the run
+// (DISABLED_MeasureTheLostFight). The run is recorded to the victory pose
+// twice and replays frame for frame; the pose is the one of timer 60.
+unsigned FightKeysWalkingLeft(int frame) {
+  return FightKeys(frame) | (frame % 150 < 30 ? (unsigned)KeyLeftBit : 0u);
+}
+
 TEST_F(CurtainBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   auto record = [this] {
-    Start();
-    std::vector<unsigned> keys;
-    for (int i = 0; i < 1500; i++) keys.push_back(FightKeys(i) | (i % 150 < 30 ? (unsigned)KeyLeftBit : 0u));
-    std::vector<TraceFrame> trace = RunTrace(keys);
-    boss_harness::RebaseDrawCounts(trace);
-    return trace;
+    return boss_harness::RecordLostFight([this] { Start(); }, FightKeysWalkingLeft, 10500, 2000);
   };
   std::vector<TraceFrame> first = record();
   StopTraceStage();
   std::vector<TraceFrame> second = record();
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectSameTrace(first, second));
-  int s = FindBoss();
-  ASSERT_GE(s, 0);
-  const EnemySlot &e = EnemyTable[s];
-  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
-  PlayerRecord.Life = 0;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
+  ASSERT_TRUE(boss_harness::StruckVictoryPose(10500));
+  const EnemySlot &e = EnemyTable[FindBoss()];
   EXPECT_EQ(e.Pose, 0);
   EXPECT_EQ(e.Frame, 1);
+}
+
+// The figure the comment above gives. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(CurtainBossTest, DISABLED_MeasureTheLostFight) {
+  int fall = -1;
+  boss_harness::RecordLostFight([this] { Start(); }, FightKeysWalkingLeft, 10500, 2000, &fall);
+  std::printf("the fight keys walking left: life out on frame %d of the run\n", fall);
 }
 
 }  // namespace

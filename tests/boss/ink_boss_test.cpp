@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "lost_fight.h"
 
 namespace {
 
@@ -124,18 +126,30 @@ TEST_F(InkBossTest, IsBeatenToTheWeaponGetWithAndWithoutTalks) {
   }
 }
 
+// The fight keys, walking right 30 frames in 150, lose the fight: the
+// player's life runs out on frame 1155 of the run
+// (DISABLED_MeasureTheLostFight). The run is recorded to the victory pose
+// twice and replays frame for frame; the pose is the one of timer 60.
+unsigned FightKeysRight(int frame) { return FightKeys(frame) | (frame % 150 < 30 ? (unsigned)KeyRightBit : 0u); }
+
 TEST_F(InkBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
-  std::vector<TraceFrame> first;
-  ASSERT_NO_FATAL_FAILURE(ExpectRunReplays([this] { Start(); }, FightKeysWalkingRight(1500), &first));
-  Start();
-  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
-  int s = FindType(10900);
-  ASSERT_GE(s, 0);
-  const EnemySlot &e = EnemyTable[s];
-  PlayerRecord.Life = 0;
-  ASSERT_TRUE(RunUntil([&] { return e.State == 8 && e.StateTimer == 61; }, 400));
+  auto record = [this] { return RecordLostFight([this] { Start(); }, FightKeysRight, 10900, 2000); };
+  std::vector<TraceFrame> first = record();
+  StopTraceStage();
+  std::vector<TraceFrame> second = record();
+  ASSERT_NO_FATAL_FAILURE(ExpectSameTrace(first, second));
+  ASSERT_TRUE(StruckVictoryPose(10900));
+  const EnemySlot &e = EnemyTable[FindType(10900)];
   EXPECT_EQ(e.Pose, 3);
   EXPECT_EQ(e.Frame, 0);
+}
+
+// The figure the comment above gives. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(InkBossTest, DISABLED_MeasureTheLostFight) {
+  int fall = -1;
+  RecordLostFight([this] { Start(); }, FightKeysRight, 10900, 2000, &fall);
+  std::printf("the fight keys walking right: life out on frame %d of the run\n", fall);
 }
 
 // Under a dark veil (0.8) the walking boss is drawn on timers 0-2 of every 70

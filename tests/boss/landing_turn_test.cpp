@@ -186,22 +186,35 @@ TEST_F(LandingTurnTest, TheTimeStopBossTurnsFourteenFramesAndThrowsOnTheFifteent
   EXPECT_EQ(KnivesLive(), knives + 1);
 }
 
-// The warp boss (first meeting): the player's life goes to 0 on state 5's
-// second frame (timer 1). The hidden travel goes on to its end (at most 32
-// frames: the distance is below 96 at 3 a frame), state 11 runs its 15
-// frames visible, and state 2's first frame, which tests the player, enters
-// the victory state 8 instead of acting: no GetRandom(3) of the volleys. The
-// victory pose is never hidden.
+// The warp boss (first meeting) and a death while it travels hidden (state
+// 5). On its first travel, straight after the intro, it has fired nothing
+// yet and has had no contact damage since its vanish began, so its own
+// blows cannot take the player's life; the room does: spikes two cells high
+// at column 8, left of where the player lands. He stands until the travel
+// has begun and then walks left into them; his life runs out while the boss
+// is still hidden. The hidden
+// travel goes on to its end (at most 32 frames: the distance is below 96 at
+// 3 a frame), state 11 runs its 15 frames visible, and state 2's first
+// frame, which tests the player, enters the victory state 8 instead of
+// acting: no GetRandom(3) of the volleys. The victory pose is never hidden.
 TEST_F(LandingTurnTest, TheWarpBossAnswersADeathDuringItsTravelOnlyWhenItReappears) {
   StageDescription stage = FlatStage(60);
+  SetCell(stage, 10, 8, 'X');
+  SetCell(stage, 11, 8, 'X');
   stage.ObjectCells = {{9, 12, 10200}};
   ASSERT_GT(StartTraceStage(stage, 1), 0);
   ASSERT_TRUE(RunUntil([] { return FindType(10200) >= 0; }, 200));
   const EnemySlot &e = EnemyTable[FindType(10200)];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 5 && e.StateTimer == 1; }, 3000));
   ASSERT_EQ(e.Hidden, 1);
-  PlayerRecord.Life = 0;
   int travel = 1;
+  while (PlayerRecord.Life > 0 && e.State == 5 && travel < 100) {
+    RunTraceFrame(KeyLeftBit);
+    travel++;
+  }
+  ASSERT_LE(PlayerRecord.Life, 0);
+  ASSERT_EQ(e.State, 5);  // the life ran out during the travel
+  ASSERT_EQ(e.Hidden, 1);
   while (e.State == 5 && travel < 100) {
     RunTraceFrame(0);
     travel++;
