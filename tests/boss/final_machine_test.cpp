@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "boss/boss_assets.h"
@@ -101,10 +102,12 @@ class FinalMachineTest : public ::testing::Test {
   int RunToSecondStageFight() {
     int m = RunToFirstStageFight();
     if (m < 0) return -1;
-    // Hit points by hand: wearing the first stage down by play (about 380
-    // frames) leaves the player 16 of 28, and a player standing in the
-    // second stage's fight loses that in 352 frames; the watches that start
-    // here stand through 400 frames and more of it.
+    // Hit points by hand: wearing the first stage down by play (as
+    // WearDownFirstStage does, from the fight's start) takes 381 frames and
+    // leaves the player 16 of 28, and a player standing in the second
+    // stage's fight dies on its frame 351 (from its GamePhase 50; measured by
+    // DISABLED_MeasureTheLostFights); the watches that start here stand
+    // through 400 frames and more of it.
     EnemyTable[m].HitPoints = 0;
     bool ok = RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0);
@@ -457,9 +460,11 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
 
   // The second stage walks right until it passes view x 336, turns left, then turns every 150 frames.
   // Hit points by hand: the player stands through the 320 frames above
-  // (28 -> 20), and wearing the first stage down by play from there leaves
-  // 8, which the second stage's fight takes 75 frames into the 310 watched
-  // below, before its first timed turn.
+  // (28 -> 20), and wearing the first stage down by play from there takes
+  // 478 frames and leaves 8, which a player standing in the second stage's
+  // fight loses on its frame 151: it first turns on its frame 76, so the
+  // death comes on the 75th of the 310 watched below, before its first timed
+  // turn (measured by DISABLED_MeasureTheLostFights).
   EnemyTable[m].HitPoints = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(12120) >= 0 && EnemyTable[FindType(12120)].State == 1 && GamePhase == 50; },
                        3000, 0));
@@ -786,11 +791,13 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
 
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 400, 0));
   // Hit points by hand: the second stage outlasts the player. Fought from
-  // here on the life the first stage's wear-down leaves, every script of the
-  // harness dies with it far from beaten: jumping 20 frames in 44 on frame
-  // 399 with it at 18, 6 in 16 on 398 at 27, the fight keys (turned or not)
-  // on 351 at 27, the rapid keys on 353 at 28, firing where the player
-  // stands on 379 at 28. It is set three hits from the end.
+  // here on the life the first stage's wear-down leaves (16 of 28), every
+  // script of the harness dies with it far from beaten, in either story
+  // mode: jumping 20 frames in 44 on frame 399 with it at 18, 6 in 16 on 398
+  // at 27, the fight keys (turned or not) on 351 at 27, the rapid keys on
+  // 353 at 28, firing where the player stands on 379 at 28, standing still
+  // on 351 at 28 (measured by DISABLED_MeasureTheLostFights). It is set
+  // three hits from the end.
   EnemyTable[s].HitPoints = 3;
   std::vector<int> states{e.State};
   bool figureSeen = false;
@@ -827,5 +834,73 @@ TEST_P(FinalMachineFightTest, FightsThroughBothStagesToTheStageClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoryOffAndOn, FinalMachineFightTest, ::testing::Values(0, 1));
+
+// ---- measured lives ---------------------------------------------------------------------------
+
+// The first stage worn down by play as WearDownFirstStage wears it (jumping
+// 20 frames in 44, turned toward it), then the frames to the second stage's
+// fight (GamePhase 50) standing; prints the frames and the lives. Returns
+// the second stage's slot (-1 if the player died or it never came).
+int MeasureToSecondStage(int m) {
+  int frame = 0;
+  for (; frame < 3000 && EnemyTable[m].HitPoints > 0 && PlayerRecord.Life > 0; frame++)
+    RunTraceFrame(boss_harness::JumpingFightKeysTowards(m, frame, 44, 20));
+  std::printf("  first stage worn down in %d frames, life %d\n", frame, PlayerRecord.Life);
+  if (PlayerRecord.Life <= 0) return -1;
+  frame = 0;
+  for (; frame < 3000 && PlayerRecord.Life > 0; frame++) {
+    int s = FindType(12120);
+    if (s >= 0 && EnemyTable[s].State == 1 && GamePhase == 50) break;
+    RunTraceFrame(0);
+  }
+  std::printf("  second stage's fight after %d frames, life %d\n", frame, PlayerRecord.Life);
+  return PlayerRecord.Life > 0 ? FindType(12120) : -1;
+}
+
+// The lives behind the holds above, with nothing topping the life up. Run
+// with --gtest_also_run_disabled_tests. Prints, story mode off and on: the
+// first stage worn down by play from its fight's start and the frames to the
+// second stage's fight; then, per script of the harness and standing still,
+// the frame of the death in the second stage's fight counted from its
+// GamePhase 50 and the second stage's hit points then (or the frame it is
+// beaten). Then the run of BothStagesTurnEvery150FramesAndFireTheirFlames:
+// 320 frames standing in the first stage's fight, the wear-down from there,
+// and the second stage's fight standing: its first turn and the death.
+TEST_F(FinalMachineTest, DISABLED_MeasureTheLostFights) {
+  for (int story : {0, 1}) {
+    std::printf("story %d\n", story);
+    for (const boss_harness::NamedScript &script :
+         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+      Start(story);
+      int m = RunToFirstStageFight();
+      ASSERT_GE(m, 0);
+      int s = MeasureToSecondStage(m);
+      ASSERT_GE(s, 0);
+      const EnemySlot &e = EnemyTable[s];
+      int frame = 0;
+      for (; frame < 6000 && PlayerRecord.Life > 0 && e.HitPoints > 0; frame++) RunTraceFrame(script.Keys(s, frame));
+      std::printf("  %-32s %s on frame %d, the second stage at %d\n", script.Name,
+                  PlayerRecord.Life > 0 ? (e.HitPoints > 0 ? "alive" : "beat it") : "died", frame - 1, e.HitPoints);
+      boss_harness::EndBossRoom();
+    }
+  }
+  std::printf("the turning test's run\n");
+  Start(0);
+  int m = RunToFirstStageFight();
+  ASSERT_GE(m, 0);
+  for (int i = 0; i < 320; i++) RunTraceFrame(0);
+  std::printf("  after 320 frames standing in the first stage's fight, life %d\n", PlayerRecord.Life);
+  int s = MeasureToSecondStage(m);
+  if (s >= 0) {
+    const EnemySlot &e = EnemyTable[s];
+    int frame = 0, turnedAt = -1;
+    for (; frame < 1000 && PlayerRecord.Life > 0; frame++) {
+      RunTraceFrame(0);
+      if (turnedAt < 0 && e.HistoryIndex == 1) turnedAt = frame;
+    }
+    std::printf("  standing: first turn on frame %d, %s on frame %d\n", turnedAt,
+                PlayerRecord.Life > 0 ? "alive" : "died", frame - 1);
+  }
+}
 
 }  // namespace

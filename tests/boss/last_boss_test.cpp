@@ -6,6 +6,7 @@
 // frames of the block pin the draws, the arithmetic and the timings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -97,8 +98,9 @@ class LastBossTest : public ::testing::Test {
     ASSERT_TRUE(Run([&] { return e.State == 18; }, 3000, keys));
   }
   // Wears the boss down to its pinch (14) with the player's shots, hopping
-  // 6 frames in every 16 to reach it where it appears high; the player
-  // lives through it with 16 of 28.
+  // 6 frames in every 16 to reach it where it appears high; from the first
+  // attack the player lives through it with 16 of 28 (on frame 738;
+  // measured by DISABLED_MeasureTheLostFights).
   bool WearDownToThePinch() { return boss_harness::WearDownJumpingTo(boss, 14, 3000, 16, 6); }
   // A hit of `damage` from a player shot on the boss's box.
   void Hit(int damage) {
@@ -276,7 +278,8 @@ TEST_F(LastBossTest, ThePinchBringsTheWingedFormItsNodeChainAndTheNetwork) {
 // 20: centred (pan 0), wherever the boss stands. A pan marker on the sound
 // is replaced only in the frame it plays. The player's shots bring the
 // pinch; the player then stands without a shot to the first edge beams (the
-// 16 of 28 left at the pinch run out before a second).
+// 16 of 28 left at the pinch run out before a second: measured by
+// DISABLED_MeasureTheLostFights, one edge beam and the death on frame 1300).
 void WriteLastBossFixturesWithLightning() {
   WriteLastBossFixtures();
   std::filesystem::create_directories("data/sound");
@@ -318,8 +321,12 @@ TEST_F(LastBossTest, BeatenItRisesKneelsSaysFarewellAndWhitensIntoScene20) {
   ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
   // Hit points and the blow by hand: the case is one blow from above 14
   // straight to 0 (no change of form), and the player's shots wear it down a
-  // little at a time, through the pinch; nor does the fight beat it (see the
-  // farewell test below).
+  // little at a time, through the pinch; nor does the fight beat it: fought
+  // from here, the player's life runs out on frame 2006 with it at 23 (the
+  // fight keys, turned toward it or not), on 1673 at 10 (the rapid keys), on
+  // 1601 at 21 (firing where the player stands), on 2247 at 21 (jumping 20
+  // frames in 44), on 2067 at 13 (6 in 16) or on 1602 at 28 (standing
+  // still); measured by DISABLED_MeasureTheLostFights.
   e.HitPoints = 15;
   Hit(20);
   ASSERT_TRUE(Run([&] { return e.State == 9; }, 100));
@@ -372,7 +379,8 @@ TEST_F(LastBossTest, InStoryModeTheFarewellTalkHoldsItsTimerAndTheSceneStillChan
   // here, the player's life runs out on frame 2014 with it at 18 (the fight
   // keys, turned toward it or not), on 2281 at 12 (the rapid keys), on 1964
   // at 13 (firing where the player stands), on 2019 at 14 (jumping 20
-  // frames in 44) or on 1368 at 24 (6 in 16).
+  // frames in 44), on 1368 at 24 (6 in 16) or on 2041 at 28 (standing
+  // still); measured by DISABLED_MeasureTheLostFights.
   e.HitPoints = 1;
   Hit(4);
   bool farewell = false, held = false;
@@ -704,6 +712,58 @@ TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsA
   EXPECT_EQ(FinalDeathFramesC, 40);
   EXPECT_EQ(e.VoiceMute, 1);
   EXPECT_EQ(e.HistoryIndex, 1);  // one node per death
+}
+
+// ---- measured lives ---------------------------------------------------------------------------
+
+// How long each script of the harness, and standing still, lives in the
+// fight with nothing topping the life up, from the point where the defeat
+// tests take it: the first attack (18 or 19) with the boss touchable, after
+// the intro stood through (story mode off, the beaten-boss test) or jumped
+// through (story mode on, the farewell test). Prints the frame of the death
+// counted from there and the boss's hit points then (or the frame it is
+// beaten). Then WearDownToThePinch from the first attack (story mode off):
+// the frame it ends and the life left, and the player standing from there:
+// the edge beams met and the frame of the death. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(LastBossTest, DISABLED_MeasureTheLostFights) {
+  for (int story : {0, 1}) {
+    std::printf("story %d\n", story);
+    for (const boss_harness::NamedScript &script :
+         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+      states = {0};
+      Start(story);
+      const EnemySlot &e = EnemyTable[boss];
+      ASSERT_NO_FATAL_FAILURE(ToTheFight(story == 1 ? (unsigned)KeyJumpBit : 0u));
+      ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
+      int frame = 0, pinch = -1;
+      for (; frame < 6000 && PlayerRecord.Life > 0 && e.HitPoints > 0; frame++) {
+        RunTraceFrame(script.Keys(boss, frame));
+        if (pinch < 0 && e.HitPoints <= 14) pinch = frame;
+      }
+      std::printf("  %-32s %s on frame %d, the boss at %d (14 or less from frame %d)\n", script.Name,
+                  PlayerRecord.Life > 0 ? (e.HitPoints > 0 ? "alive" : "beat it") : "died", frame - 1, e.HitPoints,
+                  pinch);
+      boss_harness::EndBossRoom();
+    }
+  }
+  // WearDownToThePinch from the first attack (story mode off), then the
+  // player standing: the edge beams (37 at timer 20) it meets before its
+  // death.
+  states = {0};
+  Start(0);
+  const EnemySlot &e = EnemyTable[boss];
+  ASSERT_NO_FATAL_FAILURE(ToTheFight());
+  int frame = 0;
+  for (; frame < 3000 && PlayerRecord.Life > 0 && e.HitPoints > 14; frame++)
+    RunTraceFrame(boss_harness::JumpingFightKeysTowards(boss, frame, 16, 6));
+  std::printf("the pinch (jumping 6 in 16 from state 18) on frame %d, life %d\n", frame - 1, PlayerRecord.Life);
+  int beams = 0;
+  for (frame = 0; frame < 6000 && PlayerRecord.Life > 0; frame++) {
+    beams += e.State == 37 && e.StateTimer == 20;
+    RunTraceFrame(0);
+  }
+  std::printf("  standing from there: %d edge beams, died on frame %d\n", beams, frame - 1);
 }
 
 }  // namespace
