@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -227,7 +228,8 @@ TEST_F(FortressLiftTest, TheDropSpeedGrowsAsTheBossIsHurt) {
   // with the lift far from it: the fight keys on frame 954 (the lift at 28),
   // turned toward it on 2515 (27), the rapid keys on 1855 (28), firing where
   // the player stands on 1005 (28), jumping 20 frames in 44 on 2375 (24)
-  // and 6 in 16 on 2544 (20).
+  // and 6 in 16 on 2544 (20), a still player on 2540 (28); measured by
+  // DISABLED_MeasureEachScriptsDeath, below.
   e.HitPoints = 1;
   ASSERT_TRUE(RunUntil([&] { return e.State == 18; }, 100, 0));
   EXPECT_DOUBLE_EQ(LiftBossFallSpeed, 14.75);  // 7 - 0.25 + 8
@@ -260,7 +262,9 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
   // the lift far from beaten: the fight keys on frame 1488 (the lift at 27),
   // turned toward it on 1197 (28), the rapid keys on 1373 (28), firing where
   // the player stands on 1452 (28), jumping 20 frames in 44 on 2652 (24) and
-  // 6 in 16 on 1032 (26). The last hit is a shot into that box.
+  // 6 in 16 on 1032 (26), a still player on 2592 (28); measured by
+  // DISABLED_MeasureEachScriptsDeath, below. The last hit is a shot into
+  // that box.
   EnemyTable[boss].HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 80, e.Y + 76, 4, 0, 0);
@@ -279,6 +283,35 @@ TEST_F(FortressLiftTest, RecordedFightReplaysFrameForFrame) {
   std::vector<TraceFrame> first;
   ASSERT_NO_FATAL_FAILURE(boss_harness::ExpectRunReplays([this] { Start(0); }, keys, &first));
   EXPECT_GT(first.back().RandomDraws, 8u);
+}
+
+// The figures of the hit-point holds above: from the first screws (state
+// 12, outside the story) and from the story's first hover (state 1, after
+// the talk), each script of the harness and a still player fight the lift
+// on the player's own life; printed: the frame the life ran out (or that
+// the lift came to 1 or was beaten) and the lift's hit points.
+TEST_F(FortressLiftTest, DISABLED_MeasureEachScriptsDeath) {
+  for (int story : {0, 1}) {
+    std::printf("from %s\n", story ? "the story's first hover (state 1)" : "the first screws (state 12)");
+    for (const boss_harness::NamedScript &script :
+         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+      Start(story, story ? WriteLiftMusicFixtures : WriteLiftFixtures);
+      const EnemySlot &e = EnemyTable[boss];
+      if (story) {
+        for (int frame = 0; frame < 4000 && GamePhase != 50; frame++)
+          RunTraceFrame(e.State == 400 && frame % 8 == 0 ? KeyJumpBit | KeyShotBit : 0);
+        ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 200, 0));
+      } else {
+        ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
+      }
+      int frame = 0;
+      for (; frame < 8000 && PlayerRecord.Life > 0 && e.HitPoints > 1 && PlayerRecord.PlayState != 4; frame++)
+        RunTraceFrame(script.Keys(boss, frame));
+      std::printf("  %-32s %s on frame %d, the lift at %d\n", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
+                  frame - 1, e.HitPoints);
+      boss_harness::EndBossRoom();
+    }
+  }
 }
 
 }  // namespace

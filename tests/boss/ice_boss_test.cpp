@@ -454,13 +454,14 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   ASSERT_TRUE(WalkToTheFight());
   ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
   // Hit points by hand: the rapid keys wear the first form down to its
-  // pinch on the player's own life (the figure after 1165 frames, his life
-  // at 12 at the lowest), but the figure's shots then end that life on frame
-  // 152 of the watch below, where he stands still on its floor; the other
+  // pinch on the player's own life (on frame 792 from here, his life at 20
+  // at the lowest), but the figure's shots then end that life in the 152nd
+  // frame of the watch below, where he stands still on its floor; the other
   // scripts die before the pinch (the fight keys on frame 1284 with the form
   // at 17, turned toward it on 513 at 17, firing where he stands on 423 at
-  // 23, jumping 20 frames in 44 on 918 at 18, 6 in 16 on 675 at 21). The
-  // pinch is set here on a full life instead.
+  // 23, jumping 20 frames in 44 on 918 at 18, 6 in 16 on 675 at 21, a still
+  // player on 1204 at 28; measured by DISABLED_MeasureEachScriptsDeath,
+  // below). The pinch is set here on a full life instead.
   e.HitPoints = 14;
   ASSERT_GE(FramesUntil([&] { return e.State == 22; }, 600), 0);
   std::vector<std::pair<int, int>> spans = StateSpans(e, 400, 24);
@@ -500,8 +501,8 @@ TEST_F(IceBossTest, TheFigureFiresThreeTimesThenLeapsAndStunsAPlayerOnItsFloor) 
   EXPECT_EQ(PlayerRecord.HoldTimer, 0);
 }
 
-// The fight to its defeat (the player's life kept up; the second
-// character's fight cut short); then the scene.
+// The fight to its defeat on the player's own life (the second
+// character's cut short at the pinch); then the scene.
 struct SceneLog {
   std::vector<int> Phases, Visitor, Keeper, Talks;
   bool Item = false, Familiar = false, TurnedLeft = false;
@@ -526,13 +527,15 @@ SceneLog FightToTheStageClear(int boss, unsigned sceneKeys, std::vector<TraceFra
   for (int frame = 0; frame < 8000 && PlayerRecord.PlayState != 4; frame++) {
     bool scene = GamePhase >= 98 || e.State == 13 || (e.State >= 14 && e.State <= 16) || e.State == 300;
     // The fight is won on the player's own life with the rapid keys: the
-    // first character reaches the stage clear after 3417 frames, never hit.
-    // Hit points by hand for the second character only, capped at the
-    // pinch: every script of the harness dies with her first form still at
-    // 28 (the rapid keys on frame 1403; the fight keys, turned or not, firing
-    // where she stands or jumping 20 frames in 44, on frame 2319; jumping 6
-    // in 16 on frame 2423). From the pinch on the rapid keys beat the figure
-    // on her own life (the stage clear on frame 2657).
+    // first character reaches the stage clear after 3417 frames, his life
+    // first hit on frame 1049 (to 24). Hit points by hand for the second
+    // character only, capped at the pinch: every script of the harness dies
+    // with her first form still at 28 (the rapid keys on frame 1402; the
+    // fight keys, turned or not, firing where she stands or jumping 20
+    // frames in 44, on frame 2318; jumping 6 in 16 on frame 2422; a still
+    // player on 2124). From the pinch on the rapid keys beat the figure on
+    // her own life: the stage clear after 2657 frames. Every figure here is
+    // measured by DISABLED_MeasureEachScriptsDeath.
     if (CharacterMode == 1 && e.State == 11 && e.HitPoints > 14) e.HitPoints = 14;
     unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : boss_harness::RapidFightKeysTowards(boss, frame);
     if (scene) keys = frame % 8 == 0 ? sceneKeys : 0u;
@@ -856,4 +859,57 @@ TEST_F(IceBossTest, ARecordedFightReplaysFrameForFrame) {
   EXPECT_GT(first.back().RandomDraws, 20u);
   EXPECT_EQ(first[470].CameraX, -1600);
 }
+
+// The figures of the hit-point holds and of FightToTheStageClear: each script of the harness and a
+// still player fight on the player's own life until it runs out or the
+// first form is at its pinch (14). The first character from the first
+// form's state 11, as the figure test starts (then, at the pinch, standing
+// still as that test's watch does); the second from the hall's start, as
+// FightToTheStageClear plays her (walking right while the boss drifts).
+// Printed: the frame the life ran out or the pinch was reached, the form's
+// hit points and the lowest life; at the pinch, the frames until the figure
+// is up (state 22) and then the frames a still player lives.
+TEST_F(IceBossTest, DISABLED_MeasureEachScriptsDeath) {
+  for (int mode : {0, 1}) {
+    std::printf("character %d, from %s\n", mode, mode ? "the hall's start" : "state 11");
+    for (const boss_harness::NamedScript &script :
+         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+      Start(0, mode);
+      EnemySlot &e = EnemyTable[boss];
+      if (mode == 0) {
+        ASSERT_TRUE(WalkToTheFight());
+        ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
+      }
+      int frame = 0, lowest = PlayerRecord.Life;
+      for (; frame < 8000 && PlayerRecord.Life > 0 && e.HitPoints > 14; frame++) {
+        unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : script.Keys(boss, frame);
+        RunTraceFrame(keys);
+        lowest = std::min(lowest, PlayerRecord.Life);
+      }
+      std::printf("  %-32s %s on frame %d, the form at %d, lowest life %d", script.Name,
+                  PlayerRecord.Life > 0 ? "alive" : "died", frame - 1, e.HitPoints, lowest);
+      if (mode == 0 && PlayerRecord.Life > 0) {
+        int rise = FramesUntil([&] { return e.State == 22; }, 600), still = 0;
+        for (; still < 1500 && PlayerRecord.Life > 0; still++) RunTraceFrame(0);
+        std::printf("; the figure up %d frames later, then standing still %s after %d frames", rise,
+                    PlayerRecord.Life > 0 ? "alive" : "died", still);
+      }
+      std::printf("\n");
+      boss_harness::EndBossRoom();
+    }
+  }
+  // The fight of FightToTheStageClear for each character: its frames, and
+  // the first frame the life fell and to what.
+  for (int mode : {0, 1}) {
+    Start(0, mode);
+    std::vector<TraceFrame> trace;
+    FightToTheStageClear(boss, 0, &trace);
+    size_t fell = 0;
+    while (fell < trace.size() && trace[fell].Life >= 28) fell++;
+    std::printf("character %d, the fight to the stage clear: %zu frames, the life first fell on frame %zu, to %d\n",
+                mode, trace.size(), fell, fell < trace.size() ? trace[fell].Life : 28);
+    boss_harness::EndBossRoom();
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -143,14 +144,14 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   ASSERT_TRUE(boss_harness::WearDownStandingTo(boss, 14, 3000));
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
   // Hit points by hand: the figure answers every shot press with a counter
-  // swing, and the player meets it with 12 life left; fought from here,
-  // every script of the harness dies with it far from beaten: the fight
-  // keys (turned or not) 238 frames into the figure with the boss at 11,
-  // the rapid keys 193 frames in at 11, firing where the player stands and
-  // jumping (20 frames in 44 or 6 in 16) 181 frames in at 13 (firing only
-  // through its ghost and blade, when it cannot counter, 283 frames in with
-  // the boss still at 14), so the fight cannot beat it here: one hit from
-  // the end is set, and one shot ends it.
+  // swing, and the player meets it with 12 life left; fought from its first
+  // wait here, every script of the harness dies with it far from beaten:
+  // the fight keys (turned or not) 238 frames in with the boss at 11, the
+  // rapid keys 193 frames in at 11, firing where the player stands and
+  // jumping (20 frames in 44 or 6 in 16) 181 frames in at 13, a still player
+  // 282 frames in with the boss still at 14 (measured by
+  // DISABLED_MeasureEachScriptsDeath, below), so the fight cannot beat it
+  // here: one hit from the end is set, and one shot ends it.
   e.HitPoints = 1;
   ClearPlayerShots();
   MakePlayerShot(0, 0, e.X + 110, e.Y + 200, 4, 0, 0);
@@ -434,6 +435,30 @@ TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
   EXPECT_NE(e.ReactionsA[100], -1000);  // the boss table again
   RunTraceFrame(0);
   EXPECT_EQ(e.State, 24);
+}
+
+// The figures of the story test's hit-point hold: the fight worn to the
+// pinch as that test wears it, then from the figure's first wait (state
+// 22) each script of the harness and a still player fight it on the
+// player's own life; printed: the player's life as the figure is met, the
+// frame (counted from that wait) the life ran out or the figure was beaten,
+// and the boss's hit points.
+TEST_F(ScytheBossTest, DISABLED_MeasureEachScriptsDeath) {
+  for (const boss_harness::NamedScript &script :
+       boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+    Start(1);
+    EnemySlot &e = EnemyTable[boss];
+    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 4000, KeyJumpBit));
+    for (int frame = 0; frame < 60; frame++) RunTraceFrame(KeyLeftBit);
+    RunTraceFrame(KeyRightBit);
+    ASSERT_TRUE(boss_harness::WearDownStandingTo(boss, 14, 3000));
+    ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
+    int life = PlayerRecord.Life, frame = 0;
+    for (; frame < 6000 && PlayerRecord.Life > 0 && e.HitPoints > 0; frame++) RunTraceFrame(script.Keys(boss, frame));
+    std::printf("%-32s met with life %d; %s on frame %d, the boss at %d\n", script.Name, life,
+                PlayerRecord.Life > 0 ? "alive" : "died", frame - 1, e.HitPoints);
+    boss_harness::EndBossRoom();
+  }
 }
 
 }  // namespace
