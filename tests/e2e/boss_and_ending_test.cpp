@@ -13,15 +13,7 @@
 
 namespace {
 
-class BossAndEndingTest : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { StartRouteClock(); }
-  void TearDown() override {
-    ReleaseAllKeys();
-    StopHeadlessGame();
-    StopRouteClock();
-  }
-};
+class BossAndEndingTest : public RouteTest<::testing::TestWithParam<bool>> {};
 
 std::string TalkErrors() {
   std::string log = ReadTestFile("Log.txt");

@@ -56,15 +56,7 @@ std::string LogProblems() {
   return problems;
 }
 
-class BossRouteTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartRouteClock(); }
-  void TearDown() override {
-    ReleaseAllKeys();
-    StopHeadlessGame();
-    StopRouteClock();
-  }
-};
+class BossRouteTest : public RouteTest<> {};
 
 TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {
   ASSERT_EQ(StartSampleGame(false), 0);

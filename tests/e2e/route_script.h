@@ -15,6 +15,18 @@
 #include "enemy/enemy_slot.h"
 #include "sample_game.h"
 
+// A test that plays routes: the routes' clock from its start; at the end
+// every key let go, the game stopped and the clock the platform's again.
+template <class Base = ::testing::Test> class RouteTest : public Base {
+ protected:
+  void SetUp() override { StartRouteClock(); }
+  void TearDown() override {
+    ReleaseAllKeys();
+    StopHeadlessGame();
+    StopRouteClock();
+  }
+};
+
 // The sample stage's obstacles, by the player's right edge (x + BoxRight):
 // the pit (columns 33-35) is jumped from its brink, the spikes (41-42) from
 // half a cell before them, and the pool (48-57) is left with a jump from

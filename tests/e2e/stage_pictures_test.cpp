@@ -201,15 +201,7 @@ const std::vector<ObjectAct> &Acts() {
   return acts;
 }
 
-class StagePicturesPlayTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartRouteClock(); }
-  void TearDown() override {
-    ReleaseAllKeys();
-    StopHeadlessGame();
-    StopRouteClock();
-  }
-};
+class StagePicturesPlayTest : public RouteTest<> {};
 
 // The passes the boss is fought once it came: the mid-boss drops in and
 // closes its walls, and its first bombs come on its first frame of state 1.
