@@ -14,8 +14,6 @@
 #include "stage/player.h"
 
 int32_t BackgroundScroll = 0;
-int32_t PickupTargetX = 0, PickupTargetY = 0;
-uint8_t PickupTaken = 0;
 int OpeningChipPicture = -1, OpeningFarPicture = -1;
 int OpeningDragonVoice = -1;
 

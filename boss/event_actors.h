@@ -9,9 +9,6 @@
 
 // The sky position of the map cut-scene (the vessel advances it).
 extern int32_t BackgroundScroll;
-// The companion pickup: where the companion flies to, and whether it was taken.
-extern int32_t PickupTargetX, PickupTargetY;
-extern uint8_t PickupTaken;
 
 // The shared rules of the actors (boss/event_actors.cpp).
 // A scripted actor's set-up: picture, cell size, main box and start state.

@@ -13,6 +13,7 @@
 #include "stage/map.h"
 #include "stage/movement.h"
 #include "stage/player.h"
+#include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 

@@ -491,7 +491,7 @@ static void RematchIdle(int slot) {  // state 1
   } else {
     SetEnemyPose(slot, 0, 0);
   }
-  CameraChaseFlag = 1;
+  P.CameraRecentreX = 1;
   if (CountStateFrames(slot, 30)) SetEnemyState(slot, GetRandom(100) < 30 ? 19 : 10);
 }
 

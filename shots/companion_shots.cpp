@@ -323,7 +323,7 @@ static int RunFamiliar(int slot) {
 
 static int RunLedFamiliar(int slot) {
   ShotSlot &s = T[slot];
-  Point g = {FamiliarAnchorX + 16, FamiliarAnchorY + 16};
+  Point g = {PickupTargetX + 16, PickupTargetY + 16};
   if (Upkeeping(s)) {
     if (s.HistoryIndex % 50 < 25) {
       s.Alpha += 0.01;
@@ -334,16 +334,16 @@ static int RunLedFamiliar(int slot) {
     }
     if (GetRandom(100) < 10) SpawnEffect(8, 1, PlayerShotCentreX(slot), PlayerShotCentreY(slot), 1);
     s.HistoryIndex++;
-    if (FamiliarLeave == 1) SetPlayerShotPhase(slot, 9);
+    if (PickupTaken == 1) SetPlayerShotPhase(slot, 9);
   }
   switch (s.Phase) {
     case 0:
       SetUpFamiliarLook(slot, 0, 0.5f);
       SetPlayerShotPhase(slot, 1);
-      s.PreciseX = FamiliarAnchorX;
-      s.PreciseY = FamiliarAnchorY;
-      s.X = FamiliarAnchorX;
-      s.Y = FamiliarAnchorY;
+      s.PreciseX = PickupTargetX;
+      s.PreciseY = PickupTargetY;
+      s.X = PickupTargetX;
+      s.Y = PickupTargetY;
       s.Protected = 1;
       break;
     case 1: Hover(slot, g, 0.125); break;

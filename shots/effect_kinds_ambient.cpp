@@ -26,7 +26,7 @@ struct FlameLook {
   int *Picture;
   int DrawLayer;
   double Fade;
-  int Layer;  // 0 world, 1 far layer (BgParallax1), 2 middle layer (BgParallax2)
+  int Layer;  // 0 world, 1 the far background layer, 2 the middle one
 };
 
 static const FlameLook FlameLooks[] = {
@@ -66,8 +66,8 @@ static void SetUpFlame(int effect, const FlameLook &look) {
 }
 
 static float FlameDivisor(const FlameLook &look) {
-  if (look.Layer == 1) return BgParallax1;
-  if (look.Layer == 2) return BgParallax2;
+  if (look.Layer == 1) return BackgroundLayer[BackgroundFar].Parallax;
+  if (look.Layer == 2) return BackgroundLayer[BackgroundMiddle].Parallax;
   return 1.0f;
 }
 
@@ -94,7 +94,7 @@ int RunFlameEffect(int effect) {
     e.PreciseY += e.SpeedY;
   }
   PlaceViewAnchoredEffect(effect, divisor);
-  if (TorchPropsFlag == 0 && IsEffectOffScreen(effect)) e.FreeFlag = 2;
+  if (PropsPlacedA == 0 && IsEffectOffScreen(effect)) e.FreeFlag = 2;
   return 0;
 }
 
@@ -282,7 +282,7 @@ static void SetUpSnow(int effect) {
   e.SpeedX = GetRandom(101) * c.SpeedXStep + c.SpeedXBase;
   e.SpeedY = SnowSpeedY(rank);
   static const float fixedDivisors[4] = {0, 0, 1.0f, 0.5f};
-  e.AuxFloat = rank == 0 ? BgParallax1 : (rank == 1 ? BgParallax2 : fixedDivisors[rank]);
+  e.AuxFloat = rank < 2 ? BackgroundLayer[rank == 0 ? BackgroundFar : BackgroundMiddle].Parallax : fixedDivisors[rank];
   if (rank == 0) e.Alpha = 0.5f;
   e.X += GetRandom(640) - c.Size / 2;
   e.Y -= c.Size;
@@ -346,7 +346,7 @@ int RunSnowEffect(int effect) {
   PlaceViewAnchoredEffect(effect, divisor);
   // A flake of an old group is flagged once off screen but still restarts
   // (and draws its numbers) this frame.
-  if (group != AmbientGroup && IsEffectOffScreen(effect)) e.FreeFlag = 2;
+  if (group != AmbientBurstKind && IsEffectOffScreen(effect)) e.FreeFlag = 2;
   if (e.Y + Camera.Y > 480) {
     RestartSnowAtTop(effect, rank);
   } else if (EventCounter == 0 && WrapSideways(e, e.Width)) {
@@ -404,7 +404,7 @@ int RunBatEffect(int effect) {
     e.PreciseY += e.SpeedY / divisor;
   }
   PlaceViewAnchoredEffect(effect, divisor);
-  if (BatGroup == 0) {
+  if (AmbientDriftKind == 0) {
     if (IsEffectOffScreen(effect)) e.FreeFlag = 2;
     return 0;
   }
@@ -433,7 +433,7 @@ static void SetUpGhost(int effect) {
   SetEffectBlendCell(effect, 2, 2, 0.0f, 64, 128);
   e.Frame = GetRandom(2);
   e.Facing = GetRandom(2);
-  e.Angle = GhostGroup == 2 ? e.TiltB : 0.0f;
+  e.Angle = BackgroundEventState == 2 ? e.TiltB : 0.0f;
   e.SpeedY = DrawGhostRise(e);
   e.X += GetRandom(640) - width / 2;
   SyncEffectPosX(effect);
@@ -447,7 +447,7 @@ int RunGhostEffect(int effect) {
   if (e.Phase == 0) {
     SetUpGhost(effect);
   } else if (e.Phase == 1) {
-    if (GhostGroup == 9) {
+    if (BackgroundEventState == 9) {
       SetEffectPhase(effect, 9);
     } else if (!WorldStopFlag) {
       e.Alpha = e.Angle;
@@ -469,7 +469,7 @@ int RunGhostEffect(int effect) {
     e.PreciseY += e.SpeedY / divisor;
   }
   PlaceViewAnchoredEffect(effect, divisor);
-  if (GhostGroup == 0) {
+  if (BackgroundEventState == 0) {
     if (IsEffectOffScreen(effect)) e.FreeFlag = 2;
     return 0;
   }

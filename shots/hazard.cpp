@@ -64,7 +64,7 @@ static void StepSegment(int hazard, bool vertical) {
   HazardSlot &h = HazardTable[hazard];
   if (h.Phase == 0) {
     SetUpSegment(hazard, vertical);
-  } else if (h.Phase == 1 && ((StageNumber == 2 && AmbientGroup == 0) || EventCounter > 0)) {
+  } else if (h.Phase == 1 && ((StageNumber == 2 && AmbientBurstKind == 0) || EventCounter > 0)) {
     SetHazardPhase(hazard, 9);
   }
   int interval = DrawInterval > 0 ? DrawInterval : 1;

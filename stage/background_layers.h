@@ -47,9 +47,13 @@ extern uint8_t HighCloudOn;
 extern int HighCloudY;
 extern uint8_t CountdownWindowOn;
 extern int CountdownValue;
-extern int RippleState;
+extern int RippleState;  // 0, 1, 2: the ripple band, and the drifting sparks' group
 extern float ChipFade, BloodWaterLevel, BackgroundCrossfade;
+// The groups of the weather the events start (0 none): the snow (the snow
+// flakes wrap while their group is current; on stage 2 the laser segments
+// stay while it snows), the bats and the ghosts (9: the ghosts fade out).
 extern int AmbientBurstKind, AmbientDriftKind, BackgroundEventState;
+// Props of the screen placed (torch flames stay while A is set off screen).
 extern uint8_t PropsPlacedA, PropsPlacedB;
 extern uint8_t WaveEventLock;
 extern uint8_t AmbientLoopPlaying;

@@ -40,7 +40,6 @@ uint8_t ShutterActive = 0, ShutterDone = 0;
 int32_t DropSavedY = 0;
 int32_t DropReachedAir = 0;
 uint8_t ReadyPictureShown = 0;
-uint8_t SkipReadyMusic = 0;
 float IntroFade = 0.0f;
 
 static PlayerRecordData &P = PlayerRecord;
@@ -148,7 +147,7 @@ static void LoadStageReadyPicture() {
 
 static void StartReady() {
   StopAllSounds(0);
-  if (SkipReadyMusic != 1 && StageNumber >= 0 && StageNumber <= 17) PlayBgm(StageNumber, -1, -1.0f);
+  if (StageMusicHold != 1 && StageNumber >= 0 && StageNumber <= 17) PlayBgm(StageNumber, -1, -1.0f);
   ReadySlideCounter++;
   DropSavedY = 0;
   if (ReadyPictureShown == 1) {

@@ -14,7 +14,6 @@ extern uint8_t ShutterDone;      // 1 once the player has passed the vertical do
 extern int32_t DropSavedY;       // (int)Y before a ready-drop step
 extern int32_t DropReachedAir;   // 1 once the ready drop has passed through free cells
 extern uint8_t ReadyPictureShown;  // the stage's own ready picture has been shown
-extern uint8_t SkipReadyMusic;   // 1 = the ready state does not start the stage music
 extern float IntroFade;          // opacity of the intro scroll's fade picture
 
 // One frame of the life-cycle state `state` (1, 2, 3, 5, 7..10 and 13 alone;

@@ -24,8 +24,8 @@
 #include "stage/stage_load.h"
 #include "stage/start_values.h"
 
-int32_t FamiliarAnchorX = 0, FamiliarAnchorY = 0;
-int32_t FamiliarLeave = 0;
+int32_t PickupTargetX = 0, PickupTargetY = 0;
+int32_t PickupTaken = 0;
 
 const PlayerRecordData PlayerRecordAtStart = [] {
   PlayerRecordData p = {};
@@ -66,9 +66,9 @@ static void SetStandingBox(PlayerRecordData &p) {
 
 static void ClearStageRunValues() {
   PlayerRecordData &p = PlayerRecord;
-  FamiliarLeave = 0;
-  FamiliarAnchorX = 0;
-  FamiliarAnchorY = 0;
+  PickupTaken = 0;
+  PickupTargetX = 0;
+  PickupTargetY = 0;
   p.PlayerHold = 0;
   p.InputLocked = 0;
   p.Invincible = 0;
@@ -178,6 +178,7 @@ void ResetStageRun() {
   p.Coins = 0;
   Score = 0;
   ReadyPictureShown = 0;
+  StageMusicHold = 0;
   WorldStopFlag = 0;
 }
 

@@ -15,7 +15,8 @@ void SetupPlayerRespawn();
 void AlignScrollX();
 void AlignScrollY();
 
-// The familiar led by a scripted actor: its anchor point and the signal that
-// sends it back to the player.
-extern int32_t FamiliarAnchorX, FamiliarAnchorY;
-extern int32_t FamiliarLeave;
+// The companion pickup: the point its familiar hovers at (written by the
+// pickup actor) and 1 once it was taken (the familiar then goes back to the
+// player). Cleared with the stage run.
+extern int32_t PickupTargetX, PickupTargetY;
+extern int32_t PickupTaken;

@@ -6,12 +6,6 @@ uint8_t ThunderOn = 0;
 int32_t ThunderTimer = 0;
 int32_t SpecialLayerOriginX = 0, SpecialLayerOriginY = 0;
 
-// ---- backgrounds and ambience read by the effects -----------------------------
-float BgParallax1 = 9.0f, BgParallax2 = 4.0f;
-int32_t AmbientGroup = 0;
-int32_t BatGroup = 0, GhostGroup = 0, SparkGroup = 0;
-uint8_t TorchPropsFlag = 0;
-
 // ---- voices, the ready banner and the camera ---------------------------------
 int ReadySlideCounter = 0;
 uint8_t ReadyLongSlide = 0;
@@ -19,7 +13,6 @@ uint8_t ScreenFlashRequest = 0;
 int VoiceHoldSlot = -1;
 uint32_t VoiceHoldStartMs = 0, VoiceHoldLengthMs = 0;
 uint8_t BossHurtVoiceUsed = 0;
-uint8_t CameraChaseFlag = 0;
 uint8_t StageMusicHold = 0;
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----

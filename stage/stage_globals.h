@@ -30,12 +30,6 @@ extern int32_t SpecialLayerOriginX, SpecialLayerOriginY;  // the special layer's
 // (LoadBackgroundsForCell and the codes: stage/background_layers.h)
 
 
-// ---- backgrounds and ambience read by the effects -----------------------------
-extern float BgParallax1, BgParallax2;  // divisors of the far and middle background layers (9, 4)
-extern int32_t AmbientGroup;            // snow group of the background events; 0 none
-extern int32_t BatGroup, GhostGroup, SparkGroup;  // 0 none; GhostGroup 9 fades the ghosts
-extern uint8_t TorchPropsFlag;          // 1 once a background event placed its torches
-
 // ---- play-screen drawing and stage ambience ----------------------------------
 // (DrawBackground: stage/background_draw.h; DrawGameScreen: stage/game_screen.h)
 
@@ -51,10 +45,9 @@ extern uint8_t ScreenFlashRequest;
 extern int VoiceHoldSlot;
 extern uint32_t VoiceHoldStartMs, VoiceHoldLengthMs;  // the hurt voice's hold (millisecond clock)
 extern uint8_t BossHurtVoiceUsed;  // 1 once a boss's hurt voice played
-// Camera flag of the stage frame that the rematch boss sets on its idle
-// frames (nothing reads it yet), and the hold that keeps the stage music
-// playing over a respawn (set by the rematch boss's set-up).
-extern uint8_t CameraChaseFlag;
+// 1: the ready state does not start the stage music, so a respawn keeps
+// the boss's music (set by the warp and ice bosses' set-ups; cleared with
+// the stage run).
 extern uint8_t StageMusicHold;
 
 // ---- stage overlays, visual effects and ambience used by the play screen ----

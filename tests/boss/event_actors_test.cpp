@@ -17,10 +17,12 @@
 #include "frame/random.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
+#include "shots/shot_slot.h"
 #include "stage/background_layers.h"
 #include "stage/stage_globals.h"
 #include "stage/map.h"
 #include "stage/player.h"
+#include "stage/run_reset.h"
 #include "stage/stage_frame.h"
 #include "stage/visual_effects.h"
 #include "support/trace.h"
@@ -46,7 +48,6 @@ class EventActorTest : public ::testing::Test {
     AutoScrollSpeedX = 0;
     TalkPendingFlag = 0;
     PendingTalkId = -1;
-    PickupTaken = 0;
     StopTraceStage();
   }
   static int Update(int slot) { return UpdateEnemySlot(slot, EnemyTable[slot].TypeId, 0, 0); }
@@ -475,23 +476,48 @@ TEST_F(EventActorTest, ThePickupWaitsForAPlayerOnTheGroundAndIsNoPickupForTheSec
   EXPECT_EQ(EnemyTable[t].FreeFlag, 2);
 }
 
+// The companion's familiar (player shot of kind 13), or -1.
+int FindLedFamiliar() {
+  for (int i = 0; i < PlayerShotTableSize; i++)
+    if (PlayerShotTable[i].FreeFlag == 0 && PlayerShotTable[i].Kind == 13) return i;
+  return -1;
+}
+
+// Whether the point lies in the shot's box.
+bool FamiliarHolds(const ShotSlot &s, int x, int y) {
+  return s.X + s.BoxLeft <= x && x < s.X + s.BoxRight && s.Y + s.BoxTop <= y && y < s.Y + s.BoxBottom;
+}
+
 // In play: the player walks into the point placed on the map; the talk
-// (none outside talk mode) ends a frame later and the cell is cleared.
+// (none outside talk mode) ends a frame later and the cell is cleared. The
+// familiar the pickup let out hovers at the point, cell (11, 12) at
+// (384, 352): it keeps the point's centre (400, 368) in its box; the frame
+// after the pickup is taken (the player shots run before the actors) it
+// turns back to the player.
 TEST_F(EventActorTest, ThePickupInPlayHoldsThePlayerAndClearsItsCell) {
   StopTraceStage();
   StageDescription stage = FlatStage(40);
   stage.ObjectCells = {{11, 12, 980}};
   ASSERT_GT(StartTraceStage(stage), 0);  // the drop lands the player at x 272, left of it
-  int frames = 0;
+  int familiar = FindLedFamiliar();
+  ASSERT_GE(familiar, 0);
+  const ShotSlot &f = PlayerShotTable[familiar];
+  int frames = 0, hovering = 0;
   while (P.PlayState != 13 && frames < 200) {
     RunTraceFrame(KeyRightBit | KeyShotBit);
     frames++;
+    if (f.Phase == 1) hovering++;
+    EXPECT_TRUE(f.Phase != 1 || FamiliarHolds(f, 400, 368)) << frames << ": " << f.X << ", " << f.Y;
   }
+  EXPECT_GT(hovering, 0);
   ASSERT_EQ(P.PlayState, 13);
   EXPECT_EQ(P.PlayerHold, 1);
   EXPECT_EQ(P.ChargeKeep, 1);
   RunTraceFrame(KeyRightBit);
   EXPECT_EQ(PickupTaken, 1);
+  EXPECT_NE(f.Phase, 9);
+  RunTraceFrame(KeyRightBit);
+  EXPECT_EQ(f.Phase, 9);
   EXPECT_EQ(P.PlayState, 0);
   EXPECT_EQ(P.ChargeKeep, 0);
   EXPECT_EQ(StageMap.ObjectLayer[11][12], 0);

@@ -12,6 +12,7 @@
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "frame/main_loop.h"
+#include "frame/music.h"
 #include "frame/random.h"
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
@@ -27,6 +28,7 @@
 #include "support/sound_pan.h"
 #include "boss_fight_harness.h"
 #include "tools/bmp_writer.h"
+#include "tools/sound_fixtures.h"
 
 namespace {
 
@@ -192,7 +194,7 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   ASSERT_TRUE(RunUntil([&] { return e.State == 1; }, 100));
   RunTraceFrame(0);
   EXPECT_EQ(e.PinchReached, 1);
-  EXPECT_EQ(CameraChaseFlag, 1);
+  EXPECT_EQ(PlayerRecord.CameraRecentreX, 1);  // set by the idle boss: the view glides from the next frame
   // Beaten outside story mode by the player's shots: the defeat voice, death
   // rings, the clear.
   ASSERT_TRUE(boss_harness::WearDownWith(s, 0, 3000, [&](int frame) { return boss_harness::RapidFightKeysTowards(s, frame); }));
@@ -206,6 +208,60 @@ TEST_F(WarpBossTest, RematchScrollsToItselfAndFightsInPinch) {
   EXPECT_EQ(BossDefeatedFlag[0], 1);
   EXPECT_EQ(states.back(), 9);
   EXPECT_TRUE(RunUntil([] { return CurrentScene == 14; }, 1500));
+}
+
+// The rematch's idle state asks the stage frame for the camera glide. The
+// fight starts with the player's centre at screen x 53, left of 303. In the
+// fight's first frame the boss takes its idle state and sets the flag after
+// the player's step, so the view glides from the second: at 0.5, 1, ..., 6
+// pixels a frame (39 in 12 frames), then at 6 (17 frames more, 102): after
+// 1 + 12 + 17 = 30 frames of the fight his centre is at 53 + 39 + 102 = 194.
+// The fight keys only turn him and jump in place.
+TEST_F(WarpBossTest, RematchGlidesTheViewTowardsThePlayer) {
+  StartWith(10210, 2, 8);
+  ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 3000));
+  int s = FindType(10210);
+  auto centre = [] { return (int)(PlayerRecord.X + PlayerRecord.Width / 2 + Camera.X); };
+  EXPECT_EQ(centre(), 53);
+  RunTraceFrame(boss_harness::FightKeysTowards(s, 0));
+  EXPECT_EQ(EnemyTable[s].State, 1);
+  EXPECT_EQ(PlayerRecord.CameraRecentreX, 1);
+  EXPECT_EQ(centre(), 53);
+  for (int frame = 1; frame < 30; frame++) RunTraceFrame(boss_harness::FightKeysTowards(s, frame));
+  EXPECT_EQ(centre(), 194);
+}
+
+// The rematch's set-up holds the stage music over a respawn: the death
+// stops the boss's music, and the ready state after it starts no track (the
+// boss's, told from the stage's tracks by its loop point of 1234 ms, stays
+// the current one). A new stage run clears the hold, and the next stage's
+// first ready starts its track. The player stands still in the fight until
+// the boss's attacks have taken his life.
+void WriteStageAndBossMusic() {
+  std::filesystem::create_directories("data/bgm");
+  for (const char *track : {"data/bgm/stage002.ogg", "data/bgm/stage003.ogg", "data/bgm/boss_freu.ogg"})
+    ASSERT_TRUE(WriteOggFixture(track, 22050, 1, MakeLevelSamples(22050, 0.1f)));
+  WriteTestFile("data/bgm/boss_freu.ini", "1234\n0\n");
+}
+
+TEST_F(WarpBossTest, RematchHoldsTheMusicOverARespawnUntilTheNextStage) {
+  SetTraceFixtureWriter(WriteStageAndBossMusic);
+  StartWith(10210, 2, 8);
+  EXPECT_EQ(StageMusicHold, 1);  // set up during the ready drop
+  ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 3000));
+  EXPECT_EQ(BgmLoopStartMs, 1234);
+  ASSERT_TRUE(RunUntil([] { return PlayerRecord.PlayState == 1; }, 5000));
+  ASSERT_TRUE(RunUntil([] { return PlayerRecord.PlayState == 2; }, 300));
+  RunTraceFrame(0);  // the ready state's first frame
+  EXPECT_EQ(StageMusicHold, 1);
+  EXPECT_EQ(BgmLoopStartMs, 1234);
+  EXPECT_EQ(IsBgmPlaying(), 0);
+  StopTraceStage();
+  ASSERT_GT(StartTraceStage(FlatStage(), 3), 0);
+  SetTraceFixtureWriter(nullptr);
+  EXPECT_EQ(StageMusicHold, 0);
+  EXPECT_EQ(BgmLoopStartMs, 0);
+  EXPECT_EQ(IsBgmPlaying(), 1);
 }
 
 // The laser fan (state 20) sounds "freu_laser.wav" with each volley: the

@@ -397,6 +397,41 @@ TEST_F(BossFightTest, TheLastFormsChangeComesAfterThatFramesEffect) {
   GamePhase = 0;
 }
 
+// The ghosts of event 299 in the stage's first cell stay while their group
+// lasts. The boss's pinch, which comes first in a fight, asks for the same
+// ghosts (kind 1) and so adds none; the first step of 11200's ending then
+// sends every one of them into phase 9 on the next frame, where they lose 0.1
+// of alpha a frame down to 0 and stay, invisible, while the group (now 9) is
+// not 0.
+TEST_F(BossFightTest, TheFortressBossEndingFadesTheGhostsOfTheBackground) {
+  StageDescription stage = FlatStage(40);
+  stage.Events0 = {{0, 0, -299000}};
+  Start(stage);
+  auto ghosts = [](int phase) {
+    int n = 0;
+    for (const EffectSlot &f : EffectTable) n += f.FreeFlag == 0 && f.Kind == 110 && (phase < 0 || f.Phase == phase);
+    return n;
+  };
+  ASSERT_EQ(ghosts(1), 25);
+  // Built at its pinch (10 hit points of 20), so that the next frame plays it.
+  int s = MakeSlot(11200, 400, FloorY - 64 - 1, 64, 64, 16, 48, 0, 64, 10, 1, 0);
+  StartBossFight(s, 1, 10, 0, 0.65, 1);
+  RunTraceFrame(0);
+  EXPECT_EQ(BossFightFlag, 0);
+  EXPECT_EQ(ghosts(1), 25);
+  Beat(s, 1, 0);
+  RunBossEnding(s);
+  EXPECT_EQ(ghosts(1), 25);
+  RunTraceFrame(0);
+  EXPECT_EQ(ghosts(9), 25);
+  RunTraceHeld(0, 10);
+  int clear = 0;
+  for (const EffectSlot &f : EffectTable) clear += f.FreeFlag == 0 && f.Kind == 110 && f.Alpha == 0.0f;
+  EXPECT_EQ(clear, 25);
+  EXPECT_EQ(ghosts(-1), 25);
+  GamePhase = 0;
+}
+
 TEST_F(BossFightTest, TheFortressBossShakesFallsSilentWhitensAndClearsTheStageAfterItsTalk) {
   StartFlat();
   StoryMode = 1;

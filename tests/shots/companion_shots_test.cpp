@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "enemy/enemy_slot.h"
+#include "enemy/enemy_table.h"
+#include "enemy/enemy_update.h"
 #include "frame/random.h"
 #include "frame/registry.h"
 #include "shots/companion_shots.h"
@@ -243,16 +245,17 @@ TEST_F(CompanionShotsTest, PlatformCallersLiveAsLongAsTheirPlatform) {
   EXPECT_EQ(T[0].FreeFlag, 2);
 }
 
-// Kind 13 follows the actor's anchor: set up at the anchor at half
-// opacity; while it hovers its opacity climbs 0.01 a frame to 0.75 for 25
-// counted frames and falls back to 0.5 for the next 25 (one sparkle draw a
-// frame); told to leave it flies to the player (speed up by 0.05 to 2.5),
-// attaches and fades by 0.01 a frame until it is gone.
+// Kind 13 follows the pickup point that its actor (980) sets up: set up at
+// the point at half opacity; while it hovers its opacity climbs 0.01 a frame
+// to 0.75 for 25 counted frames and falls back to 0.5 for the next 25 (one
+// sparkle draw a frame); once the pickup is taken it flies to the player
+// (speed up by 0.05 to 2.5), attaches and fades by 0.01 a frame until it is
+// gone.
 TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLeavesAndFades) {
-  FamiliarAnchorX = 300;
-  FamiliarAnchorY = 250;
-  FamiliarLeave = 0;
-  FillNewShot(0, 13);
+  int pickup = SpawnEnemy(-1, 980, 300, 250, 0, 5);
+  UpdateEnemySlot(pickup, 980, 0, 0);  // set up: the familiar (kind 13) comes out in the first free slot
+  ASSERT_EQ(T[0].FreeFlag, 0);
+  ASSERT_EQ(T[0].Kind, 13);
   Update(0);
   EXPECT_EQ(T[0].Phase, 1);
   EXPECT_FLOAT_EQ(T[0].Alpha, 0.5f);
@@ -272,7 +275,18 @@ TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLe
     EXPECT_EQ(T[0].Alpha, breathing);
   }
   EXPECT_EQ(T[0].HistoryIndex, 60);
-  FamiliarLeave = 1;
+  // Placed by hand for the two pickup updates: the player where his box
+  // (34..62 x 50..95) first touches the pickup's box 4..28 grown 48 to the
+  // left and 32 down, x 300 + 4 - 48 - 62 + 1, y 250 + 28 + 32 - 50 - 1 (the
+  // updates are called alone, no frame walks him); then back where he stood.
+  P.X = 300 + 4 - 48 - 62 + 1;
+  P.Y = 250 + 28 + 32 - 50 - 1;
+  UpdateEnemySlot(pickup, 980, 0, 0);  // the player meets it: held for the talk
+  Update(0);
+  EXPECT_NE(T[0].Phase, 9);
+  UpdateEnemySlot(pickup, 980, 0, 0);  // no talk outside talk mode: taken
+  ASSERT_EQ(EnemyTable[pickup].FreeFlag, 2);
+  PlaceStandingPlayer();
   Update(0);
   EXPECT_EQ(T[0].Phase, 9);
   int frames = 0;
@@ -298,7 +312,6 @@ TEST_F(CompanionShotsTest, TheLedFamiliarPulsesBetweenHalfAndThreeQuartersThenLe
   }
   EXPECT_EQ(T[0].FreeFlag, 2);
   EXPECT_LE(fading, 76);
-  FamiliarLeave = 0;
 }
 
 TEST_F(CompanionShotsTest, TheSceneFamiliarWithAnOwnerOutOfTheTableStaysWithThePlayer) {

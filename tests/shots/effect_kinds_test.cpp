@@ -130,9 +130,9 @@ TEST_F(EffectKindsTest, SinkingColumnPiecesRestUntilTheirPhaseTwoAndHoldInAWorld
 }
 
 TEST_F(EffectKindsTest, SnowRestartsAtTheTopAndBlowsLeftWhileTheBossIsNearlyBeaten) {
-  AmbientGroup = 1;
-  float saved = BgParallax1;
-  BgParallax1 = 9.0f;
+  // The snow of group 1 starts on this screen; the far layer keeps the
+  // default divisor 9 of a code without its own.
+  DecodeBackgroundCode(-201000, 0, 0);
   int e = Spawn(107, 0, 0, 100);
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].Width, 6);
@@ -157,12 +157,10 @@ TEST_F(EffectKindsTest, SnowRestartsAtTheTopAndBlowsLeftWhileTheBossIsNearlyBeat
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].SpeedX, speedX);  // once per fall
   // A flake of another group goes once it is off screen.
-  AmbientGroup = 2;
+  DecodeBackgroundCode(-202000, 0, 0);
   EffectTable[e].PreciseY = -200 + EffectTable[e].AuxB;
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-  BgParallax1 = saved;
-  AmbientGroup = 0;
   GamePhase = 0;
   BossSlotIndex = -1;
 }
@@ -171,7 +169,7 @@ TEST_F(EffectKindsTest, SnowRestartsAtTheTopAndBlowsLeftWhileTheBossIsNearlyBeat
 // restarts at the top that frame: rnd(640) for x, then the class-3 speeds
 // rnd(101) × 0.02 − 1 and rnd(6) × 0.4 + 2.5.
 TEST_F(EffectKindsTest, AnOldGroupsFlakeBelowTheViewIsFlaggedAndStillRestarts) {
-  AmbientGroup = 2;
+  DecodeBackgroundCode(-202000, 0, 0);  // the snow of group 2
   int e = Spawn(107, 100, 0, 103);  // group 1, class 3
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].Width, 16);
@@ -189,7 +187,6 @@ TEST_F(EffectKindsTest, AnOldGroupsFlakeBelowTheViewIsFlaggedAndStillRestarts) {
   EXPECT_EQ(f.SpeedX, sx * 0.02 - 1);
   EXPECT_EQ(f.SpeedY, sy * 0.4 + 2.5);
   EXPECT_EQ(f.Alpha, 1.0f);
-  AmbientGroup = 0;
 }
 
 // Offsets written at the set-up without a sync do not stick: the first move
@@ -215,30 +212,29 @@ TEST_F(EffectKindsTest, SetUpOffsetsWithoutASyncAreLostInTheFirstMove) {
   EXPECT_EQ(EffectTable[block].Frame, 0);
 }
 
+// The groups come from the background events: 397 starts the bats, 299 the
+// ghosts, and the reset event (any unlisted event, here 5) ends both.
 TEST_F(EffectKindsTest, BatsAndGhostsLeaveWithTheirGroup) {
-  BatGroup = 0;
   int bat = Spawn(109, 0, 0, 0);
   UpdateEffect(bat);
   EXPECT_EQ(EffectTable[bat].FreeFlag, 2);  // set up above the view
-  BatGroup = 1;
+  DecodeBackgroundCode(-397000, 0, 0);
   int kept = Spawn(109, 0, 0, 0);
   UpdateEffect(kept);
   UpdateEffect(kept);
   EXPECT_EQ(EffectTable[kept].FreeFlag, 0);
-  BatGroup = 0;
 
-  GhostGroup = 1;
+  DecodeBackgroundCode(-299000, 0, 0);
   int ghost = Spawn(110, 0, 300, 1);
-  UpdateEffect(ghost);
-  for (int i = 0; i < 4; i++) UpdateEffect(ghost);
+  for (int i = 0; i < 5; i++) UpdateEffect(ghost);
   EXPECT_EQ(EffectTable[ghost].Phase, 1);
-  GhostGroup = 9;
-  UpdateEffect(ghost);
-  EXPECT_EQ(EffectTable[ghost].Phase, 9);
-  for (int i = 0; i < 20; i++) UpdateEffect(ghost);
-  EXPECT_EQ(EffectTable[ghost].Alpha, 0.0f);
   EXPECT_EQ(EffectTable[ghost].FreeFlag, 0);
-  GhostGroup = 0;
+  DecodeBackgroundCode(-5000, 0, 0);
+  EffectTable[ghost].PreciseY = -1000 + EffectTable[ghost].AuxB;  // risen far above the view
+  UpdateEffect(ghost);
+  UpdateEffect(kept);
+  EXPECT_EQ(EffectTable[ghost].FreeFlag, 2);
+  EXPECT_EQ(EffectTable[kept].FreeFlag, 2);  // still above the view where it was set up
 }
 
 TEST_F(EffectKindsTest, GimmickPuffsAppearThenRiseAndShrink) {

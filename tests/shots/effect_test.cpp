@@ -284,24 +284,27 @@ TEST_F(EffectTest, OnlyOneGlowBandOfAKindLives) {
   EXPECT_EQ(EffectTable[first].FreeFlag, 2);
 }
 
+// The torches of event 610 stand on this screen: their flames stay off
+// screen until the reset event (a code of event 0) takes the props away. The
+// same code with the factor 1.0 (10 / 10) gives the far layer, with no
+// picture as wide as the view, the divisor 1.0 - 1 = 0.
 TEST_F(EffectTest, TorchFlamesStayOffScreenWhileTheTorchesStandAndFarFlamesNeverDivideByZero) {
-  TorchPropsFlag = 1;
+  DecodeBackgroundCode(-610000, 0, 0);
   int e = Spawn(57, -200, 100, 32);
   UpdateEffect(e);
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 0);
-  TorchPropsFlag = 0;
+  DecodeBackgroundCode(-100000000, 0, 0);
+  RecalculateParallax();
+  ASSERT_EQ(BackgroundLayer[BackgroundFar].Parallax, 0.0f);
   UpdateEffect(e);
   EXPECT_EQ(EffectTable[e].FreeFlag, 2);
-  float saved = BgParallax1;
-  BgParallax1 = 0;
   Camera.X = -100;
   int far = Spawn(65, 300, 100, 32);
   UpdateEffect(far);
   Camera.X = -140;
   UpdateEffect(far);
   EXPECT_EQ(EffectTable[far].FreeFlag, 0);
-  BgParallax1 = saved;
 }
 
 TEST_F(EffectTest, FloorPatternsDrawOnceAndThenOncePerQualifyingCell) {

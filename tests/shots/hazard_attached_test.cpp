@@ -89,8 +89,7 @@ TEST_F(HazardTest, ContactTakesLifeDirectlyWithoutTheCharacterAdjustment) {
 }
 
 TEST_F(HazardTest, LeavingSegmentsAreFreedOnceWhollyOffViewAndHurtUntilThen) {
-  StageNumber = 2;
-  AmbientGroup = 0;
+  StageNumber = 2;  // no snow: the run reset ended every weather group
   int on = SpawnHazard(0, 90000, 100, 100, 0);
   int off = SpawnHazard(0, 90000, -32, 100, 0);
   UpdateHazard(on, 0);
