@@ -248,8 +248,10 @@ TEST_F(StateTimingTest, TheRematchComesDownBeforeItsVictoryWithEveryFirstFrameCo
   SetTraceFixtureWriter(nullptr);
   ASSERT_TRUE(RunUntil([] { return FindType(10210) >= 0 && GamePhase == 50; }, 3000));
   const EnemySlot &e = EnemyTable[FindType(10210)];
-  // The player stands without a button; its life runs out (in the frame
-  // before F) while the rematch hangs high in its crystal volley.
+  // The player steps left for ten frames (the view glides after him), then
+  // stands without a button; his life runs out (in the frame before F) while
+  // the rematch hangs high in its crystal volley.
+  RunTraceHeld(KeyLeftBit, 10);
   ASSERT_TRUE(RunUntil([] { return P.Life <= 0; }, 8000));
   ASSERT_EQ(e.State, 18);
   ASSERT_LT(e.Y, e.SpawnScrollY + 33);
@@ -337,3 +339,4 @@ TEST_F(StateTimingTest, ACrawlersSpeedIsATenthOfItsDraw) {
 }
 
 }  // namespace
+
