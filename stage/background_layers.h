@@ -49,11 +49,12 @@ extern uint8_t CountdownWindowOn;
 extern int CountdownValue;
 extern int RippleState;  // 0, 1, 2: the ripple band, and the drifting sparks' group
 extern float ChipFade, BloodWaterLevel, BackgroundCrossfade;
-// The groups of the weather the events start (0 none): the snow (the snow
-// flakes wrap while their group is current; on stage 2 the laser segments
-// stay while it snows), the bats and the ghosts (9: the ghosts fade out).
+// The groups of the weather that the events start, 0 for none: the snow
+// (its flakes keep wrapping while their group is the current one; on stage 2
+// the laser segments stay while it snows), the bats and the ghosts (9 fades
+// the ghosts out).
 extern int AmbientBurstKind, AmbientDriftKind, BackgroundEventState;
-// Props of the screen placed (torch flames stay while A is set off screen).
+// The screen's props placed; while A is set, torch flames live on off screen.
 extern uint8_t PropsPlacedA, PropsPlacedB;
 extern uint8_t WaveEventLock;
 extern uint8_t AmbientLoopPlaying;
