@@ -200,8 +200,8 @@ int RunShotBehaviour(int shot, int kind, int offsetX, int offsetY) {
   if (UpdateBossShotsA(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
   if (UpdateBossShotsB(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
   if (UpdateAttachedShots(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
-  if (owned) return 0;
-  s.FreeFlag = 2;
+  if (owned || s.Phase != 0) return 0;
+  s.FreeFlag = 2;  // a kind that nothing sets up: freed at the frame's end
   return -1;
 }
 

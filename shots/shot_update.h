@@ -7,8 +7,8 @@
 // the cancelling by player shots and the damage. Always 0.
 int UpdateShot(int shot, int kind, int offsetX, int offsetY);
 // The four behaviour functions in order; -1 when one removed the shot. A
-// kind that none of them owns is flagged in its first frame and returns -1,
-// so that it cannot hold a slot for ever.
+// shot in its set-up frame whose kind none of them owns is flagged and
+// returns -1, so that it cannot hold a slot for ever.
 int RunShotBehaviour(int shot, int kind, int offsetX, int offsetY);
 // Flags every live enemy shot without KeepOnClear (all 0 spares Protected
 // shots) and frees every live hazard at once.
