@@ -22,7 +22,6 @@ static int Windowed = 0;  // the kit starts in full screen unless told otherwise
 static double WindowScale = 1.0;
 static int KeepRunningInBackground = 0;
 static int WindowResizable = 0;
-static int PadsThroughDirectInput = 1;
 static int ScreenModeToggleEnabled = 0;
 static ScreenModeToggleCallback ToggleCallback = nullptr;
 static void *ToggleCallbackArg = nullptr;
@@ -87,11 +86,8 @@ int EnableWindowResize(int flag) {
   return 0;
 }
 
-// Both pad back ends read the same SDL game controllers.
-int UseDirectInputForPads(int flag) {
-  PadsThroughDirectInput = flag != 0;
-  return 0;
-}
+// Both pad back ends read the same SDL game controllers: there is no choice to keep.
+int UseDirectInputForPads(int) { return 0; }
 
 int EnableScreenModeToggle(int flag, ScreenModeToggleCallback callback, void *arg) {
   ScreenModeToggleEnabled = flag != 0;

@@ -8,7 +8,6 @@ struct MapPoint {
   int X, Y;          // screen centre
   int Width, Height;
   int Frame;         // column of the point sheet
-  int SheetRow;
   int BlinkCounter;
   int State;         // 1 shown, 2 shown and blinking
 };

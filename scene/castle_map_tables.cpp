@@ -15,7 +15,6 @@ void SetMapPoint(int index, int kind, int column, int row) {
   p.Height = 64;
   p.Frame = 0;
   p.BlinkCounter = 0;
-  p.SheetRow = kind;
   p.State = 1;
 }
 

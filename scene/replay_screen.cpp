@@ -41,7 +41,6 @@ int ReplayErrorSound = -1;
 void (*ReadLocalDateTime)(LocalDateTime *out) = GetLocalDateTime;
 
 static bool ListRedrawAsked = false;
-static bool ScreenCaptureAsked = false;
 
 enum : int {
   StepList = 0,
@@ -136,7 +135,6 @@ static void ResetScreenFields() {
   ReplayStageCursor = 0;
   ReplayStageTop = 0;
   ReplayStageScroll = 0;
-  ScreenCaptureAsked = false;
 }
 
 // Where the list opens, by how the screen was reached.

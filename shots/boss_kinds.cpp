@@ -21,19 +21,16 @@ int UpdateDoubleShots(int shot, int kind, int *result);       // shots/boss_shot
 
 // The stage bosses' shot kinds 200-911 and the final-stage double's
 // 2600-2606; any other kind falls through with 0.
-int UpdateBossShotsA(int shot, int, int, int) {
+int UpdateBossShotsA(int shot, int, int, int, bool *owned) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
-  if (UpdateWarpBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateBombBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateDashBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateCurtainBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateSwordBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateKnifeBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateWindBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateInkBossShots(shot, s.Kind, &result)) return result;
-  if (UpdateDoubleShots(shot, s.Kind, &result)) return result;
-  return 0;
+  bool mine = UpdateWarpBossShots(shot, s.Kind, &result) || UpdateBombBossShots(shot, s.Kind, &result) ||
+              UpdateDashBossShots(shot, s.Kind, &result) || UpdateCurtainBossShots(shot, s.Kind, &result) ||
+              UpdateSwordBossShots(shot, s.Kind, &result) || UpdateKnifeBossShots(shot, s.Kind, &result) ||
+              UpdateWindBossShots(shot, s.Kind, &result) || UpdateInkBossShots(shot, s.Kind, &result) ||
+              UpdateDoubleShots(shot, s.Kind, &result);
+  if (mine && owned != nullptr) *owned = true;
+  return result;
 }
 
 int UpdateWallBossShots(int shot, int kind, int *result);  // shots/boss_shots_fortress.cpp
@@ -48,18 +45,20 @@ int UpdateIceAndPartsBossShots(int shot, int kind, int *result);  // shots/boss_
 // 1300-1310, the glass boss's 1400-1401 and the parts boss's 1500; the final
 // bosses' and the event orb's kinds (2100-2197). Other kinds fall through
 // with 0.
-int UpdateBossShotsB(int shot, int, int offsetX, int offsetY) {
+int UpdateBossShotsB(int shot, int, int offsetX, int offsetY, bool *owned) {
   ShotSlot &s = EnemyShotTable[shot];
   int result = 0;
+  bool mine = false;
   if (s.Kind >= 1000 && s.Kind <= 1500) {
-    if (UpdateWallBossShots(shot, s.Kind, &result)) return result;
-    if (UpdateLiftBossShots(shot, s.Kind, offsetX, offsetY, &result)) return result;
-    if (UpdateGlassBossShots(shot, s.Kind, &result)) return result;
-    if (UpdateScytheBossShots(shot, s.Kind, &result)) return result;
-    if (UpdateIceAndPartsBossShots(shot, s.Kind, &result)) return result;
+    mine = UpdateWallBossShots(shot, s.Kind, &result) ||
+           UpdateLiftBossShots(shot, s.Kind, offsetX, offsetY, &result) ||
+           UpdateGlassBossShots(shot, s.Kind, &result) || UpdateScytheBossShots(shot, s.Kind, &result) ||
+           UpdateIceAndPartsBossShots(shot, s.Kind, &result);
+  } else if (s.Kind >= 2100 && s.Kind <= 2197) {
+    mine = UpdateFinalBossShots(shot, s.Kind, &result);
   }
-  if (s.Kind >= 2100 && s.Kind <= 2197 && UpdateFinalBossShots(shot, s.Kind, &result)) return result;
-  return 0;
+  if (mine && owned != nullptr) *owned = true;
+  return result;
 }
 
 // ---- effects ----------------------------------------------------------------------

@@ -157,10 +157,11 @@ static void FadeSilhouette(int shot) {
   }
 }
 
-int UpdateAttachedShots(int shot, int, int, int) {
+int UpdateAttachedShots(int shot, int, int, int, bool *owned) {
   int kind = EnemyShotTable[shot].Kind;
-  if (kind >= 130 && kind <= 132) return UpdateCompanionPart(shot);
-  if (kind != 1099) return 0;
+  if ((kind < 130 || kind > 132) && kind != 1099) return 0;
+  if (owned != nullptr) *owned = true;
+  if (kind != 1099) return UpdateCompanionPart(shot);
   if (EnemyShotTable[shot].Phase == 0) SetUpSilhouette(shot);
   else FadeSilhouette(shot);
   return 0;

@@ -272,9 +272,10 @@ static int RunCommonEveryFrame(int shot, int setupFrame) {
   }
 }
 
-int UpdateCommonShots(int shot, int, int, int) {
+int UpdateCommonShots(int shot, int, int, int, bool *owned) {
   const CommonShotSetup *row = FindCommonSetup(EnemyShotTable[shot].Kind);
   if (row == nullptr) return 0;
+  if (owned != nullptr) *owned = true;
   int setupFrame = EnemyShotTable[shot].Phase == 0;
   if (setupFrame) {
     SetUpCommonShot(shot, *row);

@@ -195,11 +195,14 @@ int UpdateShot(int shot, int kind, int offsetX, int offsetY) {
 int RunShotBehaviour(int shot, int kind, int offsetX, int offsetY) {
   ShotSlot &s = EnemyShotTable[shot];
   if (s.Phase == 0 && s.Kind >= 300 && s.Kind < 3000) s.MovesInWorldStop = 1;
-  if (UpdateCommonShots(shot, kind, offsetX, offsetY) == -1) return -1;
-  if (UpdateBossShotsA(shot, kind, offsetX, offsetY) == -1) return -1;
-  if (UpdateBossShotsB(shot, kind, offsetX, offsetY) == -1) return -1;
-  if (UpdateAttachedShots(shot, kind, offsetX, offsetY) == -1) return -1;
-  return 0;
+  bool owned = false;
+  if (UpdateCommonShots(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
+  if (UpdateBossShotsA(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
+  if (UpdateBossShotsB(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
+  if (UpdateAttachedShots(shot, kind, offsetX, offsetY, &owned) == -1) return -1;
+  if (owned || s.Phase != 0) return 0;
+  s.FreeFlag = 2;  // a kind that nothing sets up: freed at the frame's end
+  return -1;
 }
 
 void ClearShots(int all) {

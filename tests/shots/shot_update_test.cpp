@@ -7,7 +7,8 @@
 
 namespace {
 
-// A live shot of a kind no behaviour owns, past its set-up: moved by the update alone.
+// A live shot of a kind no behaviour owns, past its set-up (so no behaviour
+// removes it): moved by the update alone.
 int PlainShot(int x, int y, double vx, double vy, int width = 16, int height = 16) {
   int s = SpawnShot(0, 50, x, y, 0, 5);
   ShotSlot &shot = EnemyShotTable[s];
@@ -43,8 +44,9 @@ TEST_F(ShotUpdateTest, EventCountersOneAnd49RemoveUnprotectedShotsPastTheirSetUp
   for (const Case &c : cases) {
     ResetShotWorld();
     EventCounter = c.Counter;
-    int s = PlainShot(100, 100, 1, 0);
-    EnemyShotTable[s].Phase = c.Phase;
+    // In its set-up frame the shot is of a kind that sets itself up (a kind
+    // no behaviour owns is removed in that frame whatever the counter says).
+    int s = c.Phase == 0 ? SpawnShot(0, 0, 100, 100, 0, 5) : PlainShot(100, 100, 1, 0);
     EnemyShotTable[s].Protected = (uint8_t)c.Protected;
     EnemyShotTable[s].Timer = 5;
     Update(s);

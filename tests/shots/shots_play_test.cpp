@@ -385,3 +385,34 @@ TEST_F(ShotsPlayTest, AFlameOfNegativeSizeDrawsNothing) {
   for (int dy = -12; dy <= 12; dy += 4)
     for (int dx = -12; dx <= 12; dx += 4) EXPECT_EQ(BackBufferPixel(500 + dx, 150 + dy), plainRight) << dx << " " << dy;
 }
+
+// The edge shooters 2050 and 2060 fire kinds 1202 and 1203, which no shot
+// family owns. Such a shot is flagged in its first update and freed at that
+// frame's end, so none is ever live when a frame ends and the table never
+// fills with them; the slot it used still shows its kind.
+TEST_F(ShotsPlayTest, ShotsOfAKindNoFamilyOwnsAreFreedInTheirFirstFrame) {
+  struct Case {
+    int Type;
+    int Kind;
+  } cases[] = {{2050, 1202}, {2060, 1203}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Type);
+    StageDescription stage = FlatStage(40);
+    stage.ObjectCells = {{6, 10, c.Type}};
+    ASSERT_GT(StartTraceStage(stage), 0);
+    int shooter = -1;
+    for (int i = 0; i < EnemyTableSize; i++)
+      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == c.Type) shooter = i;
+    ASSERT_GE(shooter, 0);
+    for (int frame = 0; frame < 1000; frame++) {
+      RunTraceFrame(0);
+      ASSERT_EQ(EnemyTable[shooter].TypeId, c.Type) << frame;
+      ASSERT_EQ(EnemyTable[shooter].State, 1) << frame;
+      ASSERT_EQ(CountShots(c.Kind), 0) << frame;
+    }
+    int used = 0;
+    for (const ShotSlot &s : EnemyShotTable) used += s.Kind == c.Kind;
+    EXPECT_GT(used, 0);  // it did fire
+    StopTraceStage();
+  }
+}
