@@ -178,12 +178,18 @@ class FocusChangeX11Test : public ::testing::Test {
     ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
     RunPassesFor(40, jumpUp);
 
-    ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
-    ASSERT_TRUE(RunPassesUntil([] { return ButtonEdgeStates[ButtonJump] != 0; }, 3000));
-    EXPECT_EQ(FrameButtons[ButtonJump], 1);
+    ASSERT_NO_FATAL_FAILURE(PressInTheWindow("z", ButtonJump));
+  }
+
+  // `key` pressed in the game's window is a press of `button` (1, then held),
+  // and let go.
+  void PressInTheWindow(const std::string &key, int button) {
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown " + key), 0);
+    ASSERT_TRUE(RunPassesUntil([&] { return ButtonEdgeStates[button] != 0; }, 3000));
+    EXPECT_EQ(FrameButtons[button], 1);
     RunPasses(1);
-    EXPECT_EQ(FrameButtons[ButtonJump], 2);
-    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    EXPECT_EQ(FrameButtons[button], 2);
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup " + key), 0);
   }
 
   std::string game;
@@ -443,12 +449,7 @@ TEST_F(FocusChangeX11Test, AKeyLetGoAndPressedAgainWhileTheWindowWaitsIsNotHeldT
   ASSERT_EQ(RunXdotool(XDisplay, "keyup Right"), 0);
   RunPassesFor(40, rightUp);
 
-  ASSERT_EQ(RunXdotool(XDisplay, "keydown Right"), 0);
-  ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonRight] != 0; }, 3000));
-  EXPECT_EQ(FrameButtons[ButtonRight], 1);
-  RunPasses(1);
-  EXPECT_EQ(FrameButtons[ButtonRight], 2);
-  ASSERT_EQ(RunXdotool(XDisplay, "keyup Right"), 0);
+  ASSERT_NO_FATAL_FAILURE(PressInTheWindow("Right", ButtonRight));
 }
 
 }  // namespace
