@@ -15,10 +15,17 @@
 // the focus went, as long as they stay down. A key that went down while the
 // window was away is left out until it has been let go. After the return the
 // keymap is followed for the keys SDL has not reported since, so that a key
-// let go before its first repeat reads released. Where the video
-// driver has no keymap, a key the game last read as held keeps its hold
-// while away, and after the return it is let go unless SDL reports it down
-// again within kReturnConfirmMs.
+// let go before its first repeat reads released. While the window waits for
+// the focus, the kept keys follow the keymap too, so that a key let go while
+// away is forgotten even when it goes down again before the return.
+//
+// Where the video driver has no keymap, a key the game last read as held
+// keeps its hold while away, and after the return it is let go unless SDL
+// reports it down again within kReturnConfirmMs. SDL reports the modifiers
+// held at the return (Alt, Control, Shift and the like) down in the pump
+// that brings the focus back: a key-down in that pump for a key the game did
+// not read as held at the loss went down while away, and is left out until
+// it has been let go.
 #include <SDL.h>
 
 #include <cstring>
@@ -53,6 +60,9 @@ static int FollowingKeymap = 0;
 // since (only where the window system cannot be asked).
 static unsigned char UnconfirmedKeys[256];
 static int FocusAway = 0;
+// The events of the pump that brought the focus back are being handled
+// (only where the window system cannot be asked).
+static int InReturnPump = 0;
 static int AwaitingConfirmation = 0;
 static uint32_t FocusReturnMs = 0;
 static int MouseButtons = 0;
@@ -118,6 +128,7 @@ void ClearKeyboardSnapshot() {
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
   FollowingKeymap = 0;
   FocusAway = 0;
+  InReturnPump = 0;
   AwaitingConfirmation = 0;
   MouseButtons = 0;
   ForgetWindowSystemNumbering();
@@ -176,6 +187,13 @@ static void HandleFocusGained() {
   if (SyncKeysWithWindowSystem(1)) return;
   AwaitingConfirmation = 1;
   FocusReturnMs = GetTimeMs();
+  InReturnPump = 1;
+}
+
+void EndInputPump() { InReturnPump = 0; }
+
+void FollowKeysWhileAway() {
+  if (FocusAway) SyncKeysWithWindowSystem(0);
 }
 
 // After the return, a key SDL does not know as down is let go when the
@@ -316,8 +334,9 @@ void HandleInputEvent(const SDL_Event &event) {
       if (key == 0) break;
       if (event.type == SDL_KEYUP) {
         AwayKeys[key] = 0;
-      } else if (AwayKeys[key] != 0) {
-        break;  // pressed in another program, still held since (its repeats too)
+      } else {
+        if (InReturnPump && KeptKeys[key] == 0) AwayKeys[key] = 1;
+        if (AwayKeys[key] != 0) break;  // pressed in another program, still held since (its repeats too)
       }
       ReturnedKeys[key] = 0;  // SDL knows the key from here on
       KeyboardSnapshot[key] = event.type == SDL_KEYDOWN ? 1 : 0;

@@ -33,6 +33,12 @@ void OpenPads();
 void ClosePads();
 void ClearKeyboardSnapshot();
 uint8_t MapScancodeToKeyCode(SDL_Scancode scancode);
+// Every event of one pump is handled (the key-downs that SDL sends with the
+// focus's return are in).
+void EndInputPump();
+// While the window waits for the focus: the keys kept through the loss are
+// checked against the window system's keymap.
+void FollowKeysWhileAway();
 
 // Window-system keymap (system_keymap.cpp): the keys held right now, by stored
 // key code, focus or not. Returns 1 with held filled in, or 0 (held untouched)

@@ -1,9 +1,10 @@
 // Which keys the window system holds down right now, whether or not our
 // window has the keyboard focus. SDL forgets the keys when the focus goes and
 // learns of a key still held only from its next repeat after the focus comes
-// back; the window system itself knows. Under X11 its keymap answers, when
-// the server numbers its keys as the table below does; under any other video
-// driver (dummy, Wayland), or another numbering, there is no answer.
+// back; the window system itself knows. Under X11 (Xwayland included) its
+// keymap answers, when the server numbers its keys as the table below does;
+// under any other video driver (dummy, SDL's own Wayland one), or another
+// numbering, there is no answer.
 #include <SDL.h>
 
 #include <cstring>
@@ -80,6 +81,13 @@ static const KeysymCode kNumberingChecks[] = {
     {XK_Home, 102}, {XK_Up, 103}, {XK_Left, 105}, {XK_Right, 106}, {XK_Down, 108},
 };
 
+// XKB key code sets that number the keys otherwise (the xfree86 one of the
+// kbd driver, the older vendors' ones).
+static const char *const kOtherKeycodeSets[] = {
+    "xfree86", "xfree98", "amiga", "ataritt", "digital_vndr", "fujitsu",
+    "hp",      "ibm",     "macintosh", "sgi_vndr", "sony",   "sun",
+};
+
 // The display whose numbering was last checked, and the answer.
 static Display *CheckedDisplay = nullptr;
 static int CheckedDisplayIsEvdev = 0;
@@ -90,8 +98,11 @@ void ForgetWindowSystemNumbering() {
 }
 
 // The name of the server's XKB key code set ("evdev+aliases(qwerty)"), or ""
-// when it cannot be read.
+// when it has none or it cannot be read. A keymap that a Wayland compositor
+// hands to Xwayland names it "(unnamed)".
 static std::string XkbKeycodesName(Display *display) {
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return "";
   XkbDescPtr keyboard = XkbAllocKeyboard();
   if (keyboard == nullptr) return "";
   keyboard->device_spec = XkbUseCoreKbd;
@@ -108,14 +119,22 @@ static std::string XkbKeycodesName(Display *display) {
   return name;
 }
 
-// 1 when the server numbers its keys the evdev way: its XKB key code set says
-// so (when it has XKB) and the keys above sit where that numbering puts them.
+// 1 when the key code set's name starts from one of the other sets
+// ("xfree86+aliases(qwerty)", "sun(type6)").
+static int NamesAnotherKeycodeSet(const std::string &name) {
+  std::string first = name.substr(0, name.find_first_of("+|(:/"));
+  for (const char *set : kOtherKeycodeSets)
+    if (first == set) return 1;
+  return 0;
+}
+
+// 1 when the server numbers its keys the evdev way: the keys above sit where
+// that numbering puts them, and the XKB key code set (when it has a name)
+// does not name another numbering.
 static int UsesEvdevNumbering(Display *display) {
   for (const KeysymCode &check : kNumberingChecks)
     if (XKeysymToKeycode(display, check.keysym) != check.evdev + kEvdevToX11) return 0;
-  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-  if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return 1;
-  return XkbKeycodesName(display).rfind("evdev", 0) == 0;
+  return !NamesAnotherKeycodeSet(XkbKeycodesName(display));
 }
 
 static Display *MainWindowDisplay() {

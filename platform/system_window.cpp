@@ -275,21 +275,34 @@ static void HandleEvent(const SDL_Event &event) {
 
 int IsQuitRequested() { return QuitRequested; }
 
-int DispatchPendingEvents() {
-  if (!Started) return QuitRequested;
-  // Pump once and drain the queue (events pushed by tests included).
-  SDL_PumpEvents();
+// Handles the events in the queue (events pushed by tests included) without
+// pumping for more.
+static void HandleQueuedEvents() {
   SDL_Event event;
   while (Started && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
+  EndInputPump();
+}
+
+int DispatchPendingEvents() {
+  if (!Started) return QuitRequested;
+  SDL_PumpEvents();
+  HandleQueuedEvents();
   if (Started) AskScreenSaver();
   return QuitRequested;
 }
 
+// Wakes at least every 100 ms to look at the keys held meanwhile. The events
+// that the wake which brings the window back pumped in with it are handled
+// before the game goes on.
 void BlockWhileInactive() {
   SDL_Event event;
+  int waited = 0;
   while (Started && !WindowActive && !KeepRunningInBackground && !QuitRequested) {
+    waited = 1;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    FollowKeysWhileAway();
   }
+  if (waited) HandleQueuedEvents();
 }
 
 int PumpMessages() {

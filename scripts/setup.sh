@@ -6,11 +6,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
 shift || true
 
-# libx11-dev: the keys held through a focus change; xvfb and xdotool: the test
-# that changes a real window's focus.
+# libx11-dev: the keys held through a focus change; xvfb, x11-xkb-utils
+# (xkbcomp) and xdotool: the tests that change a real window's focus.
 packages=(g++ clang cmake pkg-config make libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev
   libvorbis-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic googletest libgtest-dev
-  libbenchmark-dev libclang-rt-14-dev python3 libx11-dev xvfb xdotool)
+  libbenchmark-dev libclang-rt-14-dev python3 libx11-dev xvfb x11-xkb-utils xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

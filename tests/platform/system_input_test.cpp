@@ -93,6 +93,55 @@ TEST_F(SystemInputTest, ShutdownLetsGoOfKeysAndLostFocusKeepsThem) {
   EXPECT_EQ(snapshot[KEY_X], 0);
 }
 
+static void PushFocusEvent(SDL_WindowEventID id) {
+  SDL_Event event = {};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = id;
+  event.window.windowID = SDL_GetWindowID((SDL_Window *)QueryMainWindow());
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// Without a keymap to ask (the dummy driver), the key-downs that come in the
+// pump that brings the focus back, as SDL sends them for the modifiers held
+// then: Shift, read as held when the focus went, is held again; Alt went down
+// in another program and counts only once let go and pressed again. A key
+// pressed in a later pump counts at once.
+TEST_F(SystemInputTest, KeyDownsThatComeWithTheFocusCountOnlyForKeysHeldAtTheLoss) {
+  ASSERT_EQ(StartPlatform(), 0);
+  SetKeepRunningInBackground(1);
+  unsigned char snapshot[256];
+  PushKey(SDL_SCANCODE_LSHIFT, 1);
+  PumpMessages();
+  ReadKeyboardSnapshot(snapshot);
+  ASSERT_EQ(snapshot[42], 1);
+  PushKey(SDL_SCANCODE_LSHIFT, 0);  // SDL lets go of every key with the loss
+  PushFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PumpMessages();
+  ReadKeyboardSnapshot(snapshot);
+
+  PushFocusEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushKey(SDL_SCANCODE_LSHIFT, 1);
+  PushKey(SDL_SCANCODE_LALT, 1);
+  PumpMessages();
+  ReadKeyboardSnapshot(snapshot);
+  EXPECT_EQ(snapshot[42], 1);
+  EXPECT_EQ(snapshot[56], 0);
+
+  PushKey(SDL_SCANCODE_LALT, 1);  // Alt's repeat
+  PushKey(SDL_SCANCODE_LCTRL, 1);
+  PumpMessages();
+  ReadKeyboardSnapshot(snapshot);
+  EXPECT_EQ(snapshot[56], 0);
+  EXPECT_EQ(snapshot[29], 1);
+
+  PushKey(SDL_SCANCODE_LALT, 0);
+  PumpMessages();
+  PushKey(SDL_SCANCODE_LALT, 1);
+  PumpMessages();
+  ReadKeyboardSnapshot(snapshot);
+  EXPECT_EQ(snapshot[56], 1);
+}
+
 TEST_F(SystemInputTest, UnmappedScancodesAreIgnored) {
   ASSERT_EQ(StartPlatform(), 0);
   PushKey(SDL_SCANCODE_AUDIOMUTE, 1);

@@ -49,6 +49,17 @@ void WatchFreshKeyDowns(SDL_Scancode scancode) {
   SDL_AddEventWatch(CountFreshKeyDowns, nullptr);
 }
 
+// xdotool commands that start as soon as SDL reports the focus lost (the
+// game handles the loss in the same pump), and their process once started.
+std::string ScriptOnFocusLoss;
+int ScriptProcess = -1;
+
+int StartScriptOnFocusLoss(void *, SDL_Event *event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST && ScriptProcess < 0)
+    ScriptProcess = StartXdotool(XDisplay, ScriptOnFocusLoss);
+  return 1;
+}
+
 // Runs passes 4 ms apart until `done` holds after one, at most `limitMs`;
 // `check` looks at every pass. Returns whether `done` came.
 bool RunPassesUntil(const std::function<bool()> &done, uint64_t limitMs,
@@ -79,6 +90,7 @@ class FocusChangeX11Test : public ::testing::Test {
   }
   void TearDown() override {
     SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+    SDL_DelEventWatch(StartScriptOnFocusLoss, nullptr);
     ReleaseAllKeys();
     SetKeepRunningInBackground(0);
     RunInBackground = 0;
@@ -111,20 +123,73 @@ class FocusChangeX11Test : public ::testing::Test {
     ASSERT_TRUE(RunPassesUntil(GameHasKeyboardFocus, 3000));
   }
 
-  // F3: keep running while the window is inactive.
-  void RunInTheBackground() {
+  // F3: keep running while the window is inactive, or (pressed again) wait.
+  void PressF3(int runningAfter) {
     SetKey(KEY_F3, true);
     RunPasses(1);
     SetKey(KEY_F3, false);
     RunPasses(1);
-    ASSERT_EQ(RunInBackground, 1);
+    ASSERT_EQ(RunInBackground, runningAfter);
   }
+  void RunInTheBackground() { PressF3(1); }
 
   // The other window takes the focus; the game, running in the background,
   // sees it go.
   void FocusOtherWhileRunning(const std::function<void()> &check = [] {}) {
     ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
     ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 0; }, 3000, check));
+  }
+
+  // The other window takes the focus; once the game has seen it go,
+  // `whileAway` (xdotool commands) runs there, and 100 ms after it the game's
+  // window takes the focus back. The game runs passes meanwhile (with
+  // background running off, its pass waits for the focus in the window's
+  // wait), `check` after each, until the window is active again.
+  void GoAwayAndBack(const std::string &whileAway, const std::function<void()> &check = [] {}) {
+    ScriptOnFocusLoss = "sleep 0.05 " + whileAway + " sleep 0.1 windowfocus --sync " + game;
+    ScriptProcess = -1;
+    SDL_AddEventWatch(StartScriptOnFocusLoss, nullptr);
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
+    bool back = RunPassesUntil([] { return ScriptProcess > 0 && IsWindowActive() == 1; }, 5000, check);
+    SDL_DelEventWatch(StartScriptOnFocusLoss, nullptr);
+    EXPECT_EQ(FinishXdotool(ScriptProcess), 0);
+    ASSERT_TRUE(back);
+  }
+
+  // Z goes down in another program (the game running in the background)
+  // and is held across the return, through the server's repeats; then it is
+  // let go and pressed again in the game's window. Jump stays up until that
+  // press.
+  void HoldZPressedElsewhereAcrossTheReturn() {
+    ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+    ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning());
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+    auto jumpUp = [] {
+      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+      EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    };
+    RunPassesFor(40, jumpUp);
+
+    WatchFreshKeyDowns(SDL_SCANCODE_Z);
+    ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, jumpUp));
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
+    RunPassesFor(100, jumpUp);  // the repeats every 30 ms
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    RunPassesFor(40, jumpUp);
+
+    ASSERT_NO_FATAL_FAILURE(PressInTheWindow("z", ButtonJump));
+  }
+
+  // `key` pressed in the game's window is a press of `button` (1, then held),
+  // and let go.
+  void PressInTheWindow(const std::string &key, int button) {
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown " + key), 0);
+    ASSERT_TRUE(RunPassesUntil([&] { return ButtonEdgeStates[button] != 0; }, 3000));
+    EXPECT_EQ(FrameButtons[button], 1);
+    RunPasses(1);
+    EXPECT_EQ(FrameButtons[button], 2);
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup " + key), 0);
   }
 
   std::string game;
@@ -260,29 +325,7 @@ TEST_F(FocusChangeX11Test, KeysTypedIntoAnotherProgramAreNotReadInTheBackground)
 // is a press.
 TEST_F(FocusChangeX11Test, AKeyPressedElsewhereAndHeldAcrossTheReturnActsOnlyWhenPressedAgain) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
-  ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning());
-  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
-  auto jumpUp = [] {
-    EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
-    EXPECT_EQ(FrameButtons[ButtonJump], 0);
-  };
-  RunPassesFor(40, jumpUp);
-
-  WatchFreshKeyDowns(SDL_SCANCODE_Z);
-  ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
-  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, jumpUp));
-  EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
-  RunPassesFor(100, jumpUp);  // the repeats every 30 ms
-  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
-  RunPassesFor(40, jumpUp);
-
-  ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
-  ASSERT_TRUE(RunPassesUntil([] { return ButtonEdgeStates[ButtonJump] != 0; }, 3000));
-  EXPECT_EQ(FrameButtons[ButtonJump], 1);
-  RunPasses(1);
-  EXPECT_EQ(FrameButtons[ButtonJump], 2);
-  ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+  ASSERT_NO_FATAL_FAILURE(HoldZPressedElsewhereAcrossTheReturn());
 }
 
 // On a server that numbers its keys otherwise than the evdev way, the keys
@@ -325,6 +368,88 @@ TEST_F(FocusChangeX11Test, AServerWithTheXfree86NumberingGoesBySdlsEvents) {
     SetTraceFixtureWriter(nullptr);
     StopXServer();
   }
+}
+
+// A Wayland desktop runs the game through Xwayland, whose keymap comes from
+// the compositor with the evdev key codes but no name for its key code set.
+// The keymap is read there as on any evdev server: Z held across the return
+// acts only when pressed again, and Esc pressed in the other program and
+// held well past the server's repeat delay leaves the stage in play.
+TEST_F(FocusChangeX11Test, AKeymapWithTheEvdevCodesAndNoNameIsRead) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdevUnnamed));
+  ASSERT_NO_FATAL_FAILURE(HoldZPressedElsewhereAcrossTheReturn());
+  ASSERT_NO_FATAL_FAILURE(PressF3(0));  // the window waits while away again
+
+  auto inPlay = [] { EXPECT_EQ(CurrentScene, SceneStagePlay); };
+  inPlay();
+  ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown Escape", inPlay));
+  RunPassesFor(400, inPlay);  // the repeats from 200 ms after the press
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup Escape"), 0);
+  RunPassesFor(60, inPlay);
+}
+
+// Where the keymap is not read (a server with the xfree86 numbering here),
+// Alt, Control and Shift go down in the other program and are held across
+// the return. SDL reports held modifiers down as the focus comes back, long
+// before any repeat (5 s here): they are still the other program's, so the
+// key configuration's capture takes nothing, until they are let go and
+// pressed in the game's window.
+TEST_F(FocusChangeX11Test, ModifiersHeldElsewhereAcrossTheReturnAreNotReadWithoutTheKeymap) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysXfree86, 5000));
+  struct Case {
+    const char *key;
+    int code;
+    int background;
+  };
+  const Case cases[] = {{"Alt_L", 56, 0}, {"Control_L", 29, 0}, {"Shift_L", 42, 0}, {"Alt_L", 56, 1}};
+  for (const Case &held : cases) {
+    SCOPED_TRACE(std::string(held.key) + (held.background ? ", running in the background" : ""));
+    if (held.background) {
+      ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+    }
+    int code = -1;
+    CaptureConfigKey(&code);  // nothing held: the capture is armed
+    auto notRead = [&] {
+      EXPECT_EQ(KeySnapshot[held.code], 0);
+      EXPECT_EQ(CaptureConfigKey(&code), -1);
+      EXPECT_EQ(code, -1);
+    };
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack(std::string("keydown ") + held.key, notRead));
+    RunPassesFor(150, notRead);
+    ASSERT_EQ(RunXdotool(XDisplay, std::string("keyup ") + held.key), 0);
+    RunPassesFor(40, notRead);
+
+    ASSERT_EQ(RunXdotool(XDisplay, std::string("keydown ") + held.key), 0);
+    EXPECT_TRUE(RunPassesUntil([&] { return CaptureConfigKey(&code) == 0; }, 3000));
+    EXPECT_EQ(code, held.code);
+    ASSERT_EQ(RunXdotool(XDisplay, std::string("keyup ") + held.key), 0);
+    RunPassesFor(40, [] {});
+  }
+}
+
+// Right held in the game; while the window waits for the focus (background
+// running off, the default), Right is let go in the other program and pressed
+// there again before the return. That second press is the other program's:
+// Right reads released on the first frame back and up through the server's
+// repeats, until it is let go and pressed in the game's window.
+TEST_F(FocusChangeX11Test, AKeyLetGoAndPressedAgainWhileTheWindowWaitsIsNotHeldThrough) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_EQ(RunXdotool(XDisplay, "keydown Right"), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonRight] == 2; }, 3000));
+  ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keyup Right sleep 0.25 keydown Right"));
+
+  RunPasses(1);
+  EXPECT_EQ(KeySnapshot[KEY_RIGHT], 0);
+  EXPECT_EQ(FrameButtons[ButtonRight], 3);
+  auto rightUp = [] {
+    EXPECT_EQ(KeySnapshot[KEY_RIGHT], 0);
+    EXPECT_EQ(FrameButtons[ButtonRight], 0);
+  };
+  RunPassesFor(300, rightUp);  // the repeats every 30 ms
+  ASSERT_EQ(RunXdotool(XDisplay, "keyup Right"), 0);
+  RunPassesFor(40, rightUp);
+
+  ASSERT_NO_FATAL_FAILURE(PressInTheWindow("Right", ButtonRight));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #if defined(HVT_HAVE_X11)
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #endif
@@ -103,6 +104,8 @@ static const char kSystemXkbDir[] = "/usr/share/X11/xkb";
 static std::string XkbDir;
 static const char *const kXkbParts[] = {"keycodes", "symbols", "types", "compat", "geometry"};
 static const char *const kRulesNames[] = {"evdev", "base"};
+// The key code set's name when its keymap gives it none.
+static const char kUnnamed[] = "(unnamed)";
 
 static void RemoveXkbDir() {
   if (XkbDir.empty()) return;
@@ -168,9 +171,55 @@ static bool MoveKeysymsToXfree86(const std::string &display) {
   XCloseDisplay(connection);
   return moved;
 }
+
+// The name of the server's XKB key code set, "" when none can be read.
+static std::string KeycodesName(Display *connection) {
+  XkbDescPtr keyboard = XkbAllocKeyboard();
+  if (keyboard == nullptr) return "";
+  keyboard->device_spec = XkbUseCoreKbd;
+  std::string name;
+  if (XkbGetNames(connection, XkbKeycodesNameMask, keyboard) == Success && keyboard->names != nullptr &&
+      keyboard->names->keycodes != None) {
+    char *atom = XGetAtomName(connection, keyboard->names->keycodes);
+    if (atom != nullptr) name = atom;
+    if (atom != nullptr) XFree(atom);
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return name;
+}
+
+static bool HasUnnamedEvdevKeymap(const std::string &display) {
+  Display *connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  bool loaded = KeycodesName(connection) == kUnnamed && XKeysymToKeycode(connection, XK_Right) == 114 &&
+                XKeysymToKeycode(connection, XK_Home) == 110;
+  XCloseDisplay(connection);
+  return loaded;
+}
 #else
 static bool MoveKeysymsToXfree86(const std::string &) { return false; }
+static bool HasUnnamedEvdevKeymap(const std::string &) { return false; }
 #endif
+
+// Loads, with xkbcomp, a keymap of the evdev key codes (the usual US keys)
+// whose key code set is named "(unnamed)".
+static bool LoadUnnamedEvdevKeymap(const std::string &display) {
+  char path[] = "/tmp/hvt_keymap_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return false;
+  std::string keymap = std::string("xkb_keymap {\n  xkb_keycodes \"") + kUnnamed +
+                       "\" { include \"evdev+aliases(qwerty)\" };\n"
+                       "  xkb_types { include \"complete\" };\n"
+                       "  xkb_compat { include \"complete\" };\n"
+                       "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
+                       "  xkb_geometry { include \"pc(pc105)\" };\n};\n";
+  bool written = write(fd, keymap.data(), keymap.size()) == (ssize_t)keymap.size();
+  close(fd);
+  pid_t pid = written ? SpawnQuiet({"xkbcomp", "-w", "0", path, display}, display) : -1;
+  bool loaded = pid > 0 && WaitForChild(pid, kCommandWaitMs) == 0;
+  unlink(path);
+  return loaded && HasUnnamedEvdevKeymap(display);
+}
 
 // ---- the server ---------------------------------------------------------
 
@@ -213,6 +262,11 @@ std::string StartXServer(std::string *error, XKeyNumbering numbering, int repeat
   if (numbering == XKeysMovedToXfree86 && !MoveKeysymsToXfree86(display)) {
     StopXServer();
     *error = "the keys' symbols could not be moved";
+    return "";
+  }
+  if (numbering == XKeysEvdevUnnamed && !LoadUnnamedEvdevKeymap(display)) {
+    StopXServer();
+    *error = "xkbcomp could not load the keymap (scripts/setup.sh installs it)";
     return "";
   }
   return display;
@@ -259,12 +313,19 @@ unsigned long OpenOtherWindow(const std::string &) { return 0; }
 void CloseOtherWindow() {}
 #endif
 
-int RunXdotool(const std::string &display, const std::string &arguments) {
+int StartXdotool(const std::string &display, const std::string &arguments) {
   std::vector<std::string> args = {"xdotool"};
   std::istringstream words(arguments);
   std::string word;
   while (words >> word) args.push_back(word);
-  pid_t pid = SpawnQuiet(args, display);
-  if (pid < 0) return -1;
-  return WaitForChild(pid, kCommandWaitMs);
+  return SpawnQuiet(args, display);
+}
+
+int FinishXdotool(int process) {
+  if (process < 0) return -1;
+  return WaitForChild(process, kCommandWaitMs);
+}
+
+int RunXdotool(const std::string &display, const std::string &arguments) {
+  return FinishXdotool(StartXdotool(display, arguments));
 }

@@ -15,6 +15,10 @@ enum XKeyNumbering {
   // The evdev key code set by name, but the keys' symbols moved to the
   // xfree86 codes, so that the server's keys answer at those codes.
   XKeysMovedToXfree86,
+  // The evdev key codes in a keymap whose XKB key code set has no name of
+  // its own ("(unnamed)"), as a Wayland compositor hands its keymap to
+  // Xwayland; loaded with xkbcomp once the server runs.
+  XKeysEvdevUnnamed,
 };
 
 // Starts Xvfb and waits (at most a few seconds) until it takes connections.
@@ -35,3 +39,7 @@ void CloseOtherWindow();
 // Runs xdotool with these arguments on the server; waits at most a few
 // seconds. Returns its exit status (0 = done), or -1 when it did not end.
 int RunXdotool(const std::string &display, const std::string &arguments);
+// Starts xdotool with these arguments and returns at once (its process id, or
+// -1); FinishXdotool waits for it as RunXdotool does.
+int StartXdotool(const std::string &display, const std::string &arguments);
+int FinishXdotool(int process);
