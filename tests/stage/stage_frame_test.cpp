@@ -228,6 +228,51 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
   }
 }
 
+// A map that ends with nothing at its right end: FlatStage(20), one screen
+// wide, without a wall, walked right from the stage's start (x 272, standing
+// at y 289 on row 12; the camera at (0, -16), which never stops). Frames
+// count from the player in control. The walk: frame 1 moves 0, frame 2 one
+// pixel, frames 3 and 4 none, from frame 5 on 3 a frame, so after frame n
+// X = 273 + 3 (n - 4). On frame 115 X is 606 and the box (x + 34 to x + 61)
+// starts at 640, beyond column 19: the cells there read empty, the ground
+// step moves him a pixel and he falls (speed 0). Gravity adds 0.65 (f64) a
+// frame from frame 116, each step truncated: 0, 1, 1, 2, 3, 3, 4, 5, 5, 6,
+// 7, 7, 8, 9, 9, 10, 11, 11, 12, 13 (twenty sums of 0.65 make
+// 13.000000000000004), 13, 14: 140 pixels by frame 136 (y 430), 154 by
+// frame 137 (y 444). The scroll down starts once sy + 96 - 32 >= 480 with
+// sy = -16 + Y, at Y 432: on frame 137. That scroll would show rows 16.5
+// on (camera -528), below the 16 rows of the map, which the map clamp takes
+// back (-528 + 512): the player dies there instead, as at an edge below the
+// view. Life 0 on frame 137; the dying state from frame 138 for 240 frames;
+// on frame 378 the respawn with one life fewer and a full life, and the
+// ready drop brings him back into control 108 frames later (the stage's
+// opening drop), on frame 486, at x 272 again. The scroll down never starts.
+TEST_F(StageFrameTest, FallingOffTheMapsEndBelowItsLastRowIsADeathNotAScroll) {
+  Start(FlatStage(20));
+  int lives = PlayerRecord.Lives;
+  std::vector<TraceFrame> frames = {TraceFrame{}};  // frames[n] is frame n
+  for (int n = 1; n <= 486; n++) frames.push_back(RunTraceFrame(KeyRightBit));
+  EXPECT_EQ(frames[114].MoveMode, MoveModeGround);
+  EXPECT_EQ(frames[114].X, 603);
+  EXPECT_EQ(frames[115].MoveMode, MoveModeFalling);
+  EXPECT_EQ(frames[115].X, 606);
+  EXPECT_EQ(frames[115].Y, StandingY + 1);
+  EXPECT_EQ(frames[136].Y, 430);
+  EXPECT_EQ(frames[136].Life, 28);
+  EXPECT_EQ(frames[137].Y, 444);
+  EXPECT_EQ(frames[137].Life, 0);
+  EXPECT_EQ(frames[137].PlayState, 0);
+  EXPECT_EQ(frames[137].CameraY, -16);
+  for (int n = 138; n < 378; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
+  EXPECT_EQ(frames[378].PlayState, 2);
+  EXPECT_EQ(frames[378].Lives, lives - 1);
+  EXPECT_EQ(frames[378].Life, 28);
+  EXPECT_EQ(frames[485].PlayState, 2);
+  EXPECT_EQ(frames[486].PlayState, 0);
+  EXPECT_EQ(frames[486].X, 272);
+  for (int n = 1; n <= 486; n++) ASSERT_NE(frames[n].PlayState, 10) << n;
+}
+
 // The order of one frame's passes, read from the effect table: every pass
 // below leaves effects of its own on its first run, and effects take the
 // first slot not in use, so the lowest slot of each pass's effects tells
