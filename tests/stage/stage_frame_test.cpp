@@ -230,7 +230,8 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
 
 // A map that ends with nothing at its right end: FlatStage(20), one screen
 // wide, without a wall, walked right from the stage's start (x 272, standing
-// at y 289 on row 12; the camera at (0, -16), which never stops). Frames
+// at y 289 on row 12; the camera y -16 throughout, as nothing makes the view
+// follow vertically). Frames
 // count from the player in control. The walk: frame 1 moves 0, frame 2 one
 // pixel, frames 3 and 4 none, from frame 5 on 3 a frame, so after frame n
 // X = 273 + 3 (n - 4). On frame 115 X is 606 and the box (x + 34 to x + 61)
@@ -271,6 +272,39 @@ TEST_F(StageFrameTest, FallingOffTheMapsEndBelowItsLastRowIsADeathNotAScroll) {
   EXPECT_EQ(frames[486].PlayState, 0);
   EXPECT_EQ(frames[486].X, 272);
   for (int n = 1; n <= 486; n++) ASSERT_NE(frames[n].PlayState, 10) << n;
+}
+
+// The downward scroll on a map of 32 rows (y 0 to 1023) with nothing in
+// them below row 11, the player held at the trigger (sy + 96 - 32 = 480)
+// under three views: from -16 the next screen (-528) and from -512 the
+// screen at -1024 (its top row the map's last edge, which the map clamp
+// keeps) are scrolled to; from -528 the screen at -1040 would start below
+// the map's last row, where the clamp takes it back: a death instead.
+TEST_F(StageFrameTest, TheScrollDownGoesOnToTheMapsLastScreenAndNoFurther) {
+  StageDescription stage = FlatStage();
+  stage.Rows.resize(32, std::string(40, '.'));
+  for (int r = 12; r < 32; r++) stage.Rows[r] = std::string(40, '.');
+  Start(stage);
+  struct Case {
+    int Camera;
+    int State, Life;
+  };
+  const Case cases[] = {{-16, 10, 28}, {-512, 10, 28}, {-528, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Camera);
+    // Placed by hand, with the view: each case holds the player still with
+    // his box's bottom on the trigger row under its own view.
+    Camera.X = 0;
+    Camera.Y = c.Camera;
+    PlacePlayer(400, 416 - c.Camera, MoveModeFalling);
+    PlayerRecord.PlayState = 0;
+    PlayerRecord.PlayerHold = 1;  // the player does not move
+    TraceFrame f = RunTraceFrame(0);
+    PlayerRecord.PlayerHold = 0;
+    EXPECT_EQ(f.PlayState, c.State);
+    EXPECT_EQ(f.Life, c.Life);
+    EXPECT_EQ(f.CameraY, c.Camera);
+  }
 }
 
 // The order of one frame's passes, read from the effect table: every pass
