@@ -643,8 +643,10 @@ void ClampPlayerToMap() {
   if (Camera.X > 0) Camera.X = 0;
   if (Camera.Y > 0) Camera.Y = Camera.Y - 512;
   if (Camera.X < -StageMap.Width * 32) Camera.X = -StageMap.Width * 32;
-  if (Camera.Y < -StageMap.Height * 32) Camera.Y = Camera.Y + 512;
+  if (IsViewBelowTheMap(Camera.Y)) Camera.Y = Camera.Y + 512;
 }
+
+bool IsViewBelowTheMap(int cameraY) { return cameraY < -StageMap.Height * 32; }
 
 // ---- weapons ------------------------------------------------------------
 

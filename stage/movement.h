@@ -46,5 +46,8 @@ void TogglePlayerUpsideDown();
 void CheckPlayerWater();
 void SpawnPlayerSplash(double speedY, int entering);
 void ClampPlayerToMap();
+// True when a view at this camera y starts below the map's last row, where
+// the map clamp takes the camera back up a screen.
+bool IsViewBelowTheMap(int cameraY);
 void ApplyWeaponChange();
 int FirePlayerWeaponShot(int kind);  // the new player-shot slot or -1

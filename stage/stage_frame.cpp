@@ -670,6 +670,13 @@ static void StartScreenScrolls() {
     P.Y = (int)P.Y;
     P.PlayState = 9;
   } else if ((!P.UpsideDown && sy + h - 32 >= 480 && !edge) || (sy + h - 32 >= 480 && climbing)) {
+    if (IsViewBelowTheMap(Camera.Y - 512)) {
+      // Nothing below the map's last row to scroll to: the map clamp would
+      // take that screen back and the scroll would start again for ever.
+      // The player dies, as at an edge below the view.
+      P.Life = 0;
+      return;
+    }
     P.Y = (int)P.Y;
     P.PlayState = 10;
   } else {

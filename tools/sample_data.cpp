@@ -158,6 +158,7 @@ StageDescription SampleStage(int stageNumber) {
   Fill(s, 11, 59, 59, 'D');
   s.Rows[0][0] = '+';                           // camera stops at both ends
   s.Rows[0][StageWidth - 1] = '+';
+  for (int r = 1; r < FloorRow; r++) s.Rows[r][StageWidth - 1] = '#';  // and a wall at the map's end
   s.Rows[0][59] = '+';                          // and on both sides of the door, so that
   s.Rows[0][60] = '+';                          // the view stops with the door at its edge
   s.ViewX = 0;

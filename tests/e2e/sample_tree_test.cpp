@@ -108,6 +108,9 @@ TEST_P(SampleTreeTest, EveryStageTheGameCanEnterLoads) {
     ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses) << "stage " << n;
     EXPECT_EQ(StageMap.Width, 100) << n;
     EXPECT_EQ(StageMap.ChipSheetNumber, SampleStageSheet(n)) << n;
+    // The map ends in a wall under its camera stop: nobody walks off its end.
+    EXPECT_EQ(GetAttributeCell(0, 99), 100) << n;
+    for (int row = 1; row < 16; row++) EXPECT_EQ(GetAttributeCell(row, 99), 1) << n << " row " << row;
     EXPECT_GT(ChipTransparencyColumns, 0) << n;
     CapselRecord capsel;
     GetCapselRecord(0, &capsel);

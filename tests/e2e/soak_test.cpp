@@ -1,28 +1,42 @@
 // Soak: stage play on the sample tree for many frames with pseudo-random
-// buttons (a fixed seed), recording a replay as a new game does. Deaths
-// respawn the player through the life cycle; whenever the run leaves stage
-// play (a game over, a stage end), the next stage is entered, so that every
-// sample stage is played. Afterwards the run's reset leaves no object slot in use and the
-// stage's pictures are all released; in the ordinary build resident memory
-// at the end is within 10% of what it was after the first 1,000 frames.
+// buttons (a fixed seed), recording a replay as a new game does, on the
+// routes' clock, so that a seed always plays the same run. Deaths respawn
+// the player through the life cycle; whenever the run leaves stage play (a
+// game over, a stage end), the next stage is entered, so that every sample
+// stage is played.
 //
-// The suite runs 5,000 frames; the long soak sets HVT_SOAK_FRAMES=100000
-// (run it under the sanitizer build and the ordinary build once before a
-// release).
+// After every pass it fails on what a player would meet: a live enemy, shot
+// or effect holding a picture that no load of the stage reached (it would
+// draw nothing), and a screen scroll that lasts longer than one scroll can
+// (play stuck). Afterwards the run's reset leaves no object slot in use and
+// the stage's pictures are all released; in the ordinary build resident
+// memory at the end is within 10% of what it was after the first 1,000
+// frames.
+//
+// The suite runs 5,000 frames with the first character on the loose files;
+// the long soak sets HVT_SOAK_FRAMES=100000, and HVT_SOAK_CHARACTER=1 plays
+// the second character, HVT_SOAK_ARCHIVES=1 the archives, HVT_SOAK_SEED=n
+// another run of buttons (run it under the sanitizer build and the ordinary
+// build once before a release).
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
+#include <string>
 
 #include "enemy/enemy_slot.h"
 #include "frame/registry.h"
 #include "frame/replay.h"
+#include "route_script.h"
 #include "sample_game.h"
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
+#include "unloaded_pictures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HVT_SOAK_SANITIZED 1
@@ -43,33 +57,81 @@ long ResidentKilobytes() {
   return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-int SoakFrames() {
-  const char *text = std::getenv("HVT_SOAK_FRAMES");
-  int frames = text != nullptr ? std::atoi(text) : 0;
-  return frames > 0 ? frames : 5000;
+// Wall-clock seconds (the routes' clock moves only by the game's waits).
+double WallSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
 }
+
+long EnvironmentNumber(const char *name, long fallback) {
+  const char *text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atol(text) : fallback;
+}
+
+struct SoakSettings {
+  int Frames = 5000;
+  int Character = 0;       // 0 the first character, 1 the second
+  bool Archives = false;   // the tree as archives, or loose files
+  uint32_t Seed = 20261212u;  // of the buttons
+};
+
+SoakSettings SoakSettingsFromEnvironment() {
+  SoakSettings s;
+  long frames = EnvironmentNumber("HVT_SOAK_FRAMES", 0);
+  if (frames > 0) s.Frames = (int)frames;
+  s.Character = EnvironmentNumber("HVT_SOAK_CHARACTER", 0) == 1 ? 1 : 0;
+  s.Archives = EnvironmentNumber("HVT_SOAK_ARCHIVES", 0) == 1;
+  s.Seed = (uint32_t)EnvironmentNumber("HVT_SOAK_SEED", (long)s.Seed);
+  return s;
+}
+
+// A screen-to-screen scroll (play states 7 to 10) is set by the pass that
+// starts it; the next passes step it, and the 50th step hands back to
+// control (or to the door it crossed). So at most 50 passes in a row end in
+// a scroll state: the starting one and the 49 steps before the last.
+enum : int { ScrollPassesAtMost = 50 };
 
 // The buttons a player may press in stage play (START and pause open menus
 // that would hold the run; Esc leaves to the title).
 const int SoakKeys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X, KEY_A, KEY_S};
 
-template <typename Slot, int N>
-int UsedSlots(const Slot (&table)[N]) {
-  int used = 0;
-  for (const Slot &slot : table) used += slot.FreeFlag != 1;
-  return used;
+struct SoakRun {
+  int Frames = 0;         // passes run
+  int Entries = 0;        // stages entered after the first
+  int Deaths = 0;
+  int LoadingFrames = 0;  // passes that ended with the stage still to load
+  double FurthestX = 0, FinalX = 0;
+  uint32_t SeedStamp = 0;     // the new game's millisecond stamp, the generators' seed
+  uint32_t RandomDraws = 0;   // GetRandom draws from the new game on
+  int LongestScroll = 0;  // passes in a row in a scroll state
+  std::string StuckScroll;             // where a scroll outlasted one scroll
+  std::set<std::string> Unloaded;      // "stage n: enemy shot k", ...
+  long ResidentAfterWarmUp = -1, ResidentAtEnd = -1;
+  double Seconds = 0;
+};
+
+bool IsScrollState(int playState) { return playState >= 7 && playState <= 10; }
+
+// The live objects' pictures that the stage never loaded, by stage.
+void NoteUnloadedPicturesOfStage(std::set<std::string> &into) {
+  UnloadedPictures.clear();
+  NoteUnloadedPictures();
+  for (const std::string &line : UnloadedPictures) into.insert("stage " + std::to_string(StageNumber) + ": " + line);
 }
 
-TEST(SoakTest, StagePlayWithRandomButtonsStaysSound) {
-  const int frames = SoakFrames();
-  ASSERT_EQ(StartSampleGame(false), 0);
-  std::mt19937 random(20261212u);
-  int stage = 1, entries = 0, restarts = 0, deaths = 0, lastPlayState = 0;
-  double furthestX = 0;
-  EnterStagePlay(stage);
+// Plays the soak from stage 1 on a game started on the sample tree. A stuck
+// scroll ends the run at once.
+void PlaySoak(const SoakSettings &settings, SoakRun &run) {
+  double start = WallSeconds();
+  ASSERT_EQ(StartSampleGame(settings.Archives), 0);
+  std::mt19937 random(settings.Seed);
+  int stage = 1, lastPlayState = 0, scroll = 0;
+  EnterStagePlay(stage, settings.Character);
   BeginRecording();
-  long residentAfterWarmUp = -1;
-  for (int frame = 0; frame < frames; frame++) {
+  run.SeedStamp = StageBlockTable[0].TimeStamp;
+  uint32_t drawsBefore = RandomDrawCount;
+  for (int frame = 0; frame < settings.Frames; frame++) {
     if (frame % 8 == 0) {
       // Mostly onward to the right, as a player goes; now and then back.
       unsigned bits = random();
@@ -79,23 +141,58 @@ TEST(SoakTest, StagePlayWithRandomButtonsStaysSound) {
       SetHeldKeys(held);
     }
     ASSERT_EQ(RunPasses(1), 1) << "a quit at frame " << frame;
-    if (PlayerRecord.PlayState == 1 && lastPlayState != 1) deaths++;
-    lastPlayState = PlayerRecord.PlayState;
-    if (CurrentScene != SceneStagePlay) {
-      stage = (stage + 1) % (SampleLastStage + 1);
-      EnterStagePlay(stage);
-      entries++;
+    run.Frames++;
+    const PlayerRecordData &p = PlayerRecord;
+    if (p.PlayState == 1 && lastPlayState != 1) run.Deaths++;
+    lastPlayState = p.PlayState;
+    bool playing = CurrentScene == SceneStagePlay;
+    if (playing) NoteUnloadedPicturesOfStage(run.Unloaded);
+    scroll = playing && IsScrollState(p.PlayState) ? scroll + 1 : 0;
+    if (scroll > run.LongestScroll) run.LongestScroll = scroll;
+    if (scroll > ScrollPassesAtMost) {
+      run.StuckScroll = "stage " + std::to_string(StageNumber) + ", frame " + std::to_string(frame) +
+                        ": play state " + std::to_string(p.PlayState) + " for " + std::to_string(scroll) + " passes";
+      break;
     }
-    if (PlayerRecord.X > furthestX) furthestX = PlayerRecord.X;
-    if (StageRunState == 0) restarts++;
-    if (frame == 999) residentAfterWarmUp = ResidentKilobytes();
+    if (!playing) {
+      stage = (stage + 1) % (SampleLastStage + 1);
+      EnterStagePlay(stage, settings.Character);
+      run.Entries++;
+    }
+    if (p.X > run.FurthestX) run.FurthestX = p.X;
+    if (StageRunState == 0) run.LoadingFrames++;
+    if (frame == 999) run.ResidentAfterWarmUp = ResidentKilobytes();
   }
   ReleaseAllKeys();
-  long residentAtEnd = ResidentKilobytes();
-  std::printf("soak: furthest x %.0f, %d frames in stage loading, %d deaths, play state %d\n", furthestX, restarts,
-              deaths, PlayerRecord.PlayState);
-  std::printf("soak: %d frames, %d stage entries, resident %ld kB after 1,000 frames, %ld kB at the end\n", frames,
-              entries, residentAfterWarmUp, residentAtEnd);
+  run.FinalX = PlayerRecord.X;
+  run.RandomDraws = RandomDrawCount - drawsBefore;
+  run.ResidentAtEnd = ResidentKilobytes();
+  run.Seconds = WallSeconds() - start;
+  std::printf("soak: character %d, %s, seed %u: %d frames in %.1f s, %d stage entries, %d deaths, final x %.0f, "
+              "furthest x %.0f, longest scroll %d passes, %d frames in stage loading\n",
+              settings.Character, settings.Archives ? "archives" : "loose files", settings.Seed, run.Frames,
+              run.Seconds, run.Entries, run.Deaths, run.FinalX, run.FurthestX, run.LongestScroll, run.LoadingFrames);
+  std::printf("soak: resident %ld kB after 1,000 frames, %ld kB at the end\n", run.ResidentAfterWarmUp,
+              run.ResidentAtEnd);
+}
+
+template <typename Slot, int N>
+int UsedSlots(const Slot (&table)[N]) {
+  int used = 0;
+  for (const Slot &slot : table) used += slot.FreeFlag != 1;
+  return used;
+}
+
+class SoakTest : public RouteTest<> {};
+
+TEST_F(SoakTest, StagePlayWithRandomButtonsStaysSound) {
+  const SoakSettings settings = SoakSettingsFromEnvironment();
+  SoakRun run;
+  PlaySoak(settings, run);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.StuckScroll, "");
+  EXPECT_LE(run.LongestScroll, (int)ScrollPassesAtMost);
+  EXPECT_EQ(Joined(run.Unloaded), "");
 
   // The run's reset leaves nothing in use, and the stage's pictures go.
   ResetObjectTables();
@@ -113,11 +210,33 @@ TEST(SoakTest, StagePlayWithRandomButtonsStaysSound) {
   EXPECT_EQ(JoinLines(LoadFailures()), "");
 #ifndef HVT_SOAK_SANITIZED
   // ASan's quarantine holds freed memory, so memory is measured only here.
-  if (frames > 1000) {
-    EXPECT_LE(residentAtEnd, residentAfterWarmUp + residentAfterWarmUp / 10);
+  if (run.Frames > 1000) {
+    EXPECT_LE(run.ResidentAtEnd, run.ResidentAfterWarmUp + run.ResidentAfterWarmUp / 10);
   }
 #endif
+}
+
+// On the routes' clock the new game's millisecond stamp, which seeds both
+// random generators, is the same in every run: one seed of buttons plays one
+// run. Two runs of the second character end alike.
+TEST_F(SoakTest, TwoRunsWithOneSeedEndEqual) {
+  SoakSettings settings;
+  settings.Frames = 2000;
+  settings.Character = 1;
+  SoakRun first, second;
+  PlaySoak(settings, first);
+  if (HasFatalFailure()) return;
   StopHeadlessGame();
+  StartRouteClock();
+  PlaySoak(settings, second);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(first.Deaths, 0);
+  EXPECT_EQ(second.SeedStamp, first.SeedStamp);
+  EXPECT_EQ(second.RandomDraws, first.RandomDraws);
+  EXPECT_EQ(second.Entries, first.Entries);
+  EXPECT_EQ(second.Deaths, first.Deaths);
+  EXPECT_EQ(second.FinalX, first.FinalX);
+  EXPECT_EQ(second.FurthestX, first.FurthestX);
 }
 
 }  // namespace

@@ -228,6 +228,85 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
   }
 }
 
+// A map that ends with nothing at its right end: FlatStage(20), one screen
+// wide, without a wall, walked right from the stage's start (x 272, standing
+// at y 289 on row 12; the camera y -16 throughout, as nothing makes the view
+// follow vertically). Frames
+// count from the player in control. The walk: frame 1 moves 0, frame 2 one
+// pixel, frames 3 and 4 none, from frame 5 on 3 a frame, so after frame n
+// X = 273 + 3 (n - 4). On frame 115 X is 606 and the box (x + 34 to x + 61)
+// starts at 640, beyond column 19: the cells there read empty, the ground
+// step moves him a pixel and he falls (speed 0). Gravity adds 0.65 (f64) a
+// frame from frame 116, each step truncated: 0, 1, 1, 2, 3, 3, 4, 5, 5, 6,
+// 7, 7, 8, 9, 9, 10, 11, 11, 12, 13 (twenty sums of 0.65 make
+// 13.000000000000004), 13, 14: 140 pixels by frame 136 (y 430), 154 by
+// frame 137 (y 444). The scroll down starts once sy + 96 - 32 >= 480 with
+// sy = -16 + Y, at Y 432: on frame 137. That scroll would show rows 16.5
+// on (camera -528), below the 16 rows of the map, which the map clamp takes
+// back (-528 + 512): the player dies there instead, as at an edge below the
+// view. Life 0 on frame 137; the dying state from frame 138 for 240 frames;
+// on frame 378 the respawn with one life fewer and a full life, and the
+// ready drop brings him back into control 108 frames later (the stage's
+// opening drop), on frame 486, at x 272 again. The scroll down never starts.
+TEST_F(StageFrameTest, FallingOffTheMapsEndBelowItsLastRowIsADeathNotAScroll) {
+  Start(FlatStage(20));
+  int lives = PlayerRecord.Lives;
+  std::vector<TraceFrame> frames = {TraceFrame{}};  // frames[n] is frame n
+  for (int n = 1; n <= 486; n++) frames.push_back(RunTraceFrame(KeyRightBit));
+  EXPECT_EQ(frames[114].MoveMode, MoveModeGround);
+  EXPECT_EQ(frames[114].X, 603);
+  EXPECT_EQ(frames[115].MoveMode, MoveModeFalling);
+  EXPECT_EQ(frames[115].X, 606);
+  EXPECT_EQ(frames[115].Y, StandingY + 1);
+  EXPECT_EQ(frames[136].Y, 430);
+  EXPECT_EQ(frames[136].Life, 28);
+  EXPECT_EQ(frames[137].Y, 444);
+  EXPECT_EQ(frames[137].Life, 0);
+  EXPECT_EQ(frames[137].PlayState, 0);
+  EXPECT_EQ(frames[137].CameraY, -16);
+  for (int n = 138; n < 378; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
+  EXPECT_EQ(frames[378].PlayState, 2);
+  EXPECT_EQ(frames[378].Lives, lives - 1);
+  EXPECT_EQ(frames[378].Life, 28);
+  EXPECT_EQ(frames[485].PlayState, 2);
+  EXPECT_EQ(frames[486].PlayState, 0);
+  EXPECT_EQ(frames[486].X, 272);
+  for (int n = 1; n <= 486; n++) ASSERT_NE(frames[n].PlayState, 10) << n;
+}
+
+// The downward scroll on a map of 32 rows (y 0 to 1023) with nothing in
+// them below row 11, the player held at the trigger (sy + 96 - 32 = 480)
+// under three views: from -16 the next screen (-528) and from -512 the
+// screen at -1024 (its top row the map's last edge, which the map clamp
+// keeps) are scrolled to; from -528 the screen at -1040 would start below
+// the map's last row, where the clamp takes it back: a death instead.
+TEST_F(StageFrameTest, TheScrollDownGoesOnToTheMapsLastScreenAndNoFurther) {
+  StageDescription stage = FlatStage();
+  stage.Rows.resize(32, std::string(40, '.'));
+  for (int r = 12; r < 32; r++) stage.Rows[r] = std::string(40, '.');
+  Start(stage);
+  struct Case {
+    int Camera;
+    int State, Life;
+  };
+  const Case cases[] = {{-16, 10, 28}, {-512, 10, 28}, {-528, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Camera);
+    // Placed by hand, with the view: each case holds the player still with
+    // his box's bottom on the trigger row under its own view.
+    Camera.X = 0;
+    Camera.Y = c.Camera;
+    PlacePlayer(400, 416 - c.Camera, MoveModeFalling);
+    PlayerRecord.PlayState = 0;
+    PlayerRecord.PlayerHold = 1;  // the player does not move
+    TraceFrame f = RunTraceFrame(0);
+    PlayerRecord.PlayerHold = 0;
+    EXPECT_EQ(f.PlayState, c.State);
+    EXPECT_EQ(f.Life, c.Life);
+    EXPECT_EQ(f.CameraY, c.Camera);
+  }
+}
+
 // The order of one frame's passes, read from the effect table: every pass
 // below leaves effects of its own on its first run, and effects take the
 // first slot not in use, so the lowest slot of each pass's effects tells
