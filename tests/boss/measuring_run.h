@@ -7,7 +7,7 @@
 // fails its run, and the printed table is the one to paste in its place
 // (with the comments that quote it).
 //
-// The runs take about a minute of fights in all, several under the
+// The runs take over a minute of fights in all, several under the
 // sanitizers, so the suite leaves them out (DISABLED_); one command builds
 // and runs them all:
 //   cmake --build build --target measure_boss_figures
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
