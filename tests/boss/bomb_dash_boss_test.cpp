@@ -364,7 +364,7 @@ TEST_F(BombDashBossTest, DISABLED_MeasureTheLostFights) {
   StartWith(10300, 3);
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
   const EnemySlot &bomb = EnemyTable[FindType(10300)];
-  boss_harness::FightEnd still = boss_harness::FightToDeath([](int) { return 0u; }, 2000);
+  boss_harness::FightEnd still = boss_harness::FightToDeath(boss_harness::NoButtons, 2000);
   measured.push_back({"bomb boss, a still player", still.Outcome(), {(double)still.Frames, (double)bomb.State}});
   StopTraceStage();
   int fall = -1;

@@ -277,7 +277,7 @@ TEST_F(BossVoiceTest, DISABLED_MeasureAStillPlayersLife) {
     StartBossRoomWithFixtures(10400, 4, false, WriteDashVoices);
     int s = WaitForBossFight(10400);
     ASSERT_GE(s, 0);
-    FightEnd end = FightToDeath([](int) { return 0u; }, 2000);
+    FightEnd end = FightToDeath(NoButtons, 2000);
     measured.push_back({intro > 0 ? "intro 30 s" : "no intro", end.Outcome(), {(double)end.Frames}});
     LoadBossAssets(-1, 0);
     EndBossRoom();

@@ -204,7 +204,8 @@ const boss_harness::FigureTable CurtainFigures = {
 TEST_F(CurtainBossTest, DISABLED_MeasureTheLostFight) {
   int fall = -1;
   boss_harness::RecordLostFight([this] { Start(); }, FightKeysWalkingLeft, 10500, 2000, &fall);
-  boss_harness::ExpectFigures(CurtainFigures, {{"the fight keys walking left", fall >= 0 ? "died" : "alive", {(double)fall}}});
+  boss_harness::ExpectFigures(CurtainFigures,
+                              {{"the fight keys walking left", fall >= 0 ? "died" : "alive", {(double)fall}}});
 }
 
 }  // namespace

@@ -851,7 +851,7 @@ int MeasureToSecondStage(int m, std::vector<double> *figures) {
     int s = FindType(12120);
     return s >= 0 && EnemyTable[s].State == 1 && GamePhase == 50;
   };
-  boss_harness::FightOnOwnLife([](int) { return 0u; }, secondStageFight, 3000);
+  boss_harness::FightOnOwnLife(boss_harness::NoButtons, secondStageFight, 3000);
   return secondStageFight() && PlayerRecord.Life > 0 ? FindType(12120) : -1;
 }
 
@@ -910,10 +910,9 @@ TEST_F(FinalMachineTest, DISABLED_MeasureTheLostFights) {
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
   int turnedAt = -1;
-  boss_harness::FightEnd end = boss_harness::FightOnOwnLife([](int) { return 0u; }, [] { return false; }, 1000,
-                                                            [&](int frame) {
-                                                              if (turnedAt < 0 && e.HistoryIndex == 1) turnedAt = frame;
-                                                            });
+  boss_harness::FightEnd end = boss_harness::FightToDeath(boss_harness::NoButtons, 1000, [&](int frame) {
+    if (turnedAt < 0 && e.HistoryIndex == 1) turnedAt = frame;
+  });
   figures.insert(figures.end(), {(double)turnedAt, (double)end.LastFrame()});
   measured.push_back({"the turning test's run", end.Outcome(), figures});
   boss_harness::ExpectFigures(MachineFigures, measured);

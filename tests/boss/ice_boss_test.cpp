@@ -908,7 +908,7 @@ TEST_F(IceBossTest, DISABLED_MeasureEachScriptsDeath) {
       std::vector<double> figures{(double)end.LastFrame(), (double)e.HitPoints, (double)lowest};
       if (mode == 0 && !end.Died) {
         int rise = FramesUntil([&] { return e.State == 22; }, 600);
-        boss_harness::FightEnd still = boss_harness::FightToDeath([](int) { return 0u; }, 1500);
+        boss_harness::FightEnd still = boss_harness::FightToDeath(boss_harness::NoButtons, 1500);
         figures.insert(figures.end(), {(double)rise, (double)still.Frames});
       }
       measured.push_back({std::string(mode ? "second, hall: " : "first, state 11: ") + script.Name, end.Outcome(),

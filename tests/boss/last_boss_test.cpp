@@ -769,14 +769,12 @@ TEST_F(LastBossTest, DISABLED_MeasureTheLostFights) {
   boss_harness::FightEnd pinch = boss_harness::FightOnOwnLife(
       [&](int frame) { return boss_harness::JumpingFightKeysTowards(boss, frame, 16, 6); },
       [&] { return e.HitPoints <= 14; }, 3000);
-  measured.push_back({"the pinch, jumping 6 in 16", pinch.Outcome(), {(double)pinch.LastFrame(), (double)PlayerRecord.Life}});
-  int beams = 0;
-  boss_harness::FightEnd standing = boss_harness::FightOnOwnLife(
-      [&](int) {
-        beams += e.State == 37 && e.StateTimer == 20;
-        return 0u;
-      },
-      [] { return false; }, 6000);
+  measured.push_back(
+      {"the pinch, jumping 6 in 16", pinch.Outcome(), {(double)pinch.LastFrame(), (double)PlayerRecord.Life}});
+  int beams = e.State == 37 && e.StateTimer == 20;
+  boss_harness::FightEnd standing = boss_harness::FightToDeath(boss_harness::NoButtons, 6000, [&](int) {
+    beams += e.State == 37 && e.StateTimer == 20;
+  });
   measured.push_back({"standing from the pinch", standing.Outcome(), {(double)beams, (double)standing.LastFrame()}});
   boss_harness::ExpectFigures(LastBossFigures, measured);
 }

@@ -97,9 +97,15 @@ template <class K, class O> FightEnd FightOnOwnLife(K keysOf, O over, int limit)
 }
 
 // Until the life runs out (or `limit` frames).
-template <class K> FightEnd FightToDeath(K keysOf, int limit) {
-  return FightOnOwnLife(keysOf, [] { return false; }, limit);
+template <class K, class A> FightEnd FightToDeath(K keysOf, int limit, A afterFrame) {
+  return FightOnOwnLife(keysOf, [] { return false; }, limit, afterFrame);
 }
+template <class K> FightEnd FightToDeath(K keysOf, int limit) {
+  return FightToDeath(keysOf, limit, [](int) {});
+}
+
+// The keys of a player standing still, by frame.
+inline unsigned NoButtons(int) { return 0u; }
 
 // The scripts the runs measure: the harness's six, and standing still.
 inline std::vector<NamedScript> MeasuredScripts() { return HarnessScriptsAnd({"standing still", NoKeys}); }

@@ -986,8 +986,8 @@ TEST_F(PartsBossTest, DISABLED_MeasureEachScriptsDeath) {
         }
         std::vector<int> parts = LiveParts();
         int assembled = -1, lowest = PlayerRecord.Life;
-        boss_harness::FightEnd end = boss_harness::FightOnOwnLife(
-            [&](int frame) { return script.Keys(body, frame); }, [] { return false; }, 6000, [&](int frame) {
+        boss_harness::FightEnd end = boss_harness::FightToDeath(
+            [&](int frame) { return script.Keys(body, frame); }, 6000, [&](int frame) {
               if (assembled >= 0) return;
               lowest = std::min(lowest, PlayerRecord.Life);
               if (e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42) assembled = frame;
