@@ -27,6 +27,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 #include "lost_fight.h"
 
 namespace {
@@ -349,19 +350,27 @@ TEST_F(BombDashBossTest, DashBossFightReplaysAndStrikesItsVictoryPose) {
   EXPECT_EQ(e.SpeedX, 0);
 }
 
-// The figures the comments above give: the frames after which the player's
-// life runs out. Run with --gtest_also_run_disabled_tests.
+// The figures the comments above give: the fight frames (from GamePhase
+// 50) after which a still player's life has run out in the bomb boss's
+// fight, with the boss's state then; the frame of the dash boss's run,
+// counted from 0, on which the fight keys' life runs out.
+const boss_harness::FigureTable BombDashFigures = {
+    {"bomb boss, a still player", "died", {371, 7}},
+    {"dash boss, the fight keys", "died", {855}},
+};
+
 TEST_F(BombDashBossTest, DISABLED_MeasureTheLostFights) {
+  boss_harness::FigureTable measured;
   StartWith(10300, 3);
   ASSERT_TRUE(RunUntil([] { return GamePhase == 50; }, 1500));
   const EnemySlot &bomb = EnemyTable[FindType(10300)];
-  int frames = 0;
-  for (; frames < 2000 && PlayerRecord.Life > 0; frames++) RunTraceFrame(0);
-  std::printf("bomb boss, a still player: life out after %d fight frames, boss state %d\n", frames, bomb.State);
+  boss_harness::FightEnd still = boss_harness::FightToDeath(boss_harness::NoButtons, 2000);
+  measured.push_back({"bomb boss, a still player", still.Outcome(), {(double)still.Frames, (double)bomb.State}});
   StopTraceStage();
   int fall = -1;
   boss_harness::RecordLostFight([this] { StartWith(10400, 4); }, FightKeys, 10400, 2000, &fall);
-  std::printf("dash boss, the fight keys: life out on frame %d of the run\n", fall);
+  measured.push_back({"dash boss, the fight keys", fall >= 0 ? "died" : "alive", {(double)fall}});
+  boss_harness::ExpectFigures(BombDashFigures, measured);
 }
 
 }  // namespace

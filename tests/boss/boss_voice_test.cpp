@@ -12,6 +12,7 @@
 
 #include "boss/boss_assets.h"
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 #include "enemy/enemy_slot.h"
 #include "enemy/enemy_table.h"
 #include "frame/main_loop.h"
@@ -178,22 +179,38 @@ TEST_P(VictoryVoiceTest, TheVictoryVoiceFollowsTheStoryFlagOutsideTheRushRoomInA
 
 INSTANTIATE_TEST_SUITE_P(FourBosses, VictoryVoiceTest, testing::ValuesIn(VictoryCases()), VictoryCaseName);
 
-// The falls of the test above: for each case, the fight frames after which
-// the player walking into the boss has lost his life. Run with
-// --gtest_also_run_disabled_tests.
+// The falls of the test above: per boss and room, the fight frames after
+// which the player walking into the boss has lost his life, for story mode
+// off and on, each without the flag and with it.
+const FigureTable FallFigures = {
+    {"10300, stage room", "died", {303, 303, 303, 303}}, {"10300, rush room", "died", {345, 345, 345, 345}},
+    {"10400, stage room", "died", {295, 295, 295, 295}}, {"10400, rush room", "died", {457, 457, 457, 457}},
+    {"10600, stage room", "died", {509, 509, 509, 509}}, {"10600, rush room", "died", {535, 535, 535, 535}},
+    {"10700, stage room", "died", {385, 385, 385, 385}}, {"10700, rush room", "died", {385, 385, 385, 385}},
+};
+
 TEST_F(BossVoiceTest, DISABLED_MeasureTheFalls) {
-  for (const VictoryCase &c : VictoryCases()) {
-    int s = StartVictoryCase(c);
-    ASSERT_GE(s, 0);
-    int frame = 0;
-    for (; frame < 2000 && PlayerRecord.Life > 0; frame++) RunTraceFrame(WalkIntoTheBoss(s));
-    std::printf("boss %d story %d flag %d rush %d: %s after %d fight frames\n", VictoryBosses[c.Boss].Type, c.Story,
-                c.Owned, c.Rush, PlayerRecord.Life > 0 ? "alive" : "life out", frame);
-    BossRushRoom = 0;
-    UnpackProgressFlags(0);
-    LoadBossAssets(-1, 0);
-    EndBossRoom();
+  FigureTable measured;
+  for (int b = 0; b < 4; b++) {
+    for (bool rush : {false, true}) {
+      FigureRow row{std::to_string(VictoryBosses[b].Type) + (rush ? ", rush room" : ", stage room"), "died", {}};
+      for (bool story : {false, true}) {
+        for (bool owned : {false, true}) {
+          int s = StartVictoryCase({b, story, owned, rush});
+          ASSERT_GE(s, 0);
+          FightEnd end = FightToDeath([s](int) { return WalkIntoTheBoss(s); }, 2000);
+          if (!end.Died) row.End = "alive";
+          row.Figures.push_back(end.Frames);
+          BossRushRoom = 0;
+          UnpackProgressFlags(0);
+          LoadBossAssets(-1, 0);
+          EndBossRoom();
+        }
+      }
+      measured.push_back(row);
+    }
   }
+  ExpectFigures(FallFigures, measured);
 }
 
 double IntroSeconds = 0;
@@ -246,21 +263,26 @@ TEST_F(BossVoiceTest, TheDashBossStartsNoVolleyOrDashVoiceWhileAVoiceOfItsSetPla
 }
 
 // How long a still player lives in the dash boss's fight with nothing
-// topping the life up, for each intro length of the test above: prints the
-// number of fight frames after which the life has run out. Run with
-// --gtest_also_run_disabled_tests.
+// topping the life up, for each intro length of the test above: the frames
+// after which the life has run out.
+const FigureTable StillPlayerFigures = {
+    {"intro 30 s", "died", {599}},
+    {"no intro", "died", {599}},
+};
+
 TEST_F(BossVoiceTest, DISABLED_MeasureAStillPlayersLife) {
+  FigureTable measured;
   for (double intro : {30.0, 0.0}) {
     IntroSeconds = intro;
     StartBossRoomWithFixtures(10400, 4, false, WriteDashVoices);
     int s = WaitForBossFight(10400);
     ASSERT_GE(s, 0);
-    int frame = 0;
-    for (; frame < 2000 && PlayerRecord.Life > 0; frame++) RunTraceFrame(0);
-    std::printf("intro %.0f s: %s after %d frames\n", intro, PlayerRecord.Life > 0 ? "alive" : "died", frame);
+    FightEnd end = FightToDeath(NoButtons, 2000);
+    measured.push_back({intro > 0 ? "intro 30 s" : "no intro", end.Outcome(), {(double)end.Frames}});
     LoadBossAssets(-1, 0);
     EndBossRoom();
   }
+  ExpectFigures(StillPlayerFigures, measured);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 #include "lost_fight.h"
 
 namespace {
@@ -194,12 +195,17 @@ TEST_F(CurtainBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   EXPECT_EQ(e.Frame, 1);
 }
 
-// The figure the comment above gives. Run with
-// --gtest_also_run_disabled_tests.
+// The figure the comment above gives: the frame of the run, counted from
+// 0, on which the player's life runs out.
+const boss_harness::FigureTable CurtainFigures = {
+    {"the fight keys walking left", "died", {1546}},
+};
+
 TEST_F(CurtainBossTest, DISABLED_MeasureTheLostFight) {
   int fall = -1;
   boss_harness::RecordLostFight([this] { Start(); }, FightKeysWalkingLeft, 10500, 2000, &fall);
-  std::printf("the fight keys walking left: life out on frame %d of the run\n", fall);
+  boss_harness::ExpectFigures(CurtainFigures,
+                              {{"the fight keys walking left", fall >= 0 ? "died" : "alive", {(double)fall}}});
 }
 
 }  // namespace

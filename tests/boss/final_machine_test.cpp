@@ -37,6 +37,7 @@
 #include "tools/bmp_writer.h"
 
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -838,69 +839,83 @@ INSTANTIATE_TEST_SUITE_P(StoryOffAndOn, FinalMachineFightTest, ::testing::Values
 // ---- measured lives ---------------------------------------------------------------------------
 
 // The first stage worn down by play as WearDownFirstStage wears it (jumping
-// 20 frames in 44, turned toward it), then the frames to the second stage's
-// fight (GamePhase 50) standing; prints the frames and the lives. Returns
-// the second stage's slot (-1 if the player died or it never came).
-int MeasureToSecondStage(int m) {
-  int frame = 0;
-  for (; frame < 3000 && EnemyTable[m].HitPoints > 0 && PlayerRecord.Life > 0; frame++)
-    RunTraceFrame(boss_harness::JumpingFightKeysTowards(m, frame, 44, 20));
-  std::printf("  first stage worn down in %d frames, life %d\n", frame, PlayerRecord.Life);
-  if (PlayerRecord.Life <= 0) return -1;
-  frame = 0;
-  for (; frame < 3000 && PlayerRecord.Life > 0; frame++) {
+// 20 frames in 44, turned toward it), then standing to the second stage's
+// fight (GamePhase 50). Gives the wear-down's frames and the life it leaves;
+// returns the second stage's slot (-1 if the player died or it never came).
+int MeasureToSecondStage(int m, std::vector<double> *figures) {
+  boss_harness::FightEnd wear = boss_harness::FightOnOwnLife(
+      [m](int frame) { return boss_harness::JumpingFightKeysTowards(m, frame, 44, 20); },
+      [m] { return EnemyTable[m].HitPoints <= 0; }, 3000);
+  figures->insert(figures->end(), {(double)wear.Frames, (double)PlayerRecord.Life});
+  auto secondStageFight = [] {
     int s = FindType(12120);
-    if (s >= 0 && EnemyTable[s].State == 1 && GamePhase == 50) break;
-    RunTraceFrame(0);
-  }
-  std::printf("  second stage's fight after %d frames, life %d\n", frame, PlayerRecord.Life);
-  return PlayerRecord.Life > 0 ? FindType(12120) : -1;
+    return s >= 0 && EnemyTable[s].State == 1 && GamePhase == 50;
+  };
+  boss_harness::FightOnOwnLife(boss_harness::NoButtons, secondStageFight, 3000);
+  return secondStageFight() && PlayerRecord.Life > 0 ? FindType(12120) : -1;
 }
 
-// The lives behind the holds above, with nothing topping the life up. Run
-// with --gtest_also_run_disabled_tests. Prints, story mode off and on: the
-// first stage worn down by play from its fight's start and the frames to the
-// second stage's fight; then, per script of the harness and standing still,
-// the frame of the death in the second stage's fight counted from its
-// GamePhase 50 and the second stage's hit points then (or the frame it is
-// beaten). Then the run of BothStagesTurnEvery150FramesAndFireTheirFlames:
-// 320 frames standing in the first stage's fight, the wear-down from there,
-// and the second stage's fight standing: its first turn and the death.
+// The lives behind the holds above, with nothing topping the life up, story
+// mode off and on, per script of the harness and standing still: the frames
+// the first stage's wear-down takes from its fight's start and the life it
+// leaves, then the frame of the death in the second stage's fight, counted
+// from 0 at its GamePhase 50, and the second stage's hit points then. Last,
+// the run of BothStagesTurnEvery150FramesAndFireTheirFlames: the life after
+// 320 frames standing in the first stage's fight, the wear-down's frames
+// from there and the life it leaves, and in the second stage's fight,
+// standing (frames counted from 0), its first turn and the death.
+const boss_harness::FigureTable MachineFigures = {
+    {"story off: fight keys", "died", {381, 16, 351, 27}},
+    {"story off: fight keys turned", "died", {381, 16, 351, 27}},
+    {"story off: rapid keys", "died", {381, 16, 353, 28}},
+    {"story off: firing where the player stands", "died", {381, 16, 379, 28}},
+    {"story off: jumping 20 in 44", "died", {381, 16, 399, 18}},
+    {"story off: jumping 6 in 16", "died", {381, 16, 398, 27}},
+    {"story off: standing still", "died", {381, 16, 351, 28}},
+    {"story on: fight keys", "died", {381, 16, 351, 27}},
+    {"story on: fight keys turned", "died", {381, 16, 351, 27}},
+    {"story on: rapid keys", "died", {381, 16, 353, 28}},
+    {"story on: firing where the player stands", "died", {381, 16, 379, 28}},
+    {"story on: jumping 20 in 44", "died", {381, 16, 399, 18}},
+    {"story on: jumping 6 in 16", "died", {381, 16, 398, 27}},
+    {"story on: standing still", "died", {381, 16, 351, 28}},
+    {"the turning test's run", "died", {20, 478, 8, 76, 151}},
+};
+
 TEST_F(FinalMachineTest, DISABLED_MeasureTheLostFights) {
+  boss_harness::FigureTable measured;
   for (int story : {0, 1}) {
-    std::printf("story %d\n", story);
-    for (const boss_harness::NamedScript &script :
-         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+    for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
       Start(story);
       int m = RunToFirstStageFight();
       ASSERT_GE(m, 0);
-      int s = MeasureToSecondStage(m);
+      std::vector<double> figures;
+      int s = MeasureToSecondStage(m, &figures);
       ASSERT_GE(s, 0);
       const EnemySlot &e = EnemyTable[s];
-      int frame = 0;
-      for (; frame < 6000 && PlayerRecord.Life > 0 && e.HitPoints > 0; frame++) RunTraceFrame(script.Keys(s, frame));
-      std::printf("  %-32s %s on frame %d, the second stage at %d\n", script.Name,
-                  PlayerRecord.Life > 0 ? (e.HitPoints > 0 ? "alive" : "beat it") : "died", frame - 1, e.HitPoints);
+      boss_harness::FightEnd end = boss_harness::FightOnOwnLife([&](int frame) { return script.Keys(s, frame); },
+                                                                [&] { return e.HitPoints <= 0; }, 6000);
+      figures.insert(figures.end(), {(double)end.LastFrame(), (double)e.HitPoints});
+      measured.push_back({std::string(story ? "story on: " : "story off: ") + script.Name,
+                          e.HitPoints > 0 ? end.Outcome() : "beat it", figures});
       boss_harness::EndBossRoom();
     }
   }
-  std::printf("the turning test's run\n");
   Start(0);
   int m = RunToFirstStageFight();
   ASSERT_GE(m, 0);
   for (int i = 0; i < 320; i++) RunTraceFrame(0);
-  std::printf("  after 320 frames standing in the first stage's fight, life %d\n", PlayerRecord.Life);
-  int s = MeasureToSecondStage(m);
-  if (s >= 0) {
-    const EnemySlot &e = EnemyTable[s];
-    int frame = 0, turnedAt = -1;
-    for (; frame < 1000 && PlayerRecord.Life > 0; frame++) {
-      RunTraceFrame(0);
-      if (turnedAt < 0 && e.HistoryIndex == 1) turnedAt = frame;
-    }
-    std::printf("  standing: first turn on frame %d, %s on frame %d\n", turnedAt,
-                PlayerRecord.Life > 0 ? "alive" : "died", frame - 1);
-  }
+  std::vector<double> figures{(double)PlayerRecord.Life};
+  int s = MeasureToSecondStage(m, &figures);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  int turnedAt = -1;
+  boss_harness::FightEnd end = boss_harness::FightToDeath(boss_harness::NoButtons, 1000, [&](int frame) {
+    if (turnedAt < 0 && e.HistoryIndex == 1) turnedAt = frame;
+  });
+  figures.insert(figures.end(), {(double)turnedAt, (double)end.LastFrame()});
+  measured.push_back({"the turning test's run", end.Outcome(), figures});
+  boss_harness::ExpectFigures(MachineFigures, measured);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tools/sound_fixtures.h"
 
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -288,13 +289,30 @@ TEST_F(FortressLiftTest, RecordedFightReplaysFrameForFrame) {
 // The figures of the hit-point holds above: from the first screws (state
 // 12, outside the story) and from the story's first hover (state 1, after
 // the talk), each script of the harness and a still player fight the lift
-// on the player's own life; printed: the frame the life ran out (or that
-// the lift came to 1 or was beaten) and the lift's hit points.
+// on the player's own life until it runs out (or the lift comes to 1 or is
+// beaten). Per script: the frame the life ran out, counted from 0 at that
+// point, and the lift's hit points then.
+const boss_harness::FigureTable LiftFigures = {
+    {"screws: fight keys", "died", {954, 28}},
+    {"screws: fight keys turned", "died", {2515, 27}},
+    {"screws: rapid keys", "died", {1855, 28}},
+    {"screws: firing where the player stands", "died", {1005, 28}},
+    {"screws: jumping 20 in 44", "died", {2375, 24}},
+    {"screws: jumping 6 in 16", "died", {2544, 20}},
+    {"screws: standing still", "died", {2540, 28}},
+    {"story hover: fight keys", "died", {1488, 27}},
+    {"story hover: fight keys turned", "died", {1197, 28}},
+    {"story hover: rapid keys", "died", {1373, 28}},
+    {"story hover: firing where the player stands", "died", {1452, 28}},
+    {"story hover: jumping 20 in 44", "died", {2652, 24}},
+    {"story hover: jumping 6 in 16", "died", {1032, 26}},
+    {"story hover: standing still", "died", {2592, 28}},
+};
+
 TEST_F(FortressLiftTest, DISABLED_MeasureEachScriptsDeath) {
+  boss_harness::FigureTable measured;
   for (int story : {0, 1}) {
-    std::printf("from %s\n", story ? "the story's first hover (state 1)" : "the first screws (state 12)");
-    for (const boss_harness::NamedScript &script :
-         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+    for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
       Start(story, story ? WriteLiftMusicFixtures : WriteLiftFixtures);
       const EnemySlot &e = EnemyTable[boss];
       if (story) {
@@ -304,14 +322,15 @@ TEST_F(FortressLiftTest, DISABLED_MeasureEachScriptsDeath) {
       } else {
         ASSERT_TRUE(RunUntil([&] { return e.State == 12; }, 4000, 0));
       }
-      int frame = 0;
-      for (; frame < 8000 && PlayerRecord.Life > 0 && e.HitPoints > 1 && PlayerRecord.PlayState != 4; frame++)
-        RunTraceFrame(script.Keys(boss, frame));
-      std::printf("  %-32s %s on frame %d, the lift at %d\n", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
-                  frame - 1, e.HitPoints);
+      boss_harness::FightEnd end = boss_harness::FightOnOwnLife(
+          [&](int frame) { return script.Keys(boss, frame); },
+          [&] { return e.HitPoints <= 1 || PlayerRecord.PlayState == 4; }, 8000);
+      measured.push_back({std::string(story ? "story hover: " : "screws: ") + script.Name, end.Outcome(),
+                          {(double)end.LastFrame(), (double)e.HitPoints}});
       boss_harness::EndBossRoom();
     }
   }
+  boss_harness::ExpectFigures(LiftFigures, measured);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -327,28 +328,38 @@ TEST_F(GlassWindowTest, ThePiecesFlyToTheirCoreAndCircleIt) {
 
 // How long each script lives in the fight with nothing topping the life up,
 // aimed at the window (the controller) while a core wakes and gathers and at
-// the core while it can be hit (states 28 and 22); prints the frame of the
-// death, counted from the end of Start, and the cores broken by then. Run
-// with --gtest_also_run_disabled_tests.
+// the core while it can be hit (states 28 and 22). Per script: the frame of
+// the death, counted from 0 at the end of Start, and the cores broken by
+// then.
+const boss_harness::FigureTable GlassFigures = {
+    {"fight keys", "died", {596, 1}},
+    {"fight keys turned", "died", {549, 1}},
+    {"rapid keys", "died", {611, 1}},
+    {"firing where the player stands", "died", {665, 1}},
+    {"jumping 20 in 44", "died", {625, 1}},
+    {"jumping 6 in 16", "died", {533, 1}},
+    {"standing still", "died", {466, 0}},
+};
+
 TEST_F(GlassWindowTest, DISABLED_MeasureEachScriptsDeath) {
-  for (const boss_harness::NamedScript &script :
-       boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+  boss_harness::FigureTable measured;
+  for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
     Start(0);
     const EnemySlot &c = EnemyTable[controller];
-    int frame = 0;
-    for (; frame < 6000 && PlayerRecord.Life > 0 && c.HitPoints > 0; frame++) {
-      int target = controller;
+    auto target = [&] {
       if (c.SubCounter < 7) {
         int core = c.HistoryX[c.SubCounter];
         const EnemySlot &e = EnemyTable[core];
-        if (e.FreeFlag == 0 && (e.State == 28 || e.State == 22)) target = core;
+        if (e.FreeFlag == 0 && (e.State == 28 || e.State == 22)) return core;
       }
-      RunTraceFrame(script.Keys(target, frame));
-    }
-    std::printf("%-32s %s on frame %d, %d cores broken\n", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
-                frame - 1, c.SubCounter);
+      return controller;
+    };
+    boss_harness::FightEnd end = boss_harness::FightOnOwnLife(
+        [&](int frame) { return script.Keys(target(), frame); }, [&] { return c.HitPoints <= 0; }, 6000);
+    measured.push_back({script.Name, end.Outcome(), {(double)end.LastFrame(), (double)c.SubCounter}});
     boss_harness::EndBossRoom();
   }
+  boss_harness::ExpectFigures(GlassFigures, measured);
 }
 
 }  // namespace

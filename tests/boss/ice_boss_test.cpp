@@ -41,6 +41,7 @@
 #include "frame/sound.h"
 
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -860,56 +861,72 @@ TEST_F(IceBossTest, ARecordedFightReplaysFrameForFrame) {
   EXPECT_EQ(first[470].CameraX, -1600);
 }
 
-// The figures of the hit-point holds and of FightToTheStageClear: each script of the harness and a
-// still player fight on the player's own life until it runs out or the
-// first form is at its pinch (14). The first character from the first
-// form's state 11, as the figure test starts (then, at the pinch, standing
-// still as that test's watch does); the second from the hall's start, as
-// FightToTheStageClear plays her (walking right while the boss drifts).
-// Printed: the frame the life ran out or the pinch was reached, the form's
-// hit points and the lowest life; at the pinch, the frames until the figure
-// is up (state 22) and then the frames a still player lives.
+// The figures of the hit-point holds and of FightToTheStageClear: each
+// script of the harness and a still player fight on the player's own life
+// until it runs out or the first form is at its pinch (14). The first
+// character from the first form's state 11, as the figure test starts; the
+// second from the hall's start, as FightToTheStageClear plays her (walking
+// right while the boss drifts). Per script: the frame the life ran out or
+// the pinch was reached, counted from 0, the form's hit points and the
+// lowest life; for the first character at the pinch, then, the frames until
+// the figure is up (state 22) and the frames a still player lives from
+// there. Last, for each character, the fight of FightToTheStageClear: its
+// frames, and the first frame the life fell (counted from 0) and to what.
+const boss_harness::FigureTable IceFigures = {
+    {"first, state 11: fight keys", "died", {1284, 17, -4}},
+    {"first, state 11: fight keys turned", "died", {513, 17, -4}},
+    {"first, state 11: rapid keys", "alive", {792, 14, 20, 372, 152}},
+    {"first, state 11: firing where the player stands", "died", {423, 23, 0}},
+    {"first, state 11: jumping 20 in 44", "died", {918, 18, 0}},
+    {"first, state 11: jumping 6 in 16", "died", {675, 21, 0}},
+    {"first, state 11: standing still", "died", {1204, 28, 0}},
+    {"second, hall: fight keys", "died", {2318, 28, -2}},
+    {"second, hall: fight keys turned", "died", {2318, 28, -2}},
+    {"second, hall: rapid keys", "died", {1402, 28, -2}},
+    {"second, hall: firing where the player stands", "died", {2318, 28, -2}},
+    {"second, hall: jumping 20 in 44", "died", {2318, 28, -2}},
+    {"second, hall: jumping 6 in 16", "died", {2422, 28, -2}},
+    {"second, hall: standing still", "died", {2124, 28, -2}},
+    {"first, to the stage clear", "", {3417, 1049, 24}},
+    {"second, to the stage clear", "", {2657, 1370, 22}},
+};
+
 TEST_F(IceBossTest, DISABLED_MeasureEachScriptsDeath) {
+  boss_harness::FigureTable measured;
   for (int mode : {0, 1}) {
-    std::printf("character %d, from %s\n", mode, mode ? "the hall's start" : "state 11");
-    for (const boss_harness::NamedScript &script :
-         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+    for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
       Start(0, mode);
       EnemySlot &e = EnemyTable[boss];
       if (mode == 0) {
         ASSERT_TRUE(WalkToTheFight());
         ASSERT_GE(FramesUntil([&] { return e.State == 11; }, 400), 0);
       }
-      int frame = 0, lowest = PlayerRecord.Life;
-      for (; frame < 8000 && PlayerRecord.Life > 0 && e.HitPoints > 14; frame++) {
-        unsigned keys = e.State == 36 ? (unsigned)KeyRightBit : script.Keys(boss, frame);
-        RunTraceFrame(keys);
-        lowest = std::min(lowest, PlayerRecord.Life);
+      int lowest = PlayerRecord.Life;
+      boss_harness::FightEnd end = boss_harness::FightOnOwnLife(
+          [&](int frame) { return e.State == 36 ? (unsigned)KeyRightBit : script.Keys(boss, frame); },
+          [&] { return e.HitPoints <= 14; }, 8000, [&](int) { lowest = std::min(lowest, PlayerRecord.Life); });
+      std::vector<double> figures{(double)end.LastFrame(), (double)e.HitPoints, (double)lowest};
+      if (mode == 0 && !end.Died) {
+        int rise = FramesUntil([&] { return e.State == 22; }, 600);
+        boss_harness::FightEnd still = boss_harness::FightToDeath(boss_harness::NoButtons, 1500);
+        figures.insert(figures.end(), {(double)rise, (double)still.Frames});
       }
-      std::printf("  %-32s %s on frame %d, the form at %d, lowest life %d", script.Name,
-                  PlayerRecord.Life > 0 ? "alive" : "died", frame - 1, e.HitPoints, lowest);
-      if (mode == 0 && PlayerRecord.Life > 0) {
-        int rise = FramesUntil([&] { return e.State == 22; }, 600), still = 0;
-        for (; still < 1500 && PlayerRecord.Life > 0; still++) RunTraceFrame(0);
-        std::printf("; the figure up %d frames later, then standing still %s after %d frames", rise,
-                    PlayerRecord.Life > 0 ? "alive" : "died", still);
-      }
-      std::printf("\n");
+      measured.push_back({std::string(mode ? "second, hall: " : "first, state 11: ") + script.Name, end.Outcome(),
+                          figures});
       boss_harness::EndBossRoom();
     }
   }
-  // The fight of FightToTheStageClear for each character: its frames, and
-  // the first frame the life fell and to what.
   for (int mode : {0, 1}) {
     Start(0, mode);
     std::vector<TraceFrame> trace;
     FightToTheStageClear(boss, 0, &trace);
     size_t fell = 0;
     while (fell < trace.size() && trace[fell].Life >= 28) fell++;
-    std::printf("character %d, the fight to the stage clear: %zu frames, the life first fell on frame %zu, to %d\n",
-                mode, trace.size(), fell, fell < trace.size() ? trace[fell].Life : 28);
+    measured.push_back({mode ? "second, to the stage clear" : "first, to the stage clear", "",
+                        {(double)trace.size(), (double)fell, fell < trace.size() ? (double)trace[fell].Life : 28.0}});
     boss_harness::EndBossRoom();
   }
+  boss_harness::ExpectFigures(IceFigures, measured);
 }
 
 }  // namespace

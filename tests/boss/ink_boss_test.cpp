@@ -28,6 +28,7 @@
 #include "scene/talk_fixture.h"
 #include "support/headless.h"
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 #include "lost_fight.h"
 
 namespace {
@@ -144,12 +145,16 @@ TEST_F(InkBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   EXPECT_EQ(e.Frame, 0);
 }
 
-// The figure the comment above gives. Run with
-// --gtest_also_run_disabled_tests.
+// The figure the comment above gives: the frame of the run, counted from
+// 0, on which the player's life runs out.
+const FigureTable InkFigures = {
+    {"the fight keys walking right", "died", {1155}},
+};
+
 TEST_F(InkBossTest, DISABLED_MeasureTheLostFight) {
   int fall = -1;
   RecordLostFight([this] { Start(); }, FightKeysRight, 10900, 2000, &fall);
-  std::printf("the fight keys walking right: life out on frame %d of the run\n", fall);
+  ExpectFigures(InkFigures, {{"the fight keys walking right", fall >= 0 ? "died" : "alive", {(double)fall}}});
 }
 
 // Under a dark veil (0.8) the walking boss is drawn on timers 0-2 of every 70

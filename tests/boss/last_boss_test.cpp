@@ -39,6 +39,7 @@
 #include "platform/sound.h"
 
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -720,50 +721,62 @@ TEST_F(LastBossFrameTest, AfterThePlayersDeathTheWingedFormPlantsANodeAndTauntsA
 // fight with nothing topping the life up, from the point where the defeat
 // tests take it: the first attack (18 or 19) with the boss touchable, after
 // the intro stood through (story mode off, the beaten-boss test) or jumped
-// through (story mode on, the farewell test). Prints the frame of the death
-// counted from there and the boss's hit points then (or the frame it is
-// beaten). Then WearDownToThePinch from the first attack (story mode off):
-// the frame it ends and the life left, and the player standing from there:
-// the edge beams met and the frame of the death. Run with
-// --gtest_also_run_disabled_tests.
+// through (story mode on, the farewell test). Per script: the frame of the
+// death counted from 0 there and the boss's hit points then. Then
+// WearDownToThePinch from the first attack (story mode off): the frame it
+// ends and the life left, and the player standing from there: the edge
+// beams (37 at timer 20) met and the frame of the death.
+const boss_harness::FigureTable LastBossFigures = {
+    {"story off: fight keys", "died", {2006, 23}},
+    {"story off: fight keys turned", "died", {2006, 23}},
+    {"story off: rapid keys", "died", {1673, 10}},
+    {"story off: firing where the player stands", "died", {1601, 21}},
+    {"story off: jumping 20 in 44", "died", {2247, 21}},
+    {"story off: jumping 6 in 16", "died", {2067, 13}},
+    {"story off: standing still", "died", {1602, 28}},
+    {"story on: fight keys", "died", {2014, 18}},
+    {"story on: fight keys turned", "died", {2014, 18}},
+    {"story on: rapid keys", "died", {2281, 12}},
+    {"story on: firing where the player stands", "died", {1964, 13}},
+    {"story on: jumping 20 in 44", "died", {2019, 14}},
+    {"story on: jumping 6 in 16", "died", {1368, 24}},
+    {"story on: standing still", "died", {2041, 28}},
+    {"the pinch, jumping 6 in 16", "alive", {738, 16}},
+    {"standing from the pinch", "died", {1, 1300}},
+};
+
 TEST_F(LastBossTest, DISABLED_MeasureTheLostFights) {
+  boss_harness::FigureTable measured;
   for (int story : {0, 1}) {
-    std::printf("story %d\n", story);
-    for (const boss_harness::NamedScript &script :
-         boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+    for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
       states = {0};
       Start(story);
       const EnemySlot &e = EnemyTable[boss];
       ASSERT_NO_FATAL_FAILURE(ToTheFight(story == 1 ? (unsigned)KeyJumpBit : 0u));
       ASSERT_TRUE(Run([&] { return (e.State == 18 || e.State == 19) && e.NoContactDamage == 0; }, 400));
-      int frame = 0, pinch = -1;
-      for (; frame < 6000 && PlayerRecord.Life > 0 && e.HitPoints > 0; frame++) {
-        RunTraceFrame(script.Keys(boss, frame));
-        if (pinch < 0 && e.HitPoints <= 14) pinch = frame;
-      }
-      std::printf("  %-32s %s on frame %d, the boss at %d (14 or less from frame %d)\n", script.Name,
-                  PlayerRecord.Life > 0 ? (e.HitPoints > 0 ? "alive" : "beat it") : "died", frame - 1, e.HitPoints,
-                  pinch);
+      boss_harness::FightEnd end = boss_harness::FightOnOwnLife(
+          [&](int frame) { return script.Keys(boss, frame); }, [&] { return e.HitPoints <= 0; }, 6000);
+      measured.push_back({std::string(story ? "story on: " : "story off: ") + script.Name,
+                          e.HitPoints > 0 ? end.Outcome() : "beat it",
+                          {(double)end.LastFrame(), (double)e.HitPoints}});
       boss_harness::EndBossRoom();
     }
   }
-  // WearDownToThePinch from the first attack (story mode off), then the
-  // player standing: the edge beams (37 at timer 20) it meets before its
-  // death.
   states = {0};
   Start(0);
   const EnemySlot &e = EnemyTable[boss];
   ASSERT_NO_FATAL_FAILURE(ToTheFight());
-  int frame = 0;
-  for (; frame < 3000 && PlayerRecord.Life > 0 && e.HitPoints > 14; frame++)
-    RunTraceFrame(boss_harness::JumpingFightKeysTowards(boss, frame, 16, 6));
-  std::printf("the pinch (jumping 6 in 16 from state 18) on frame %d, life %d\n", frame - 1, PlayerRecord.Life);
-  int beams = 0;
-  for (frame = 0; frame < 6000 && PlayerRecord.Life > 0; frame++) {
+  boss_harness::FightEnd pinch = boss_harness::FightOnOwnLife(
+      [&](int frame) { return boss_harness::JumpingFightKeysTowards(boss, frame, 16, 6); },
+      [&] { return e.HitPoints <= 14; }, 3000);
+  measured.push_back(
+      {"the pinch, jumping 6 in 16", pinch.Outcome(), {(double)pinch.LastFrame(), (double)PlayerRecord.Life}});
+  int beams = e.State == 37 && e.StateTimer == 20;
+  boss_harness::FightEnd standing = boss_harness::FightToDeath(boss_harness::NoButtons, 6000, [&](int) {
     beams += e.State == 37 && e.StateTimer == 20;
-    RunTraceFrame(0);
-  }
-  std::printf("  standing from there: %d edge beams, died on frame %d\n", beams, frame - 1);
+  });
+  measured.push_back({"standing from the pinch", standing.Outcome(), {(double)beams, (double)standing.LastFrame()}});
+  boss_harness::ExpectFigures(LastBossFigures, measured);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -72,6 +73,14 @@ int CountShots(int kind) {
   int n = 0;
   for (const ShotSlot &s : EnemyShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
   return n;
+}
+
+// The boss's vertical speed `frames` frames after it jumped (-12): the
+// gravity of its fight (0.65) added once a frame, as its move adds it.
+double SpeedAfterJump(int frames) {
+  double speed = -12;
+  for (int i = 0; i < frames; i++) speed += 0.65;
+  return speed;
 }
 
 // The random draws of one call of the block.
@@ -575,9 +584,11 @@ TEST_F(MirrorBossTest, SlidesTwentyOneFramesRaisingDustOnEvenOnes) {
 // walks into take it to 23, 18, 12, 7, 2 and 1 on frames 218 to 298
 // (counted from 0), the last while it stands in state 5, and it kneels at
 // once (23 on frame 299), the player at life 20. The air swings take it to
-// 1 on frame 485 in the air (Y 187, falling at 1.65), the player at life 8;
-// state 21 from frame 486, the kneel (23) from 502. Each figure is printed
-// by DISABLED_MeasureTheFirstPhasesLastBlow.
+// 22, 17, 11 and 5 on frames 203, 305, 351 and 399, and to 1 on frame 485
+// in the air (Y 187, falling at 1.65, 21 frames into the jump it began on
+// frame 465), the player at life 8; state 21 from frame 486, the kneel (23)
+// from 502. Each figure is measured by DISABLED_MeasureTheFirstPhasesLastBlow
+// (its table MirrorFigures).
 TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   int s = StartFight();
   ASSERT_GE(s, 0);
@@ -599,8 +610,8 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   EXPECT_EQ(e.HitPoints, 1);
   EXPECT_EQ(e.State, 5);
   ASSERT_EQ(e.Airborne, 1);
-  EXPECT_GT(e.SpeedY, 0);  // falling: the trigger keeps the speed
-  double fall = e.SpeedY;
+  // Falling, 21 frames after its jump: -12 + 21 x 0.65 = 1.65.
+  EXPECT_DOUBLE_EQ(e.SpeedY, SpeedAfterJump(21));
   // The first defeat begins: the companion sent away (9), the charge
   // ended (2), its speed across stopped; the kneel waits for the landing.
   RunTraceFrame(0);
@@ -611,11 +622,15 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   EXPECT_EQ(e.LingerCounter, 9);
   EXPECT_EQ(e.LingerFrames, 2);
   EXPECT_EQ(e.SpeedX, 0);
-  EXPECT_DOUBLE_EQ(e.SpeedY, fall + 0.65);  // not cut, and a frame of the boss's gravity
+  // A falling speed is not cut, and the frame adds the boss's gravity:
+  // -12 + 22 x 0.65 = 2.3.
+  EXPECT_DOUBLE_EQ(e.SpeedY, SpeedAfterJump(22));
   EXPECT_EQ(e.State, 21);
   EXPECT_EQ(e.DeathMode, 3);
   EXPECT_EQ(FindType(12620), -1);
-  // In the air it stays in 21; the frame after it lands it kneels (23).
+  // In the air it stays in 21; the frame after it lands it kneels (23):
+  // 16 frames of state 21, from frame 486 of the keys (the one above) to
+  // 501, the kneel on 502.
   int air = 1;
   while (e.Airborne == 1 && air < 100) {
     RunTraceFrame(0);
@@ -627,6 +642,7 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
     EXPECT_EQ(FindType(12620), -1);
   }
   ASSERT_EQ(e.Airborne, 0);
+  EXPECT_EQ(air, 16);
   RunTraceFrame(0);
   ASSERT_EQ(e.State, 23);
   EXPECT_EQ(e.SpeedX, 0);
@@ -666,44 +682,80 @@ TEST_F(MirrorBossTest, KneelsAtOneHitPointAndRefillsOnePointEveryThirdFrame) {
   EXPECT_GT(P.Life, 0);
 }
 
-// Prints the figures of the kneel test's comment: from the frame the boss
-// first stands deciding, each of the harness's six scripts and the air
-// swings played until its hit points come to 1: each fall of its hit points
-// (points, frame, the kind of the player's swing that struck), the player's
-// life then, whether the boss is in the air, the frames it enters states 21
-// and 23, and whether a script's run is frame for frame the first script's.
-// Frames are counted from 0.
-// Run with --gtest_also_run_disabled_tests.
+// The figures of the kneel test's comment: from the frame the boss first
+// stands deciding, the first of the harness's six scripts and the air
+// swings played until its hit points come to 1. For each: every fall of its
+// hit points (the points, the frames counted from 0, the kinds of the
+// player's swings that struck); at 1 hit point the player's life, the
+// boss's state, Y and vertical speed, and the frames it enters states 21
+// and 23 (-1: it does not); for the air swings also the frame of the jump
+// it is in then. The other five scripts play the first script's run frame
+// for frame (1).
+const FigureTable MirrorFigures = {
+    {"fight keys: hit points", "", {23, 18, 12, 7, 2, 1}},
+    {"fight keys: on frames", "", {218, 224, 234, 254, 260, 298}},
+    {"fight keys: struck by kinds", "", {20, 30, 40, 20, 30, 30}},
+    {"fight keys: at 1 hit point", "standing", {20, 5, 289, 0, -1, 299}},
+    {"fight keys turned: the first script's run", "", {1}},
+    {"rapid keys: the first script's run", "", {1}},
+    {"firing where the player stands: the first script's run", "", {1}},
+    {"jumping 20 in 44: the first script's run", "", {1}},
+    {"jumping 6 in 16: the first script's run", "", {1}},
+    {"air swings: hit points", "", {22, 17, 11, 5, 1}},
+    {"air swings: on frames", "", {203, 305, 351, 399, 485}},
+    {"air swings: struck by kinds", "", {40, 50, 90, 40, 50}},
+    {"air swings: at 1 hit point", "in the air", {8, 5, 187, 1.65, 486, 502, 465}},
+};
+
 TEST_F(MirrorBossTest, DISABLED_MeasureTheFirstPhasesLastBlow) {
   const std::vector<NamedScript> scripts = HarnessScriptsAnd({"air swings", AirSwingKeys});
+  FigureTable measured;
   std::vector<TraceFrame> first;
   for (const NamedScript &script : scripts) {
     int s = StartFight();
     ASSERT_GE(s, 0);
     EnemySlot &e = EnemyTable[s];
     ASSERT_TRUE(RunUntil([&] { return e.Airborne == 0 && e.State == 1; }, 300));
-    std::printf("%s:", script.Name);
     std::vector<TraceFrame> trace;
-    int frame = 0;
-    for (; frame < 3000 && e.HitPoints > 1 && P.Life > 0; frame++) {
-      int points = e.HitPoints;
-      trace.push_back(RunTraceFrame(script.Keys(s, frame)));
-      if (e.HitPoints != points)
-        std::printf(" %d on %d (%d)", e.HitPoints, frame,
-                    e.LastHitShot >= 0 ? PlayerShotTable[e.LastHitShot].Kind : -1);
-    }
-    std::printf("\n  1 hit point after frame %d, life %d, %s, state %d, Y %d, speed y %.2f", frame - 1, P.Life,
-                e.Airborne ? "in the air" : "standing", e.State, e.Y, e.SpeedY);
-    for (int later = frame; later < frame + 200 && e.State != 23; later++) {
-      int state = e.State;
+    std::vector<double> points, frames, kinds;
+    int last = e.HitPoints, jumped = -1, airborne = e.Airborne;
+    FightEnd end = FightOnOwnLife([&](int frame) { return script.Keys(s, frame); },
+                                  [&] { return e.HitPoints <= 1; }, 3000, [&](int frame) {
+                                    trace.push_back(CaptureTraceFrame());
+                                    if (e.HitPoints != last) {
+                                      points.push_back(e.HitPoints);
+                                      frames.push_back(frame);
+                                      kinds.push_back(e.LastHitShot >= 0 ? PlayerShotTable[e.LastHitShot].Kind : -1);
+                                    }
+                                    if (e.Airborne == 1 && airborne == 0) jumped = frame;
+                                    last = e.HitPoints;
+                                    airborne = e.Airborne;
+                                  });
+    ASSERT_FALSE(end.Died) << script.Name;
+    std::vector<double> atOne{(double)P.Life, (double)e.State, (double)e.Y, e.SpeedY};
+    bool inAir = e.Airborne != 0;
+    int state21 = -1, state23 = -1;
+    for (int later = end.Frames; later < end.Frames + 200 && e.State != 23; later++) {
       RunTraceFrame(0);
-      if (e.State != state) std::printf("; state %d from frame %d", e.State, later);
+      if (e.State == 21 && state21 < 0) state21 = later;
+      if (e.State == 23) state23 = later;
     }
+    atOne.insert(atOne.end(), {(double)state21, (double)state23});
+    if (inAir) atOne.push_back(jumped);
     RebaseDrawCounts(trace);
     if (first.empty()) first = trace;
-    std::printf("\n  the first script's run: %s\n", trace == first ? "yes" : "no");
+    std::string name = script.Name;
+    if (&script == &scripts.front() || &script == &scripts.back()) {
+      measured.push_back({name + ": hit points", "", points});
+      measured.push_back({name + ": on frames", "", frames});
+      measured.push_back({name + ": struck by kinds", "", kinds});
+      measured.push_back({name + ": at 1 hit point", inAir ? "in the air" : "standing", atOne});
+    } else {
+      measured.push_back({name + ": the first script's run", "", {trace == first ? 1.0 : 0.0}});
+    }
     StopTraceStage();
   }
+  ExpectFigures(MirrorFigures, measured);
 }
 
 // ---- the second phase ------------------------------------------------------------------------

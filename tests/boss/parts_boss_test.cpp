@@ -44,6 +44,7 @@
 #include "tools/bmp_writer.h"
 
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 
 namespace {
 
@@ -934,18 +935,49 @@ TEST_F(PartsBossTest, RecordedFightReplaysFrameForFrame) {
 
 // How long each script lives with nothing topping the life up, played from
 // three points: the fight's start (RunToFight), the first eye's firing state
-// 2 and its first closing state 10. Prints, per script, the frame of the
-// death counted from that point and the eye's hit points then; from the
-// fight's start also the frame on which the first assembly is whole (every
-// part landed, the eye not yet open) and the lowest life by then. Run with
-// --gtest_also_run_disabled_tests.
+// 2 (in either story mode: the defeat test's start) and its first closing
+// state 10. Per script: the frame of the death counted from 0 at that point
+// and the eye's hit points then; from the fight's start also the frame on
+// which the first assembly is whole (every part landed, the eye not yet
+// open) and the lowest life by then.
+const boss_harness::FigureTable PartsFigures = {
+    {"start: fight keys", "died", {976, 28, 686, 12}},
+    {"start: fight keys turned", "died", {976, 28, 686, 12}},
+    {"start: rapid keys", "died", {1108, 28, 686, 12}},
+    {"start: firing where the player stands", "died", {1021, 28, 686, 12}},
+    {"start: jumping 20 in 44", "died", {891, 28, 686, 4}},
+    {"start: jumping 6 in 16", "died", {1008, 28, 686, 8}},
+    {"start: standing still", "died", {1021, 28, 686, 12}},
+    {"state 2: fight keys", "died", {410, 27}},
+    {"state 2: fight keys turned", "died", {410, 27}},
+    {"state 2: rapid keys", "died", {350, 28}},
+    {"state 2: firing where the player stands", "died", {293, 28}},
+    {"state 2: jumping 20 in 44", "died", {248, 27}},
+    {"state 2: jumping 6 in 16", "died", {350, 28}},
+    {"state 2: standing still", "died", {293, 28}},
+    {"state 2, story: fight keys", "died", {410, 27}},
+    {"state 2, story: fight keys turned", "died", {410, 27}},
+    {"state 2, story: rapid keys", "died", {350, 28}},
+    {"state 2, story: firing where the player stands", "died", {293, 28}},
+    {"state 2, story: jumping 20 in 44", "died", {248, 27}},
+    {"state 2, story: jumping 6 in 16", "died", {350, 28}},
+    {"state 2, story: standing still", "died", {293, 28}},
+    {"state 10: fight keys", "died", {252, 28}},
+    {"state 10: fight keys turned", "died", {252, 28}},
+    {"state 10: rapid keys", "died", {246, 28}},
+    {"state 10: firing where the player stands", "died", {252, 28}},
+    {"state 10: jumping 20 in 44", "died", {228, 28}},
+    {"state 10: jumping 6 in 16", "died", {224, 28}},
+    {"state 10: standing still", "died", {252, 28}},
+};
+
 TEST_F(PartsBossTest, DISABLED_MeasureEachScriptsDeath) {
+  boss_harness::FigureTable measured;
   for (int from : {1, 2, 10}) {
     for (int story : {0, 1}) {
       if (from != 2 && story == 1) continue;  // story mode only for the defeat test's start
-      std::printf("from %s, story %d\n", from == 1 ? "the fight's start" : from == 2 ? "state 2" : "state 10", story);
-      for (const boss_harness::NamedScript &script :
-           boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+      std::string point = from == 1 ? "start" : from == 2 ? (story ? "state 2, story" : "state 2") : "state 10";
+      for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
         Start(story);
         ASSERT_NO_FATAL_FAILURE(RunToFight());
         EnemySlot &e = EnemyTable[body];
@@ -953,20 +985,21 @@ TEST_F(PartsBossTest, DISABLED_MeasureEachScriptsDeath) {
           ASSERT_TRUE(RunUntilAlive([&] { return e.State == from; }, 1500, 0));
         }
         std::vector<int> parts = LiveParts();
-        int frame = 0, assembled = -1, lowest = PlayerRecord.Life;
-        for (; frame < 6000 && PlayerRecord.Life > 0; frame++) {
-          RunTraceFrame(script.Keys(body, frame));
-          if (assembled < 0) lowest = std::min(lowest, PlayerRecord.Life);
-          if (assembled < 0 && e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42) assembled = frame;
-        }
-        std::printf("  %-32s %s on frame %d, the eye at %d", script.Name, PlayerRecord.Life > 0 ? "alive" : "died",
-                    frame - 1, e.HitPoints);
-        if (from == 1) std::printf("; first assembly whole on frame %d, lowest life by then %d", assembled, lowest);
-        std::printf("\n");
+        int assembled = -1, lowest = PlayerRecord.Life;
+        boss_harness::FightEnd end = boss_harness::FightToDeath(
+            [&](int frame) { return script.Keys(body, frame); }, 6000, [&](int frame) {
+              if (assembled >= 0) return;
+              lowest = std::min(lowest, PlayerRecord.Life);
+              if (e.State == 1 && e.HistoryIndex == 32 && CountPieceCells(parts) == 42) assembled = frame;
+            });
+        std::vector<double> figures{(double)end.LastFrame(), (double)e.HitPoints};
+        if (from == 1) figures.insert(figures.end(), {(double)assembled, (double)lowest});
+        measured.push_back({point + ": " + script.Name, end.Outcome(), figures});
         boss_harness::EndBossRoom();
       }
     }
   }
+  boss_harness::ExpectFigures(PartsFigures, measured);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/headless.h"
 
 #include "boss_fight_harness.h"
+#include "measuring_run.h"
 #include "frame/random.h"
 #include "frame/sound.h"
 #include "stage/stage_load.h"
@@ -145,12 +146,12 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
   // Hit points by hand: the figure answers every shot press with a counter
   // swing, and the player meets it with 12 life left; fought from its first
-  // wait here, every script of the harness dies with it far from beaten:
-  // the fight keys (turned or not) 238 frames in with the boss at 11, the
-  // rapid keys 193 frames in at 11, firing where the player stands and
-  // jumping (20 frames in 44 or 6 in 16) 181 frames in at 13, a still player
-  // 282 frames in with the boss still at 14 (measured by
-  // DISABLED_MeasureEachScriptsDeath, below), so the fight cannot beat it
+  // wait here, every script of the harness dies with it far from beaten, on
+  // these frames counted from 0 at that wait: the fight keys (turned or
+  // not) on frame 238 with the boss at 11, the rapid keys on 193 at 11,
+  // firing where the player stands and jumping (20 frames in 44 or 6 in 16)
+  // on 181 at 13, a still player on 282 with the boss still at 14 (measured
+  // by DISABLED_MeasureEachScriptsDeath, below), so the fight cannot beat it
   // here: one hit from the end is set, and one shot ends it.
   e.HitPoints = 1;
   ClearPlayerShots();
@@ -440,12 +441,22 @@ TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
 // The figures of the story test's hit-point hold: the fight worn to the
 // pinch as that test wears it, then from the figure's first wait (state
 // 22) each script of the harness and a still player fight it on the
-// player's own life; printed: the player's life as the figure is met, the
-// frame (counted from that wait) the life ran out or the figure was beaten,
-// and the boss's hit points.
+// player's own life. Per script: the player's life as the figure is met,
+// the frame the life ran out (counted from 0 at that wait) and the boss's
+// hit points then.
+const boss_harness::FigureTable ScytheFigures = {
+    {"fight keys", "died", {12, 238, 11}},
+    {"fight keys turned", "died", {12, 238, 11}},
+    {"rapid keys", "died", {12, 193, 11}},
+    {"firing where the player stands", "died", {12, 181, 13}},
+    {"jumping 20 in 44", "died", {12, 181, 13}},
+    {"jumping 6 in 16", "died", {12, 181, 13}},
+    {"standing still", "died", {12, 282, 14}},
+};
+
 TEST_F(ScytheBossTest, DISABLED_MeasureEachScriptsDeath) {
-  for (const boss_harness::NamedScript &script :
-       boss_harness::HarnessScriptsAnd({"standing still", boss_harness::NoKeys})) {
+  boss_harness::FigureTable measured;
+  for (const boss_harness::NamedScript &script : boss_harness::MeasuredScripts()) {
     Start(1);
     EnemySlot &e = EnemyTable[boss];
     ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 4000, KeyJumpBit));
@@ -453,12 +464,14 @@ TEST_F(ScytheBossTest, DISABLED_MeasureEachScriptsDeath) {
     RunTraceFrame(KeyRightBit);
     ASSERT_TRUE(boss_harness::WearDownStandingTo(boss, 14, 3000));
     ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 800, 0));
-    int life = PlayerRecord.Life, frame = 0;
-    for (; frame < 6000 && PlayerRecord.Life > 0 && e.HitPoints > 0; frame++) RunTraceFrame(script.Keys(boss, frame));
-    std::printf("%-32s met with life %d; %s on frame %d, the boss at %d\n", script.Name, life,
-                PlayerRecord.Life > 0 ? "alive" : "died", frame - 1, e.HitPoints);
+    int life = PlayerRecord.Life;
+    boss_harness::FightEnd end = boss_harness::FightOnOwnLife(
+        [&](int frame) { return script.Keys(boss, frame); }, [&] { return e.HitPoints <= 0; }, 6000);
+    measured.push_back({script.Name, e.HitPoints > 0 ? end.Outcome() : "beat it",
+                        {(double)life, (double)end.LastFrame(), (double)e.HitPoints}});
     boss_harness::EndBossRoom();
   }
+  boss_harness::ExpectFigures(ScytheFigures, measured);
 }
 
 }  // namespace

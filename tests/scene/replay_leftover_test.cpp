@@ -410,9 +410,9 @@ StageDescription BossRoom(int boss) {
 
 // Two boss fights and the stages around them, none of it recorded: the bomb
 // boss with its talk, beaten to the weapon get, whose demonstration drops
-// bombs, and the password screen's continue; then the
-// warp boss, the player dying in its fight until the game is over, back to
-// the stage select, and the castle stage abandoned for the replay screen.
+// bombs, and the password screen's continue; then the warp boss, the player
+// dying in its fight at the spikes until the game is over, back to the stage
+// select, and the castle stage abandoned for the replay screen.
 void PlayOtherStages() {
   WriteTalkFixtures();
   WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*ツォルネ戦闘後 @end\n");
@@ -439,16 +439,19 @@ void PlayOtherStages() {
   StoryMode = 0;
 
   ASSERT_NO_FATAL_FAILURE(EnterStage(2, BossRoom(10200)));
+  // Lost by play: in each life the player (landing at x 272, right of the
+  // spikes at column 3) keeps to the fight keys through the intro and the
+  // first 120 passes of the fight (GamePhase 50), then walks left into the
+  // spikes; with two lives in hand, the third death ends the game.
   int deaths = 0, fight = 0;
   for (int i = 0; i < 8000 && CurrentScene != SceneGameOver; i++) {
-    if (GamePhase == 50 && ++fight % 120 == 0 && PlayerRecord.PlayState == 0) {
-      PlayerRecord.Life = 0;  // beaten by the boss
-      deaths++;
-    }
-    Pass(InControl() && GamePhase == 0 ? (unsigned)KeyRightBit : RunScript::FightKeysOf(i));
+    int state = PlayerRecord.PlayState;
+    fight = GamePhase == 50 ? fight + 1 : 0;
+    Pass(fight > 120 ? (unsigned)KeyLeftBit : RunScript::FightKeysOf(i));
+    deaths += PlayerRecord.PlayState == 1 && state != 1 && GamePhase == 50;
   }
   ASSERT_EQ(CurrentScene, SceneGameOver);
-  EXPECT_GE(deaths, 3);
+  EXPECT_EQ(deaths, 3);
   ASSERT_TRUE(PassPressingUntil([] { return CurrentScene == SceneStageSelect; }, 1500, KeyStartBit));
   for (int i = 0; i < 30; i++) Pass(0);
   ASSERT_NO_FATAL_FAILURE(EnterStage(11, CastleStageEleven()));
