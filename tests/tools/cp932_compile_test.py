@@ -133,15 +133,19 @@ def run_launcher(args, path=None):
 
 
 class ConvertedCases(unittest.TestCase):
-    def test_cases_hold_their_bytes(self):
-        done = run_launcher(["--convert", CASES])
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+    def assert_bytes_named(self, got):
+        """got ({case: bytes}) holds every case of the file, each with the bytes it names."""
         expected = cases_in(launcher.read_text(CASES))
-        got = cases_in(done.stdout.decode("utf-8", errors="surrogateescape"))
         self.assertEqual(sorted(got), sorted(expected))
         for name, (bytes_named, _) in expected.items():
             with self.subTest(name):
-                self.assertEqual(got[name][1].hex(" "), bytes_named.hex(" "))
+                self.assertEqual(got[name].hex(" "), bytes_named.hex(" "))
+
+    def test_cases_hold_their_bytes(self):
+        done = run_launcher(["--convert", CASES])
+        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+        converted = cases_in(done.stdout.decode("utf-8", errors="surrogateescape"))
+        self.assert_bytes_named({name: values[1] for name, values in converted.items()})
 
     def test_gcc_stores_the_same_bytes(self):
         if GCC is None:
@@ -173,12 +177,7 @@ class ConvertedCases(unittest.TestCase):
             subprocess.run([GCC, "-std=c++20", "-fexec-charset=CP932", "-w", "-I", HERE, source,
                             "-o", program], check=True)
             printed = subprocess.run([program], capture_output=True, check=True).stdout.decode("ascii")
-        expected = cases_in(launcher.read_text(CASES))
-        got = {name: values[0] for name, values in cases_in(printed).items()}
-        self.assertEqual(sorted(got), sorted(expected))
-        for name, (bytes_named, _) in expected.items():
-            with self.subTest(name):
-                self.assertEqual(got[name].hex(" "), bytes_named.hex(" "))
+        self.assert_bytes_named({name: values[0] for name, values in cases_in(printed).items()})
 
 
 # Sources the clang build cannot store as GCC does: each stops with the file
