@@ -147,11 +147,11 @@ TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
   // Hit points by hand: the figure answers every shot press with a counter
   // swing, and the player meets it with 12 life left; fought from its first
   // wait here, every script of the harness dies with it far from beaten, on
-  // these frames counted from 0 at that wait: the fight keys (turned or
-  // not) on frame 238 with the boss at 11, the rapid keys on 193 at 11,
-  // firing where the player stands and jumping (20 frames in 44 or 6 in 16)
-  // on 181 at 13, a still player on 282 with the boss still at 14 (measured
-  // by DISABLED_MeasureEachScriptsDeath, below), so the fight cannot beat it
+  // these frames counted from 0 at that wait: the rapid keys on frame 193
+  // with the boss at 11, the fight keys (turned or not), firing where the
+  // player stands and jumping (20 frames in 44 or 6 in 16) on 181 at 13, a
+  // still player on 199 with the boss still at 14 (measured by
+  // DISABLED_MeasureEachScriptsDeath, below), so the fight cannot beat it
   // here: one hit from the end is set, and one shot ends it.
   e.HitPoints = 1;
   ClearPlayerShots();
@@ -445,13 +445,13 @@ TEST_F(ScytheBossTest, AHitSendsTheFigureLeapingAwayAndBack) {
 // the frame the life ran out (counted from 0 at that wait) and the boss's
 // hit points then.
 const boss_harness::FigureTable ScytheFigures = {
-    {"fight keys", "died", {12, 238, 11}},
-    {"fight keys turned", "died", {12, 238, 11}},
+    {"fight keys", "died", {12, 181, 13}},
+    {"fight keys turned", "died", {12, 181, 13}},
     {"rapid keys", "died", {12, 193, 11}},
     {"firing where the player stands", "died", {12, 181, 13}},
     {"jumping 20 in 44", "died", {12, 181, 13}},
     {"jumping 6 in 16", "died", {12, 181, 13}},
-    {"standing still", "died", {12, 282, 14}},
+    {"standing still", "died", {12, 199, 14}},
 };
 
 TEST_F(ScytheBossTest, DISABLED_MeasureEachScriptsDeath) {
