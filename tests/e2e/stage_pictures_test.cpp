@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,10 +76,13 @@ const std::vector<ObjectPictures> &DrawnByObjects() {
       {1000, {"enemy/e1000.bmp", "enemy/e1000_d.bmp", "enemy/e1000_2.bmp", "enemy/e1000_2_d.bmp", "shot/s002.bmp",
               "enemy/e2800.bmp"}},
       {10200, {"enemy/e10200.bmp", "shot/s220.bmp"}},
-      {10210, {"enemy/e10200.bmp", "shot/s250.bmp", "shot/s260.bmp", "shot/s268.bmp", "shot/s280.bmp"}},
-      // its bombs (shot 330 and the even kinds from 302), and at its pinch
-      // the cover grid's blocks and warning
-      {10300, {"enemy/e10300.bmp", "shot/s300.bmp", "effect/hurry_block.bmp", "effect/hurry_text.bmp"}},
+      // at its pinch also the snowflakes of a blizzard (effect 107)
+      {10210, {"enemy/e10200.bmp", "shot/s250.bmp", "shot/s260.bmp", "shot/s268.bmp", "shot/s280.bmp", "effect/snow.bmp"}},
+      // its bombs (shot 330 and the even kinds from 302), the black puffs of
+      // its rolling small bombs (shot 340) and the black sparks that gather
+      // at it (effect 27), and at its pinch the cover grid's blocks and warning
+      {10300, {"enemy/e10300.bmp", "shot/s300.bmp", "effect/zb_black.bmp", "effect/hurry_block.bmp",
+               "effect/hurry_text.bmp"}},
   };
   return table;
 }
@@ -97,10 +101,21 @@ std::vector<int> ObjectTypesOf(const StageDescription &stage) {
   return types;
 }
 
-TEST(StagePicturesTest, EveryStageLoadsWhatItsObjectsDraw) {
+// A run of stages, first to last.
+struct StageRange {
+  const char *Name;
+  int First, Last;
+};
+
+void PrintTo(const StageRange &range, std::ostream *out) { *out << range.Name; }
+
+// The cast check in four parts, so that no one test holds up the others.
+class StagePicturesTest : public ::testing::TestWithParam<StageRange> {};
+
+TEST_P(StagePicturesTest, EveryStageLoadsWhatItsObjectsDraw) {
   ASSERT_EQ(StartSampleGame(false), 0);
   std::string missing;
-  for (int n = SampleFirstStage; n <= SampleLastStage; n++) {
+  for (int n = GetParam().First; n <= GetParam().Last; n++) {
     EnterStagePlay(n);
     ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses) << "stage " << n;
     for (int type : ObjectTypesOf(SampleStage(n))) {
@@ -118,6 +133,14 @@ TEST(StagePicturesTest, EveryStageLoadsWhatItsObjectsDraw) {
   EXPECT_EQ(JoinLines(LoadFailures()), "");
   StopHeadlessGame();
 }
+
+std::string RangeName(const ::testing::TestParamInfo<StageRange> &info) { return info.param.Name; }
+
+static_assert(SampleFirstStage == 0 && SampleLastStage == 19, "the ranges cover every sample stage");
+INSTANTIATE_TEST_SUITE_P(SampleTree, StagePicturesTest,
+                         ::testing::Values(StageRange{"Stages0To4", 0, 4}, StageRange{"Stages5To9", 5, 9},
+                                           StageRange{"Stages10To14", 10, 14}, StageRange{"Stages15To19", 15, 19}),
+                         RangeName);
 
 // ---- the played check ---------------------------------------------------------------
 
