@@ -202,9 +202,13 @@ StageDescription SampleStage(int stageNumber) {
   int bossRow = boss == 10200 || boss == 10300 ? FloorRow - 3 : boss == 10210 ? FloorRow - 4 : 11;
   int objects[4] = {cast[first], cast[(first + 1) % castCount], cast[(first + 2) % castCount], boss};
   if (stageNumber == 3) objects[2] = 470;
-  s.ObjectCells.push_back({11, 29, objects[0]});
-  s.ObjectCells.push_back({11, 38, objects[1]});
-  s.ObjectCells.push_back({11, 45, objects[2]});
+  // An object's cell is the top-left of its picture: the charger, 64 pixels
+  // tall, stands on the floor from the row above it (from the floor's row it
+  // would meet the floor as a wall in its way, which kills it at once).
+  auto rowOf = [](int type) { return type == 370 ? 10 : 11; };
+  s.ObjectCells.push_back({rowOf(objects[0]), 29, objects[0]});
+  s.ObjectCells.push_back({rowOf(objects[1]), 38, objects[1]});
+  s.ObjectCells.push_back({rowOf(objects[2]), 45, objects[2]});
   // The charger's leaping bomb wears the ice carrier's bomb sheet, and the
   // water it charges shows the electrified chips, both loaded with the ice
   // carrier, which flies over the pool; the mid-boss's bombs are the

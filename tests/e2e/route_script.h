@@ -81,6 +81,9 @@ struct StageScript {
   int DefeatPixels = 0;  // ... of which a drawn pose shows at least this many
   const std::vector<int> *Watched = nullptr;  // enemy types looked for on every pass
   void (*AfterEachPass)() = nullptr;          // a look at what the pass left
+  // The keys of a pass changed by the test (the boss's slot once it came,
+  // else null): a player who holds his fire or dodges.
+  void (*Steer)(const EnemySlot *boss, std::vector<int> &keys) = nullptr;
 };
 
 // Walks right, shooting every eighth pass, jumping the obstacles, until the
@@ -119,6 +122,7 @@ inline StageRun PlayRouteStage(const StageScript &script) {
       keys.push_back(KEY_Z);
       jumpHold--;
     }
+    if (script.Steer != nullptr) script.Steer(boss >= 0 ? &EnemyTable[boss] : nullptr, keys);
     int phase = GamePhase;
     int lives = p.Lives;
     double y = p.Y;

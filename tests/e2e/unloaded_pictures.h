@@ -15,10 +15,10 @@
 // no load ever reached since start-up: one that an earlier stage loaded and
 // unloaded keeps its old handle and draws nothing without a line; this sees
 // those too.)
-// Also the enemy types and enemy-shot kinds that were live, to tell that the
-// stage's objects acted and fired.
+// Also the enemy types, enemy-shot kinds and effect kinds that were live, to
+// tell that the stage's objects acted.
 inline std::set<std::string> UnloadedPictures;
-inline std::set<int> LiveTypes, LiveShotKinds;
+inline std::set<int> LiveTypes, LiveShotKinds, LiveEffectKinds;
 
 inline void NoteUnloadedPictures() {
   for (const EnemySlot &e : EnemyTable) {
@@ -36,9 +36,12 @@ inline void NoteUnloadedPictures() {
   for (const ShotSlot &s : PlayerShotTable)
     if (s.FreeFlag == 0 && s.Hidden == 0 && s.SpriteTable != nullptr && !IsGraphicRegistered(s.SpriteTable))
       UnloadedPictures.insert("player shot " + std::to_string(s.Kind));
-  for (const EffectSlot &f : EffectTable)
-    if (f.FreeFlag == 0 && f.Hidden == 0 && f.Graphic != nullptr && !IsGraphicRegistered(f.Graphic))
+  for (const EffectSlot &f : EffectTable) {
+    if (f.FreeFlag != 0) continue;
+    LiveEffectKinds.insert(f.Kind);
+    if (f.Hidden == 0 && f.Graphic != nullptr && !IsGraphicRegistered(f.Graphic))
       UnloadedPictures.insert("effect " + std::to_string(f.Kind));
+  }
 }
 
 inline std::string Joined(const std::set<std::string> &lines) {
