@@ -24,7 +24,11 @@ fi
 # The libraries get the fuzzer's coverage hooks too, so that it sees the code under test,
 # and the check of float-to-int conversions out of range (a settings file's volume
 # percent), which stops the run like a crash.
-cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+generator=()
+if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+fi
+cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHVT_FUZZ=ON -DHVT_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,float-cast-overflow -fno-sanitize-recover=float-cast-overflow -fno-omit-frame-pointer" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" write_fuzz_seeds
