@@ -49,7 +49,7 @@ void WriteTalkFixturesWithAfterTalks() {
                    "*トラウボス前 あ @c @end\n" + TalkScriptText() + "*ツォルネ戦闘後 @end\n*トラウ戦闘後 @end\n");
 }
 
-bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+using boss_harness::Contains;
 
 class BombDashBossTest : public ::testing::Test {
  protected:

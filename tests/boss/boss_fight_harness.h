@@ -23,17 +23,15 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/headless.h"
+#include "support/play_tables.h"
 #include "support/trace.h"
 
 namespace boss_harness {
 
 inline bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
-inline int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
+using ::CountType;
+using ::FindType;
 
 template <class F> bool RunUntil(F done, int limit, unsigned keys = 0) {
   for (int i = 0; i < limit; i++) {
@@ -56,13 +54,6 @@ template <class F> bool RunUntilAlive(F done, int limit, unsigned keys = 0) {
     }
   }
   return done();
-}
-
-// The live slots of a type.
-inline int CountType(int type) {
-  int n = 0;
-  for (const EnemySlot &e : EnemyTable) n += e.FreeFlag == 0 && e.TypeId == type;
-  return n;
 }
 
 // A boss room's end: story mode and the character back to their defaults,

@@ -43,7 +43,7 @@ void WriteTalkFixturesWithAfterTalk() {
   WriteFixtureFile("data/scenario/talk.txt", TalkScriptText() + "*ルステ戦闘後 @end\n");
 }
 
-bool Contains(const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+using boss_harness::Contains;
 
 class CurtainBossTest : public ::testing::Test {
  protected:

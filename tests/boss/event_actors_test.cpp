@@ -26,10 +26,9 @@
 #include "stage/stage_frame.h"
 #include "stage/visual_effects.h"
 #include "support/trace.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
 
 class EventActorTest : public ::testing::Test {
  protected:

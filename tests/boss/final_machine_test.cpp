@@ -38,17 +38,12 @@
 
 #include "boss_fight_harness.h"
 #include "measuring_run.h"
+#include "support/play_tables.h"
 
 namespace {
 
 using boss_harness::CountType;
 using boss_harness::FindType;
-
-int CountShots(int kind) {
-  int n = 0;
-  for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
-  return n;
-}
 
 int ViewX(const EnemySlot &e) { return (int)(e.X + Camera.X); }
 int ViewY(const EnemySlot &e) { return e.Y + Camera.Y; }
@@ -419,7 +414,7 @@ TEST_F(FinalMachineTest, TheEmitterFiresBoltsAndABoltWithoutItsRingEndsUnhurt) {
   // Stage 1: 200 frames of following, 40 of aiming, then a bolt every 8 frames below 60.
   ASSERT_TRUE(RunUntil([&] {
     watch();
-    return CountShots(2100) > 0;
+    return CountLiveEnemyShots(2100) > 0;
   }, 1000, 0));
   EXPECT_EQ(e.State, 1);
   ASSERT_TRUE(RunUntil([&] {
@@ -432,7 +427,7 @@ TEST_F(FinalMachineTest, TheEmitterFiresBoltsAndABoltWithoutItsRingEndsUnhurt) {
   EnemyTable[s].HistoryX[0] = 1000;
   int fired = 0;
   ASSERT_TRUE(RunUntil([&] {
-    fired += CountShots(2100);
+    fired += CountLiveEnemyShots(2100);
     return e.State == 1 && e.StateTimer > 60;
   }, 1000, 0));
   EXPECT_EQ(fired, 0);
@@ -446,13 +441,13 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   const EnemySlot &e = EnemyTable[m];
   // The first stage: the fight timer counts first; a flip at each multiple of 150, a flame at each of 60.
   std::vector<int> flips, flames;
-  int facing = e.Facing, shots = CountShots(2110);
+  int facing = e.Facing, shots = CountLiveEnemyShots(2110);
   for (int i = 0; i < 320; i++) {
     RunTraceFrame(0);
     if (e.Facing != facing) flips.push_back(e.StateTimer);
-    if (CountShots(2110) > shots) flames.push_back(e.StateTimer);
+    if (CountLiveEnemyShots(2110) > shots) flames.push_back(e.StateTimer);
     facing = e.Facing;
-    shots = CountShots(2110);
+    shots = CountLiveEnemyShots(2110);
   }
   EXPECT_EQ(std::vector<int>(flips.begin(), flips.begin() + 2), (std::vector<int>{150, 300}));
   ASSERT_GE(flames.size(), 4u);
@@ -485,13 +480,13 @@ TEST_F(FinalMachineTest, BothStagesTurnEvery150FramesAndFireTheirFlames) {
   std::vector<int> turns;
   facing = s.Facing;
   flames.clear();
-  shots = CountShots(2111);
+  shots = CountLiveEnemyShots(2111);
   for (int i = 0; i < 310; i++) {
     RunTraceFrame(0);
     if (s.Facing != facing) turns.push_back(s.SubCounter);
-    if (CountShots(2111) > shots) flames.push_back(s.StateTimer);
+    if (CountLiveEnemyShots(2111) > shots) flames.push_back(s.StateTimer);
     facing = s.Facing;
-    shots = CountShots(2111);
+    shots = CountLiveEnemyShots(2111);
   }
   EXPECT_EQ(turns, (std::vector<int>{150, 300}));
   ASSERT_GE(flames.size(), 4u);
@@ -516,14 +511,14 @@ TEST_F(FinalMachineTest, TheSecondStageFiresItsFirstVolleyInItsFirstFightFrameAn
   // phases hold it) 1, 51, 101 and 151 read the timer 0, 50, 100 and 150: a
   // runner and "s003.wav", centred, in each and in no other.
   std::vector<int> fired, frameOf(1, 0);
-  int shots = CountShots(2111);
+  int shots = CountLiveEnemyShots(2111);
   std::vector<HeardPlay> heard = RecordPlays(&SoundS003, 400, [&](int frame) {
     int t = s.StateTimer;
     RunTraceFrame(0);
     ASSERT_EQ(s.State, 1) << frame;
     ASSERT_TRUE(s.StateTimer == t || s.StateTimer == t + 1) << frame;
     frameOf.push_back(s.StateTimer);
-    int now = CountShots(2111);
+    int now = CountLiveEnemyShots(2111);
     if (now > shots) fired.push_back(s.StateTimer);
     shots = now;
   });

@@ -23,7 +23,7 @@ namespace {
 using boss_harness::FindType;
 using boss_harness::RunUntil;
 
-void WriteWallFixtures() {
+void WriteFloatStepsFixtures() {
   WriteTalkFixtures();
   WriteSolidPicture("data/graphic/enemy/e11000.bmp", 256, 512, 0xFF0000u);
   WriteSolidPicture("data/graphic/enemy/e11000_wall.bmp", 256, 512, 0x0000FFu);
@@ -33,7 +33,7 @@ void WriteWallFixtures() {
 
 // The wall boss at column 12, a loose block at column 20, a camera stop at
 // column 40.
-StageDescription WallStrip() {
+StageDescription FloatStepsStrip() {
   StageDescription stage = FlatStage(80);
   SetCell(stage, 0, 40, '+');
   stage.ObjectCells = {{9, 12, 11000}, {11, 20, 11010}};
@@ -50,9 +50,9 @@ class BossFloatStepTest : public ::testing::Test {
 // 0.0199999996, 0.0399999991, 0.0599999987, 0.0799999982, 0.100000001
 // (float steps: 0.099999994 at the fifth).
 TEST_F(BossFloatStepTest, TheWallFadesInByDoubleStepsOfTwoHundredths) {
-  SetTraceFixtureWriter(WriteWallFixtures);
+  SetTraceFixtureWriter(WriteFloatStepsFixtures);
   StoryMode = 0;
-  ASSERT_GT(StartTraceStage(WallStrip(), 1), 0);
+  ASSERT_GT(StartTraceStage(FloatStepsStrip(), 1), 0);
   StoryMode = 0;
   ASSERT_TRUE(RunUntil([] { return FindType(11000) >= 0 && EnemyTable[FindType(11000)].State == 3; }, 3000,
                        KeyRightBit));

@@ -28,18 +28,13 @@
 
 #include "boss_fight_harness.h"
 #include "measuring_run.h"
+#include "support/play_tables.h"
 
 namespace {
 
 using boss_harness::FindType;
 using boss_harness::RunUntil;
 
-
-int FindShot(int kind) {
-  for (int i = 0; i < EnemyShotTableSize; i++)
-    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) return i;
-  return -1;
-}
 
 std::vector<int> LiveShots(int kind) {
   std::vector<int> found;
@@ -92,7 +87,7 @@ TEST_F(FortressLiftTest, DropsInWithoutTheTalkAndItsBatterySlidesIn) {
   EXPECT_EQ(e.BoxesUnmirrored, 1);
   EXPECT_EQ(e.Y, -Camera.Y - 192);
   EXPECT_EQ(BossSlotIndex, boss);
-  int controller = FindShot(1110);
+  int controller = FindLiveEnemyShot(1110);
   ASSERT_GE(controller, 0);
   std::vector<int> phases{GamePhase}, states{e.State};
   bool slideCommand = false;
@@ -272,7 +267,7 @@ TEST_F(FortressLiftTest, StoryModeTalksAndTheBeatenLiftHandsOver) {
   bool silhouette = false;
   for (int frame = 0; frame < 2000 && PlayerRecord.PlayState != 4; frame++) {
     RunTraceFrame(0);
-    if (FindShot(1099) >= 0) silhouette = true;
+    if (FindLiveEnemyShot(1099) >= 0) silhouette = true;
   }
   EXPECT_TRUE(silhouette);
   EXPECT_EQ(PlayerRecord.PlayState, 4);

@@ -31,6 +31,7 @@
 #include "tools/sound_fixtures.h"
 #include "frame/sound.h"
 #include "stage/stage_load.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -60,12 +61,6 @@ StageDescription WallStrip() {
   return stage;
 }
 
-
-int FindShot(int kind) {
-  for (int i = 0; i < EnemyShotTableSize; i++)
-    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) return i;
-  return -1;
-}
 
 class FortressWallTest : public ::testing::Test {
  protected:
@@ -99,7 +94,7 @@ TEST_F(FortressWallTest, SetUpStartsTheForcedScrollWithTheEyeAndTheCover) {
   EXPECT_EQ(AutoScrollSpeedX, 2);
   ASSERT_TRUE(e.Parent >= 0 && e.Parent < EnemyShotTableSize);
   EXPECT_EQ(EnemyShotTable[e.Parent].Kind, 1000);
-  EXPECT_GE(FindShot(1010), 0);
+  EXPECT_GE(FindLiveEnemyShot(1010), 0);
   // The wall gains one pixel a frame on the view while it advances.
   int before = (int)(e.X + Camera.X);
   RunTraceFrame(KeyRightBit);
@@ -151,7 +146,7 @@ TEST_F(FortressWallTest, WithoutTheTalkTheWallKnocksABlockAwayHoldsTheEdgeAndFig
   // box 2 lies on the eye.
   RunTraceFrame(0);
   EXPECT_EQ(e.SubCounter, 101);
-  EXPECT_EQ(FindShot(1010), -1);
+  EXPECT_EQ(FindLiveEnemyShot(1010), -1);
   const ShotSlot &eye = EnemyShotTable[e.Parent];
   EXPECT_EQ(e.Box2Left, eye.X + 0 - e.X);
   EXPECT_EQ(e.Box2Top, eye.Y + 24 - e.Y);
@@ -165,13 +160,13 @@ TEST_F(FortressWallTest, WithoutTheTalkTheWallKnocksABlockAwayHoldsTheEdgeAndFig
   // halves fly up and down at 3, the spit shrinks by 2 a frame and ends
   // after 32 frames.
   int spit = -1;
-  ASSERT_TRUE(RunUntil([&] { return (spit = FindShot(1002)) >= 0; }, 120, 0));
+  ASSERT_TRUE(RunUntil([&] { return (spit = FindLiveEnemyShot(1002)) >= 0; }, 120, 0));
   EXPECT_EQ(EnemyShotTable[e.Parent].Timer % 100, 11);  // fired at 10, counted since
   const ShotSlot &s = EnemyShotTable[spit];
   EXPECT_EQ(s.SpeedX, 3.0);
   ASSERT_TRUE(RunUntil([&] { return s.Phase == 2; }, 400, 0));
   EXPECT_LE(PlayerRecord.X + PlayerRecord.Width / 2, s.X + 32 + 3);
-  int up = FindShot(1003), down = FindShot(1004);
+  int up = FindLiveEnemyShot(1003), down = FindLiveEnemyShot(1004);
   ASSERT_GE(up, 0);
   ASSERT_GE(down, 0);
   EXPECT_EQ(EnemyShotTable[up].SpeedY, -3.0);
@@ -208,7 +203,7 @@ TEST_F(FortressWallTest, StoryModeTalksThenTheEyeIsShotAndTheFightEnds) {
   bool silhouette = false, debris = false;
   for (int frame = 0; frame < 2000 && PlayerRecord.PlayState != 4; frame++) {
     RunTraceFrame(0);
-    if (FindShot(1099) >= 0) silhouette = true;
+    if (FindLiveEnemyShot(1099) >= 0) silhouette = true;
     if (FindType(11030) >= 0) debris = true;
   }
   EXPECT_TRUE(silhouette);

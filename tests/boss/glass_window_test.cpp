@@ -27,6 +27,7 @@
 #include "support/headless.h"
 #include "boss_fight_harness.h"
 #include "measuring_run.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ void WriteGlassFixtures() {
   WriteSolidPicture("data/graphic/bg/bg428.bmp", 700, 480, 0x202020u);
 }
 
-
-int CountShots(int kind) {
-  int n = 0;
-  for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
-  return n;
-}
 
 // Hand-worked layout: left edges, tops by row and column, widths, heights.
 const int Left[10] = {73, 108, 150, 205, 267, 322, 386, 440, 519, 555};
@@ -172,7 +167,7 @@ TEST_F(GlassWindowTest, TheWindowIsSetUpWholeAndTheRoomWalledIn) {
   EXPECT_FLOAT_EQ(a, 0.4f);
   EXPECT_NEAR((int)(pixel >> 8 & 0xFF), 159, 1);
   EXPECT_NEAR((int)(pixel >> 16 & 0xFF), 6, 1);
-  EXPECT_EQ(CountShots(1400), 0);
+  EXPECT_EQ(CountLiveEnemyShots(1400), 0);
 }
 
 TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
@@ -202,10 +197,10 @@ TEST_F(GlassWindowTest, CoresWakeInTurnAndEachCostsFourHitPoints) {
     EXPECT_EQ(c.HistoryIndex, k + 1);
     if (k < 6) {
       EXPECT_EQ(e.State, 18);
-      EXPECT_EQ(CountShots(1400), 80);  // eight pieces burst, ten fragments each
+      EXPECT_EQ(CountLiveEnemyShots(1400), 80);  // eight pieces burst, ten fragments each
     } else {
       EXPECT_EQ(e.State, 7);
-      EXPECT_EQ(CountShots(1401), 200);
+      EXPECT_EQ(CountLiveEnemyShots(1401), 200);
       for (int r = 0; r <= 12; r++)
         for (int col : {0, 1, 18, 19}) EXPECT_EQ(WallCell(r, col), 0) << r << "," << col;
       EXPECT_EQ(GetAttributeCell(0, 0), 100);  // the stops above the view stay

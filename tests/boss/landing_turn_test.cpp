@@ -106,7 +106,7 @@ TEST_F(LandingTurnTest, TheInkBossesTokenFirstExistsAfterLPlus8) {
 
 // The sword boss beaten in story mode: its visitor drops in while the talk
 // waits for flag 50, which the visitor raises on L+7 with pose 0 frame 0.
-void WriteSwordTalks() {
+void WriteSwordVisitorTalks() {
   WriteTalkFixtures();
   WriteFixtureFile("data/scenario/talk.txt", "*グローラボス前 あ @c @end\n" + TalkScriptText() +
                                                  "*グローラ戦闘後 あ @flag 0 1 @stop 50 = 1 い @c @flag 1 1 "
@@ -114,7 +114,7 @@ void WriteSwordTalks() {
 }
 
 TEST_F(LandingTurnTest, TheSwordBossesVisitorRaisesFlag50OnLPlus7) {
-  StartBossRoom(10600, 6, true, WriteSwordTalks);
+  StartBossRoom(10600, 6, true, WriteSwordVisitorTalks);
   int s = WaitForBossFight(10600);
   ASSERT_EQ(GamePhase, 50);
   const EnemySlot &boss = EnemyTable[s];

@@ -37,12 +37,11 @@
 #include "scene/talk_fixture.h"
 #include "boss_fight_harness.h"
 #include "measuring_run.h"
+#include "support/play_tables.h"
 
 namespace {
 
 using namespace boss_harness;
-
-PlayerRecordData &P = PlayerRecord;
 
 // The normal character's sheets: the plain one and the three weapon
 // colourings the boss wears (images 1, 3 and 4).
@@ -61,18 +60,6 @@ void WriteMirrorFixtures() {
   }
   std::filesystem::create_directories("data/graphic/effect");
   WriteBmpFile("data/graphic/effect/smash.bmp", MakePicture(864, 288, AuraColour));
-}
-
-int CountEffects(int kind) {
-  int n = 0;
-  for (const EffectSlot &f : EffectTable) n += f.FreeFlag == 0 && f.Kind == kind;
-  return n;
-}
-
-int CountShots(int kind) {
-  int n = 0;
-  for (const ShotSlot &s : EnemyShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
-  return n;
 }
 
 // The boss's vertical speed `frames` frames after it jumped (-12): the
@@ -319,7 +306,7 @@ TEST_F(MirrorBossTest, TheChargeIsDrawnInTheWalksFirstFrameOnlyWhenNotCharging) 
     EXPECT_EQ(DrawsOf([&] { Update(s); }), 2u);
     if (e.HistoryY[0] == 0) {
       skipped = true;
-      EXPECT_EQ(CountEffects(504), 0);
+      EXPECT_EQ(CountLiveEffects(504), 0);
       continue;
     }
     started = true;
@@ -388,21 +375,21 @@ TEST_F(MirrorBossTest, ChargedShotsComeOnlyAfterEightyOneFramesOfCharge) {
   };
   ClearEnemyShots();
   EXPECT_EQ(fire(0), 0u);
-  EXPECT_EQ(CountShots(2600), 1);
+  EXPECT_EQ(CountLiveEnemyShots(2600), 1);
   EXPECT_EQ(e.HistoryX[0], 2);  // the pose timer runs on
   ClearEnemyShots();
   EXPECT_EQ(fire(-50), 0u);
-  EXPECT_EQ(CountShots(2600), 1);
+  EXPECT_EQ(CountLiveEnemyShots(2600), 1);
   ClearEnemyShots();
   EXPECT_EQ(fire(80), 0u);
-  EXPECT_EQ(CountShots(2600) + CountShots(2602), 0);
+  EXPECT_EQ(CountLiveEnemyShots(2600) + CountLiveEnemyShots(2602), 0);
   EXPECT_EQ(e.HistoryX[0], 0);
   bool charged = false, held = false;
   for (int i = 0; i < 40 && !(charged && held); i++) {
     ClearEnemyShots();
     e.LingerFrames = 1;
     uint32_t draws = fire(81);
-    if (CountShots(2602) == 1) {
+    if (CountLiveEnemyShots(2602) == 1) {
       charged = true;
       EXPECT_EQ(draws, 2u);
       EXPECT_EQ(e.HistoryY[0], -99);
@@ -557,7 +544,7 @@ TEST_F(MirrorBossTest, SlidesTwentyOneFramesRaisingDustOnEvenOnes) {
     }
   }
   EXPECT_EQ(frames, 21);
-  EXPECT_EQ(CountEffects(10), 11);
+  EXPECT_EQ(CountLiveEffects(10), 11);
   const EffectSlot *dust = FindEffect(10);
   ASSERT_NE(dust, nullptr);
   EXPECT_EQ(dust->Param, 0);
@@ -780,7 +767,7 @@ TEST_F(MirrorBossTest, ChoosesItsWeaponByThePlayersHeightAndDistance) {
     Update(s);
     EXPECT_EQ(e.HistoryX[2], c.Weapon) << c.Dx << " " << c.Feet;
     EXPECT_EQ(e.State, c.State);
-    EXPECT_EQ(CountEffects(505), 1);
+    EXPECT_EQ(CountLiveEffects(505), 1);
   }
   // Close with room ahead: the slide, no weapon change.
   Pose(s, 22, 0);
@@ -790,7 +777,7 @@ TEST_F(MirrorBossTest, ChoosesItsWeaponByThePlayersHeightAndDistance) {
   ClearEffects();
   Update(s);
   EXPECT_EQ(e.State, 702);
-  EXPECT_EQ(CountEffects(505), 0);
+  EXPECT_EQ(CountLiveEffects(505), 0);
 }
 
 // Weapon 3's aimed shot: two draws (the voice's 20, then the aim's 69),
@@ -815,7 +802,7 @@ TEST_F(MirrorBossTest, WeaponThreeAimsAndPausesAndWeaponOneFiresEveryFrame) {
   // the level aim of a boss facing right (1).
   SeedRandom(1);
   EXPECT_EQ(DrawsOf([&] { Update(s); }), 2u);
-  EXPECT_EQ(CountShots(2606), 1);
+  EXPECT_EQ(CountLiveEnemyShots(2606), 1);
   EXPECT_EQ(e.HistoryY[2], 12);
   EXPECT_EQ(e.HistoryX[4], 1);
   for (int i = 0; i < 11; i++) {

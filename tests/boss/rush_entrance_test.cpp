@@ -51,14 +51,14 @@ const RushBoss Bosses[] = {
     {10900, 9, 9, BossVoices009, 3, {80, 80, 80}, 5, 0, 3, 2, 1},
 };
 
-int VoiceSetToWrite = 0;
+int RushVoiceSetToWrite = 0;
 
 // The first four voices of the set being met, short quiet tones.
 void WriteVoices() {
   std::filesystem::create_directories("data/voice");
   char name[64];
   for (int n = 1; n <= 4; n++) {
-    std::snprintf(name, sizeof name, "data/voice/%03d_%02d.wav", VoiceSetToWrite, n);
+    std::snprintf(name, sizeof name, "data/voice/%03d_%02d.wav", RushVoiceSetToWrite, n);
     WriteWavFixture(name, 22050, 1, 16, MakeLevelSamples(2205, 0.01f));
   }
 }
@@ -103,7 +103,7 @@ TEST_F(RushEntranceTest, EachStageBossDropsInSpeaksAtItsLeadAndStartsTheFight) {
       SCOPED_TRACE(testing::Message() << "boss " << b.Type << " pick " << pick);
       StageDescription stage = FlatStage(60);
       stage.ObjectCells = {{9, 40, b.Type}};
-      VoiceSetToWrite = b.VoiceSet;
+      RushVoiceSetToWrite = b.VoiceSet;
       SetTraceFixtureWriter(WriteVoices);
       ASSERT_GT(StartTraceStage(stage, b.Stage), 0);
       SetTraceFixtureWriter(nullptr);

@@ -31,18 +31,13 @@
 #include "frame/sound.h"
 #include "stage/stage_load.h"
 #include "tools/sound_fixtures.h"
+#include "support/play_tables.h"
 
 namespace {
 
 using boss_harness::FindType;
 using boss_harness::RunUntilAlive;
 
-
-int CountShots(int kind) {
-  int n = 0;
-  for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
-  return n;
-}
 
 void WriteScytheFixtures() {
   WriteTalkFixtures();
@@ -91,7 +86,7 @@ TEST_F(ScytheBossTest, ComesHomeWaitsForTheGaugeAndSwings) {
   EXPECT_EQ(states, (std::vector<int>{36, 400, 401, 3, 1}));
   EXPECT_GE(FindType(11220), 0);  // the companion rose at the end of the talk state's first frame
   EXPECT_DOUBLE_EQ(ScytheSpin, 1.0);
-  EXPECT_GT(CountShots(1250), 0);  // copies of the spinning form
+  EXPECT_GT(CountLiveEnemyShots(1250), 0);  // copies of the spinning form
   // The first swing frame: h = 1 sets -13.5, then +0.325; vertically -10 + 0.65.
   RunTraceFrame(0);
   EXPECT_DOUBLE_EQ(e.SpeedX, -13.5 + 0.325);
@@ -124,8 +119,8 @@ TEST_F(ScytheBossTest, ThePinchBringsTheFigureNearThePlayerAndAShotPressIsAnswer
   RunTraceFrame(KeyShotBit);
   RunTraceFrame(0);
   EXPECT_EQ(e.State, 2);
-  EXPECT_EQ(CountShots(1230), 1);
-  EXPECT_EQ(CountShots(1220), 1);
+  EXPECT_EQ(CountLiveEnemyShots(1230), 1);
+  EXPECT_EQ(CountLiveEnemyShots(1220), 1);
 }
 
 TEST_F(ScytheBossTest, StoryModeTalksAndTheBeatenFigureHandsOver) {
@@ -322,7 +317,7 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
     int t = e.StateTimer;
     double x = PlayerRecord.X;
     int centre = e.X + e.Width / 2, player = (int)(PlayerRecord.X + PlayerRecord.Width / 2);
-    int ghosts = CountShots(1222), rings = CountShots(1240), parts = CountShots(1245);
+    int ghosts = CountLiveEnemyShots(1222), rings = CountLiveEnemyShots(1240), parts = CountLiveEnemyShots(1245);
     bool calm = PlayerRecord.PlayState == 0 && PlayerRecord.HurtFlag == 0;
     // Invincible by hand: the pull is counted on every frame of the state, and a
     // standing player is hit by its ghosts and rings, which stops the pull.
@@ -332,9 +327,9 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
       EXPECT_EQ(PlayerRecord.X - x, player < centre ? 4.0 : -4.0) << t;
       pulls++;
     }
-    if (CountShots(1222) > ghosts) ghostTimers.push_back(t);
-    if (CountShots(1240) > rings) ringAt = t;
-    if (CountShots(1245) > parts) bladePartAt = t;
+    if (CountLiveEnemyShots(1222) > ghosts) ghostTimers.push_back(t);
+    if (CountLiveEnemyShots(1240) > rings) ringAt = t;
+    if (CountLiveEnemyShots(1245) > parts) bladePartAt = t;
     if (t <= 17) { EXPECT_EQ(e.State == 4 ? e.Pose : 1, 1) << t; }
   }
   // 120 frames (timers 0 to 119), each pulling the unhurt player; a ghost
@@ -345,19 +340,19 @@ TEST_F(ScytheBossTest, TheGhostPullsThePlayerAndTheFallingBladeFollows) {
   EXPECT_EQ(ringAt, 12);
   EXPECT_EQ(bladePartAt, 18);
   EXPECT_EQ(e.State, 18);
-  int blades = CountShots(1210);
+  int blades = CountLiveEnemyShots(1210);
   ASSERT_TRUE(RunUntilAlive([&] { return e.State != 18; }, 40, 0));
   EXPECT_EQ(e.State, 19);
-  EXPECT_EQ(CountShots(1210), blades + 1);
+  EXPECT_EQ(CountLiveEnemyShots(1210), blades + 1);
   EXPECT_EQ(e.Hidden, 0);
   EXPECT_EQ(e.Pose, 2);
   EXPECT_NE(e.ReactionsA[100], 1000);  // the boss table again
   EXPECT_NE(e.ReactionsA[100], -1000);
   int shrinkingAt = -1;
   while (e.State == 19) {
-    int t = e.StateTimer, rings = CountShots(1241);
+    int t = e.StateTimer, rings = CountLiveEnemyShots(1241);
     RunTraceFrame(0);
-    if (CountShots(1241) > rings) shrinkingAt = t;
+    if (CountLiveEnemyShots(1241) > rings) shrinkingAt = t;
   }
   EXPECT_EQ(shrinkingAt, 165);
   EXPECT_EQ(e.State, 22);
@@ -373,10 +368,10 @@ TEST_F(ScytheBossTest, TheGhostAndTheBladeLastTheirFrames) {
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 2000, 0));
   int frames = 0, ghosts = 0;
   while (e.State == 4) {
-    int before = CountShots(1222);
+    int before = CountLiveEnemyShots(1222);
     RunTraceFrame(0);
     frames++;
-    ghosts += CountShots(1222) > before;
+    ghosts += CountLiveEnemyShots(1222) > before;
   }
   EXPECT_EQ(frames, 120);
   EXPECT_EQ(ghosts, 15);

@@ -35,12 +35,11 @@
 #include "enemy/enemy_test_util.h"
 #include "scene/talk_fixture.h"
 #include "boss_fight_harness.h"
+#include "support/play_tables.h"
 
 namespace {
 
 using namespace boss_harness;
-
-PlayerRecordData &P = PlayerRecord;
 
 // Three seconds of sound: still playing when a check looks at it.
 void WriteLongWav(const std::string &path) {

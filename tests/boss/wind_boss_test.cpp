@@ -30,6 +30,7 @@
 #include "support/headless.h"
 #include "boss_fight_harness.h"
 #include "enemy/enemy_dispatch.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -139,12 +140,6 @@ TEST_F(WindBossTest, AFightReplaysAndALostOneEndsInTheVictoryPose) {
   EXPECT_EQ(e.Frame, 1);
 }
 
-int CountShots(int kind) {
-  int n = 0;
-  for (const ShotSlot &s : EnemyShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
-  return n;
-}
-
 // After its stance the boss raises the storm: shot 800 in the storm's first
 // frame, then it stands again after timer 120 with a new stand time
 // ((GetRandom(3) + 1) x 10, pinned below by a chosen seed). In the pinch the push wind comes three times in ten: a
@@ -156,7 +151,7 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   ASSERT_EQ(GamePhase, 50);
   EnemySlot &e = EnemyTable[s];
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4; }, 400));
-  int storms = CountShots(800);
+  int storms = CountLiveEnemyShots(800);
   int frames = 0;
   while (e.State == 4 && frames < 200) {
     // The storm's last frame draws the new stand's length first: reseeded
@@ -164,7 +159,7 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
     if (e.StateTimer == 121) SeedRandom(3);
     RunTraceFrame(0);
     frames++;
-    if (frames == 1) { EXPECT_EQ(CountShots(800), storms + 1); }
+    if (frames == 1) { EXPECT_EQ(CountLiveEnemyShots(800), storms + 1); }
   }
   EXPECT_EQ(frames, 122);  // timers 0..121: the frame past 120 stands again
   EXPECT_EQ(e.State, 1);
@@ -182,13 +177,13 @@ TEST_F(WindBossTest, TheStormLasts120FramesAndThePushWindThrowsThreeShotsBeforeI
   std::vector<int> shotTimers;
   bool jumped = false;
   for (int i = 0; i < 400 && e.State == 2; i++) {
-    int before = CountShots(801);
+    int before = CountLiveEnemyShots(801);
     // From the jump on, the landing frame draws the push's floor-wind roll
     // (100, below 80 no wind) and then the new stand's length: reseeded
     // with 4 before each of these frames, they draw 40 and 1, a stand of 20.
     if (e.StateTimer >= 180) SeedRandom(4);
     RunTraceFrame(0);
-    if (CountShots(801) > before) shotTimers.push_back(e.StateTimer);
+    if (CountLiveEnemyShots(801) > before) shotTimers.push_back(e.StateTimer);
     if (e.State == 2 && e.StateTimer == 180) {
       jumped = true;
       EXPECT_EQ(e.Pose, 1);

@@ -50,12 +50,6 @@ int PlayerSheetPixels(const std::vector<uint32_t> &colours) {
   return RoutePixelsOf(colours, (int)(PlayerRecord.X + Camera.X), (int)(PlayerRecord.Y + Camera.Y));
 }
 
-std::string LogProblems() {
-  std::string problems = JoinLines(LoadFailures());
-  if (ReadTestFile("Log.txt").find("TalkLoadError") != std::string::npos) problems += "a talk label is missing\n";
-  return problems;
-}
-
 class BossRouteTest : public RouteTest<> {};
 
 TEST_F(BossRouteTest, TheNormalCharacterBeatsTheOpeningStageAndStageTwoByKeys) {

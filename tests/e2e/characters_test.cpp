@@ -37,7 +37,7 @@ const char ExtraSheet[] = "data/extra/ex_redided/f_graphic/player/player_redided
 
 // A sheet cell drawn at its top-left shows at least this many pixels of its
 // colour (the rest of the 96 x 96 cell are the grid lines and the name).
-const int CellPixels = 96 * 96 * 3 / 4;
+const int SheetCellPixels = 96 * 96 * 3 / 4;
 
 // Pixels of the sheet's colour in the 96 x 96 cell at the screen position.
 int SheetPixelsAt(const char *sheet, int x0, int y0) {
@@ -58,12 +58,6 @@ void RunUntilInControlAndClear() {
   ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
   for (int pass = 0; pass < 60 && ReadyFadeLevel > 0; pass++) RunHeld({});
   ASSERT_EQ(ReadyFadeLevel, 0.0f);  // the banner's fade ends at 0 exactly
-}
-
-std::string LogProblems() {
-  std::string problems = JoinLines(LoadFailures());
-  if (ReadTestFile("Log.txt").find("TalkLoadError") != std::string::npos) problems += "a talk label is missing\n";
-  return problems;
 }
 
 class CharactersTest : public ::testing::Test {
@@ -116,7 +110,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
           PlayerRecord.AnimFrame >= 0 && x >= 0 && x <= 544)
         best = std::max(best, PlayerSheetPixels(SecondSheet));
     }
-    EXPECT_GE(best, CellPixels);
+    EXPECT_GE(best, SheetCellPixels);
     EXPECT_TRUE(prologue);
     EXPECT_EQ(LogProblems(), "");
   }
@@ -125,7 +119,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     ASSERT_EQ(CurrentScene, SceneStagePlay);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
     EXPECT_EQ(StageNumber, 1);
-    EXPECT_GE(PlayerSheetPixels(SecondSheet), CellPixels);
+    EXPECT_GE(PlayerSheetPixels(SecondSheet), SheetCellPixels);
     Press(KEY_X);  // a swing of her sword
     RunHeld({}, 10);
     EXPECT_EQ(PlayerRecord.LastAttackKind, 20);
@@ -148,7 +142,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     ASSERT_EQ(CurrentScene, SceneStagePlay);
     EXPECT_EQ(StageNumber, 2);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
-    EXPECT_GE(PlayerSheetPixels(SecondSheet), CellPixels);
+    EXPECT_GE(PlayerSheetPixels(SecondSheet), SheetCellPixels);
     EXPECT_EQ(WeaponTable[1].Owned, 0);
     EXPECT_EQ(LogProblems(), "");
   }
@@ -195,7 +189,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
       if (e.State == 2 || e.State == 6) best = std::max(best, SheetPixelsAt(SecondSheet, e.X + (int)Camera.X, e.Y + (int)Camera.Y));
     }
     EXPECT_EQ(e.State, 22);
-    EXPECT_GE(best, CellPixels);
+    EXPECT_GE(best, SheetCellPixels);
     EXPECT_EQ(LogProblems(), "");
   }
   {
@@ -255,9 +249,9 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     EnterStagePlay(1, 2);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
     EXPECT_EQ(CharacterMode, 2);
-    EXPECT_GE(PlayerSheetPixels(ExtraSheet), CellPixels);
+    EXPECT_GE(PlayerSheetPixels(ExtraSheet), SheetCellPixels);
     RunHeld({KEY_RIGHT}, 20);
-    EXPECT_GE(PlayerSheetPixels(ExtraSheet), CellPixels);
+    EXPECT_GE(PlayerSheetPixels(ExtraSheet), SheetCellPixels);
     StageScript script;
     script.BossType = 10200;
     script.Limit = 3000;
@@ -266,7 +260,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     ASSERT_TRUE(run.BossMet) << "the warp boss never came; player x " << PlayerRecord.X;
     RunHeld({}, 60);
     EXPECT_EQ(CurrentScene, SceneStagePlay);
-    EXPECT_GE(PlayerSheetPixels(ExtraSheet), CellPixels);
+    EXPECT_GE(PlayerSheetPixels(ExtraSheet), SheetCellPixels);
     EXPECT_EQ(LogProblems(), "");
   }
 }

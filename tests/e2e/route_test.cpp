@@ -135,7 +135,7 @@ bool ShowsPicture(const PixelCheck &p) {
   return found >= 16;
 }
 
-class RouteTest : public ::testing::TestWithParam<bool> {
+class SampleRouteTest : public ::testing::TestWithParam<bool> {
  protected:
   void TearDown() override {
     ReleaseAllKeys();
@@ -143,7 +143,7 @@ class RouteTest : public ::testing::TestWithParam<bool> {
   }
 };
 
-TEST_P(RouteTest, EveryStepReachesItsSceneAndShowsItsPictures) {
+TEST_P(SampleRouteTest, EveryStepReachesItsSceneAndShowsItsPictures) {
   ASSERT_EQ(StartSampleGame(GetParam()), 0);
   for (const RouteStep &step : RouteSteps()) {
     SCOPED_TRACE(step.Name);
@@ -165,7 +165,7 @@ TEST_P(RouteTest, EveryStepReachesItsSceneAndShowsItsPictures) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleTree, RouteTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(SampleTree, SampleRouteTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) {
                            return std::string(info.param ? "Archives" : "LooseFiles");
                          });

@@ -19,6 +19,7 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/headless.h"
+#include "support/play_tables.h"
 #include "tools/sample_data.h"
 
 // The folder made, the tree written into it (loose or archives), the game
@@ -67,6 +68,13 @@ inline std::string JoinLines(const std::vector<std::string> &lines) {
   std::string out;
   for (const std::string &line : lines) out += line + "\n";
   return out;
+}
+
+// The pictures and sounds that did not load, and a talk label that is missing.
+inline std::string LogProblems() {
+  std::string problems = JoinLines(LoadFailures());
+  if (ReadTestFile("Log.txt").find("TalkLoadError") != std::string::npos) problems += "a talk label is missing\n";
+  return problems;
 }
 
 // Stage play of stage `number` with a new game's player, as a scene that
@@ -155,9 +163,3 @@ inline void RunUntilScene(int scene, int limit, const std::vector<int> &keys = {
   for (int i = 0; i < limit && CurrentScene != scene; i++) RunHeld(keys);
 }
 
-// The live enemy slot of this type, or -1.
-inline int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}

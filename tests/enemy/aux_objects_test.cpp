@@ -9,22 +9,9 @@
 #include "scene/talk.h"
 #include "stage/background_layers.h"
 #include "stage/stage_load.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
-
-int CountType(int type) {
-  int n = 0;
-  for (const EnemySlot &e : EnemyTable) n += e.FreeFlag == 0 && e.TypeId == type;
-  return n;
-}
-
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
 
 class AuxObjectsTest : public EnemyTest {
  protected:

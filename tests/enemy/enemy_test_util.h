@@ -20,6 +20,7 @@
 #include "stage/map.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
+#include "support/play_tables.h"
 #include "support/trace.h"
 
 // A type id no family owns: a slot set up by hand under it keeps its state.
@@ -121,18 +122,6 @@ inline ShotSlot &MakePlayerShot(int index, int kind, int x, int y, int damage, d
   s.DrawLayer = 15;
   s.Gravity = 0.65;
   return s;
-}
-
-inline int CountLiveEffects(int kind) {
-  int n = 0;
-  for (int i = 0; i < EffectTableSize; i++) n += EffectTable[i].FreeFlag == 0 && EffectTable[i].Kind == kind;
-  return n;
-}
-
-inline int CountLiveEnemyShots(int kind) {
-  int n = 0;
-  for (int i = 0; i < EnemyShotTableSize; i++) n += EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind;
-  return n;
 }
 
 inline void ClearEffects() {

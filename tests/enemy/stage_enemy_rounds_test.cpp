@@ -10,23 +10,13 @@
 
 #include "enemy_test_util.h"
 #include "stage/stage_frame.h"
+#include "support/play_tables.h"
 
 namespace {
 
 class StageEnemyRoundsTest : public EnemyTest {};
 
 using Events = std::vector<std::pair<int, int>>;
-
-int FindType(int type) {
-  for (int i = 0; i < EnemyTableSize; i++)
-    if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-  return -1;
-}
-int CountType(int type) {
-  int n = 0;
-  for (int i = 0; i < EnemyTableSize; i++) n += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type;
-  return n;
-}
 
 // Enemy shots of the kinds [first, last] that were not in their slots after
 // the previous frame.

@@ -7,10 +7,9 @@
 #include "enemy/enemy_test_util.h"
 #include "shots/player_shot.h"
 #include "shots/shot_slot.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
 
 class WeaponPlatformTest : public EnemyTest {
  protected:

@@ -14,18 +14,9 @@
 #include "frame/config.h"
 #include "frame/sound.h"
 #include "support/headless.h"
+#include "whole_file.h"
 
 namespace {
-
-std::vector<unsigned char> ReadWholeFile(const char *path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const char *path, const std::vector<unsigned char> &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 void AppendInt32(std::vector<unsigned char> *bytes, int32_t value) {
   for (int i = 0; i < 4; i++) bytes->push_back(static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i)));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;  // the tracks' rate is the output rate: one file frame per output frame
+constexpr int kTrackRate = 44100;  // the tracks' rate is the output rate: one file frame per output frame
 
 class MusicTest : public ::testing::Test {
  protected:
@@ -29,8 +29,8 @@ class MusicTest : public ::testing::Test {
   void TearDown() override { ResetSoundStateForTests(); }
 
   static void WriteTrack(const std::string &name, double seconds, const char *ini) {
-    int frames = int(seconds * kRate);
-    ASSERT_TRUE(WriteOggFixture("data/bgm/" + name + ".ogg", kRate, 1, MakeToneSamples(frames, kRate, 330.0, 0.4f, 1)));
+    int frames = int(seconds * kTrackRate);
+    ASSERT_TRUE(WriteOggFixture("data/bgm/" + name + ".ogg", kTrackRate, 1, MakeToneSamples(frames, kTrackRate, 330.0, 0.4f, 1)));
     if (ini != nullptr) WriteTestFile("data/bgm/" + name + ".ini", ini);
   }
   static int64_t Position() { return GetSoundPositionFramesForTests(BgmHandle); }
@@ -70,9 +70,9 @@ TEST_F(MusicTest, ALoopedTrackWrapsToTheLoopPointOfItsIniFile) {
   EXPECT_EQ(BgmVolumeFactor, 1.0f);
   EXPECT_EQ(GetSoundVolume255(BgmHandle), 255);
   EXPECT_EQ(IsBgmPlaying(), 1);
-  MixSoundForTests(kRate + kRate / 5, nullptr);  // 1.2 s
+  MixSoundForTests(kTrackRate + kTrackRate / 5, nullptr);  // 1.2 s
   EXPECT_EQ(GetSoundLoopCountForTests(BgmHandle), 1);
-  EXPECT_EQ(Position(), kRate / 2 + (kRate / 5 - 1));
+  EXPECT_EQ(Position(), kTrackRate / 2 + (kTrackRate / 5 - 1));
   EXPECT_EQ(IsBgmPlaying(), 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(MusicTest, ATrackPlayedOnceEnds) {
   WriteTrack("stage003", 1.0, "500\n");
   PlayBgm(3, 0, -1.0f);
   EXPECT_EQ(BgmPlayType, SOUND_PLAY_ONCE);
-  MixSoundForTests(kRate + 2000, nullptr);
+  MixSoundForTests(kTrackRate + 2000, nullptr);
   EXPECT_EQ(IsBgmPlaying(), 0);
   EXPECT_EQ(GetSoundLoopCountForTests(BgmHandle), 0);
 }
@@ -107,7 +107,7 @@ TEST_F(MusicTest, AMissingIniIsLoggedAndTheTrackLoopsFromItsStart) {
   EXPECT_NE(log.find(reinterpret_cast<const char *>(u8"data/bgm/title.iniの読み込みに失敗しました\n")),
             std::string::npos)
       << log;
-  MixSoundForTests(kRate / 2 + 100, nullptr);
+  MixSoundForTests(kTrackRate / 2 + 100, nullptr);
   EXPECT_EQ(GetSoundLoopCountForTests(BgmHandle), 1);
   EXPECT_EQ(Position(), 99);
 }

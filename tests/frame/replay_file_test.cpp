@@ -17,20 +17,11 @@
 #include "frame/replay_list.h"
 #include "frame/version.h"
 #include "platform/system.h"
+#include "whole_file.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes ReadWholeFile(const char *path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const char *path, const Bytes &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 uint32_t U32At(const Bytes &bytes, size_t offset) {
   uint32_t value = 0;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kOutputRate = 44100;
 
 class SoundTest : public ::testing::Test {
  protected:
@@ -48,7 +48,7 @@ class SoundTest : public ::testing::Test {
     for (int &talk : TalkSounds) talk = -1;
   }
   static std::string MakeWav(const std::string &path, int frames) {
-    EXPECT_TRUE(WriteWavFixture(path, kRate, 1, 16, MakeLevelSamples(frames, 0.25f)));
+    EXPECT_TRUE(WriteWavFixture(path, kOutputRate, 1, 16, MakeLevelSamples(frames, 0.25f)));
     return path;
   }
   static void Mix(int frames) { MixSoundForTests(frames, nullptr); }
@@ -115,7 +115,7 @@ TEST_F(SoundTest, AnyVolumePercentOfTheSettingsFileIsHeldToTheVolumeRange) {
   LoadSoundEffect(MakeWav("data/sound/jump.wav", 1000).c_str(), &effect);
   LoadVoice(MakeWav("data/voice/001_01.wav", 1000).c_str(), &voice);
   mkdir("data/bgm", 0755);
-  ASSERT_TRUE(WriteOggFixture("data/bgm/stage003.ogg", kRate, 1, MakeLevelSamples(kRate / 10, 0.25f)));
+  ASSERT_TRUE(WriteOggFixture("data/bgm/stage003.ogg", kOutputRate, 1, MakeLevelSamples(kOutputRate / 10, 0.25f)));
   struct Case {
     int32_t percent;
     int volume;
@@ -483,9 +483,9 @@ TEST(SoundPauseMenuTest, ThePauseKeyPausesAndTheMenuResumes) {
   mkdir("data", 0755);
   mkdir("data/sound", 0755);
   mkdir("data/bgm", 0755);
-  ASSERT_TRUE(WriteWavFixture("data/sound/pause.wav", kRate, 1, 16, MakeLevelSamples(4000, 0.2f)));
-  ASSERT_TRUE(WriteWavFixture("data/sound/rain_loop.wav", kRate, 1, 16, MakeLevelSamples(3000, 0.2f)));
-  ASSERT_TRUE(WriteOggFixture("data/bgm/select.ogg", kRate, 1, MakeToneSamples(kRate, kRate, 220.0, 0.3f, 1)));
+  ASSERT_TRUE(WriteWavFixture("data/sound/pause.wav", kOutputRate, 1, 16, MakeLevelSamples(4000, 0.2f)));
+  ASSERT_TRUE(WriteWavFixture("data/sound/rain_loop.wav", kOutputRate, 1, 16, MakeLevelSamples(3000, 0.2f)));
+  ASSERT_TRUE(WriteOggFixture("data/bgm/select.ogg", kOutputRate, 1, MakeToneSamples(kOutputRate, kOutputRate, 220.0, 0.3f, 1)));
   ASSERT_EQ(StartPreparedGame(), 0);
   ASSERT_NE(SoundPause, -1);
   SetScene(SceneStageSelect);

@@ -15,8 +15,6 @@ static std::string ReadLog() {
   return text.str();
 }
 
-static std::string AsText(const char8_t *utf8) { return std::string(reinterpret_cast<const char *>(utf8)); }
-
 TEST_F(SystemLogTest, ShiftJisFormatIsWrittenInUtf8) {
   ASSERT_EQ(StartPlatform(), 0);
   EXPECT_EQ(ReadLog(), "");

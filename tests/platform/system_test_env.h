@@ -41,3 +41,6 @@ class SystemTest : public ::testing::Test {
   std::string tempDir_;
   std::filesystem::path previousDir_;
 };
+
+// A UTF-8 literal as the narrow text the platform takes and gives back.
+inline std::string AsText(const char8_t *utf8) { return std::string(reinterpret_cast<const char *>(utf8)); }

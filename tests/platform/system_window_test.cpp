@@ -22,13 +22,11 @@ static void PushWindowEvent(SDL_WindowEventID id) {
   ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-static void PushQuit() {
+static void PushQuitEvent() {
   SDL_Event event = {};
   event.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
-
-static std::string AsText(const char8_t *utf8) { return std::string(reinterpret_cast<const char *>(utf8)); }
 
 TEST_F(SystemWindowTest, OpensAWindowWithTheTitleInUtf8) {
   SetWindowTitle("Halvertide ver1.05c");
@@ -85,7 +83,7 @@ TEST_F(SystemWindowTest, StartsInFullScreenWhenAskedTo) {
 TEST_F(SystemWindowTest, QuitEventEndsThePumpForGood) {
   ASSERT_EQ(StartPlatform(), 0);
   EXPECT_EQ(PumpMessages(), 0);
-  PushQuit();
+  PushQuitEvent();
   EXPECT_NE(PumpMessages(), 0);
   EXPECT_NE(PumpMessages(), 0);
   EXPECT_EQ(WaitMilliseconds(5), -1);
@@ -98,7 +96,7 @@ TEST_F(SystemWindowTest, QuitEventEndsThePumpForGood) {
 // A test can queue a quit before the game starts its platform.
 TEST_F(SystemWindowTest, QuitQueuedBeforeStartReachesTheFirstPump) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
-  PushQuit();
+  PushQuitEvent();
   ASSERT_EQ(StartPlatform(), 0);
   EXPECT_NE(PumpMessages(), 0);
   ShutdownPlatform();
@@ -259,7 +257,7 @@ TEST_F(SystemWindowTest, QuitEndsTheInactiveBlock) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   std::thread quitter([] {
     SDL_Delay(50);
-    PushQuit();
+    PushQuitEvent();
   });
   EXPECT_NE(PumpMessages(), 0);
   quitter.join();

@@ -44,6 +44,7 @@
 #include "support/slot_digest.h"
 #include "support/trace.h"
 #include "talk_fixture.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -383,8 +384,6 @@ void EnterStage(int number, const StageDescription &stage) {
   StageRunState = 0;
   SetScene(SceneStagePlay);
 }
-
-bool InControl() { return CurrentScene == SceneStagePlay && StageRunState == 2 && PlayerRecord.PlayState == 0; }
 
 template <class F>
 bool PassUntil(F done, int limit, unsigned keys = 0) {

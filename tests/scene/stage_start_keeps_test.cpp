@@ -15,6 +15,7 @@
 #include "support/headless.h"
 #include "support/trace.h"
 #include "tools/stage_writer.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ class StageStartKeepsTest : public ::testing::Test {
  protected:
   void TearDown() override { StopTraceStage(); }
 };
-
-bool InControl() { return CurrentScene == SceneStagePlay && StageRunState == 2 && PlayerRecord.PlayState == 0; }
 
 struct Row {
   const char *Name;

@@ -15,6 +15,7 @@
 #include "stage/stage_load.h"
 #include "support/headless.h"
 #include "support/trace.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ class WeaponGetToStageTest : public ::testing::Test {
  protected:
   void TearDown() override { StopTraceStage(); }
 };
-
-bool InControl() { return CurrentScene == SceneStagePlay && StageRunState == 2 && PlayerRecord.PlayState == 0; }
 
 int LivePlayerShots() {
   int n = 0;

@@ -14,17 +14,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
-int RunUntilEnded(int s, int limit = 1000) {
-  int n = 0;
-  while (EnemyShotTable[s].FreeFlag == 0 && n < limit) {
-    Update(s);
-    n++;
-  }
-  return n;
-}
-
 int FindLive(int kind) {
   for (int i = 0; i < EnemyShotTableSize; i++)
     if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) return i;
@@ -63,7 +52,7 @@ TEST_F(BombDashShotsTest, BombsHideInTheirSetUpRollAfterTheirDelayAndPuffOnEvenM
       EXPECT_EQ(b.SpeedX, t >= c.Delay ? 6.0 : 0.0) << c.Kind << " t " << t;
       // Rolling from Delay + 1 on: puffs at Delay + 2 and Delay + 4.
       int puffs = t >= c.Delay + 4 ? 2 : t >= c.Delay + 2 ? 1 : 0;
-      EXPECT_EQ(CountLiveShots(c.Puff), puffs) << c.Kind << " t " << t;
+      EXPECT_EQ(CountLiveEnemyShots(c.Puff), puffs) << c.Kind << " t " << t;
     }
   }
 }
@@ -139,7 +128,7 @@ TEST_F(BombDashShotsTest, OnlyALiveDetonatingShotWithDamageSetsABombOff) {
   Update(bomb);
   EXPECT_EQ(EnemyShotTable[bomb].FreeFlag, 2);
   EXPECT_EQ(RandomDrawCount - before, 2u);  // the fuse smoke of the exploding frame
-  EXPECT_EQ(CountLiveShots(311), 1);
+  EXPECT_EQ(CountLiveEnemyShots(311), 1);
   // A detonating player shot with damage does the same.
   EnemyShotTable[blast].FreeFlag = 1;
   for (ShotSlot &s : EnemyShotTable) s.FreeFlag = 1;
@@ -158,7 +147,7 @@ TEST_F(BombDashShotsTest, OnlyALiveDetonatingShotWithDamageSetsABombOff) {
   p.Damage = 1;
   Update(bomb);
   EXPECT_EQ(EnemyShotTable[bomb].FreeFlag, 2);
-  EXPECT_EQ(CountLiveShots(320), 1);
+  EXPECT_EQ(CountLiveEnemyShots(320), 1);
   p.FreeFlag = 1;
 }
 

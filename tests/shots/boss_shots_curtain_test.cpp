@@ -13,17 +13,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
-int RunUntilEnded(int s, int limit = 1000) {
-  int n = 0;
-  while (EnemyShotTable[s].FreeFlag == 0 && n < limit) {
-    Update(s);
-    n++;
-  }
-  return n;
-}
-
 class CurtainShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,12 +62,12 @@ TEST_F(CurtainShotsTest, TheGreatOrbDropsAWakeEveryTenFramesThatDriftsAlongItsAn
   Update(s);
   const ShotSlot &orb = EnemyShotTable[s];
   EXPECT_EQ(orb.Piercing, 1);
-  EXPECT_EQ(CountLiveShots(521), 0);
+  EXPECT_EQ(CountLiveEnemyShots(521), 0);
   std::vector<int> wakeTimers;
   for (int t = 1; t <= 21; t++) {
-    int before = CountLiveShots(521);
+    int before = CountLiveEnemyShots(521);
     Update(s);
-    if (CountLiveShots(521) > before) wakeTimers.push_back(t);
+    if (CountLiveEnemyShots(521) > before) wakeTimers.push_back(t);
   }
   EXPECT_EQ(wakeTimers, (std::vector<int>{1, 11, 21}));
   int wake = -1;

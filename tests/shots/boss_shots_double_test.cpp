@@ -13,8 +13,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 class DoubleShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,13 +80,13 @@ TEST_F(DoubleShotsTest, OneCrystalAtATimeDropsUpToFiveShardsAndHidesWhilePlayIsH
   // Active: the voice roll every frame, the shard draw on Timer mod 6 == 1.
   for (int i = 0; i < 40; i++) {
     int timer = EnemyShotTable[s].Timer;
-    int shards = CountLiveShots(2605);
+    int shards = CountLiveEnemyShots(2605);
     uint32_t before = RandomDrawCount;
     Update(s);
     uint32_t expected = 1 + (timer % 6 == 1 && shards < 5 ? 1 : 0);
     EXPECT_EQ(RandomDrawCount - before, expected) << timer;
   }
-  EXPECT_EQ(CountLiveShots(2605), 5);
+  EXPECT_EQ(CountLiveEnemyShots(2605), 5);
   // Held: hidden beside the boss with Timer 6 (7 after the update's count).
   PlayerRecord.PlayerHold = 1;
   uint32_t before = RandomDrawCount;

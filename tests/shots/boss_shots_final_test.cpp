@@ -17,22 +17,14 @@
 #include "stage/stage_globals.h"
 #include "stage/stage_frame.h"
 #include "shots_test_util.h"
+#include "support/play_tables.h"
 
 namespace {
-
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
 
 int CountLive(int kind) {
   int n = 0;
   for (const ShotSlot &s : EnemyShotTable)
     if (s.FreeFlag == 0 && s.Kind == kind) n++;
-  return n;
-}
-
-int CountEffects(int kind) {
-  int n = 0;
-  for (const EffectSlot &e : EffectTable)
-    if (e.FreeFlag == 0 && e.Kind == kind) n++;
   return n;
 }
 
@@ -131,7 +123,7 @@ TEST_F(FinalBossShotsTest, FlameFliesAtLeastThreeAndWavesTheRunnerLandsAndRunsLe
     }
     EXPECT_EQ(turns, 2);
     EXPECT_EQ(f.Phase, 1);
-    EXPECT_GT(CountEffects(45), 0);
+    EXPECT_GT(CountLiveEffects(45), 0);
   }
   ResetShotWorld();
   int r = Fire(2111, 1360, 100, 0);
@@ -217,7 +209,7 @@ TEST_F(FinalBossShotsTest, OrbLeavesExactlyOneLifeClearsTheMuteAndFreezesOrBreak
   Update(t);
   Update(t);
   EXPECT_EQ(EnemyShotTable[t].Phase, 13);
-  EXPECT_EQ(CountEffects(1002), 1);
+  EXPECT_EQ(CountLiveEffects(1002), 1);
   EXPECT_EQ(ScreenFlashRequest, 1);
 }
 
@@ -227,8 +219,8 @@ TEST_F(FinalBossShotsTest, BeamHeadStandsStillItsSegmentsKeepTheVelocityOfTheirF
   const ShotSlot &head = EnemyShotTable[h];
   EXPECT_EQ(head.Frozen, 1);
   EXPECT_EQ(head.CellWidth, 1000 + 48);
-  EXPECT_EQ(CountEffects(49), 1);
-  EXPECT_EQ(CountEffects(50), 1);
+  EXPECT_EQ(CountLiveEffects(49), 1);
+  EXPECT_EQ(CountLiveEffects(50), 1);
   int x = head.X, y = head.Y;
   const float aimed = head.Angle;  // the set-up's aim at the player's centre
   // The player's centre is to the right: the head turns clockwise (+).

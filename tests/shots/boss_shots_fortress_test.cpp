@@ -23,8 +23,6 @@ namespace {
 // kept as floats.
 constexpr double TwoPiD = 6.283185307179586;
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 // Updates while the shot stays in the phase (at most limit); the count.
 int UpdatesInPhase(int s, int phase, int limit = 1000) {
   int n = 0;
@@ -199,7 +197,7 @@ TEST_F(FortressShotsTest, TheFallingBladePullsThePlayerDropsGhostsAndEndsBelowTh
   EXPECT_EQ(b.X, centre - 160);
   EXPECT_EQ(b.Y, -1200 + 10);
   EXPECT_EQ(ShakeFlag, 1);
-  EXPECT_EQ(CountLiveShots(1211), 1);
+  EXPECT_EQ(CountLiveEnemyShots(1211), 1);
   // Left of the blade. Placed by hand: the blade's updates are called alone, no frame
   // runs, and its pull is counted from a player standing still.
   PlacePlayer(centre - 160, StandingY, MoveModeGround);
@@ -219,7 +217,7 @@ TEST_F(FortressShotsTest, TheFallingBladePullsThePlayerDropsGhostsAndEndsBelowTh
   }
   EXPECT_EQ(updates, 169);
   EXPECT_EQ(ShakeFlag, 0);
-  EXPECT_EQ(CountLiveShots(1223), 28);
+  EXPECT_EQ(CountLiveEnemyShots(1223), 28);
 }
 
 // Ghosts: 1222 rises from below the view at 15 a frame, 1223 falls from

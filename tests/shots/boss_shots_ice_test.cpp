@@ -14,8 +14,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 // Every live shot of a kind, in slot order.
 std::vector<int> ShotsOfKind(int kind) {
   std::vector<int> found;

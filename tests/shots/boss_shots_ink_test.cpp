@@ -12,8 +12,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 std::vector<int> Live(int kind) {
   std::vector<int> v;
   for (int i = 0; i < EnemyShotTableSize; i++)

@@ -15,17 +15,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
-int RunUntilEnded(int s, int limit = 1000) {
-  int n = 0;
-  while (EnemyShotTable[s].FreeFlag == 0 && n < limit) {
-    Update(s);
-    n++;
-  }
-  return n;
-}
-
 class KnifeShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,9 +49,9 @@ TEST_F(KnifeShotsTest, TheAimedKnifeLeavesATrailEveryTenFramesThatFadesAt34) {
   Update(s);
   std::vector<int> at;
   for (int t = 1; t <= 20; t++) {
-    int before = CountLiveShots(707);
+    int before = CountLiveEnemyShots(707);
     Update(s);
-    if (CountLiveShots(707) > before) at.push_back(t);
+    if (CountLiveEnemyShots(707) > before) at.push_back(t);
   }
   EXPECT_EQ(at, (std::vector<int>{10, 20}));
   int trail = -1;
@@ -145,11 +134,11 @@ TEST_F(KnifeShotsTest, TheLineKnifeStaysOffScreenUntilItsTopIsWithin640OfTheView
   Update(s);
   EXPECT_EQ(EnemyShotTable[s].StaysOffScreen, 0);
   // A trail every third frame.
-  int before = CountLiveShots(707);
+  int before = CountLiveEnemyShots(707);
   EnemyShotTable[s].Y = 300;
   EnemyShotTable[s].PreciseY = 300;
   for (int i = 0; i < 6; i++) Update(s);
-  EXPECT_EQ(CountLiveShots(707) - before, 2);
+  EXPECT_EQ(CountLiveEnemyShots(707) - before, 2);
 }
 
 }  // namespace

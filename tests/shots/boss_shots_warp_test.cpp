@@ -10,18 +10,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
-// Updates until the shot is flagged; the number of updates.
-int RunUntilEnded(int s, int limit = 1000) {
-  int n = 0;
-  while (EnemyShotTable[s].FreeFlag == 0 && n < limit) {
-    Update(s);
-    n++;
-  }
-  return n;
-}
-
 class WarpBossShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,9 +100,9 @@ TEST_F(WarpBossShotsTest, CopiesBlinkHoldTheirTimersInAWorldStopAndFireInTheirWi
     while (copy.Timer < c.From) Update(s);
     int children = 0;
     for (int t = c.From; t < c.From + 20; t++) {
-      int before = CountLiveShots(c.Child);
+      int before = CountLiveEnemyShots(c.Child);
       Update(s);
-      if (CountLiveShots(c.Child) > before) {
+      if (CountLiveEnemyShots(c.Child) > before) {
         children++;
         EXPECT_EQ(t % 5, 0) << c.Kind << " fired at " << t;
       }
@@ -130,9 +118,9 @@ TEST_F(WarpBossShotsTest, DropperFiresTwoIciclesOnEveryFifthFrameAndLeavesWithIt
   Update(s);
   int drops = 0;
   for (int t = 0; t < 20; t++) {
-    int before = CountLiveShots(283);
+    int before = CountLiveEnemyShots(283);
     Update(s);
-    drops += CountLiveShots(283) - before;
+    drops += CountLiveEnemyShots(283) - before;
   }
   EXPECT_EQ(drops, 8);  // Timer 5, 10, 15, 20: two each
   // Owner beaten by hand: the dropper's update runs alone on a hand-built owner; no stage frame or fight runs here.

@@ -12,8 +12,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 class WindShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {

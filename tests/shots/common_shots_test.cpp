@@ -11,8 +11,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 // One stage frame of the shot table: groups 5 then 4, then the sweep.
 void RunShotFrame() {
   for (int group : {5, 4}) {
@@ -217,7 +215,7 @@ TEST_F(CommonShotsTest, TheRollingBombsContactCodeFollowsTheRunVersion) {
     int s = SpawnShot(owner, 22, 200, 369, 1, 5);
     for (int t = 0; t <= 40 && EnemyShotTable[s].FreeFlag == 0; t++) Update(s);
     EXPECT_EQ(EnemyShotTable[s].FreeFlag == 2, c.Bursts) << c.Version << " " << c.Attribute;
-    EXPECT_EQ(CountLiveShots(20), c.Bursts ? 1 : 0);
+    EXPECT_EQ(CountLiveEnemyShots(20), c.Bursts ? 1 : 0);
     if (c.Bursts) { EXPECT_GE(EnemyShotTable[s].X, 252); }  // wholly over the pit
   }
   SetAttributeCell(12, 8, 1);
@@ -250,7 +248,7 @@ TEST_F(CommonShotsTest, AnExplosionHurtsFromTimer2AndSetsOffTheBombsItTouches) {
   EnemyShotTable[first].Timer = 145;  // its fuse has run out
   RunShotFrame();
   ASSERT_EQ(EnemyShotTable[first].FreeFlag, 1);
-  ASSERT_EQ(CountLiveShots(20), 1);
+  ASSERT_EQ(CountLiveEnemyShots(20), 1);
   EXPECT_EQ(CountLiveEffects(1), 50);
   int explosion = -1;
   for (int i = 0; i < EnemyShotTableSize; i++)
@@ -264,7 +262,7 @@ TEST_F(CommonShotsTest, AnExplosionHurtsFromTimer2AndSetsOffTheBombsItTouches) {
   EXPECT_EQ(EnemyShotTable[second].FreeFlag, 0);
   RunShotFrame();
   EXPECT_EQ(EnemyShotTable[second].FreeFlag, 1);
-  EXPECT_EQ(CountLiveShots(20), 2);
+  EXPECT_EQ(CountLiveEnemyShots(20), 2);
 }
 
 TEST_F(CommonShotsTest, AShieldDrawsItsFrameAtSetUpAndScattersWhenItsOwnerIsGone) {

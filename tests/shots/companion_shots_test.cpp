@@ -18,11 +18,9 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
-ShotSlot *const T = PlayerShotTable;
 
 class CompanionShotsTest : public ::testing::Test {
  protected:

@@ -10,17 +10,6 @@
 
 namespace {
 
-int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
-
-int RunUntilRemoved(int e, int limit = 2000) {
-  int n = 0;
-  while (EffectTable[e].FreeFlag == 0 && n < limit) {
-    UpdateEffect(e);
-    n++;
-  }
-  return n;
-}
-
 class BossEffectKindsTest : public ::testing::Test {
  protected:
   void SetUp() override { EnterShotsStage(); }

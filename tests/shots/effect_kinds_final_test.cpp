@@ -38,8 +38,6 @@ int AppearFrames(float alpha, float step) {
   return n;
 }
 
-int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
-
 EnemySlot &Boss(int slot, int x, int y, int hp) {
   EnemySlot &b = EnemyTable[slot];
   b.FreeFlag = 0;

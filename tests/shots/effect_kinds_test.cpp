@@ -13,18 +13,6 @@
 
 namespace {
 
-int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
-
-// Updates until the effect is flagged; the number of updates (at most limit).
-int RunUntilRemoved(int e, int limit = 1000) {
-  int n = 0;
-  while (EffectTable[e].FreeFlag == 0 && n < limit) {
-    UpdateEffect(e);
-    n++;
-  }
-  return n;
-}
-
 }  // namespace
 
 class EffectKindsTest : public ::testing::Test {

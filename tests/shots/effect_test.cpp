@@ -15,8 +15,6 @@
 
 namespace {
 
-int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
-
 }  // namespace
 
 class EffectTest : public ::testing::Test {

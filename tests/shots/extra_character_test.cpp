@@ -10,11 +10,9 @@
 #include "shots/shot_test_util.h"
 #include "stage/player.h"
 #include "support/trace.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
-ShotSlot *const T = PlayerShotTable;
 
 class ExtraCharacterTest : public ::testing::Test {
  protected:

@@ -16,11 +16,9 @@
 #include "stage/stage_frame.h"
 #include "support/trace.h"
 #include "shots/shot_test_util.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
-ShotSlot *const T = PlayerShotTable;
 
 class PlayerShotTest : public ::testing::Test {
  protected:

@@ -56,6 +56,9 @@ inline std::string PlayingWeaponSounds() {
   return names;
 }
 
+// The player shot table by its short name.
+inline ShotSlot *const T = PlayerShotTable;
+
 inline void FreeAllPlayerShots() {
   for (ShotSlot &s : PlayerShotTable) s.FreeFlag = 1;
 }

@@ -26,8 +26,6 @@ int PlainShot(int x, int y, double vx, double vy, int width = 16, int height = 1
   return s;
 }
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 }  // namespace
 
 class ShotUpdateTest : public ::testing::Test {
@@ -309,7 +307,7 @@ TEST_F(ShotUpdateTest, AShotSpawnedAheadInTheGroupBeingRunIsUpdatedInTheSamePass
     if (s.FreeFlag == 0 && s.UpdateGroup == 4) UpdateShot(i, s.Kind, 0, 0);
   }
   EXPECT_EQ(EnemyShotTable[mine].FreeFlag, 2);
-  EXPECT_EQ(CountLiveShots(20), 1);
+  EXPECT_EQ(CountLiveEnemyShots(20), 1);
   EXPECT_EQ(EnemyShotTable[mine + 1].Kind, 20);
   EXPECT_EQ(EnemyShotTable[mine + 1].Phase, 1);
   EXPECT_EQ(EnemyShotTable[mine + 1].Timer, 1);

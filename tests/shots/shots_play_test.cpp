@@ -26,6 +26,7 @@
 #include "support/headless.h"
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
+#include "support/play_tables.h"
 
 namespace {
 
@@ -49,20 +50,6 @@ void StartPlay(char pit = '#') {
   ASSERT_GT(StartTraceStage(PlayStage(pit)), 0);
 }
 
-int CountShots(int kind) {
-  int n = 0;
-  for (const ShotSlot &s : EnemyShotTable)
-    if (s.FreeFlag == 0 && s.Kind == kind) n++;
-  return n;
-}
-
-int CountEffects(int kind) {
-  int n = 0;
-  for (const EffectSlot &e : EffectTable)
-    if (e.FreeFlag == 0 && e.Kind == kind) n++;
-  return n;
-}
-
 }  // namespace
 
 class ShotsPlayTest : public ::testing::Test {
@@ -80,7 +67,7 @@ TEST_F(ShotsPlayTest, AShotHitsAStandingPlayerOnceAndNotWhileHeIsHurt) {
     TraceFrame f = RunTraceFrame(0);
     if (PlayerRecord.Life != life) hits++;
     life = PlayerRecord.Life;
-    EXPECT_EQ(f.LiveShots, CountShots(0));
+    EXPECT_EQ(f.LiveShots, CountLiveEnemyShots(0));
   }
   EXPECT_EQ(hits, 1);
   EXPECT_EQ(PlayerRecord.Life, 26);
@@ -141,7 +128,7 @@ TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettin
         if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == 21) first = i;
     }
     ASSERT_GE(first, 0);
-    ASSERT_EQ(CountShots(22), 0);  // the first throw has burst
+    ASSERT_EQ(CountLiveEnemyShots(22), 0);  // the first throw has burst
     int owner = EnemyShotTable[first].Owner;
     ASSERT_GE(owner, 0);
     ASSERT_EQ(EnemyTable[owner].TypeId, 470);
@@ -164,12 +151,12 @@ TEST_F(ShotsPlayTest, ABombRollsFromTimer41AndBurstsOverThePitItsExplosionSettin
       }
     }
     EXPECT_EQ(EnemyShotTable[first].X, c.BurstX);
-    EXPECT_EQ(CountShots(20), 1);
-    EXPECT_GE(CountEffects(1), 50);
+    EXPECT_EQ(CountLiveEnemyShots(20), 1);
+    EXPECT_GE(CountLiveEffects(1), 50);
     for (int i = 0; i < 4; i++) RunTraceFrame(0);
     EXPECT_EQ(EnemyShotTable[second].FreeFlag, 1);  // the second bomb went off
-    EXPECT_EQ(CountShots(22), 0);
-    EXPECT_GE(CountShots(20), 1);
+    EXPECT_EQ(CountLiveEnemyShots(22), 0);
+    EXPECT_GE(CountLiveEnemyShots(20), 1);
     StopTraceStage();
   }
 }
@@ -181,12 +168,12 @@ TEST_F(ShotsPlayTest, AShotFallingIntoWaterSplashesAndSlowsToTen) {
   for (int i = 0; i < 80 && !splashed; i++) {
     double before = EnemyShotTable[s].SpeedY;
     RunTraceFrame(0);
-    if (CountEffects(35) > 0) {
+    if (CountLiveEffects(35) > 0) {
       splashed = true;
       EXPECT_GT(before + 0.65, 10.0);
       EXPECT_EQ(EnemyShotTable[s].SpeedY, 10.0);
       EXPECT_EQ(EnemyShotTable[s].Gravity, 0.23);
-      EXPECT_EQ(CountEffects(35), 50);
+      EXPECT_EQ(CountLiveEffects(35), 50);
     }
   }
   EXPECT_TRUE(splashed);
@@ -308,8 +295,8 @@ TEST_F(ShotsPlayTest, EffectsSetUpInTheirFirstFrameAndRunTheirStepsFromTheNext) 
   RunTraceFrame(0);
   // Only the bat's set-up draws (its rise rate); the columns draw no bat yet.
   EXPECT_EQ(RandomDrawCount - before, quiet + 1);
-  EXPECT_EQ(CountEffects(600), 1);
-  EXPECT_EQ(CountEffects(601), 0);
+  EXPECT_EQ(CountLiveEffects(600), 1);
+  EXPECT_EQ(CountLiveEffects(601), 0);
   EXPECT_EQ(t.Alpha, 1.0f);  // the trail has not faded
   // The falling cross: alpha 0 and size 0, but its every-frame lines ran:
   // the drift of a pixel (Timer 0), the timer, the spin.
@@ -408,7 +395,7 @@ TEST_F(ShotsPlayTest, ShotsOfAKindNoFamilyOwnsAreFreedInTheirFirstFrame) {
       RunTraceFrame(0);
       ASSERT_EQ(EnemyTable[shooter].TypeId, c.Type) << frame;
       ASSERT_EQ(EnemyTable[shooter].State, 1) << frame;
-      ASSERT_EQ(CountShots(c.Kind), 0) << frame;
+      ASSERT_EQ(CountLiveEnemyShots(c.Kind), 0) << frame;
     }
     int used = 0;
     for (const ShotSlot &s : EnemyShotTable) used += s.Kind == c.Kind;

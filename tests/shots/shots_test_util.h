@@ -10,11 +10,14 @@
 #include "frame/replay.h"
 #include "frame/version.h"
 #include "shots/effect.h"
+#include "shots/effect_update.h"
 #include "shots/shot_slot.h"
+#include "shots/shot_update.h"
 #include "stage/stage_globals.h"
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/stage_test_util.h"
+#include "support/play_tables.h"
 #include "support/trace.h"
 
 // Columns: a wall at column 10 (x 320..351) rows 8..11; water at columns 14..17
@@ -93,17 +96,29 @@ inline int MakeOwner(int slot, int x, int y, int width, int height) {
   return slot;
 }
 
-inline int CountLiveEffects(int kind) {
+// One frame of an enemy shot's behaviour, and frames until it ends (at most
+// `limit`): the number run.
+inline void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
+
+inline int RunUntilEnded(int s, int limit = 1000) {
   int n = 0;
-  for (const EffectSlot &e : EffectTable)
-    if (e.FreeFlag == 0 && e.Kind == kind) n++;
+  while (EnemyShotTable[s].FreeFlag == 0 && n < limit) {
+    Update(s);
+    n++;
+  }
   return n;
 }
 
-inline int CountLiveShots(int kind) {
+// One effect of `kind` spawned at a point, and its frames until it is
+// removed (at most `limit`): the number run.
+inline int Spawn(int kind, int x, int y, int param) { return SpawnEffect(kind, 1, x, y, param); }
+
+inline int RunUntilRemoved(int e, int limit = 2000) {
   int n = 0;
-  for (const ShotSlot &s : EnemyShotTable)
-    if (s.FreeFlag == 0 && s.Kind == kind) n++;
+  while (EffectTable[e].FreeFlag == 0 && n < limit) {
+    UpdateEffect(e);
+    n++;
+  }
   return n;
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-void Update(int s) { UpdateShot(s, EnemyShotTable[s].Kind, 0, 0); }
-
 class StrikeWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {

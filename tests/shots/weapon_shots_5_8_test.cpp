@@ -19,11 +19,9 @@
 #include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "support/trace.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
-ShotSlot *const T = PlayerShotTable;
 
 class WeaponsFiveToEightTest : public ::testing::Test {
  protected:

@@ -22,11 +22,9 @@
 #include "support/trace.h"
 #include "shots/shot_test_util.h"
 #include "shots_test_util.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
-ShotSlot *const T = PlayerShotTable;
 
 class WeaponShotsTest : public ::testing::Test {
  protected:

@@ -33,10 +33,6 @@ class EntityDrawTest : public ::testing::Test {
 // partial frame at once, nor holds one still while its fields are stepped.
 // The test sheet is the test's own picture, not one the game draws from.
 
-// Screen position to world position.
-int WorldX(int sx) { return sx - (int)Camera.X; }
-int WorldY(int sy) { return sy - Camera.Y; }
-
 EnemySlot &PlaceEnemy(int slot, int sx, int sy, int size) {
   EnemySlot &e = EnemyTable[slot];
   e = EnemySlot{};

@@ -53,9 +53,6 @@ class GameScreenTest : public ::testing::Test {
   }
 };
 
-int WorldX(int sx) { return sx - (int)Camera.X; }
-int WorldY(int sy) { return sy - Camera.Y; }
-
 // A 32 x 32 record of the test sheet at a screen position.
 EffectSlot &PlaceEffect(int slot, int key, int sx, int sy, int frame) {
   EffectSlot &e = EffectTable[slot];

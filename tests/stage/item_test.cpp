@@ -24,10 +24,9 @@
 #include "stage/game_screen.h"
 #include "stage/stage_load.h"
 #include "support/walk.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
 
 class ItemTest : public ::testing::Test {
  protected:
@@ -64,12 +63,6 @@ ItemSlot &FillItem(int slot, int kind, int x, int y, int spawnCell) {
   it.Lifetime = 0;
   it.FreeFlag = 0;
   return it;
-}
-
-int CountEffects(int kind) {
-  int n = 0;
-  for (const EffectSlot &e : EffectTable) n += e.Kind == kind;
-  return n;
 }
 
 // ---- placement and set-up ---------------------------------------------------------
@@ -218,10 +211,10 @@ TEST_F(ItemTest, AnItemSetUpInWaterFallsWithWaterGravityAndOneFallingIntoItSplas
   EXPECT_EQ(it.Y, 246);
   EXPECT_DOUBLE_EQ(it.SpeedY, 10);
   EXPECT_DOUBLE_EQ(it.Gravity, 0.23);
-  EXPECT_EQ(CountEffects(35), 50);
+  EXPECT_EQ(CountEffectSlots(35), 50);
   UpdateItem(1, 150);
   EXPECT_DOUBLE_EQ(it.SpeedY, 10.23);
-  EXPECT_EQ(CountEffects(35), 50);
+  EXPECT_EQ(CountEffectSlots(35), 50);
 }
 
 TEST_F(ItemTest, ADroppedItemInsideAWallIsPushedOutUpwardsFirst) {

@@ -29,10 +29,9 @@
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
 #include "support/walk.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
 
 // A flat stage with spikes in row 11, columns 20 to 23 (x 640 to 767).
 StageDescription SpikeStage() {

@@ -15,6 +15,7 @@
 #include "stage/stage_load.h"
 #include "support/trace.h"
 #include "support/walk.h"
+#include "support/play_tables.h"
 
 
 namespace {
@@ -183,12 +184,6 @@ TEST_F(MovementTest, MovingRightIntoADoorStartsTheDoorAtOnceAndLeftDoesNot) {
   EXPECT_EQ(left.X, WallX + 32 - 34);  // stopped flush against the door from the left side
 }
 
-int CountEffects(int kind) {
-  int n = 0;
-  for (int i = 0; i < EffectTableSize; i++) n += EffectTable[i].Kind == kind;
-  return n;
-}
-
 TEST_F(MovementTest, EnteringWaterCapsTheFallAtTenSplashesAndFallsAtPointTwoThree) {
   StageDescription stage = FlatStage();
   for (int r = 6; r < 12; r++) stage.Rows[r] = std::string(40, 'W');
@@ -197,7 +192,7 @@ TEST_F(MovementTest, EnteringWaterCapsTheFallAtTenSplashesAndFallsAtPointTwoThre
   // view's width down to the floor the ready drop ended on.
   PlacePlayer(200, 0, MoveModeFalling);
   PlayerRecord.CurrentGravity = PlayerRecord.Gravity;  // the ready drop ended in the water
-  int splashBefore = CountEffects(35);
+  int splashBefore = CountEffectSlots(35);
   TraceFrame f{};
   int frames = 0;
   while (PlayerRecord.CurrentGravity == PlayerRecord.Gravity && frames < 40) {
@@ -206,7 +201,7 @@ TEST_F(MovementTest, EnteringWaterCapsTheFallAtTenSplashesAndFallsAtPointTwoThre
   }
   ASSERT_EQ(PlayerRecord.CurrentGravity, 0.23);
   EXPECT_EQ(f.SpeedY, 10);
-  EXPECT_EQ(CountEffects(35), splashBefore + 50);
+  EXPECT_EQ(CountEffectSlots(35), splashBefore + 50);
   TraceFrame next = RunTraceFrame(0);
   EXPECT_EQ(next.SpeedY, 10 + 0.23);
 }

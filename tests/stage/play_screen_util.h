@@ -43,6 +43,10 @@ constexpr uint32_t FadeColour = 0x808080;
 constexpr uint32_t FarPlainA = 0x3070F0;
 constexpr uint32_t FarPlainB = 0xF07030;
 
+// The world position drawn at a screen position with the view where it is.
+inline int WorldX(int sx) { return sx - (int)Camera.X; }
+inline int WorldY(int sy) { return sy - Camera.Y; }
+
 // Stripe i (8 pixels wide) of the striped far pictures.
 inline uint32_t StripeColour(int i) { return CellColour(i % 64, i / 64 + 40); }
 

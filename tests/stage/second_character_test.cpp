@@ -27,10 +27,10 @@
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
 #include "support/walk.h"
+#include "support/play_tables.h"
 
 namespace {
 
-PlayerRecordData &P = PlayerRecord;
 ShotSlot *const T = PlayerShotTable;
 
 int LiveKind(int kind) {

@@ -16,10 +16,9 @@
 #include "stage/stage_frame.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
+#include "support/play_tables.h"
 
 namespace {
-
-PlayerRecordData &P = PlayerRecord;
 
 class StageClearTest : public ::testing::Test {
  protected:
