@@ -25,11 +25,6 @@ class LaserCapsuleTest : public EnemyTest {
     EnemyTest::TearDown();
   }
   static int Family(int s) { return UpdateStageGimmicks(s, EnemyTable[s].TypeId, 0, 0); }
-  static int FindType(int type) {
-    for (int i = 0; i < EnemyTableSize; i++)
-      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-    return -1;
-  }
   static std::vector<int> SegmentXs(int kind) {
     std::vector<int> xs;
     for (int i = 0; i < HazardTableSize; i++)

@@ -10,16 +10,6 @@ namespace {
 class MidBossTest : public EnemyTest {
  protected:
   static int Family(int s) { return UpdateMidBosses(s, EnemyTable[s].TypeId, 0, 0); }
-  static int FindType(int type) {
-    for (int i = 0; i < EnemyTableSize; i++)
-      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-    return -1;
-  }
-  static int CountType(int type) {
-    int n = 0;
-    for (int i = 0; i < EnemyTableSize; i++) n += EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type;
-    return n;
-  }
   // Set-up, 30 frames of falling and the landing up to state 3.
   static void RunIntro(int s) {
     Family(s);

@@ -12,11 +12,6 @@ namespace {
 class MovingPlatformTest : public EnemyTest {
  protected:
   static int Family(int s) { return UpdateStageGimmicks(s, EnemyTable[s].TypeId, 0, 0); }
-  static int FindType(int type) {
-    for (int i = 0; i < EnemyTableSize; i++)
-      if (EnemyTable[i].FreeFlag == 0 && EnemyTable[i].TypeId == type) return i;
-    return -1;
-  }
 };
 
 TEST_F(MovingPlatformTest, DigitPlatformsTakeTheirDirectionsPicturesAndCarryFromTheDigits) {

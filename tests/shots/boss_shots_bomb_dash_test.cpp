@@ -14,12 +14,6 @@
 
 namespace {
 
-int FindLive(int kind) {
-  for (int i = 0; i < EnemyShotTableSize; i++)
-    if (EnemyShotTable[i].FreeFlag == 0 && EnemyShotTable[i].Kind == kind) return i;
-  return -1;
-}
-
 class BombDashShotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,7 +71,7 @@ TEST_F(BombDashShotsTest, ABombDrawsTwiceEveryFrameAndBurstsAtTimer145IntoItsCro
     }
     EXPECT_EQ(n, 145) << c.Kind;
     const ShotSlot &bomb = EnemyShotTable[s];
-    int across = FindLive(c.Across), down = FindLive(c.Down);
+    int across = FindLiveEnemyShot(c.Across), down = FindLiveEnemyShot(c.Down);
     ASSERT_GE(across, 0);
     ASSERT_GE(down, 0);
     Update(across);
