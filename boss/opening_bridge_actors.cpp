@@ -11,6 +11,7 @@
 #include "frame/music.h"
 #include "frame/random.h"
 #include "frame/registry.h"
+#include "frame/character_mode.h"
 #include "frame/sound.h"
 #include "scene/talk.h"
 #include "shots/effect.h"
@@ -75,7 +76,7 @@ static void StartWarpOut(int slot, int t, int pose) {
 
 static void StartDash(int slot) {
   P.SlideTimer = 0;
-  PlaySoundEffect(StageSound("dash.wav"), -1.0f, -1);
+  PlaySoundEffect(&SoundDash, -1.0f, -1);
   SpawnPlayerDust();
   CreatePlayerShot(slot, 197, (int)P.X, (int)P.Y, P.Facing, 5);
   CreatePlayerShot(slot, 196, (int)P.X, (int)P.Y, P.Facing, 5);

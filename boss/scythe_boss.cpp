@@ -318,7 +318,7 @@ static void FigureCounterSwings(int slot) {  // state 2
   if (e.StateTimer == 0) {
     e.Pose = 3;
     e.Frame = 0;
-    PlaySoundEffect(StageSound("s002.wav"), -1.0f, -1);
+    PlaySoundEffect(&SoundS002, -1.0f, -1);
     FireEnemyShot(slot, 1230, 115, 210);
     FireEnemyShot(slot, 1220, 0, 200);
     Voice(slot, 15 + GetRandom(3));

@@ -223,8 +223,8 @@ static void KnifeFan(int slot) {  // state 2
 }
 
 static void ToggleRainSounds() {
-  ToggleSound(*StageSound("rain_loop.wav"), 3);
-  ToggleSound(*StageSound("thunder.wav"), 1);
+  ToggleSoundEffect(AmbientLoopSound(), 3);
+  ToggleSoundEffect(StageSound("thunder.wav"), 1);
 }
 
 static void SwapBackdrop() { SwapGraphics(&BackgroundLayer[BackgroundFar].Graphic, &TimeStopBackdrop); }

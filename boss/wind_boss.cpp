@@ -163,7 +163,7 @@ static void WindBossStorm(int slot) {  // state 4
   if (e.StateTimer == 0) {
     PlaySoundEffect(&SoundStorm, -1.0f, -1);
     FireEnemyShot(slot, 800, 0, 0);
-    FadeOutSound(*StageSound("wind.wav"), 0.02f);
+    FadeOutEffect(StageSound("wind.wav"), 0.02f);
   }
   if (e.StateTimer > 120) {
     SetEnemyState(slot, 1);
@@ -198,7 +198,7 @@ static void WindBossVictory(int slot) {  // state 8
   }
   int t = e.StateTimer;
   if (t == 0) {
-    StopSound(*StageSound("wind.wav"));
+    StopSoundEffect(StageSound("wind.wav"));
     e.SpeedX = 0;
     SetEnemyPose(slot, 3, 1);
     FacePlayer(slot);

@@ -17,6 +17,7 @@
 #include "shots/shot_slot.h"
 #include "stage/item.h"
 #include "stage/player.h"
+#include "stage/stage_load.h"
 
 float MasterVolumes[3] = {1.0f, 1.0f, 1.0f};
 
@@ -224,8 +225,10 @@ void RefreshAllVolumes() {
 static int PlayEffectAt(int *variable, float factor, int blockingHandle, int pan, int playType) {
   if (variable == nullptr) return -1;
   if (blockingHandle != -1 && IsSoundPlayingNow(blockingHandle)) return 1;
+  NoteEffectVariableUse(variable);
   int handle = *variable;
-  CancelSoundFade(handle);
+  // An effect that failed to load holds -1, the music's fade handle.
+  if (handle != -1) CancelSoundFade(handle);
   SetSoundEffectVolumeGuarded(handle, factor);
   if (FastForwardFlag != 0 && playType == SOUND_PLAY_ONCE) return 0;
   SetSoundPan(pan, handle);
@@ -275,7 +278,7 @@ int PlaySoundAtItem(int *variable, int row, float factor, int blockingHandle) {
 // Cancels the voice's fade and sets its volume; 1 when the blocking group
 // has a voice playing.
 static int PrepareVoice(int handle, float factor, int blockingGroup) {
-  CancelSoundFade(handle);
+  if (handle != -1) CancelSoundFade(handle);  // a voice that failed to load: not the music's fade
   if (factor == -1.0f) ApplyVoiceVolume(handle);
   else SetVoiceVolume(handle, factor);
   if (blockingGroup != -1 && IsVoiceGroupPlaying(blockingGroup)) return 1;
@@ -329,6 +332,44 @@ int ToggleSound(int handle, int playType) {
   if (IsSoundPlayingNow(handle)) return StopSoundHandle(handle);
   return PlaySoundHandle(handle, playType, 0);
 }
+
+int StopSoundEffect(const int *variable) {
+  if (variable == nullptr) return -1;
+  NoteEffectVariableUse(variable);
+  return StopSound(*variable);
+}
+
+int ToggleSoundEffect(const int *variable, int playType) {
+  if (variable == nullptr) return -1;
+  NoteEffectVariableUse(variable);
+  return ToggleSound(*variable, playType);
+}
+
+// ---- sounds used that no load filled ----------------------------------------------
+static const int *ReportedSounds[64];
+static int ReportedSoundCount = 0;
+
+static bool IsLoadedVariable(const int *variable) {
+  for (auto &table : SoundEffectRegistry)
+    for (const SoundEffectEntry &entry : table)
+      if (entry.Variable == variable) return true;
+  for (auto &table : VoiceRegistry)
+    for (const VoiceEntry &entry : table)
+      if (entry.Variable == variable) return true;
+  // The talk sounds are loaded by the play itself and never registered.
+  return variable >= TalkSounds && variable < TalkSounds + 5;
+}
+
+void NoteEffectVariableUse(const int *variable) {
+  if (variable == nullptr || IsLoadedVariable(variable)) return;
+  for (int i = 0; i < ReportedSoundCount; ++i)
+    if (ReportedSounds[i] == variable) return;
+  if (ReportedSoundCount < 64) ReportedSounds[ReportedSoundCount++] = variable;
+  const char *name = StageSoundName(variable);
+  WriteLogFormat("data/sound/%s: played but never loaded\n", name != nullptr ? name : "(unnamed variable)");
+}
+
+void ResetUnloadedSoundReports() { ReportedSoundCount = 0; }
 
 void StopVoiceGroup(int group) {
   int count;
@@ -444,6 +485,7 @@ static const CommonSound CommonSounds[] = {
 };
 
 void LoadCommonSounds() {
+  ResetUnloadedSoundReports();
   RegistryScope = ResidentScope;
   for (const CommonSound &sound : CommonSounds) LoadSoundEffect(sound.Path, sound.Variable);
   char path[SOUND_PATH_MAX];

@@ -96,6 +96,10 @@ int PlayTalkSound(const char *name, int blockingHandle);
 int IsSoundPlayingNow(int handle);
 int StopSound(int handle, int unused = -1);
 int ToggleSound(int handle, int playType);
+// The same on an effect's variable: one that no load filled is reported (see
+// below) and one whose load failed (-1) stops or resumes nothing.
+int StopSoundEffect(const int *variable);
+int ToggleSoundEffect(const int *variable, int playType);
 void StopVoiceGroup(int group);
 int IsVoiceGroupPlaying(int group);
 void StopAllSounds(int withVoices);
@@ -108,3 +112,18 @@ int FadeInSound(int handle, float rate);
 int FadeOutSound(int handle, float rate);
 int CancelSoundFade(int handle);
 void StepSoundFades();
+// Fades of an effect by its variable. An effect whose load failed holds -1,
+// the music's handle: its fade does nothing (-1) and leaves the music alone.
+int StartEffectFade(float target, float rate, const int *variable);
+int FadeOutEffect(const int *variable, float rate);
+
+// ---- sounds used that no load filled ----------------------------------------
+// A play, loop, fade, stop or toggle of an effect variable that no load has
+// reached (not in the effect or voice registry, not a talk sound) is a fault
+// of the game's own: the first such use of each variable since start-up writes
+// "data/sound/<name>: played but never loaded" to the log, <name> the file
+// that the variable is named by (or "(unnamed variable)"). A file that fails
+// to load is not one of these: its load registered the variable and logged
+// the load failure.
+void NoteEffectVariableUse(const int *variable);
+void ResetUnloadedSoundReports();  // start-up: every variable may report again

@@ -29,6 +29,15 @@ int FadeInSound(int handle, float rate) { return StartSoundFade(1.0f, rate, hand
 
 int FadeOutSound(int handle, float rate) { return StartSoundFade(0.0f, rate, handle); }
 
+int StartEffectFade(float target, float rate, const int *variable) {
+  if (variable == nullptr) return -1;
+  NoteEffectVariableUse(variable);
+  if (*variable == -1) return -1;
+  return StartSoundFade(target, rate, *variable);
+}
+
+int FadeOutEffect(const int *variable, float rate) { return StartEffectFade(0.0f, rate, variable); }
+
 int CancelSoundFade(int handle) {
   for (SoundFadeRecord &slot : SoundFadeSlot) {
     if (slot.Handle != handle) continue;

@@ -155,7 +155,7 @@ static int Controller(int shot) {
         PlaySoundEffect(StageSound("neji.wav"), -1.0f, -1);
         s.HistoryIndex = CommandSlideIn;
       } else if (boss != nullptr && boss->StateTimer == 128) {
-        StopSound(*StageSound("neji.wav"), -1);
+        StopSoundEffect(StageSound("neji.wav"));
       }
       break;
     case 5: ControllerMoves(shot, boss); break;

@@ -118,7 +118,7 @@ static void SetUpTimeStop(int slot) {
     s.StaysOffScreen = 1;
     s.Piercing = 1;
     s.Protected = 1;
-    if (GentleWaveOn()) StopSound(*StageSound("fire_loop.wav"), -1);
+    if (GentleWaveOn()) StopSoundEffect(StageSound("fire_loop.wav"));
     PlaySoundAtPlayer(&SoundKen02);
     WorldStopFlag = 1;
     s.StopsWorld = 1;

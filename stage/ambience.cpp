@@ -221,7 +221,7 @@ static void StepCountdown() {
   }
   if (CountdownMusicState == 1) {
     ToggleBgm();
-    StopSound(*StageSound("time_up.wav"));
+    StopSoundEffect(StageSound("time_up.wav"));
   } else if (CountdownMusicState == 9) {
     SetMusicRate(-1);
   }

@@ -230,25 +230,27 @@ void SetAmbientStreaks(int type, int kind) {
 
 // ---- sounds of the events ---------------------------------------------------------
 
+int *AmbientLoopSound() { return StageSound("rain_loop.wav"); }
+
 static void StartFireLoop() {
   if (WorldStopFlag != 0) return;
   int *fire = StageSound("fire_loop.wav");
   PlaySoundEffectLoop(fire, 0.01f, -1);
-  StartSoundFade(0.4f, 0.01f, *fire);
+  StartEffectFade(0.4f, 0.01f, fire);
 }
 
 static void FadeOutFireLoopUnlessLocked() {
   if (WaveEventLock != 0) return;
-  if (GentleWave[0] != 0 || GentleWave[1] != 0) FadeOutSound(*StageSound("fire_loop.wav"), 0.02f);
+  if (GentleWave[0] != 0 || GentleWave[1] != 0) FadeOutEffect(StageSound("fire_loop.wav"), 0.02f);
 }
 
 static void StartAmbientLoop(float target) {
-  PlaySoundEffectLoop(&AmbientLoopSound, 0.01f, -1);
-  StartSoundFade(target, 0.01f, AmbientLoopSound);
+  PlaySoundEffectLoop(AmbientLoopSound(), 0.01f, -1);
+  StartEffectFade(target, 0.01f, AmbientLoopSound());
   AmbientLoopPlaying = 1;
 }
 
-static void FadeAmbientLoop(float target) { StartSoundFade(target, 0.01f, AmbientLoopSound); }
+static void FadeAmbientLoop(float target) { StartEffectFade(target, 0.01f, AmbientLoopSound()); }
 
 static void FadeOutMusic() { FadeOutSound(-1, 0.02f); }
 
@@ -346,7 +348,7 @@ static void RunResetEvent(int type) {
   ScoreActive = 0;
   // The loop stops, but the flag stays up until the overlay reset: the rain
   // is seeded once per stage visit, and code 101 still finds it playing.
-  if (AmbientLoopPlaying == 1) StopSound(AmbientLoopSound);
+  if (AmbientLoopPlaying == 1) StopSoundEffect(AmbientLoopSound());
   FadeOutFireLoopUnlessLocked();
   ThunderOn = 0;
   BackgroundCrossfade = 0;
@@ -568,7 +570,7 @@ static void RunRainEvent(int e, bool c) {
     case 704:
       HeavyRainFlag = 0;
       ThunderOn = 0;
-      FadeOutSound(AmbientLoopSound, 0.02f);
+      FadeOutEffect(AmbientLoopSound(), 0.02f);
       if (c) {
         HandleGimmickCode(102, 0, 0, 0);
         RainExclusion = RainWindowMode = 0;

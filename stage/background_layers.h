@@ -58,6 +58,10 @@ extern int AmbientBurstKind, AmbientDriftKind, BackgroundEventState;
 extern uint8_t PropsPlacedA, PropsPlacedB;
 extern uint8_t WaveEventLock;
 extern uint8_t AmbientLoopPlaying;
+// The ambient loop sound: the rain loop that chip sheet 7 loads
+// ("rain_loop.wav"), the one variable that its events, the rain boss's pinch
+// and the time stop play, fade, stop and toggle.
+int *AmbientLoopSound();
 
 // type 0: the camera's cell; 1..4: the screen to the left, right, above,
 // below. reload 1 loads the current pictures from their files, 0 takes the

@@ -117,8 +117,8 @@ static void ChangePinchVisuals(int typeId) {
       HandleGimmickCode(101, 0, 0, 0);
       LightningLevel = 0;
       ThunderOn = 1;
-      PlaySoundEffectLoop(&AmbientLoopSound, 0.01f, -1);
-      StartSoundFade(0.6f, 0.01f, AmbientLoopSound);
+      PlaySoundEffectLoop(AmbientLoopSound(), 0.01f, -1);
+      StartEffectFade(0.6f, 0.01f, AmbientLoopSound());
       HeavyRainFlag = 1;
       ThunderTimer = 679;
       break;

@@ -88,7 +88,7 @@ static void StartFire() {
     if (WorldStopFlag == 0) {
       int *fire = StageSound("fire_loop.wav");
       PlaySoundEffectLoop(fire, 0.01f, *fire);
-      StartSoundFade(0.4f, 0.02f, *fire);
+      StartEffectFade(0.4f, 0.02f, fire);
       PlaySoundEffect(&SoundBurn, -1.0f, -1);
     }
     WhiteFlashBStart = 1;

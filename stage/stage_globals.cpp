@@ -22,4 +22,3 @@ int ElevatorState = 0;
 uint8_t TunnelOn = 0;
 int CurtainGap = 0;
 float FadeOverlayAlpha = 0;
-int AmbientLoopSound = -1;

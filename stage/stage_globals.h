@@ -59,5 +59,4 @@ extern int ElevatorState;
 extern uint8_t TunnelOn;
 extern int CurtainGap;
 extern float FadeOverlayAlpha;
-extern int AmbientLoopSound;  // the ambient loop sound's handle variable
 

@@ -73,6 +73,12 @@ int *StagePicture(const char *name) {
 }
 int *StageSound(const char *name) { return FindNamedVariable(StageSounds, name); }
 
+const char *StageSoundName(const int *variable) {
+  for (const NamedVariable &entry : StageSounds)
+    if (&entry.Handle == variable) return entry.Name;
+  return nullptr;
+}
+
 static uint8_t PictureReported[NamedVariableCount];
 
 // The entry of the named picture table that holds the variable, or -1.

@@ -60,6 +60,8 @@ extern LightSprite LightSprites[5];
 // "bg/bg096.bmp".
 int *StagePicture(const char *name);
 int *StageSound(const char *name);
+// The file name of a named sound variable ("rain_loop.wav"), or nullptr.
+const char *StageSoundName(const int *variable);
 // The handle that a drawing call takes from a picture variable. A named
 // picture that no load has reached (it still holds -1 and no load ever
 // registered it) is drawn from by mistake: the first such draw of each name

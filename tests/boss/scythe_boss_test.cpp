@@ -224,6 +224,46 @@ TEST_F(ScytheBossTest, TheCompanionRisesHoversAndLeavesAtThePinch) {
 
 // At full spin the swing sounds every 10 frames: whenever the timer plus 5
 // is a multiple of (int)(10 / 1.0).
+// The counter swing's first frame (state 2, timer 0) plays the start-up's
+// "s002.wav" as both its shots fire.
+void WriteScytheCounterSound() {
+  WriteScytheFixtures();
+  WriteWavFixture("data/sound/s002.wav", 22050, 1, 16, MakeLevelSamples(22050, 0.1f));
+}
+
+TEST_F(ScytheBossTest, TheCounterSwingsFirstFramePlaysItsSound) {
+  SetTraceFixtureWriter(WriteScytheCounterSound);
+  StageDescription stage = FlatStage(20);
+  stage.ObjectCells = {{6, 12, 11200}};
+  ASSERT_GT(StartTraceStage(stage, 1), 0);
+  ASSERT_TRUE(RunUntilAlive([] { return FindType(11200) >= 0 && EnemyTable[FindType(11200)].State != 0; }, 50, 0));
+  ASSERT_NE(SoundS002, -1);
+  const EnemySlot &e = EnemyTable[FindType(11200)];
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 1; }, 3000, 0));
+  ASSERT_TRUE(boss_harness::WearDownTo(FindType(11200), 14, 3000));
+  // The pinch: the figure rises out of the view while the player walks left,
+  // drops in near him and stands ready.
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 23; }, 5, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 21; }, 400, KeyLeftBit));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 24; }, 400, 0));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 22; }, 400, 0));
+  // A shot press; each frame starts with the sound stopped, so that the one
+  // that finds it playing is the one that played it.
+  unsigned keys = KeyShotBit;
+  for (int i = 0; i < 5 && e.State != 2; i++) {
+    StopSound(SoundS002);
+    RunTraceFrame(keys);
+    keys = 0;
+  }
+  ASSERT_EQ(e.State, 2);  // set by the press
+  EXPECT_EQ(CountLiveEnemyShots(1230), 0);
+  StopSound(SoundS002);
+  RunTraceFrame(0);  // state 2's first frame
+  EXPECT_EQ(CountLiveEnemyShots(1230), 1);
+  EXPECT_EQ(CountLiveEnemyShots(1220), 1);
+  EXPECT_EQ(IsSoundPlayingNow(SoundS002), 1);
+}
+
 TEST_F(ScytheBossTest, AtFullSpinTheSwingSoundsEveryTenFrames) {
   Start(0);
   const EnemySlot &e = EnemyTable[boss];

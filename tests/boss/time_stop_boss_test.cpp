@@ -197,6 +197,54 @@ TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) 
   EXPECT_EQ(heard, expected);
 }
 
+// The boss's room on chip sheet 7, whose rain loop the pinch starts: looped
+// from 0.01 and faded by 0.01 a frame to 0.6 (59 frames). The time stop's
+// first frame pauses it (thunder is on from the pinch), and the frame that
+// resumes time, 21 frames into state 12, resumes it looped.
+void WriteTimeStopRainFixtures() {
+  WriteTimeStopTalks();
+  WriteSoundFixture("rain_loop.wav");
+}
+
+TEST_F(TimeStopBossTest, ThePinchStartsTheRainLoopWhichTheTimeStopPausesAndItsResumePlaysAgain) {
+  StageDescription stage = BossRoomStage(12);
+  stage.ObjectCells = {{9, 12, 10700}};
+  stage.ChipSheet = 7;
+  SetTraceFixtureWriter(WriteTimeStopRainFixtures);
+  ASSERT_GT(StartTraceStage(stage, 7), 0);
+  SetTraceFixtureWriter(nullptr);
+  const int loop = *AmbientLoopSound();
+  ASSERT_GE(loop, 0);
+  int s = WaitForBossFight(10700);
+  ASSERT_GE(s, 0);
+  const EnemySlot &e = EnemyTable[s];
+  EXPECT_EQ(IsSoundPlayingNow(loop), 0);
+  ASSERT_TRUE(WearDownTo(s, 14, 5000));
+  ASSERT_TRUE(RunUntilAlive([&] { return e.PinchReached == 1; }, 400));
+  ASSERT_TRUE(RunUntilAlive([&] { return IsSoundPlayingNow(loop) == 1; }, 200));
+  EXPECT_EQ(ThunderOn, 1);
+  RunUntilAlive([] { return false; }, 60);
+  EXPECT_EQ(IsSoundPlayingNow(loop), 1);
+  EXPECT_EQ(GetSoundEffectVolume(loop), 0.6f);
+  // The player stands and fires now and then until the boss stops time.
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4 && e.StateTimer == 0; }, 3000));
+  EXPECT_EQ(IsSoundPlayingNow(loop), 1);
+  RunTraceFrame(0);  // the time stop's first frame
+  ASSERT_EQ(WorldStopFlag, 1);
+  EXPECT_EQ(e.BossScratchFlag, 1);
+  EXPECT_EQ(IsSoundPlayingNow(loop), 0);
+  ASSERT_TRUE(RunUntilAlive([&] { return e.State == 12; }, 300));
+  for (int t = 0; t < 20; t++) {
+    RunTraceFrame(0);
+    EXPECT_EQ(IsSoundPlayingNow(loop), 0) << t;
+  }
+  RunTraceFrame(0);  // timer 20: time resumes
+  EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_EQ(IsSoundPlayingNow(loop), 1);
+  RunTraceHeld(0, 10);
+  EXPECT_EQ(IsSoundPlayingNow(loop), 1);  // looped, not once
+}
+
 TEST_F(TimeStopBossTest, IsBeatenToTheWeaponGetInDeathRingsOrAfterItsVisitorScene) {
   for (bool story : {false, true}) {
     SCOPED_TRACE(story ? "story" : "plain");

@@ -42,10 +42,12 @@ enum : uint32_t { RouteClockStartMs = 100000 };
 inline void StartRouteClock() { SetFakeClockForTests(1, RouteClockStartMs); }
 inline void StopRouteClock() { SetFakeClockForTests(0, 0); }
 
-// Every line of "Log.txt" that reports a file that failed to load, or a
-// named picture drawn before anything loaded it.
+// Every line of "Log.txt" that reports a file that failed to load, a named
+// picture drawn before anything loaded it, or an effect sound played, looped,
+// faded, stopped or toggled that no load filled.
 inline std::vector<std::string> LoadFailures() {
-  const std::string markers[2] = {Utf8Text(u8"の読み込みに失敗しました"), ": drawn but never loaded"};
+  const std::string markers[3] = {Utf8Text(u8"の読み込みに失敗しました"), ": drawn but never loaded",
+                                  ": played but never loaded"};
   std::string log = ReadTestFile("Log.txt");
   std::vector<std::string> failures;
   size_t start = 0;

@@ -371,6 +371,50 @@ TEST_F(OpeningTest, TheRoomPuppetsHurtSoundIsHeardAtThePlayer) {
   EXPECT_EQ(pans, std::vector<int>{-228});
 }
 
+// The second character's room opening: the puppet's dash (state 10) plays
+// "dash.wav", which her character mode loads, centred on its first frame,
+// the frame its three afterimages (player shots 197, 196, 195) appear.
+int LivePlayerShotsOfKind(int kind) {
+  int n = 0;
+  for (const ShotSlot &s : PlayerShotTable) n += s.FreeFlag == 0 && s.Kind == kind;
+  return n;
+}
+
+TEST_F(OpeningTest, TheRoomPuppetsDashPlaysItsSoundWithItsAfterimages) {
+  StopHeadlessGame();
+  PrepareHeadless();
+  WriteOpeningFixtures();
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture("data/sound/dash.wav", 8000, 1, 16, MakeLevelSamples(8000, 0.05f)));
+  ASSERT_EQ(StartPreparedGame(), 0);
+  RunPasses(1);
+  StoryMode = 0;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
+  ASSERT_NE(SoundDash, -1);
+  SetScene(SceneOpening);
+  RunHeld({});
+  int plays = 0, dashFrame = -1, afterimageFrame = -1;
+  for (int frames = 1; CurrentScene == SceneOpening && frames < 3000 && afterimageFrame < 0; frames++) {
+    SetSoundPan(7777, SoundDash);
+    RunHeld({});
+    if (GetSoundPan(SoundDash) != 7777) {
+      plays++;
+      dashFrame = frames;
+      EXPECT_EQ(GetSoundPan(SoundDash), 0);
+      EXPECT_EQ(IsSoundPlayingNow(SoundDash), 1);
+    }
+    if (LivePlayerShotsOfKind(197) > 0) afterimageFrame = frames;
+  }
+  int puppet = Slot(17010);
+  ASSERT_GE(puppet, 0);
+  EXPECT_EQ(EnemyTable[puppet].State, 10);
+  EXPECT_EQ(LivePlayerShotsOfKind(196), 1);
+  EXPECT_EQ(LivePlayerShotsOfKind(195), 1);
+  EXPECT_EQ(plays, 1);
+  EXPECT_NE(afterimageFrame, -1);
+  EXPECT_EQ(dashFrame, afterimageFrame);
+}
+
 // Two runs from the same seeds give the same frames: the view, the player,
 // the draws of both generators, and the fade, frame for frame.
 struct OpeningFrame {

@@ -209,12 +209,19 @@ TEST_F(GimmickCodeTest, CellSoundLatchFollowsEachCellInScanOrder) {
   EXPECT_EQ(CellSoundLatch, 0);
 }
 
+void WriteRainLoopFile() { WriteMarkedSoundFile("data/sound/rain_loop.wav"); }
+
 TEST_F(GimmickCodeTest, TheBackgroundResetStopsTheAmbientLoopButTheRainStaysSeededAndSwitchable) {
-  Start();
-  // Loaded by hand: no stage, chip sheet or code of the game loads a file into
-  // the ambient loop (it plays silence in the game), so only a test sound
-  // shows its start and stop.
-  LoadMarkedSound("t_ambient.wav", &AmbientLoopSound);
+  // Chip sheet 7 loads the rain loop, the ambient loop of the rain codes.
+  SetTraceFixtureWriter(WriteRainLoopFile);
+  StageDescription stage = FlatStage();
+  stage.ChipSheet = 7;
+  int frames = StartTraceStage(stage, 1);
+  SetTraceFixtureWriter(nullptr);
+  ASSERT_GT(frames, 0);
+  ASSERT_TRUE(WalkPlayerTo(100, 1));
+  const int *loop = AmbientLoopSound();
+  ASSERT_GE(*loop, 0);
   // Far-layer code 700 (picture 5): code 150 seeds the 72 drops with four
   // draws each, then code 101 finds the loop flag up and shows the rain.
   uint32_t before = RandomDrawCount;
@@ -222,10 +229,10 @@ TEST_F(GimmickCodeTest, TheBackgroundResetStopsTheAmbientLoopButTheRainStaysSeed
   EXPECT_EQ(RandomDrawCount - before, 288u);
   EXPECT_EQ(AmbientLoopPlaying, 1);
   EXPECT_EQ(RainOn, 1);
-  EXPECT_EQ(IsSoundPlayingNow(AmbientLoopSound), 1);
+  EXPECT_EQ(IsSoundPlayingNow(*loop), 1);
   // The reset (code -5, event 0) stops the loop but keeps the flag.
   DecodeBackgroundCode(-5, 0, 0);
-  EXPECT_EQ(IsSoundPlayingNow(AmbientLoopSound), 0);
+  EXPECT_EQ(IsSoundPlayingNow(*loop), 0);
   EXPECT_EQ(AmbientLoopPlaying, 1);
   // 700 again: no second seeding.
   before = RandomDrawCount;
@@ -237,9 +244,6 @@ TEST_F(GimmickCodeTest, TheBackgroundResetStopsTheAmbientLoopButTheRainStaysSeed
   DecodeBackgroundCode(-5, 0, 0);
   DecodeBackgroundCode(-701005, 0, 0);
   EXPECT_EQ(RainOn, 1);
-  StopSound(AmbientLoopSound);
-  DeleteSound(AmbientLoopSound, 0);
-  AmbientLoopSound = -1;  // the game itself loads no ambient loop
 }
 
 // Two screens high: the flat floor of rows 12 to 15, open rows 16 to 27 and
