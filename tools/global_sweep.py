@@ -16,13 +16,32 @@ tools/). Each use is classed as
 A variable or field is printed as
   NW  never written by the game: no write but ones that store its declared
       value again (a reset), and no escape; "(resets N)" counts the resets;
+      "(in a table)": its address is in a table at namespace scope, which a
+      loader or the stage start may fill (the resident sounds and pictures);
   NR  never read by the game: no read and no escape.
+A sound handle passed to a play, loop, fade, stop, pause or resume call
+(PlaySoundEffect(&v, ...), StartSoundFade(.., v), ToggleSound(v, ..), ...)
+counts as a read, not an escape: those calls never fill the variable, so a
+handle that only they are given shows as NW.
+
 Whole-record assignments (a slot reset, a row filled with {...}) count for
 the record, not for its fields, so a field filled only that way shows as NW;
 a post-increment whose value is used counts as a write only; a table that
 its loader fills through an address table, or an array handed whole to a
 function that fills it, can show as NW. Read every hit against the code
 before acting on it.
+
+Then every sound and picture looked up by its file name (StageSound("x"),
+StagePicture("x"), directly or through a helper that passes its name on) is
+checked against a load of the same name (see names_check below), and each
+name that no load fills is printed with what it found:
+
+  UNLOADED  sound|picture  name  lookup place   no load of the file at all
+  ELSEWHERE sound|picture  name  lookup place   the file is loaded, but into
+            another variable (the load's place is given): the lookup plays
+            or draws a variable that stays -1
+
+`--names` runs this check alone (no compile database needed).
 
 Needs Debian's python3-clang-14 (run it with the system's /usr/bin/python3)
 and a compile database:
@@ -38,11 +57,13 @@ import shlex
 import sys
 from multiprocessing import Pool
 
-import clang.cindex as ci
-
-ci.Config.set_library_file('/usr/lib/x86_64-linux-gnu/libclang-14.so.1')
-K = ci.CursorKind
-T = ci.TypeKind
+try:
+    import clang.cindex as ci
+    ci.Config.set_library_file('/usr/lib/x86_64-linux-gnu/libclang-14.so.1')
+    K = ci.CursorKind
+    T = ci.TypeKind
+except ImportError:  # enough for --names
+    ci = K = T = None
 RESOURCE_DIR = '/usr/lib/llvm-14/lib/clang/14.0.6'
 ROOT = ''
 
@@ -93,6 +114,15 @@ def unary_operator(cursor):
     return tokens[-1].spelling
 
 
+# Calls that play, loop, fade, stop, pause, resume or test a sound: the handle
+# (or handle variable) given to them is read, never filled.
+SOUND_USE_CALLS = frozenset((
+    'PlaySoundEffect', 'PlaySoundEffectLoop', 'PlaySoundAtEnemy', 'PlaySoundAtPlayerShot',
+    'PlaySoundAtEnemyShot', 'PlaySoundAtItem', 'PlayVoice', 'PlayEnemyVoice', 'StopSound',
+    'StopSoundEffect', 'ToggleSound', 'ToggleSoundEffect', 'StartSoundFade', 'StartEffectFade',
+    'FadeInSound', 'FadeOutSound', 'FadeOutEffect', 'CancelSoundFade', 'IsSoundPlayingNow',
+    'PlaySoundHandle', 'StopSoundHandle', 'IsSoundHandlePlaying', 'NoteEffectVariableUse'))
+
 ASSIGNING_OPERATORS = ('operator=', 'operator+=', 'operator-=', 'operator|=', 'operator&=', 'operator++', 'operator--')
 
 
@@ -108,7 +138,7 @@ def call_use(call, node):
         if first and callee.kind == K.CXX_METHOD and not callee.is_const_method():
             return 'e'
         return 'r'
-    if callee is None:
+    if callee is None or name in SOUND_USE_CALLS:
         return 'r'
     try:
         parameters = list(callee.type.argument_types())
@@ -125,6 +155,17 @@ def call_use(call, node):
     if children and same(children[0], node) and callee.kind == K.CXX_METHOD and not callee.is_const_method():
         return 'e'
     return 'r'
+
+
+def sound_use_call(ancestors):
+    """Whether the innermost expression around (past parentheses and casts) is a
+    call that plays, fades, stops or toggles a sound."""
+    for parent in reversed(ancestors):
+        if parent.kind in (K.PAREN_EXPR, K.UNEXPOSED_EXPR):
+            continue
+        return parent.kind == K.CALL_EXPR and parent.referenced is not None and \
+            parent.referenced.spelling in SOUND_USE_CALLS
+    return False
 
 
 def use_of(ancestors, node):
@@ -151,6 +192,8 @@ def use_of(ancestors, node):
             return 'w' if children and same(children[0], node) else 'r'
         if kind == K.UNARY_OPERATOR:
             op = unary_operator(parent)
+            if op == '&' and sound_use_call(ancestors[:i]):
+                return 'r'
             return 'w' if op in ('++', '--') else 'e' if op == '&' else 'r'
         if kind == K.CALL_EXPR:
             return call_use(parent, node)
@@ -171,8 +214,8 @@ def use_of(ancestors, node):
     return 'r'
 
 
-NAMESPACE_SCOPES = (K.TRANSLATION_UNIT, K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL)
-FUNCTION_SCOPES = (K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.FUNCTION_TEMPLATE, K.LAMBDA_EXPR)
+NAMESPACE_SCOPES = () if K is None else (K.TRANSLATION_UNIT, K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL)
+FUNCTION_SCOPES = () if K is None else (K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.FUNCTION_TEMPLATE, K.LAMBDA_EXPR)
 
 
 def element_type(t):
@@ -314,9 +357,11 @@ def main():
                 rows.append((records[key][0] + '.' + name, place, field_key, init))
     for name, place, key, init in sorted(rows, key=lambda r: (r[1], r[0])):
         start = value(init)
-        reads = escapes = resets = writes = 0
+        reads = escapes = resets = writes = tabled = 0
         for use in by_name[key]:
-            if use == 'r':
+            if use == 'i':
+                tabled += 1
+            elif use == 'r':
                 reads += 1
             elif use == 'e':
                 escapes += 1
@@ -327,12 +372,132 @@ def main():
                     writes += 1
         tags = []
         if writes == 0 and escapes == 0:
-            tags.append('NW' + (' (resets %d)' % resets if resets else ''))
+            tags.append('NW' + (' (resets %d)' % resets if resets else '') + (' (in a table)' if tabled else ''))
         if reads == 0 and escapes == 0:
             tags.append('NR')
         if tags:
             print('%-16s %-48s %s' % (' '.join(tags), name, place))
 
 
+# ---- name-keyed sounds and pictures ------------------------------------------
+
+LOOKUP = re.compile(r'\bStage(Sound|Picture)\(')
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+NAMED_FILE = re.compile(r'^[A-Za-z0-9_/.-]+\.(wav|bmp)$')
+
+
+def game_sources(root):
+    for folder, _, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        if relative.split(os.sep)[0] in ('tests', 'tools', '.git') or relative.startswith('build'):
+            continue
+        for f in sorted(files):
+            if f.endswith(('.cpp', '.h')):
+                path = os.path.join(folder, f)
+                yield os.path.relpath(path, root), open(path, encoding='utf-8', errors='replace').read()
+
+
+def call_extent(text, open_paren):
+    """The text inside the parentheses that open at open_paren."""
+    depth = 0
+    for i in range(open_paren, len(text)):
+        if text[i] == '(':
+            depth += 1
+        elif text[i] == ')':
+            depth -= 1
+            if depth == 0:
+                return text[open_paren + 1:i]
+    return text[open_paren + 1:]
+
+
+def statement_of(text, at):
+    start = max(text.rfind(';', 0, at), text.rfind('{', 0, at), text.rfind('}', 0, at)) + 1
+    end = text.find(';', at)
+    return text[start:end if end >= 0 else len(text)]
+
+
+def line_of(text, at):
+    return text.count('\n', 0, at) + 1
+
+
+def kind_of(name):
+    return 'sound' if name.endswith('.wav') else 'picture'
+
+
+def names_check(root):
+    """Prints every name-keyed lookup that no load of the same name fills."""
+    sources = dict(game_sources(root))
+    # Helpers that take a file name and pass it on to a lookup: loaders when
+    # their body loads, players otherwise.
+    helper = re.compile(r'\b(\w+)\(\s*const char \*(\w+)[^)]*\)\s*(?:const\s*)?\{')
+    loaders, players = set(), set()
+    for text in sources.values():
+        for m in helper.finditer(text):
+            body = call_extent(text, text.find('{', m.end() - 1) - 0) if False else text[m.end():text.find('\n}', m.end())]
+            if re.search(r'\bStage(Sound|Picture)\(\s*' + m.group(2) + r'\s*\)', body) is None:
+                continue
+            (loaders if re.search(r'\b(Load|Reload)\w*\(', body) else players).add(m.group(1))
+    loaders.discard('StageSound')
+    players.discard('StageSound')
+    helper_call = re.compile(r'\b(' + '|'.join(sorted(loaders | players)) + r')\(') if loaders | players else None
+    lookups, loads, elsewhere, computed = {}, set(), {}, []
+    for path, text in sources.items():
+        for m in LOOKUP.finditer(text):
+            inside = call_extent(text, m.end() - 1)
+            names = [n for n in LITERAL.findall(inside) if NAMED_FILE.match(n)]
+            statement = statement_of(text, m.start())
+            is_load = re.search(r'\b(Load|Reload)\w*\(', statement) is not None
+            held = re.search(r'(\w+)\s*=\s*Stage(Sound|Picture)\($', text[m.start() - 40:m.end()])
+            if held is not None and not is_load:  # a local that a load of the next lines fills
+                after = text[m.end():m.end() + 300]
+                is_load = re.search(r'\b(Load|Reload)\w*\([^;]*\b' + held.group(1) + r'\b', after) is not None
+            if not names and not is_load:
+                computed.append('%s:%d' % (path, line_of(text, m.start())))
+            for n in names:
+                if is_load:
+                    loads.add(n)
+                else:
+                    lookups.setdefault(n, '%s:%d' % (path, line_of(text, m.start())))
+        if helper_call is not None:
+            for m in helper_call.finditer(text):
+                if text[max(0, m.start() - 12):m.start()].rstrip().endswith(('void', 'int', '*')):
+                    continue  # the helper's own definition
+                inside = call_extent(text, m.end() - 1)
+                first = LITERAL.match(inside.strip())
+                names = [n for n in LITERAL.findall(inside.split(',')[0]) if NAMED_FILE.match(n)]
+                for n in names:
+                    if m.group(1) in loaders:
+                        loads.add(n)
+                    else:
+                        lookups.setdefault(n, '%s:%d' % (path, line_of(text, m.start())))
+        # A bare name in a table or a name list feeds a loader or a player
+        # by its name; a "data/..." path is a load of the file into whatever
+        # variable its call names.
+        for m in LITERAL.finditer(text):
+            n = m.group(1)
+            before = text[max(0, m.start() - 40):m.start()]
+            if n.startswith('data/sound/') or n.startswith('data/graphic/'):
+                short = n.split('/', 2)[2]
+                elsewhere.setdefault(short, '%s:%d' % (path, line_of(text, m.start())))
+            elif NAMED_FILE.match(n) and not LOOKUP.search(before[-14:]) and \
+                    not (helper_call is not None and helper_call.search(before)):
+                loads.add(n)
+    counts = collections.Counter(kind_of(n) for n in lookups)
+    print('name-keyed lookups: %d sound names, %d picture names; %d lookups by a computed name '
+          '(checked in play by the log\'s "played/drawn but never loaded" lines)' %
+          (counts['sound'], counts['picture'], len(computed)))
+    for n in sorted(lookups):
+        if n in loads:
+            continue
+        if n in elsewhere:
+            print('ELSEWHERE %-8s %-36s %s (the file is loaded at %s)' % (kind_of(n), n, lookups[n], elsewhere[n]))
+        else:
+            print('UNLOADED  %-8s %-36s %s' % (kind_of(n), n, lookups[n]))
+
+
 if __name__ == '__main__':
-    main()
+    if len(sys.argv) == 3 and sys.argv[1] == '--names':
+        names_check(os.path.realpath(sys.argv[2]))
+    else:
+        main()
+        names_check(ROOT)
