@@ -42,9 +42,15 @@ enum : uint32_t { RouteClockStartMs = 100000 };
 inline void StartRouteClock() { SetFakeClockForTests(1, RouteClockStartMs); }
 inline void StopRouteClock() { SetFakeClockForTests(0, 0); }
 
+// The one sound the game plays unloaded by design: the splash sound is
+// loaded only by chip sheets 4, 11 and 14 and by stage 0, and a splash in the
+// water of any other stage plays its empty variable (silence). The sample
+// stages have water on every sheet.
+inline const std::string SilentSplashLine = "data/sound/water.wav: played but never loaded";
+
 // Every line of "Log.txt" that reports a file that failed to load, a named
 // picture drawn before anything loaded it, or an effect sound played, looped,
-// faded, stopped or toggled that no load filled.
+// faded, stopped or toggled that no load filled (but the silent splash).
 inline std::vector<std::string> LoadFailures() {
   const std::string markers[3] = {Utf8Text(u8"の読み込みに失敗しました"), ": drawn but never loaded",
                                   ": played but never loaded"};
@@ -56,6 +62,7 @@ inline std::vector<std::string> LoadFailures() {
     if (end == std::string::npos) end = log.size();
     std::string line = log.substr(start, end - start);
     for (const std::string &marker : markers) {
+      if (line == SilentSplashLine) break;
       if (line.find(marker) != std::string::npos) {
         failures.push_back(line);
         break;
