@@ -198,9 +198,9 @@ TEST_F(TimeStopBossTest, InItsPinchTheKnifeSoundsAtTheBossAndItsReThrowCentred) 
 }
 
 // The boss's room on chip sheet 7, whose rain loop the pinch starts: looped
-// from 0.01 and faded by 0.01 a frame to 0.6 (59 frames). The time stop's
-// first frame pauses it (thunder is on from the pinch), and the frame that
-// resumes time, 21 frames into state 12, resumes it looped.
+// from 0.01 and faded by 0.01 a frame to 0.6 (59 steps, held there after).
+// The time stop's first frame pauses it (thunder is on from the pinch), and
+// the frame that resumes time, 21 frames into state 12, resumes it looped.
 void WriteTimeStopRainFixtures() {
   WriteTimeStopTalks();
   WriteSoundFixture("rain_loop.wav");
@@ -219,14 +219,22 @@ TEST_F(TimeStopBossTest, ThePinchStartsTheRainLoopWhichTheTimeStopPausesAndItsRe
   ASSERT_GE(s, 0);
   const EnemySlot &e = EnemyTable[s];
   EXPECT_EQ(IsSoundPlayingNow(loop), 0);
-  ASSERT_TRUE(WearDownTo(s, 14, 5000));
-  ASSERT_TRUE(RunUntilAlive([&] { return e.PinchReached == 1; }, 400));
-  ASSERT_TRUE(RunUntilAlive([&] { return IsSoundPlayingNow(loop) == 1; }, 200));
+  // Worn down by the fight keys until the loop starts.
+  int frame = 0;
+  for (; frame < 5000 && IsSoundPlayingNow(loop) == 0; frame++) {
+    RunTraceFrame(FightKeysTowards(s, frame));
+    ASSERT_FALSE(PlayerFellInFight(s, frame));
+  }
+  // It starts with the pinch (half of the 28 hit points), at 0.01, time running.
+  ASSERT_EQ(IsSoundPlayingNow(loop), 1);
+  EXPECT_EQ(e.HitPoints, 14);
+  EXPECT_EQ(WorldStopFlag, 0);
+  EXPECT_EQ(GetSoundEffectVolume(loop), 0.01f);
   EXPECT_EQ(ThunderOn, 1);
-  RunUntilAlive([] { return false; }, 60);
+  RunUntilAlive([] { return false; }, 70);
   EXPECT_EQ(IsSoundPlayingNow(loop), 1);
   EXPECT_EQ(GetSoundEffectVolume(loop), 0.6f);
-  // The player stands and fires now and then until the boss stops time.
+  // The player stands until the boss stops time.
   ASSERT_TRUE(RunUntilAlive([&] { return e.State == 4 && e.StateTimer == 0; }, 3000));
   EXPECT_EQ(IsSoundPlayingNow(loop), 1);
   RunTraceFrame(0);  // the time stop's first frame
