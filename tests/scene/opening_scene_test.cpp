@@ -336,6 +336,21 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
   EXPECT_EQ(StageNumber, 1);
 }
 
+// The game started again with a short sound of `samples` at 8000 Hz written
+// as "data/sound/<name>", and switched to the second character as the
+// title's logo sequence switches.
+void RestartAsSecondCharacterWithSound(const char *name, int samples) {
+  StopHeadlessGame();
+  PrepareHeadless();
+  WriteOpeningFixtures();
+  std::filesystem::create_directories("data/sound");
+  ASSERT_TRUE(WriteWavFixture(std::string("data/sound/") + name, 8000, 1, 16, MakeLevelSamples(samples, 0.05f)));
+  ASSERT_EQ(StartPreparedGame(), 0);
+  RunPasses(1);
+  StoryMode = 0;
+  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);
+}
+
 // The room opening: the lady's shot hits the player in the director's state
 // 2 and the puppet's hurt (state 9) plays "damage.wav" at the player. The
 // puppet walked in from x -96 (-PlayerWidth) at 1 px a frame for the 140
@@ -343,15 +358,7 @@ TEST_F(OpeningTest, TheRoomOpeningOfTheSecondCharacterEndsOnTheBridge) {
 // 0; standing since, its centre is at screen x 44 + 48 = 92: pan 92 - 320 =
 // -228. A pan marker on the sound is replaced only in the frame it plays.
 TEST_F(OpeningTest, TheRoomPuppetsHurtSoundIsHeardAtThePlayer) {
-  StopHeadlessGame();
-  PrepareHeadless();
-  WriteOpeningFixtures();
-  std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/damage.wav", 8000, 1, 16, MakeLevelSamples(800, 0.05f)));
-  ASSERT_EQ(StartPreparedGame(), 0);
-  RunPasses(1);
-  StoryMode = 0;
-  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
+  ASSERT_NO_FATAL_FAILURE(RestartAsSecondCharacterWithSound("damage.wav", 800));
   ASSERT_NE(SoundDamage, -1);
   SetScene(SceneOpening);
   RunHeld({});
@@ -381,15 +388,7 @@ int LivePlayerShotsOfKind(int kind) {
 }
 
 TEST_F(OpeningTest, TheRoomPuppetsDashPlaysItsSoundWithItsAfterimages) {
-  StopHeadlessGame();
-  PrepareHeadless();
-  WriteOpeningFixtures();
-  std::filesystem::create_directories("data/sound");
-  ASSERT_TRUE(WriteWavFixture("data/sound/dash.wav", 8000, 1, 16, MakeLevelSamples(8000, 0.05f)));
-  ASSERT_EQ(StartPreparedGame(), 0);
-  RunPasses(1);
-  StoryMode = 0;
-  ASSERT_EQ(SwitchCharacterMode(1, CharacterMode), 1);  // as the title's logo sequence switches
+  ASSERT_NO_FATAL_FAILURE(RestartAsSecondCharacterWithSound("dash.wav", 8000));
   ASSERT_NE(SoundDash, -1);
   SetScene(SceneOpening);
   RunHeld({});
