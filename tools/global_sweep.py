@@ -433,7 +433,7 @@ def names_check(root):
     loaders, players = set(), set()
     for text in sources.values():
         for m in helper.finditer(text):
-            body = call_extent(text, text.find('{', m.end() - 1) - 0) if False else text[m.end():text.find('\n}', m.end())]
+            body = text[m.end():text.find('\n}', m.end())]  # to the function's closing brace
             if re.search(r'\bStage(Sound|Picture)\(\s*' + m.group(2) + r'\s*\)', body) is None:
                 continue
             (loaders if re.search(r'\b(Load|Reload)\w*\(', body) else players).add(m.group(1))
@@ -463,7 +463,6 @@ def names_check(root):
                 if text[max(0, m.start() - 12):m.start()].rstrip().endswith(('void', 'int', '*')):
                     continue  # the helper's own definition
                 inside = call_extent(text, m.end() - 1)
-                first = LITERAL.match(inside.strip())
                 names = [n for n in LITERAL.findall(inside.split(',')[0]) if NAMED_FILE.match(n)]
                 for n in names:
                     if m.group(1) in loaders:
