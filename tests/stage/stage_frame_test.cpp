@@ -228,6 +228,24 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
   }
 }
 
+// The death on frame `death` (Life 0, still in control on that frame), the
+// dying state on the next 240 frames, the respawn with one life fewer and a
+// full life, and the stage's opening drop: 108 frames in the ready state,
+// back in control on the last at the start's x 272.
+void ExpectDeathThenRespawnAtTheStart(const std::vector<TraceFrame> &frames, int death, int lives) {
+  ASSERT_GE((int)frames.size(), death + 350);
+  EXPECT_EQ(frames[death - 1].Life, 28);
+  EXPECT_EQ(frames[death].Life, 0);
+  EXPECT_EQ(frames[death].PlayState, 0);
+  for (int n = death + 1; n < death + 241; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
+  EXPECT_EQ(frames[death + 241].PlayState, 2);
+  EXPECT_EQ(frames[death + 241].Lives, lives - 1);
+  EXPECT_EQ(frames[death + 241].Life, 28);
+  EXPECT_EQ(frames[death + 348].PlayState, 2);
+  EXPECT_EQ(frames[death + 349].PlayState, 0);
+  EXPECT_EQ(frames[death + 349].X, 272);
+}
+
 // A map that ends with nothing at its right end: FlatStage(20), one screen
 // wide, without a wall, walked right from the stage's start (x 272, standing
 // at y 289 on row 12; the camera y -16 throughout, as nothing makes the view
@@ -259,18 +277,9 @@ TEST_F(StageFrameTest, FallingOffTheMapsEndBelowItsLastRowIsADeathNotAScroll) {
   EXPECT_EQ(frames[115].X, 606);
   EXPECT_EQ(frames[115].Y, StandingY + 1);
   EXPECT_EQ(frames[136].Y, 430);
-  EXPECT_EQ(frames[136].Life, 28);
   EXPECT_EQ(frames[137].Y, 444);
-  EXPECT_EQ(frames[137].Life, 0);
-  EXPECT_EQ(frames[137].PlayState, 0);
   EXPECT_EQ(frames[137].CameraY, -16);
-  for (int n = 138; n < 378; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
-  EXPECT_EQ(frames[378].PlayState, 2);
-  EXPECT_EQ(frames[378].Lives, lives - 1);
-  EXPECT_EQ(frames[378].Life, 28);
-  EXPECT_EQ(frames[485].PlayState, 2);
-  EXPECT_EQ(frames[486].PlayState, 0);
-  EXPECT_EQ(frames[486].X, 272);
+  ExpectDeathThenRespawnAtTheStart(frames, 137, lives);
   for (int n = 1; n <= 486; n++) ASSERT_NE(frames[n].PlayState, 10) << n;
 }
 
@@ -366,17 +375,8 @@ TEST_F(StageFrameTest, AFallThroughAnOpenBottomBelowTheLastRowIsADeathOnMapsOfAn
       EXPECT_EQ(frames[262].Y, 1016);
     }
     EXPECT_EQ(frames[c.Death - 1].Y, c.LastAliveY);
-    EXPECT_EQ(frames[c.Death - 1].Life, 28);
-    EXPECT_EQ(frames[c.Death].Life, 0);
-    EXPECT_EQ(frames[c.Death].PlayState, 0);
     EXPECT_EQ(frames[c.Death].CameraY, c.CameraY);
-    for (int n = c.Death + 1; n < c.Death + 241; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
-    EXPECT_EQ(frames[c.Death + 241].PlayState, 2);
-    EXPECT_EQ(frames[c.Death + 241].Lives, lives - 1);
-    EXPECT_EQ(frames[c.Death + 241].Life, 28);
-    EXPECT_EQ(frames[c.Death + 348].PlayState, 2);
-    EXPECT_EQ(frames[c.Death + 349].PlayState, 0);
-    EXPECT_EQ(frames[c.Death + 349].X, 272);
+    ExpectDeathThenRespawnAtTheStart(frames, c.Death, lives);
     StopTraceStage();
   }
 }
@@ -463,17 +463,9 @@ TEST_F(StageFrameTest, AnUpsideDownFallThroughAnOpenMapTopIsADeathNotAScroll) {
   EXPECT_EQ(frames[57].Y, 34);
   EXPECT_EQ(frames[58].Y, 16);
   EXPECT_EQ(frames[59].Y, -2);
-  EXPECT_EQ(frames[59].Life, 28);
-  EXPECT_EQ(frames[60].Life, 0);
   EXPECT_EQ(frames[60].CameraY, -80);
   for (int n = 1; n <= 60; n++) ASSERT_EQ(frames[n].PlayState, 0) << n;
-  for (int n = 61; n < 301; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
-  EXPECT_EQ(frames[301].PlayState, 2);
-  EXPECT_EQ(frames[301].Lives, lives - 1);
-  EXPECT_EQ(frames[301].Life, 28);
-  EXPECT_EQ(frames[408].PlayState, 2);
-  EXPECT_EQ(frames[409].PlayState, 0);
-  EXPECT_EQ(frames[409].X, 272);
+  ExpectDeathThenRespawnAtTheStart(frames, 60, lives);
   EXPECT_EQ(PlayerRecord.UpsideDown, 0);
 }
 
