@@ -422,7 +422,9 @@ TEST_F(StageFrameTest, AClimbBelowAnOpenMapTopStopsInsteadOfScrollingAboveTheMap
     ASSERT_EQ(frames[n].MoveMode, MoveModeClimbing) << n;
     ASSERT_EQ(frames[n].CameraY, -80) << n;
     ASSERT_EQ(frames[n].Life, 28) << n;
-    if (n >= 91) ASSERT_EQ(frames[n].Y, 20) << n;
+    if (n >= 91) {
+      ASSERT_EQ(frames[n].Y, 20) << n;
+    }
   }
 }
 
@@ -451,8 +453,9 @@ TEST_F(StageFrameTest, AnUpsideDownFallThroughAnOpenMapTopIsADeathNotAScroll) {
   std::vector<TraceFrame> frames = {TraceFrame{}};
   for (int n = 1; n <= 409; n++) {
     frames.push_back(RunTraceFrame(KeyRightBit));
-    if (n == 25) ASSERT_EQ(PlayerRecord.UpsideDown, 0);
-    if (n == 26) ASSERT_EQ(PlayerRecord.UpsideDown, 1);
+    if (n == 25 || n == 26) {
+      ASSERT_EQ(PlayerRecord.UpsideDown, n == 26 ? 1 : 0) << n;
+    }
   }
   EXPECT_EQ(frames[24].X, 333);
   EXPECT_EQ(frames[25].X, 336);
