@@ -453,8 +453,11 @@ TEST_F(StageFrameTest, AnUpsideDownFallThroughAnOpenMapTopIsADeathNotAScroll) {
   std::vector<TraceFrame> frames = {TraceFrame{}};
   for (int n = 1; n <= 409; n++) {
     frames.push_back(RunTraceFrame(KeyRightBit));
-    if (n == 25 || n == 26) {
-      ASSERT_EQ(PlayerRecord.UpsideDown, n == 26 ? 1 : 0) << n;
+    if (n == 25) {
+      ASSERT_EQ(PlayerRecord.UpsideDown, 0);
+    }
+    if (n == 26) {
+      ASSERT_EQ(PlayerRecord.UpsideDown, 1);
     }
   }
   EXPECT_EQ(frames[24].X, 333);
