@@ -641,12 +641,14 @@ void ClampPlayerToMap() {
   if (P.X > StageMap.Width * 32) P.X = StageMap.Width * 32;
   if (P.Y > StageMap.Height * 32) P.Y = StageMap.Height * 32;
   if (Camera.X > 0) Camera.X = 0;
-  if (Camera.Y > 0) Camera.Y = Camera.Y - 512;
+  if (IsViewAboveTheMap(Camera.Y)) Camera.Y = Camera.Y - 512;
   if (Camera.X < -StageMap.Width * 32) Camera.X = -StageMap.Width * 32;
   if (IsViewBelowTheMap(Camera.Y)) Camera.Y = Camera.Y + 512;
 }
 
 bool IsViewBelowTheMap(int cameraY) { return cameraY < -StageMap.Height * 32; }
+
+bool IsViewAboveTheMap(int cameraY) { return cameraY > 0; }
 
 // ---- weapons ------------------------------------------------------------
 

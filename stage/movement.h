@@ -49,5 +49,8 @@ void ClampPlayerToMap();
 // True when a view at this camera y starts below the map's last row, where
 // the map clamp takes the camera back up a screen.
 bool IsViewBelowTheMap(int cameraY);
+// True when a view at this camera y starts above the map's top row, where the
+// map clamp takes the camera back down a screen.
+bool IsViewAboveTheMap(int cameraY);
 void ApplyWeaponChange();
 int FirePlayerWeaponShot(int kind);  // the new player-shot slot or -1

@@ -485,10 +485,21 @@ static void FreePlayerFromWall() {
   }
 }
 
+// A player in play who has left the map's rows, falling below an open
+// bottom or, upside down, above an open top, has nothing left to land on and
+// no screen to scroll to (the map clamp would hold him at the map's edge for
+// good): he dies, as at an edge below the view. A climber is only held at the
+// top row by the clamp.
+static void KillPlayerOutsideTheMapsRows() {
+  if (P.PlayState != 0 || P.MoveMode == MoveModeClimbing) return;
+  if (P.UpsideDown ? P.Y < 0 : P.Y > StageMap.Height * 32) P.Life = 0;
+}
+
 // 0 when the map checks and the movement were skipped this frame.
 static int RunMapChecks() {
   if (RefillPause != 0 || P.ClearCounter >= 500 || P.DyingFlag != 0) return 0;
   CheckPlayerWater();
+  KillPlayerOutsideTheMapsRows();
   ClampPlayerToMap();
   CheckStandingChip();
   if (P.PlayState == 0) FreePlayerFromWall();
@@ -667,6 +678,15 @@ static void StartScreenScrolls() {
     P.X = (int)P.X;
     P.PlayState = 8;
   } else if ((P.UpsideDown && sy + 32 < 0 && !edge) || (sy + h - 36 < 0 && climbing)) {
+    if (IsViewAboveTheMap(Camera.Y + 512)) {
+      // Nothing above the map's top row to scroll to: the map clamp would
+      // take that screen back and the scroll would start again for ever. A
+      // climber stops on the line where the ladder still counts for him (the
+      // line that starts this scroll); an upside-down fall goes on until it
+      // leaves the map's rows, which kills.
+      if (climbing && sy + h - 36 < 0) P.Y = 36 - h - Camera.Y;
+      return;
+    }
     P.Y = (int)P.Y;
     P.PlayState = 9;
   } else if ((!P.UpsideDown && sy + h - 32 >= 480 && !edge) || (sy + h - 32 >= 480 && climbing)) {

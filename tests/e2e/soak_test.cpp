@@ -7,8 +7,10 @@
 //
 // After every pass it fails on what a player would meet: a live enemy, shot
 // or effect holding a picture that no load of the stage reached (it would
-// draw nothing), and a screen scroll that lasts longer than one scroll can
-// (play stuck). Afterwards the run's reset leaves no object slot in use and
+// draw nothing), a screen scroll that lasts longer than one scroll can
+// (play stuck), and a live player who stays outside the map's rows longer
+// than a fall takes or does not move for thousands of passes in control
+// (play stuck too). Afterwards the run's reset leaves no object slot in use and
 // the stage's pictures are all released; in the ordinary build resident
 // memory at the end is within 10% of what it was after the first 1,000
 // frames.
@@ -36,6 +38,8 @@
 #include "shots/effect.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
+#include "stage/map.h"
+#include "stage/player.h"
 #include "unloaded_pictures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -92,6 +96,58 @@ SoakSettings SoakSettingsFromEnvironment() {
 // a scroll state: the starting one and the 49 steps before the last.
 enum : int { ScrollPassesAtMost = 50 };
 
+// A live player's box leaves the map's rows only on the way to a death: an
+// edge below the view, the end of the map below or, upside down, above, ends
+// it. Once the box starts to cross the map's bottom edge, the whole box (96
+// pixels) is past it within 31 passes of a fall from rest at the slowest
+// gravity (water's 0.23: the steps (int) 0.23 k sum to 98 at k 31), and
+// there may be one screen scroll (50 passes) on the way; the death shows on
+// the next pass. Longer than this bound is a player held outside for good.
+enum : int { OutsideRowsPassesAtMost = 120 };
+// The soak holds Left or Right on every pass; in control, with the random
+// jumps, slides and turns, the player's position changes every few passes,
+// and a talk or a boss's entrance holds him for a few hundred at most.
+enum : int { UnmovedPassesAtMost = 3000 };
+
+// Watches a run for play stuck with the player alive.
+struct SoakStuckPlay {
+  int OutsideRows = 0;  // passes in a row alive with the box outside the map's rows
+  int Unmoved = 0;      // passes in a row in control at one position
+  double LastX = 0, LastY = 0;
+  int LastStage = -1;
+  int LongestOutsideRows = 0, LongestUnmoved = 0;
+};
+
+bool SoakBoxLeftMapRows(const PlayerRecordData &p) {
+  return p.Y + p.BoxTop < 0 || p.Y + p.BoxBottom > StageMap.Height * 32;
+}
+
+// After a pass in stage play: "" while play goes on, else where it stuck.
+std::string NoteStuckPlay(SoakStuckPlay &watch, int frame) {
+  const PlayerRecordData &p = PlayerRecord;
+  bool running = StageRunState == 2 && watch.LastStage == StageNumber;
+  bool alive = running && p.Life > 0 && (p.PlayState == 0 || (p.PlayState >= 7 && p.PlayState <= 13));
+  watch.OutsideRows = alive && SoakBoxLeftMapRows(p) ? watch.OutsideRows + 1 : 0;
+  bool still = running && p.X == watch.LastX && p.Y == watch.LastY;
+  if (!still) watch.Unmoved = 0;
+  else if (p.PlayState == 0) watch.Unmoved++;
+  if (watch.OutsideRows > watch.LongestOutsideRows) watch.LongestOutsideRows = watch.OutsideRows;
+  if (watch.Unmoved > watch.LongestUnmoved) watch.LongestUnmoved = watch.Unmoved;
+  watch.LastX = p.X;
+  watch.LastY = p.Y;
+  watch.LastStage = StageNumber;
+  std::string where = "stage " + std::to_string(StageNumber) + ", frame " + std::to_string(frame) + ": ";
+  if (watch.OutsideRows > OutsideRowsPassesAtMost) {
+    return where + "alive outside the map's " + std::to_string(StageMap.Height) + " rows at y " +
+           std::to_string((int)p.Y) + " for " + std::to_string(watch.OutsideRows) + " passes";
+  }
+  if (watch.Unmoved > UnmovedPassesAtMost) {
+    return where + "in control at (" + std::to_string((int)p.X) + ", " + std::to_string((int)p.Y) +
+           ") for " + std::to_string(watch.Unmoved) + " passes";
+  }
+  return "";
+}
+
 // The buttons a player may press in stage play (START and pause open menus
 // that would hold the run; Esc leaves to the title).
 const int SoakKeys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X, KEY_A, KEY_S};
@@ -106,6 +162,7 @@ struct SoakRun {
   uint32_t RandomDraws = 0;   // GetRandom draws from the new game on
   int LongestScroll = 0;  // passes in a row in a scroll state
   std::string StuckScroll;             // where a scroll outlasted one scroll
+  std::string StuckPlay;               // where a live player stuck outside the map or in place
   std::set<std::string> Unloaded;      // "stage n: enemy shot k", ...
   long ResidentAfterWarmUp = -1, ResidentAtEnd = -1;
   double Seconds = 0;
@@ -127,6 +184,7 @@ void PlaySoak(const SoakSettings &settings, SoakRun &run) {
   ASSERT_EQ(StartSampleGame(settings.Archives), 0);
   std::mt19937 random(settings.Seed);
   int stage = 1, lastPlayState = 0, scroll = 0;
+  SoakStuckPlay stuckPlay;
   EnterStagePlay(stage, settings.Character);
   BeginRecording();
   run.SeedStamp = StageBlockTable[0].TimeStamp;
@@ -154,6 +212,8 @@ void PlaySoak(const SoakSettings &settings, SoakRun &run) {
                         ": play state " + std::to_string(p.PlayState) + " for " + std::to_string(scroll) + " passes";
       break;
     }
+    if (playing) run.StuckPlay = NoteStuckPlay(stuckPlay, frame);
+    if (!run.StuckPlay.empty()) break;
     if (!playing) {
       stage = (stage + 1) % (SampleLastStage + 1);
       EnterStagePlay(stage, settings.Character);
@@ -172,6 +232,8 @@ void PlaySoak(const SoakSettings &settings, SoakRun &run) {
               "furthest x %.0f, longest scroll %d passes, %d frames in stage loading\n",
               settings.Character, settings.Archives ? "archives" : "loose files", settings.Seed, run.Frames,
               run.Seconds, run.Entries, run.Deaths, run.FinalX, run.FurthestX, run.LongestScroll, run.LoadingFrames);
+  std::printf("soak: longest alive outside the map's rows %d passes, longest in control unmoved %d passes\n",
+              stuckPlay.LongestOutsideRows, stuckPlay.LongestUnmoved);
   std::printf("soak: resident %ld kB after 1,000 frames, %ld kB at the end\n", run.ResidentAfterWarmUp,
               run.ResidentAtEnd);
 }
@@ -191,6 +253,7 @@ TEST_F(SoakTest, StagePlayWithRandomButtonsStaysSound) {
   PlaySoak(settings, run);
   if (HasFatalFailure()) return;
   EXPECT_EQ(run.StuckScroll, "");
+  EXPECT_EQ(run.StuckPlay, "");
   EXPECT_LE(run.LongestScroll, (int)ScrollPassesAtMost);
   EXPECT_EQ(Joined(run.Unloaded), "");
 

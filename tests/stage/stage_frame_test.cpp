@@ -228,6 +228,24 @@ TEST_F(StageFrameTest, AVerticalScrollMovesTheViewOneScreenAndThePlayerFiftyOneO
   }
 }
 
+// The death on frame `death` (Life 0, still in control on that frame), the
+// dying state on the next 240 frames, the respawn with one life fewer and a
+// full life, and the stage's opening drop: 108 frames in the ready state,
+// back in control on the last at the start's x 272.
+void ExpectDeathThenRespawnAtTheStart(const std::vector<TraceFrame> &frames, int death, int lives) {
+  ASSERT_GE((int)frames.size(), death + 350);
+  EXPECT_EQ(frames[death - 1].Life, 28);
+  EXPECT_EQ(frames[death].Life, 0);
+  EXPECT_EQ(frames[death].PlayState, 0);
+  for (int n = death + 1; n < death + 241; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
+  EXPECT_EQ(frames[death + 241].PlayState, 2);
+  EXPECT_EQ(frames[death + 241].Lives, lives - 1);
+  EXPECT_EQ(frames[death + 241].Life, 28);
+  EXPECT_EQ(frames[death + 348].PlayState, 2);
+  EXPECT_EQ(frames[death + 349].PlayState, 0);
+  EXPECT_EQ(frames[death + 349].X, 272);
+}
+
 // A map that ends with nothing at its right end: FlatStage(20), one screen
 // wide, without a wall, walked right from the stage's start (x 272, standing
 // at y 289 on row 12; the camera y -16 throughout, as nothing makes the view
@@ -259,18 +277,9 @@ TEST_F(StageFrameTest, FallingOffTheMapsEndBelowItsLastRowIsADeathNotAScroll) {
   EXPECT_EQ(frames[115].X, 606);
   EXPECT_EQ(frames[115].Y, StandingY + 1);
   EXPECT_EQ(frames[136].Y, 430);
-  EXPECT_EQ(frames[136].Life, 28);
   EXPECT_EQ(frames[137].Y, 444);
-  EXPECT_EQ(frames[137].Life, 0);
-  EXPECT_EQ(frames[137].PlayState, 0);
   EXPECT_EQ(frames[137].CameraY, -16);
-  for (int n = 138; n < 378; n++) ASSERT_EQ(frames[n].PlayState, 1) << n;
-  EXPECT_EQ(frames[378].PlayState, 2);
-  EXPECT_EQ(frames[378].Lives, lives - 1);
-  EXPECT_EQ(frames[378].Life, 28);
-  EXPECT_EQ(frames[485].PlayState, 2);
-  EXPECT_EQ(frames[486].PlayState, 0);
-  EXPECT_EQ(frames[486].X, 272);
+  ExpectDeathThenRespawnAtTheStart(frames, 137, lives);
   for (int n = 1; n <= 486; n++) ASSERT_NE(frames[n].PlayState, 10) << n;
 }
 
@@ -305,6 +314,165 @@ TEST_F(StageFrameTest, TheScrollDownGoesOnToTheMapsLastScreenAndNoFurther) {
     EXPECT_EQ(f.Life, c.Life);
     EXPECT_EQ(f.CameraY, c.Camera);
   }
+}
+
+// The same walk off the right end of FlatStage(20) with Right held, on maps
+// of 17 and 33 rows: a screen and one row, two screens and one row, with
+// nothing at their bottom. Frames count from the player in control. The walk
+// and the fall to frame 137 are the ones above: y 444 on frame 137, where
+// the box's bottom passes the view's (sy + 64 >= 480). A view one screen down
+// (camera -528) starts above the last row's bottom (544 and 1056), so the
+// scroll down runs: state 10 from frame 137, the 50th step on frame 187 puts
+// the camera at -528 and the player (int)(512.00... / 10) = 51 px down, at
+// 495, and hands back to control, so the frame's own move (14, of the speed
+// 14.3 he fell with on frame 137; gravity is not added while the scroll
+// runs) follows on the same frame: 509. Gravity again from frame 188, the
+// steps (int) 14.95, 15.6, 16.25, 16.9, 17.55, then 18 (the cap): 523, 538,
+// 554 (frame 190), 570, 587, 605 (frame 193), then 18 a frame.
+//   17 rows: the view stays (sy + 64 >= 480 needs y 944). Frame 190 ends at
+// 554, below the last row (544): on frame 191 the map checks find him there
+// and he dies (Life 0 before the clamp puts him back at 544). The dying
+// state from frame 192 for 240 frames, the respawn with one life fewer on
+// 432, and the stage's opening drop (108 frames) back into control on 540.
+//   33 rows: the second scroll starts on frame 212 (605 + 18 x 19 = 947,
+// sy + 64 = 483; frame 211's 929 gives 465), to camera -1040, which still
+// starts above the last row's bottom (1056). Its 50th step on frame 262: 947
+// + 51 + 18 = 1016; 1034, 1052, 1070 (frame 265, below 1056): Life 0 on
+// frame 266, dying from 267, the respawn on 507, control on 615.
+// Before, the clamp held the player at the last row's bottom for good: alive,
+// falling, in no state that ends.
+TEST_F(StageFrameTest, AFallThroughAnOpenBottomBelowTheLastRowIsADeathOnMapsOfAnyHeight) {
+  struct Case {
+    int Rows;
+    int Scrolls;
+    int LastAliveY, Death;  // the last frame's y before the death, the frame of Life 0
+    int CameraY;
+  } cases[] = {
+      {17, 1, 554, 191, -528},
+      {33, 2, 1070, 266, -1040},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Rows);
+    StageDescription stage = FlatStage(20);
+    stage.Rows.resize(c.Rows, std::string(20, '#'));
+    Start(stage);
+    int lives = PlayerRecord.Lives;
+    std::vector<TraceFrame> frames = {TraceFrame{}};  // frames[n] is frame n
+    for (int n = 1; n <= c.Death + 349; n++) frames.push_back(RunTraceFrame(KeyRightBit));
+    EXPECT_EQ(frames[137].Y, 444);
+    EXPECT_EQ(frames[137].PlayState, 10);
+    EXPECT_EQ(frames[186].PlayState, 10);
+    EXPECT_EQ(frames[187].PlayState, 0);
+    EXPECT_EQ(frames[187].CameraY, -528);
+    EXPECT_EQ(frames[187].Y, 509);
+    EXPECT_EQ(frames[190].Y, 554);
+    if (c.Scrolls == 2) {
+      EXPECT_EQ(frames[211].Y, 929);
+      EXPECT_EQ(frames[211].PlayState, 0);
+      EXPECT_EQ(frames[212].Y, 947);
+      EXPECT_EQ(frames[212].PlayState, 10);
+      EXPECT_EQ(frames[262].PlayState, 0);
+      EXPECT_EQ(frames[262].Y, 1016);
+    }
+    EXPECT_EQ(frames[c.Death - 1].Y, c.LastAliveY);
+    EXPECT_EQ(frames[c.Death].CameraY, c.CameraY);
+    ExpectDeathThenRespawnAtTheStart(frames, c.Death, lives);
+    StopTraceStage();
+  }
+}
+
+// A map whose view starts two and a half rows down (the stage's view y -32:
+// camera -80), 18 rows, open from row 0 down to the floor rows 12 to 17, so
+// the screen above this view (camera 432) would start above the map's top,
+// which the map clamp takes back. The player stands at x 272, y 289.
+StageDescription OpenTopStage() {
+  StageDescription stage = FlatStage(40);
+  stage.Rows.resize(18, std::string(40, '#'));
+  stage.ViewY = -32;
+  return stage;
+}
+
+// Climbing a ladder (columns 9 and 10, rows 0 to 11) towards the map's top
+// with Up held from the first frame in control. Frame 1 grabs it: x
+// (272 + 15) / 32 x 32 = 256 and the speed -1 (y 288); frame 2 -2 (286);
+// then -3 a frame: y 286 - 3 (n - 2) on frame n. Ladder cells count for the
+// player only while y + 96 - 80 - 36 >= 0, and the scroll up starts once
+// sy + 96 - 36 < 0 (sy = y - 80): below y 20, reached on frame 91 (19). The
+// screen above lies above the map, so the scroll does not start: the climb
+// stops on that line, y 20, and each later frame's climb of 3 (to 17, the
+// ladder counting from 20) ends back there. He stays on the ladder, alive,
+// under the same view. Before, the scroll started on frame 91 and started
+// again whenever the clamp took its screen back.
+TEST_F(StageFrameTest, AClimbBelowAnOpenMapTopStopsInsteadOfScrollingAboveTheMap) {
+  StageDescription stage = OpenTopStage();
+  for (int r = 0; r < 12; r++) {
+    SetCell(stage, r, 9, 'H');
+    SetCell(stage, r, 10, 'H');
+  }
+  Start(stage);
+  ASSERT_EQ(Camera.Y, -80);
+  std::vector<TraceFrame> frames = {TraceFrame{}};
+  for (int n = 1; n <= 400; n++) frames.push_back(RunTraceFrame(KeyUpBit));
+  EXPECT_EQ(frames[1].X, 256);
+  EXPECT_EQ(frames[1].Y, 288);
+  EXPECT_EQ(frames[2].Y, 286);
+  EXPECT_EQ(frames[90].Y, 22);
+  for (int n = 1; n <= 400; n++) {
+    ASSERT_EQ(frames[n].PlayState, 0) << n;
+    ASSERT_EQ(frames[n].MoveMode, MoveModeClimbing) << n;
+    ASSERT_EQ(frames[n].CameraY, -80) << n;
+    ASSERT_EQ(frames[n].Life, 28) << n;
+    if (n >= 91) {
+      ASSERT_EQ(frames[n].Y, 20) << n;
+    }
+  }
+}
+
+// Turned upside down by a flip cell (code 300 in row 11, column 12) on the
+// walk right from x 272, the player falls up through the open top. The walk
+// (as above): x 273 + 3 (n - 4) after frame n, 333 after frame 24 and 336
+// after 25. The cell meets the box (x + 34 to x + 62, y 339 to 384) once x +
+// 34 < 384 + 17 and 384 + 12 < x + 62, from x 335: the codes, scanned before
+// the frame's move, flip him on frame 26 (y 289 + 49 = 338, falling from
+// rest). Gravity pulls up from frame 27, the steps (int) 0.65 k, capped at
+// 18: 0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10, 11, 11, 12, 13, 13,
+// 14, 14, 15, 16, 16, 17, then 18: 286 in 30 frames (y 52 on frame 56), 304
+// (34, frame 57), 322 (16), 340 (-2, frame 59). The scroll up would start
+// on frame 57 (sy + 32 = 34 - 80 + 32 < 0); the screen above lies above the
+// map, so it does not, and the fall goes on. Frame 59 ends at y -2, above the
+// map's top: on frame 60 the map checks find him there and he dies. The dying
+// state from frame 61 for 240 frames, the respawn on 301 upright with one
+// life fewer, and the opening drop back into control on 409 at x 272. Before,
+// the scroll started on frame 57 and again whenever the clamp took its
+// screen back.
+TEST_F(StageFrameTest, AnUpsideDownFallThroughAnOpenMapTopIsADeathNotAScroll) {
+  StageDescription stage = OpenTopStage();
+  stage.Events0.push_back({11, 12, 300 * 1000});
+  Start(stage);
+  int lives = PlayerRecord.Lives;
+  std::vector<TraceFrame> frames = {TraceFrame{}};
+  for (int n = 1; n <= 409; n++) {
+    frames.push_back(RunTraceFrame(KeyRightBit));
+    if (n == 25) {
+      ASSERT_EQ(PlayerRecord.UpsideDown, 0);
+    }
+    if (n == 26) {
+      ASSERT_EQ(PlayerRecord.UpsideDown, 1);
+    }
+  }
+  EXPECT_EQ(frames[24].X, 333);
+  EXPECT_EQ(frames[25].X, 336);
+  EXPECT_EQ(frames[25].Y, 289);
+  EXPECT_EQ(frames[26].Y, 338);
+  EXPECT_EQ(frames[26].MoveMode, MoveModeFalling);
+  EXPECT_EQ(frames[56].Y, 52);
+  EXPECT_EQ(frames[57].Y, 34);
+  EXPECT_EQ(frames[58].Y, 16);
+  EXPECT_EQ(frames[59].Y, -2);
+  EXPECT_EQ(frames[60].CameraY, -80);
+  for (int n = 1; n <= 60; n++) ASSERT_EQ(frames[n].PlayState, 0) << n;
+  ExpectDeathThenRespawnAtTheStart(frames, 60, lives);
+  EXPECT_EQ(PlayerRecord.UpsideDown, 0);
 }
 
 // The order of one frame's passes, read from the effect table: every pass
