@@ -183,12 +183,15 @@ inline int FirstHit(const Plan &plan, const EnemySlot &boss) {
   bool rematch = boss.TypeId == 10210;
   BossAhead ahead(boss);
   Box arms[2];
+  std::vector<const ShotSlot *> live;
+  for (const ShotSlot &s : EnemyShotTable)
+    if (s.FreeFlag == 0) live.push_back(&s);
   for (int f = 1; f <= Horizon; f++) {
     Box me = PlayerAhead(plan, f), it;
     if ((me.Left < RoomLeft && plan.Way < 0) || (me.Right > RoomRight && plan.Way > 0)) return 0;
-    for (const ShotSlot &s : EnemyShotTable) {
-      if (s.FreeFlag == 0 && ShotAhead(s, f, &it) && Overlap(me, it)) return f;
-      if (s.FreeFlag == 0 && BlastAhead(s, f, arms) && (Overlap(me, arms[0]) || Overlap(me, arms[1]))) return f;
+    for (const ShotSlot *s : live) {
+      if (ShotAhead(*s, f, &it) && Overlap(me, it)) return f;
+      if (BlastAhead(*s, f, arms) && (Overlap(me, arms[0]) || Overlap(me, arms[1]))) return f;
     }
     if (ahead.At(f, me, &it) && Overlap(me, it)) return f;
     int t = boss.StateTimer + f;
