@@ -230,7 +230,9 @@ const std::vector<ObjectAct> &Acts() {
 
 // Of a boss's shots, those it fires only before its pinch: the bomb boss's
 // double throw.
-std::vector<int> FiredOnlyBeforePinch(int type) { return type == 10300 ? std::vector<int>{304, 330} : std::vector<int>{}; }
+std::vector<int> FiredOnlyBeforePinch(int type) {
+  return type == 10300 ? std::vector<int>{304, 330} : std::vector<int>{};
+}
 
 const ObjectAct *FindAct(int type) {
   for (const ObjectAct &act : Acts())
