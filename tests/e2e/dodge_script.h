@@ -4,14 +4,18 @@
 // frames (moving as they move now) and where he would be under each of a few
 // moves: stand where he is (or walk to his spot), jump, walk, or slide. He
 // keeps to the first move that meets nothing, or else the one that meets
-// something last; a jump or a slide, once begun, runs its course. Like the
-// route script it holds keys only and reads what a player sees.
+// something last; a jump or a slide, once begun, runs its course (a jump
+// until he is down again, the way held). Like the route script it holds
+// keys only and reads what a player sees.
 //
-// Two attacks of the warp boss's rematch are looked at more closely than by
-// their motion: its laser, which grows from its end once it is charged, and
-// its warp strike, whose icicles keep to the same places in front of it.
+// Some attacks are looked at more closely than by their motion: the warp
+// boss's rematch's laser, which grows from its end once it is charged, and
+// its warp strike, whose icicles keep to the same places in front of it; the
+// bomb boss's bombs, which burst into crosses where they lie, and its
+// charge, which ends once it has passed the player.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "enemy/enemy_slot.h"
@@ -54,9 +58,34 @@ inline Box LaserAhead(const ShotSlot &s, int frames) {
   return {x + 2, x + width - 2, y + 2, y + 30};
 }
 
+// The bomb boss's bombs (302 to 305) burst when their timer passes 144 into
+// a cross of two blasts centred on them: 288 pixels long for a small bomb
+// (even kinds) and 608 for a large one, 24 thick. A blast (310, 311, 320,
+// 321) hurts from its timer 2 until it has faded below half, some 14 frames
+// later; its first frames still read no damage. A bomb set off sooner
+// (touched by a blast or a player's shot) is seen by its blasts once they
+// are there.
+inline bool IsBomb(int kind) { return kind >= 302 && kind <= 305; }
+inline bool IsBlast(int kind) { return kind == 310 || kind == 311 || kind == 320 || kind == 321; }
+
+// The two arms of a bomb's blast some frames on (false: none that hurts
+// then), with the margin of the shots.
+inline bool BlastAhead(const ShotSlot &s, int frames, Box arms[2]) {
+  if (!IsBomb(s.Kind) && !IsBlast(s.Kind)) return false;
+  int timer = s.Timer + frames - (IsBomb(s.Kind) ? 145 : 0);
+  if (timer < 2 || timer > 15) return false;
+  double cx = s.X + s.Width / 2 + (IsBomb(s.Kind) ? s.SpeedX * frames : 0), cy = s.Y + s.Height / 2;
+  bool large = IsBomb(s.Kind) ? s.Kind % 2 == 1 : s.Kind >= 320;
+  double half = large ? 304 : 144;
+  arms[0] = {cx - half - 2, cx + half + 2, cy - 14, cy + 14};
+  arms[1] = {cx - 14, cx + 14, cy - half - 2, cy + half + 2};
+  return true;
+}
+
 // Where a harmful enemy shot will be some frames on (false: harmless then);
 // two pixels of margin all round.
 inline bool ShotAhead(const ShotSlot &s, int frames, Box *box) {
+  if (IsBomb(s.Kind) || IsBlast(s.Kind)) return false;  // BlastAhead
   if (s.Kind == 250) {
     if (s.Timer + frames <= 32) return false;
     *box = LaserAhead(s, frames);
@@ -112,23 +141,59 @@ inline Box PlayerAhead(const Plan &plan, int frames) {
   return {x + p.BoxLeft, x + p.BoxRight, y + top, y + p.BoxBottom};
 }
 
+// Where the boss's box will be some frames into the move (false: it does
+// not hurt then), with four pixels of margin at its sides. It moves as it
+// moves now, except that the bomb boss's charge (its state 5) ends once it
+// has passed the player, under a player who jumps straight up; it stands
+// there for a while.
+struct BossAhead {
+  const EnemySlot &Boss;
+  bool Touches, Charging, Stopped = false;
+  int ChargeFrames = 0;  // frames it still charges
+
+  explicit BossAhead(const EnemySlot &boss)
+      : Boss(boss),
+        // A rematch that is reappearing hurts from its next state on.
+        Touches(boss.Hidden == 0 && (boss.NoContactDamage == 0 || (boss.TypeId == 10210 && boss.State == 11))),
+        Charging(boss.TypeId == 10300 && boss.State == 5 && boss.SpeedX != 0) {}
+
+  // Called for frames 1, 2, ... in turn, with the player's box then.
+  bool At(int frames, const Box &me, Box *box) {
+    if (Charging && !Stopped) {
+      double centre = Boss.X + Boss.SpeedX * frames + Boss.Width / 2, mine = (me.Left + me.Right) / 2;
+      Stopped = Boss.SpeedX < 0 ? centre < mine : centre > mine;
+      if (!Stopped) ChargeFrames = frames;
+    }
+    double x = Boss.X + Boss.SpeedX * (Charging ? ChargeFrames : frames), y = Boss.Y + Boss.SpeedY * frames;
+    *box = {x + Boss.BoxLeft - 4, x + Boss.BoxRight + 4, y + Boss.BoxTop, y + Boss.BoxBottom};
+    return Touches;
+  }
+};
+
+// The frames a jump lasts, at most.
+enum : int { JumpFrames = 40 };
+
 // The first frame on which the move meets a harmful shot or the boss, or
 // Horizon + 1; 0 for a move that would take him further out of the room.
 // The rematch in its warp strike comes back at either edge of the view on
-// its timer 50: both places count as taken around then.
+// its timer 50: both places count as taken around then. A charge is looked
+// at until a jump is over: a player who would come down on it is taken as
+// hit at the horizon.
 inline int FirstHit(const Plan &plan, const EnemySlot &boss) {
   bool rematch = boss.TypeId == 10210;
-  // A rematch that is reappearing hurts from its next state on.
-  bool touches = boss.Hidden == 0 && (boss.NoContactDamage == 0 || (rematch && boss.State == 11));
+  BossAhead ahead(boss);
+  Box arms[2];
+  std::vector<const ShotSlot *> live;
+  for (const ShotSlot &s : EnemyShotTable)
+    if (s.FreeFlag == 0) live.push_back(&s);
   for (int f = 1; f <= Horizon; f++) {
     Box me = PlayerAhead(plan, f), it;
     if ((me.Left < RoomLeft && plan.Way < 0) || (me.Right > RoomRight && plan.Way > 0)) return 0;
-    for (const ShotSlot &s : EnemyShotTable)
-      if (s.FreeFlag == 0 && ShotAhead(s, f, &it) && Overlap(me, it)) return f;
-    if (touches) {
-      double x = boss.X + boss.SpeedX * f, y = boss.Y + boss.SpeedY * f;
-      if (Overlap(me, {x + boss.BoxLeft - 4, x + boss.BoxRight + 4, y + boss.BoxTop, y + boss.BoxBottom})) return f;
+    for (const ShotSlot *s : live) {
+      if (ShotAhead(*s, f, &it) && Overlap(me, it)) return f;
+      if (BlastAhead(*s, f, arms) && (Overlap(me, arms[0]) || Overlap(me, arms[1]))) return f;
     }
+    if (ahead.At(f, me, &it) && Overlap(me, it)) return f;
     int t = boss.StateTimer + f;
     if (rematch && boss.State == 19 && boss.StateTimer <= 50 && t >= 48 && t <= 56)
       for (int screenX : {8, 640 - boss.Width - 8}) {
@@ -136,6 +201,11 @@ inline int FirstHit(const Plan &plan, const EnemySlot &boss) {
         if (Overlap(me, {x + boss.BoxLeft - 8, x + boss.BoxRight + 8, boss.Y - 400.0, boss.Y + 400.0})) return f;
       }
   }
+  if (ahead.Charging)
+    for (int f = Horizon + 1; f <= JumpFrames; f++) {
+      Box me = PlayerAhead(plan, f), it;
+      if (ahead.At(f, me, &it) && Overlap(me, it)) return Horizon;
+    }
   return Horizon + 1;
 }
 
@@ -153,12 +223,26 @@ inline bool MayJump(const EnemySlot &boss) {
 // floor from timer 250 on: the spot is 430 pixels in front, beyond the
 // copies' icicles and short of where the high one's reach the floor, and
 // from timer 200 on 380, where the last copy's icicles come late enough to
-// be jumped.
+// be jumped. Against the bomb boss he keeps 160 pixels from it and 208
+// from the room's walls, where its rolling bombs burst.
+constexpr double BombBossGap = 160, BombBossWallGap = 208;
 inline Plan PreferredPlan(const EnemySlot &boss) {
   const PlayerRecordData &p = PlayerRecord;
   // Knocked back to the room's end, he walks back in.
   if (p.X + p.BoxRight > RoomRight - 32) return {Walk, -1};
   if (p.X + p.BoxLeft < RoomLeft + 32) return {Walk, 1};
+  if (boss.TypeId == 10300) {
+    double me = p.X + p.Width / 2, it = boss.X + boss.Width / 2, spot = me;
+    double lo = RoomLeft + BombBossWallGap, hi = RoomRight - BombBossWallGap;
+    if (spot < lo) spot = lo;
+    if (spot > hi) spot = hi;
+    if (std::abs(spot - it) < BombBossGap) {
+      spot = me < it ? it - BombBossGap : it + BombBossGap;
+      if (spot < lo || spot > hi) spot = me < it ? it + BombBossGap : it - BombBossGap;
+    }
+    if (me < spot - 6) return {Walk, 1};
+    if (me > spot + 6) return {Walk, -1};
+  }
   if (boss.TypeId == 10210 && boss.State == 19 && boss.Hidden == 0 && boss.StateTimer >= 50) {
     double away = boss.StateTimer < 200 ? 430 : 380;
     double spot = boss.X + (boss.Facing == 1 ? away : -away);
@@ -196,13 +280,19 @@ struct Dodger {
     }
     Current = best;
     int facing = p.Facing == 1 ? 1 : -1;
-    FramesLeft = best.Kind == Jump ? 20 : best.Kind == Slide ? 21 + (facing != best.Way) : best.Kind == Walk ? 1 : 0;
+    FramesLeft = best.Kind == Jump ? JumpFrames
+                 : best.Kind == Slide ? 21 + (facing != best.Way)
+                 : best.Kind == Walk  ? 1
+                                      : 0;
   }
 
   // The pass's keys: the move's in place of the route script's walking and
   // jumping keys.
   void Steer(const EnemySlot &boss, std::vector<int> &keys) {
     const PlayerRecordData &p = PlayerRecord;
+    // A jump ends when he is down again.
+    if (Current.Kind == Jump && FramesLeft > 0 && FramesLeft < JumpFrames - 1 && p.Airborne == 0 && p.MoveMode == 0)
+      FramesLeft = 0;
     if (FramesLeft == 0 && p.Airborne == 0 && p.MoveMode == 0) Choose(boss);
     if (FramesLeft > 0) {
       FramesLeft--;
@@ -217,7 +307,8 @@ struct Dodger {
         }
       } else {
         if (way != 0) keys.push_back(way);
-        if (Current.Kind == Jump) keys.push_back(KEY_Z);
+        // The jump key is held for 20 frames; the way until he lands.
+        if (Current.Kind == Jump && FramesLeft >= JumpFrames - 20) keys.push_back(KEY_Z);
       }
     }
     JumpHeld = std::find(keys.begin(), keys.end(), KEY_Z) != keys.end();

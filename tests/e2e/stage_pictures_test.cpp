@@ -213,16 +213,25 @@ const std::vector<ObjectAct> &Acts() {
       {470, {}, {22}, {}},    // the bomb setter sets its first bomb on arrival
       {510, {5100}, {}, {}},  // the ice carrier drops water-charging bombs
       {1000, {2810}, {103}, {}},  // the mid-boss's bombs and aimed shot
-      {10200, {}, {200, 210}, {}},  // the warp boss's volleys and their flashes
+      // the warp boss's volleys and their flashes, and the after-images of
+      // its dash
+      {10200, {}, {200, 210, 220, 230, 240}, {}},
       // the rematch's laser fan, crystals, copies and their icicles, and the
       // blizzard of its pinch
       {10210, {}, {250, 260, 261, 262, 263, 264, 265, 266, 267, 268, 270, 271, 272, 273, 274, 275, 276, 280, 281, 282, 283},
        {107}},
-      // the bomb boss's bombs, held, thrown and set, their blasts and smoke,
-      // and the sparks that gather at it
-      {10300, {}, {302, 303, 305, 310, 311, 331, 340, 341}, {27}},
+      // the bomb boss's bombs, held, thrown, lobbed and set (its double
+      // throw before the pinch and its pinch attack), the blasts of small and
+      // large bombs and their smoke, and the sparks that gather at it
+      {10300, {}, {302, 303, 304, 305, 310, 311, 320, 321, 330, 331, 340, 341}, {27}},
   };
   return acts;
+}
+
+// Of a boss's shots, those it fires only before its pinch: the bomb boss's
+// double throw.
+std::vector<int> FiredOnlyBeforePinch(int type) {
+  return type == 10300 ? std::vector<int>{304, 330} : std::vector<int>{};
 }
 
 const ObjectAct *FindAct(int type) {
@@ -256,22 +265,33 @@ enum : int { FightToTheEndLimit = 12000 };
 // his fire) until it has shown every attack that the check looks for.
 enum : int { SparedHitPoints = 4 };
 
-// The rematch fills the screen with its attacks: the player dodges them, and
-// presses the shot afresh every other pass.
-dodge::Dodger RematchDodger;
+// The player dodges the stage bosses' attacks; against the rematch, which
+// fills the screen with them, he presses the shot afresh every other pass.
+dodge::Dodger StageBossDodger;
 int FightPass = 0;
+bool ShotHeldLastPass = false;  // on the fight's last pass
 
 void SteerTheFight(const EnemySlot *boss, std::vector<int> &keys) {
   if (boss == nullptr) return;
   FightPass++;
   auto release = [&keys](int key) { keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end()); };
+  if (boss->TypeId >= 10000) StageBossDodger.Steer(*boss, keys);
   if (boss->TypeId == 10210) {
-    RematchDodger.Steer(*boss, keys);
     release(KEY_X);
     if (FightPass % 2 == 0) keys.push_back(KEY_X);
   }
+  // The first meeting, watching for a shot in its state 7, dashes at a
+  // fresh press: the player presses once, until its dash has been seen.
+  if (boss->TypeId == 10200 && boss->State == 7 && !ShotHeldLastPass && LiveShotKinds.count(220) == 0)
+    keys.push_back(KEY_X);
   const ObjectAct *act = FindAct(boss->TypeId);
   if (boss->HitPoints <= SparedHitPoints && act != nullptr && NotYetActed(*act) != "") release(KEY_X);
+  // Before its pinch a boss is spared until it has shown what it does only
+  // then (the bomb boss's double throw, which comes at random).
+  if (boss->PinchReached == 0)
+    for (int kind : FiredOnlyBeforePinch(boss->TypeId))
+      if (LiveShotKinds.count(kind) == 0) release(KEY_X);
+  ShotHeldLastPass = std::find(keys.begin(), keys.end(), KEY_X) != keys.end();
 }
 
 // Stages the played check goes through in one test; the three stage bosses'
@@ -325,8 +345,9 @@ TEST_P(StagePicturesPlayTest, EachStageWalkedAndFoughtDrawsOnlyLoadedPictures) {
     fight.Limit = toTheEnd ? (int)FightToTheEndLimit : (int)FightPasses;
     fight.AfterEachPass = NoteUnloadedPictures;
     fight.Steer = SteerTheFight;
-    RematchDodger = dodge::Dodger();
+    StageBossDodger = dodge::Dodger();
     FightPass = 0;
+    ShotHeldLastPass = false;
     StageRun fought = PlayRouteStage(fight);
     EXPECT_EQ(fought.LivesLost, 0);
     if (toTheEnd) {

@@ -389,20 +389,76 @@ TEST_F(ControlTest, TheChargeFiresHalfFromTwentyCountedFramesAndFullFromEightyOn
   }
 }
 
-TEST_F(ControlTest, ARecentringRequestGlidesTheViewUntilThePlayerIsCentred) {
-  Start(FlatStage(60));
-  // Placed by hand: a walk scrolls the view to keep the player's centre at
-  // screen x 320, so no walk leaves it at screen x 500 to be recentred.
-  PlacePlayer(452, StandingY, MoveModeGround);  // centre at screen x 500
-  RunTraceFrame(0);
-  PlayerRecord.CameraRecentreX = 1;
-  std::vector<TraceFrame> frames = RunTraceHeld(0, 40);
-  EXPECT_EQ(frames[0].CameraX, -0.5);
-  EXPECT_EQ(frames[1].CameraX, -1.5);
-  EXPECT_EQ(frames[2].CameraX, -3.0);
-  EXPECT_EQ(frames.back().CameraX, 320 - 500);
+// Two screens high. On the upper one a camera stop in row 0, column 19 holds
+// the view at x 0 (a walk right scrolls it only while no stop lies just
+// right of the view, in the view's top rows), and its floor (rows 12 to 15)
+// ends at column 14; a player who walks on falls one screen down to the
+// floor of rows 28 to 31. There the view's top rows are 15 and 16, clear of
+// the stop, so a glide can carry the view right, and code 400 lies in row 25,
+// column 15, above the head of a player standing under it.
+StageDescription RecentreCodeStage() {
+  StageDescription stage;
+  for (int r = 0; r < 12; r++) stage.Rows.push_back(std::string(40, '.'));
+  stage.Rows[0][19] = '+';
+  for (int r = 12; r < 16; r++) stage.Rows.push_back(std::string(15, '#') + std::string(25, '.'));
+  for (int r = 16; r < 28; r++) stage.Rows.push_back(std::string(40, '.'));
+  for (int r = 28; r < 32; r++) stage.Rows.push_back(std::string(40, '#'));
+  stage.ViewY = 32;
+  stage.Events0.push_back({25, 15, 400 * 1000});
+  return stage;
+}
+
+// Code 400 met as a player meets it. He walks right off the upper floor with
+// the view held at x 0, falls a screen down, walks left to x 452 (his centre
+// at screen x 500; a walk left scrolls only a centre left of 320) and jumps
+// into the cell. His box (x + 34 .. x + 62, y + 50 .. y + 95) meets the
+// cell's centre pixel (495, 815) once y + 50 < 816: standing at y 801, the
+// jump rises 12, 23, 33, 43, so after its 4th frame (y 758). The codes of a
+// frame run after the player control and before the frame's move, so the
+// code meets that box on the 5th frame and asks for the glide, which the
+// control runs from the 6th frame on: its speed goes -0.5, -1, ... down to
+// -6 and the view moves by it: -0.5, -1.5, -3, -5, -7.5, -10.5, -14,
+// -18, -22.5, -27.5, -33, -39 (12 frames), then -45, -51, ... -177 (23
+// frames at -6); the next step, to -183, would take the centre past screen
+// x 320, so the view stops at 320 - 500 = -180 and the glide ends: 36
+// frames. The player's x never moves.
+TEST_F(ControlTest, ACodeFourHundredCellGlidesTheViewUntilThePlayerIsCentred) {
+  Start(RecentreCodeStage());
+  ASSERT_EQ(PlayerRecord.X, 272);
+  // Right is let go past the ledge, before the screen below, where it would
+  // carry the view along.
+  for (int i = 0; i < 200 && PlayerRecord.X < 480; i++) RunTraceFrame(KeyRightBit);
+  ASSERT_NE(PlayerRecord.MoveMode, MoveModeGround);
+  for (int i = 0; i < 200 && PlayerRecord.PlayState != 10; i++) RunTraceFrame(0);
+  ASSERT_EQ(PlayerRecord.PlayState, 10) << "no fall to the screen below";
+  EXPECT_EQ(Camera.X, 0);
+  for (int i = 0; i < 200 && (PlayerRecord.PlayState != 0 || PlayerRecord.MoveMode != MoveModeGround); i++)
+    RunTraceFrame(0);
+  ASSERT_EQ(PlayerRecord.Y, 801);
+  EXPECT_EQ(Camera.X, 0);
+  ASSERT_GT(PlayerRecord.X, 453);  // the walk to x 452 goes left
+  ASSERT_TRUE(WalkPlayerTo(452, 0));
+  ASSERT_EQ(Camera.X, 0);
+  ASSERT_EQ(Camera.Y, -528);
+  ASSERT_EQ(PlayerRecord.CameraRecentreX, 0);
+  std::vector<TraceFrame> frames = RunTraceHeld(KeyJumpBit, 20);
+  for (TraceFrame &f : RunTraceHeld(0, 30)) frames.push_back(f);
+  // clang-format off
+  const std::vector<double> expected = {
+      0, 0, 0, 0, 0,                                                           // the jump's first 5 frames
+      -0.5, -1.5, -3, -5, -7.5, -10.5, -14, -18, -22.5, -27.5, -33, -39,       // speed -0.5 .. -6
+      -45, -51, -57, -63, -69, -75, -81, -87, -93, -99, -105, -111, -117,      // at -6
+      -123, -129, -135, -141, -147, -153, -159, -165, -171, -177,
+      -180};                                                                   // the glide's end
+  // clang-format on
+  for (size_t i = 0; i < frames.size(); i++) {
+    EXPECT_EQ(frames[i].CameraX, i < expected.size() ? expected[i] : -180) << "frame " << i;
+    EXPECT_EQ(frames[i].X, 452) << "frame " << i;
+  }
+  EXPECT_EQ(frames[3].Y, 758);
+  EXPECT_EQ(frames[2].Y, 768);
   EXPECT_EQ(PlayerRecord.CameraRecentreX, 0);
-  EXPECT_EQ(frames.back().X, 452);
+  EXPECT_EQ(frames.back().CameraY, -528);
 }
 
 TEST_F(ControlTest, AScriptedPhaseWalksThePlayerTheWayHeFaces) {
