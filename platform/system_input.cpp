@@ -21,9 +21,9 @@
 //
 // The keymap read on the return may already hold keys pressed in the game's
 // window after the focus came back. The X server sends the keys down at the
-// very moment the focus arrives, ahead of any key event after it: a key down
-// at the read but not at that moment was pressed in the game's window, and
-// acts.
+// very moment the focus arrives, ahead of any key event after it: a key that
+// was up then and that SDL reports pressed was pressed in the game's window,
+// and acts.
 //
 // Where the video driver has no keymap, a key the game last read as held
 // keeps its hold while away, and after the return it is let go unless SDL
@@ -75,15 +75,10 @@ static int FocusAway = 0;
 // When the window system last gave its keymap (GetPreciseMs).
 static double LastKeymapReadMs = 0.0;
 // The keys down when the focus arrived, as the window system reports them
-// after the arrival: awaited, or in and still to be applied to a return that
-// SDL has not reported yet (it holds a return back briefly after a change of
-// screen mode).
+// right after the arrival (only where it can be asked): awaited, or in.
 enum ReturnKeysState { kReturnKeysNone, kReturnKeysAwaited, kReturnKeysIn };
 static int ReturnKeys = kReturnKeysNone;
 static unsigned char KeysAtReturn[256];
-// The return has been handled with the keymap, and the keys down when the
-// focus arrived are to come.
-static int ReturnAwaitsItsKeys = 0;
 // The events of the pump that brought the focus back are being handled
 // (only where the window system cannot be asked).
 static int InReturnPump = 0;
@@ -155,7 +150,6 @@ void ClearKeyboardSnapshot() {
   FocusAway = 0;
   LastKeymapReadMs = 0.0;
   ReturnKeys = kReturnKeysNone;
-  ReturnAwaitsItsKeys = 0;
   InReturnPump = 0;
   AwaitingConfirmation = 0;
   MouseButtons = 0;
@@ -202,7 +196,7 @@ static void HandleFocusLost() {
   MouseButtons = 0;
   FocusAway = 1;
   AwaitingConfirmation = 0;
-  ReturnAwaitsItsKeys = 0;
+  ReturnKeys = kReturnKeysNone;
   for (int key = 0; key < 256; key++) {
     KeptKeys[key] = LastReadSnapshot[key] != 0 && AwayKeys[key] == 0;
     ReturnedKeys[key] = 0;
@@ -212,32 +206,9 @@ static void HandleFocusLost() {
   if (SyncKeysWithWindowSystem(0) == 0) KeepKeysThroughFocusLoss();
 }
 
-// A key that the return's keymap read found down, and that was not down
-// when the focus arrived, went down in the game's window after the return:
-// it is held, and followed by the keymap until SDL reports it.
-static void ActOnKeysPressedAfterReturn() {
-  FollowingKeymap = 0;
-  for (int key = 0; key < 256; key++) {
-    if (AwayKeys[key] != 0 && KeysAtReturn[key] == 0) {
-      AwayKeys[key] = 0;
-      KeyboardSnapshot[key] = 1;
-      ReturnedKeys[key] = 1;
-    }
-    if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
-  }
-}
-
 static void HandleFocusGained() {
   FocusAway = 0;
-  if (SyncKeysWithWindowSystem(1)) {
-    if (ReturnKeys == kReturnKeysIn) {
-      ActOnKeysPressedAfterReturn();
-      ReturnKeys = kReturnKeysNone;
-    } else {
-      ReturnAwaitsItsKeys = ReturnKeys == kReturnKeysAwaited;
-    }
-    return;
-  }
+  if (SyncKeysWithWindowSystem(1)) return;
   AwaitingConfirmation = 1;
   FocusReturnMs = GetTimeMs();
   InReturnPump = 1;
@@ -248,31 +219,29 @@ static void HandleFocusGained() {
 static void HandleWindowSystemEvent(const SDL_Event &event) {
   unsigned char held[256];
   int kind = ReadWindowSystemKeyEvent(event, held);
-  if (kind == kFocusArrived) {
-    ReturnKeys = kReturnKeysAwaited;
-    ReturnAwaitsItsKeys = 0;
-  }
+  if (kind == kFocusArrived) ReturnKeys = kReturnKeysAwaited;
   if (kind != kKeysAtFocus || ReturnKeys != kReturnKeysAwaited) return;
   memcpy(KeysAtReturn, held, sizeof KeysAtReturn);
   ReturnKeys = kReturnKeysIn;
-  if (!ReturnAwaitsItsKeys) return;
-  ActOnKeysPressedAfterReturn();
-  ReturnKeys = kReturnKeysNone;
-  ReturnAwaitsItsKeys = 0;
+}
+
+// A key that was up when the focus arrived and that SDL reports pressed since
+// went down in the game's window (SDL's own report of the modifiers held at
+// the return comes before the keys at the arrival are in).
+static int PressedAfterFocusArrived(int key) {
+  return ReturnKeys == kReturnKeysIn && KeysAtReturn[key] == 0;
 }
 
 void EndInputPump() { InReturnPump = 0; }
 
 int FollowKeysWhileAway() {
-  double now = GetPreciseMs();
   if (!FocusAway) return (int)kAwayKeymapPeriodMs;
+  double now = GetPreciseMs();
   if (now - LastKeymapReadMs >= kAwayKeymapPeriodMs) {
     LastKeymapReadMs = now;  // also where there is no keymap to read
     SyncKeysWithWindowSystem(0);
   }
-  double left = LastKeymapReadMs + kAwayKeymapPeriodMs - now;
-  if (left > kAwayKeymapPeriodMs) return (int)kAwayKeymapPeriodMs;
-  return left < 1.0 ? 1 : (int)left + 1;
+  return (int)(LastKeymapReadMs + kAwayKeymapPeriodMs - now) + 1;
 }
 
 // The modifiers that SDL reports down with the focus's return when they are
@@ -432,6 +401,7 @@ void HandleInputEvent(const SDL_Event &event) {
         AwayKeys[key] = 0;
       } else {
         if (InReturnPump && KeptKeys[key] == 0 && IsModifierSentWithFocus(event.key.keysym.sym)) AwayKeys[key] = 1;
+        if (AwayKeys[key] != 0 && PressedAfterFocusArrived(key)) AwayKeys[key] = 0;
         if (AwayKeys[key] != 0) break;  // pressed in another program, still held since (its repeats too)
       }
       ReturnedKeys[key] = 0;  // SDL knows the key from here on
