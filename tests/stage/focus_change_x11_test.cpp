@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -547,6 +548,60 @@ TEST_F(FocusChangeX11Test, TheWaitingWindowReadsTheKeymapAtMostEvery100Ms) {
   EXPECT_GE(PointerMovesSeen, 100);
   EXPECT_GE(reads, 3);  // the loss, at least one while waiting, the return
   EXPECT_LE(reads, (int)(elapsedMs / 100) + 2) << elapsedMs << " ms";
+}
+
+// The measure behind the test above, as a player meets it: the focus goes to
+// the other window and comes back 150 ms later; X (fire) is pressed d ms after
+// the return and held 300 ms; a pass every 16 ms. Counts, out of 10, the
+// presses that never read as held, for d = 0, 8, 16, 32 and 64 ms, without
+// the keymap (xfree86 key codes) and with it (evdev), running in the
+// background and waiting. Left out of the suite for its time (about three
+// minutes); prints the table and fails on any lost press:
+//   SDL_AUDIODRIVER=dummy build/tests/test_stage --gtest_also_run_disabled_tests \
+//     --gtest_filter='FocusChangeX11Test.DISABLED_MeasurePressesRightAfterTheReturn'
+TEST_F(FocusChangeX11Test, DISABLED_MeasurePressesRightAfterTheReturn) {
+  const int delaysMs[] = {0, 8, 16, 32, 64};
+  for (XKeyNumbering numbering : {XKeysXfree86, XKeysEvdev}) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(numbering));
+    for (int background : {1, 0}) {
+      ASSERT_NO_FATAL_FAILURE(PressF3(background));
+      std::string row = std::string(numbering == XKeysXfree86 ? "xfree86, no keymap" : "evdev, keymap") +
+                        (background ? ", background:" : ", waiting:");
+      for (int delayMs : delaysMs) {
+        int lost = 0;
+        for (int trial = 0; trial < 10; trial++) {
+          char script[160];
+          std::snprintf(script, sizeof script, "sleep 0.15 windowfocus --sync %s sleep %.3f keydown x sleep 0.3 keyup x",
+                        game.c_str(), delayMs / 1000.0);
+          ScriptOnFocusLoss = script;
+          ScriptProcess = -1;
+          SDL_AddEventWatch(StartScriptOnFocusLoss, nullptr);
+          ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
+          bool held = false;
+          uint64_t start = SDL_GetTicks64();
+          uint64_t backAt = 0;
+          while (SDL_GetTicks64() - start < 5000) {
+            RunPasses(1);
+            if (FrameButtons[ButtonShot] == 2) held = true;
+            if (backAt == 0 && ScriptProcess > 0 && IsWindowActive() == 1) backAt = SDL_GetTicks64();
+            if (backAt != 0 && SDL_GetTicks64() - backAt > (uint64_t)delayMs + 400) break;
+            SDL_Delay(16);
+          }
+          SDL_DelEventWatch(StartScriptOnFocusLoss, nullptr);
+          ASSERT_EQ(FinishXdotool(ScriptProcess), 0);
+          ASSERT_NE(backAt, 0u);
+          RunPassesFor(40, [] {});
+          if (!held) lost++;
+        }
+        row += " " + std::to_string(lost);
+        EXPECT_EQ(lost, 0) << "d = " << delayMs << " ms";
+      }
+      std::printf("%s (lost of 10 for d = 0/8/16/32/64 ms)\n", row.c_str());
+    }
+    StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    StopXServer();
+  }
 }
 
 }  // namespace
