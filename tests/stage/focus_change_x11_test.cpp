@@ -456,11 +456,12 @@ TEST_F(FocusChangeX11Test, AKeyLetGoAndPressedAgainWhileTheWindowWaitsIsNotHeldT
 }
 
 // Alt goes down in another program and is held across the return; X (fire)
-// is pressed in the game's window at once after the focus comes back, so that
-// SDL reports Alt and X in the pump that brings the focus back (running in the
-// background) or just after it (waiting), and the keymap read at the return
-// has both down. X is a press: Shot reads pressed, then held, without being
-// let go first. Alt stays the other program's. On both sides of the keymap.
+// is pressed in the game's window at once after the focus comes back. Running
+// in the background, SDL reports Alt and X in the pump that brings the focus
+// back, and the keymap read at the return has both down; waiting, X comes in
+// that pump or just after it. X is a press: Shot reads pressed, then held,
+// without being let go first. Alt stays the other program's. Without the
+// keymap (xfree86 key codes) and with it (evdev).
 TEST_F(FocusChangeX11Test, AKeyPressedAtOnceAfterTheReturnActs) {
   for (XKeyNumbering numbering : {XKeysXfree86, XKeysEvdev}) {
     ASSERT_NO_FATAL_FAILURE(StartGame(numbering));
