@@ -96,3 +96,5 @@ void SetPacingDisabledForTests(int disabled);
 // WaitMilliseconds advances it by the wait instead of sleeping.
 void SetFakeClockForTests(int enabled, uint32_t startMs);
 void AdvanceFakeClockForTests(uint32_t ms);
+// How many times the window system has been asked for its keymap so far.
+int CountKeymapReadsForTests();

@@ -19,13 +19,24 @@
 // the focus, the kept keys follow the keymap too, so that a key let go while
 // away is forgotten even when it goes down again before the return.
 //
+// The keymap read on the return may already hold keys pressed in the game's
+// window after the focus came back. The X server sends the keys down at the
+// very moment the focus arrives, ahead of any key event after it: a key that
+// was up then and that SDL reports pressed was pressed in the game's window,
+// and acts.
+//
 // Where the video driver has no keymap, a key the game last read as held
 // keeps its hold while away, and after the return it is let go unless SDL
 // reports it down again within kReturnConfirmMs. SDL reports the modifiers
-// held at the return (Alt, Control, Shift and the like) down in the pump
-// that brings the focus back: a key-down in that pump for a key the game did
-// not read as held at the loss went down while away, and is left out until
-// it has been let go.
+// held at the return (Alt, Control, Shift, the logo keys and Mode) down in
+// the pump that brings the focus back: such a key-down in that pump for a key
+// the game did not read as held at the loss went down while away, and is
+// left out until it has been let go. Any other key-down in that pump is a
+// press in the game's window (SDL sends no other key with the focus).
+//
+// While the window waits for the focus, the keymap is read at most once per
+// kAwayKeymapPeriodMs, however many events wake the wait (each read is a
+// round trip to the X server).
 #include <SDL.h>
 
 #include <cstring>
@@ -41,6 +52,7 @@ static const int kTriggerThreshold = 16384;
 // SDL reports a key held through the return with the key's next repeat:
 // this waits for repeat rates down to four a second.
 static const uint32_t kReturnConfirmMs = 250;
+static const double kAwayKeymapPeriodMs = 100.0;
 
 static unsigned char KeyboardSnapshot[256];
 // The snapshot as the game last read it.
@@ -60,6 +72,13 @@ static int FollowingKeymap = 0;
 // since (only where the window system cannot be asked).
 static unsigned char UnconfirmedKeys[256];
 static int FocusAway = 0;
+// When the window system last gave its keymap (GetPreciseMs).
+static double LastKeymapReadMs = 0.0;
+// The keys down when the focus arrived, as the window system reports them
+// right after the arrival (only where it can be asked): awaited, or in.
+enum ReturnKeysState { kReturnKeysNone, kReturnKeysAwaited, kReturnKeysIn };
+static int ReturnKeys = kReturnKeysNone;
+static unsigned char KeysAtReturn[256];
 // The events of the pump that brought the focus back are being handled
 // (only where the window system cannot be asked).
 static int InReturnPump = 0;
@@ -126,8 +145,11 @@ void ClearKeyboardSnapshot() {
   memset(ReturnedKeys, 0, sizeof ReturnedKeys);
   memset(AwayKeys, 0, sizeof AwayKeys);
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
+  memset(KeysAtReturn, 0, sizeof KeysAtReturn);
   FollowingKeymap = 0;
   FocusAway = 0;
+  LastKeymapReadMs = 0.0;
+  ReturnKeys = kReturnKeysNone;
   InReturnPump = 0;
   AwaitingConfirmation = 0;
   MouseButtons = 0;
@@ -144,6 +166,7 @@ void ClearKeyboardSnapshot() {
 static int SyncKeysWithWindowSystem(int returning) {
   unsigned char held[256];
   if (ReadWindowSystemKeys(held) == 0) return 0;
+  LastKeymapReadMs = GetPreciseMs();
   FollowingKeymap = 0;
   for (int key = 0; key < 256; key++) {
     if (held[key] == 0) KeptKeys[key] = 0;
@@ -173,6 +196,7 @@ static void HandleFocusLost() {
   MouseButtons = 0;
   FocusAway = 1;
   AwaitingConfirmation = 0;
+  ReturnKeys = kReturnKeysNone;
   for (int key = 0; key < 256; key++) {
     KeptKeys[key] = LastReadSnapshot[key] != 0 && AwayKeys[key] == 0;
     ReturnedKeys[key] = 0;
@@ -190,10 +214,51 @@ static void HandleFocusGained() {
   InReturnPump = 1;
 }
 
+// The window system's report of the focus's arrival, then of the keys down
+// at that moment (SDL passes both on around its own report of the return).
+static void HandleWindowSystemEvent(const SDL_Event &event) {
+  unsigned char held[256];
+  int kind = ReadWindowSystemKeyEvent(event, held);
+  if (kind == kFocusArrived) ReturnKeys = kReturnKeysAwaited;
+  if (kind != kKeysAtFocus || ReturnKeys != kReturnKeysAwaited) return;
+  memcpy(KeysAtReturn, held, sizeof KeysAtReturn);
+  ReturnKeys = kReturnKeysIn;
+}
+
+// A key that was up when the focus arrived and that SDL reports pressed since
+// went down in the game's window (SDL's own report of the modifiers held at
+// the return comes before the keys at the arrival are in).
+static int PressedAfterFocusArrived(int key) {
+  return ReturnKeys == kReturnKeysIn && KeysAtReturn[key] == 0;
+}
+
 void EndInputPump() { InReturnPump = 0; }
 
-void FollowKeysWhileAway() {
-  if (FocusAway) SyncKeysWithWindowSystem(0);
+int FollowKeysWhileAway() {
+  if (!FocusAway) return (int)kAwayKeymapPeriodMs;
+  double now = GetPreciseMs();
+  if (now - LastKeymapReadMs >= kAwayKeymapPeriodMs) {
+    LastKeymapReadMs = now;  // also where there is no keymap to read
+    SyncKeysWithWindowSystem(0);
+  }
+  return (int)(LastKeymapReadMs + kAwayKeymapPeriodMs - now) + 1;
+}
+
+// The modifiers that SDL reports down with the focus's return when they are
+// held then, by their key symbol.
+static int IsModifierSentWithFocus(SDL_Keycode symbol) {
+  switch (symbol) {
+    case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LALT:
+    case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int IsAltHeldInWindow(uint16_t modifiers) {
+  if ((modifiers & KMOD_LALT) != 0 && AwayKeys[MapScancodeToKeyCode(SDL_SCANCODE_LALT)] == 0) return 1;
+  return (modifiers & KMOD_RALT) != 0 && AwayKeys[MapScancodeToKeyCode(SDL_SCANCODE_RALT)] == 0;
 }
 
 // After the return, a key SDL does not know as down is let go when the
@@ -335,7 +400,8 @@ void HandleInputEvent(const SDL_Event &event) {
       if (event.type == SDL_KEYUP) {
         AwayKeys[key] = 0;
       } else {
-        if (InReturnPump && KeptKeys[key] == 0) AwayKeys[key] = 1;
+        if (InReturnPump && KeptKeys[key] == 0 && IsModifierSentWithFocus(event.key.keysym.sym)) AwayKeys[key] = 1;
+        if (AwayKeys[key] != 0 && PressedAfterFocusArrived(key)) AwayKeys[key] = 0;
         if (AwayKeys[key] != 0) break;  // pressed in another program, still held since (its repeats too)
       }
       ReturnedKeys[key] = 0;  // SDL knows the key from here on
@@ -357,6 +423,9 @@ void HandleInputEvent(const SDL_Event &event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) HandleFocusLost();
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) HandleFocusGained();
+      break;
+    case SDL_SYSWMEVENT:
+      HandleWindowSystemEvent(event);
       break;
     default:
       break;

@@ -37,8 +37,12 @@ uint8_t MapScancodeToKeyCode(SDL_Scancode scancode);
 // focus's return are in).
 void EndInputPump();
 // While the window waits for the focus: the keys kept through the loss are
-// checked against the window system's keymap.
-void FollowKeysWhileAway();
+// checked against the window system's keymap, at most every 100 ms. Returns
+// the milliseconds until the next check is due.
+int FollowKeysWhileAway();
+// 1 when an Alt of SDL's modifier state went down in the game's window, not
+// in another program before the focus came back.
+int IsAltHeldInWindow(uint16_t modifiers);
 
 // Window-system keymap (system_keymap.cpp): the keys held right now, by stored
 // key code, focus or not. Returns 1 with held filled in, or 0 (held untouched)
@@ -47,6 +51,15 @@ int ReadWindowSystemKeys(unsigned char held[256]);
 // The server's key numbering is checked again at the next read (a new start
 // may be on another server).
 void ForgetWindowSystemNumbering();
+// Asks SDL to pass on the window system's own events (as SDL_SYSWMEVENT), so
+// that ReadWindowSystemKeyEvent sees them.
+void WatchWindowSystemEvents();
+enum WindowSystemKeyEvent { kNoKeyEvent, kFocusArrived, kKeysAtFocus };
+// What a window-system event says about the keys: the focus arrived at the
+// game's window (kFocusArrived), or the keys down at the moment it arrived
+// (kKeysAtFocus, held filled in; the server sends them right after the
+// arrival, before any key event that follows it). kNoKeyEvent otherwise.
+int ReadWindowSystemKeyEvent(const SDL_Event &event, unsigned char held[256]);
 
 // Text (system_log.cpp): Shift-JIS (code page 932) bytes to UTF-8; a byte
 // that is not valid Shift-JIS becomes '?'.

@@ -4,7 +4,9 @@
 // back; the window system itself knows. Under X11 (Xwayland included) its
 // keymap answers, when the server numbers its keys as the table below does;
 // under any other video driver (dummy, SDL's own Wayland one), or another
-// numbering, there is no answer.
+// numbering, there is no answer. The server also reports, through SDL's
+// window-system events, the keys down at the moment the focus arrives, ahead
+// of any key pressed after it.
 #include <SDL.h>
 
 #include <cstring>
@@ -137,25 +139,37 @@ static int UsesEvdevNumbering(Display *display) {
   return !NamesAnotherKeycodeSet(XkbKeycodesName(display));
 }
 
-static Display *MainWindowDisplay() {
+// The game's window on its X server; 0 when it is not an X11 window.
+static int MainWindowX11(Display **display, Window *xwindow) {
   SDL_Window *window = GetPlatformWindow();
-  if (window == nullptr) return nullptr;
+  if (window == nullptr) return 0;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return 1;
 }
 
-int ReadWindowSystemKeys(unsigned char held[256]) {
+static Display *MainWindowDisplay() {
+  Display *display = nullptr;
+  Window xwindow = 0;
+  return MainWindowX11(&display, &xwindow) ? display : nullptr;
+}
+
+// The display of the game's window when its keys can be read there, else null.
+static Display *ReadableDisplay() {
   Display *display = MainWindowDisplay();
-  if (display == nullptr) return 0;
+  if (display == nullptr) return nullptr;
   if (display != CheckedDisplay) {
     CheckedDisplay = display;
     CheckedDisplayIsEvdev = UsesEvdevNumbering(display);
   }
-  if (!CheckedDisplayIsEvdev) return 0;
-  char keys[32];
-  XQueryKeymap(display, keys);
+  return CheckedDisplayIsEvdev ? display : nullptr;
+}
+
+// The server's bit vector of keys down (a bit per X key code) by stored key code.
+static void DecodeKeyVector(const char keys[32], unsigned char held[256]) {
   memset(held, 0, 256);
   for (const EvdevScancode &entry : kEvdevScancodes) {
     int code = entry.evdev + kEvdevToX11;
@@ -163,7 +177,45 @@ int ReadWindowSystemKeys(unsigned char held[256]) {
     uint8_t key = MapScancodeToKeyCode(entry.scancode);
     if (key != 0) held[key] = 1;
   }
+}
+
+static int KeymapReads = 0;
+
+int CountKeymapReadsForTests() { return KeymapReads; }
+
+int ReadWindowSystemKeys(unsigned char held[256]) {
+  Display *display = ReadableDisplay();
+  if (display == nullptr) return 0;
+  char keys[32];
+  XQueryKeymap(display, keys);
+  KeymapReads++;
+  DecodeKeyVector(keys, held);
   return 1;
+}
+
+void WatchWindowSystemEvents() {
+  if (MainWindowDisplay() != nullptr) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+// The server follows each focus arrival with the keys down at that moment;
+// SDL skips the arrivals that a grab makes (a window manager's hotkey) and
+// those between a window and its children, and so does this.
+int ReadWindowSystemKeyEvent(const SDL_Event &event, unsigned char held[256]) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return kNoKeyEvent;
+  const XEvent &xevent = event.syswm.msg->msg.x11.event;
+  if (xevent.type == FocusIn) {
+    const XFocusChangeEvent &focus = xevent.xfocus;
+    Display *display = nullptr;
+    Window xwindow = 0;
+    if (!MainWindowX11(&display, &xwindow) || focus.window != xwindow) return kNoKeyEvent;
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return kNoKeyEvent;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return kNoKeyEvent;
+    return kFocusArrived;
+  }
+  if (xevent.type != KeymapNotify || ReadableDisplay() == nullptr) return kNoKeyEvent;
+  DecodeKeyVector(xevent.xkeymap.key_vector, held);
+  return kKeysAtFocus;
 }
 
 #else
@@ -173,6 +225,16 @@ void ForgetWindowSystemNumbering() {}
 int ReadWindowSystemKeys(unsigned char held[256]) {
   (void)held;
   return 0;
+}
+
+int CountKeymapReadsForTests() { return 0; }
+
+void WatchWindowSystemEvents() {}
+
+int ReadWindowSystemKeyEvent(const SDL_Event &event, unsigned char held[256]) {
+  (void)event;
+  (void)held;
+  return kNoKeyEvent;
 }
 
 #endif

@@ -137,6 +137,7 @@ int StartPlatform() {
     return -1;
   }
   BeginNewLog();
+  WatchWindowSystemEvents();
   SDL_StopTextInput();  // keys only: no input method composing over the game
   SDL_DisableScreenSaver();
   Started = 1;
@@ -242,8 +243,10 @@ static void HandleWindowEvent(const SDL_WindowEvent &event) {
   }
 }
 
+// Enter with an Alt that went down in the game's window (SDL's modifier state
+// also counts an Alt held in another program as the focus comes back).
 static int IsAltEnter(const SDL_KeyboardEvent &key) {
-  return key.type == SDL_KEYDOWN && !key.repeat && (key.keysym.mod & KMOD_ALT) != 0 &&
+  return key.type == SDL_KEYDOWN && !key.repeat && IsAltHeldInWindow(key.keysym.mod) &&
          (key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER);
 }
 
@@ -291,16 +294,17 @@ int DispatchPendingEvents() {
   return QuitRequested;
 }
 
-// Wakes at least every 100 ms to look at the keys held meanwhile. The events
-// that the wake which brings the window back pumped in with it are handled
-// before the game goes on.
+// Looks at the keys held meanwhile every 100 ms, however many events wake it
+// or none. The events that the wake which brings the window back pumped in
+// with it are handled before the game goes on.
 void BlockWhileInactive() {
   SDL_Event event;
   int waited = 0;
+  int untilKeysMs = 100;
   while (Started && !WindowActive && !KeepRunningInBackground && !QuitRequested) {
     waited = 1;
-    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
-    FollowKeysWhileAway();
+    if (SDL_WaitEventTimeout(&event, untilKeysMs)) HandleEvent(event);
+    untilKeysMs = FollowKeysWhileAway();
   }
   if (waited) HandleQueuedEvents();
 }

@@ -1,6 +1,8 @@
 // Keyboard snapshot fed from SDL key events, and pads from SDL game controllers.
 #include <SDL.h>
 
+#include <thread>
+
 #include "platform/system.h"
 #include "system_test_env.h"
 
@@ -140,6 +142,63 @@ TEST_F(SystemInputTest, KeyDownsThatComeWithTheFocusCountOnlyForKeysHeldAtTheLos
   PumpMessages();
   ReadKeyboardSnapshot(snapshot);
   EXPECT_EQ(snapshot[56], 1);
+}
+
+// The focus's return with Left Alt and X down, added to the queue at once so
+// that one pump handles all three, as SDL reports them when Alt is held in
+// another program and X is pressed in the game's window right after the
+// return. Alt carries SDL's modifier state.
+static void QueueFocusReturnWithAltAndX() {
+  Uint32 windowId = SDL_GetWindowID((SDL_Window *)QueryMainWindow());
+  SDL_Event events[3] = {};
+  events[0].type = SDL_WINDOWEVENT;
+  events[0].window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  events[0].window.windowID = windowId;
+  const SDL_Scancode keys[2] = {SDL_SCANCODE_LALT, SDL_SCANCODE_X};
+  for (int i = 0; i < 2; i++) {
+    SDL_Event &event = events[1 + i];
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = keys[i];
+    event.key.keysym.sym = SDL_GetKeyFromScancode(keys[i]);
+    event.key.keysym.mod = KMOD_LALT;
+    event.key.windowID = windowId;
+  }
+  ASSERT_EQ(SDL_PeepEvents(events, 3, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 3);
+}
+
+// Without a keymap to ask (the dummy driver), the focus goes and comes back
+// with Left Alt and X down in the pump of the return. SDL sends the
+// modifiers held at the return with it, and no other key: X was pressed in
+// the game's window and reads pressed on the next pass; Alt, not held at the
+// loss, is another program's. Both while running in the background and while
+// the window waits for the focus.
+TEST_F(SystemInputTest, AKeyDownWithTheReturnThatSdlDoesNotResendActs) {
+  for (int background : {1, 0}) {
+    SCOPED_TRACE(background ? "running in the background" : "waiting for the focus");
+    ASSERT_EQ(StartPlatform(), 0);
+    SetKeepRunningInBackground(background);
+    unsigned char snapshot[256];
+    PushFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    if (background) {
+      ASSERT_EQ(PumpMessages(), 0);
+      ReadKeyboardSnapshot(snapshot);
+      QueueFocusReturnWithAltAndX();
+      ASSERT_EQ(PumpMessages(), 0);
+    } else {
+      std::thread returner([] {
+        SDL_Delay(150);
+        QueueFocusReturnWithAltAndX();
+      });
+      ASSERT_EQ(PumpMessages(), 0);  // waits for the return
+      returner.join();
+    }
+    ASSERT_EQ(IsWindowActive(), 1);
+    ReadKeyboardSnapshot(snapshot);
+    EXPECT_EQ(snapshot[KEY_X], 1);
+    EXPECT_EQ(snapshot[56], 0);  // Left Alt
+    ShutdownPlatform();
+  }
 }
 
 TEST_F(SystemInputTest, UnmappedScancodesAreIgnored) {

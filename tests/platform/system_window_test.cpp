@@ -215,6 +215,45 @@ TEST_F(SystemWindowTest, AltEnterTogglesTheScreenModeAndCallsBack) {
   EXPECT_FALSE(SDL_GetWindowFlags(MainSdlWindow()) & SDL_WINDOW_FULLSCREEN);
 }
 
+static void PushLeftAlt(int down) {
+  SDL_Event event = {};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = SDL_SCANCODE_LALT;
+  event.key.keysym.sym = SDLK_LALT;
+  event.key.keysym.mod = down ? KMOD_LALT : KMOD_NONE;
+  event.key.windowID = SDL_GetWindowID(MainSdlWindow());
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// Without a keymap (the dummy driver), Alt held in another program comes
+// down with the focus's return, and SDL's modifier state has it from then on.
+// Enter pressed after that is no switch; once Alt has been let go and pressed
+// in the game's window, Alt+Enter switches.
+TEST_F(SystemWindowTest, AltSentWithTheFocusReturnMakesNoAltEnter) {
+  ToggleCalls = 0;
+  EnableScreenModeToggle(1, CountToggle, nullptr);
+  SetKeepRunningInBackground(1);
+  ASSERT_EQ(StartPlatform(), 0);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PumpMessages();
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushLeftAlt(1);
+  PumpMessages();
+  PushAltEnter();
+  PumpMessages();
+  EXPECT_EQ(ToggleCalls, 0);
+  EXPECT_EQ(IsWindowed(), 1);
+
+  PushLeftAlt(0);
+  PumpMessages();
+  PushLeftAlt(1);
+  PushAltEnter();
+  PumpMessages();
+  EXPECT_EQ(ToggleCalls, 1);
+  EXPECT_EQ(IsWindowed(), 0);
+}
+
 TEST_F(SystemWindowTest, MaximisingGoesFullScreenAndCallsBack) {
   ToggleCalls = 0;
   EnableScreenModeToggle(1, CountToggle, nullptr);

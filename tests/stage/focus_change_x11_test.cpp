@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -142,11 +143,13 @@ class FocusChangeX11Test : public ::testing::Test {
 
   // The other window takes the focus; once the game has seen it go,
   // `whileAway` (xdotool commands) runs there, and 100 ms after it the game's
-  // window takes the focus back. The game runs passes meanwhile (with
-  // background running off, its pass waits for the focus in the window's
-  // wait), `check` after each, until the window is active again.
-  void GoAwayAndBack(const std::string &whileAway, const std::function<void()> &check = [] {}) {
-    ScriptOnFocusLoss = "sleep 0.05 " + whileAway + " sleep 0.1 windowfocus --sync " + game;
+  // window takes the focus back; `afterReturn` runs as soon as it has it.
+  // The game runs passes meanwhile (with background running off, its pass
+  // waits for the focus in the window's wait), `check` after each, until the
+  // window is active again.
+  void GoAwayAndBack(const std::string &whileAway, const std::function<void()> &check = [] {},
+                     const std::string &afterReturn = "") {
+    ScriptOnFocusLoss = "sleep 0.05 " + whileAway + " sleep 0.1 windowfocus --sync " + game + " " + afterReturn;
     ScriptProcess = -1;
     SDL_AddEventWatch(StartScriptOnFocusLoss, nullptr);
     ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
@@ -450,6 +453,156 @@ TEST_F(FocusChangeX11Test, AKeyLetGoAndPressedAgainWhileTheWindowWaitsIsNotHeldT
   RunPassesFor(40, rightUp);
 
   ASSERT_NO_FATAL_FAILURE(PressInTheWindow("Right", ButtonRight));
+}
+
+// Alt goes down in another program and is held across the return; X (fire)
+// is pressed in the game's window at once after the focus comes back. Running
+// in the background, SDL reports Alt and X in the pump that brings the focus
+// back, and the keymap read at the return has both down; waiting, X comes in
+// that pump or just after it. X is a press: Shot reads pressed, then held,
+// without being let go first. Alt stays the other program's. Without the
+// keymap (xfree86 key codes) and with it (evdev).
+TEST_F(FocusChangeX11Test, AKeyPressedAtOnceAfterTheReturnActs) {
+  for (XKeyNumbering numbering : {XKeysXfree86, XKeysEvdev}) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(numbering));
+    for (int background : {1, 0}) {
+      SCOPED_TRACE(std::string(numbering == XKeysXfree86 ? "xfree86 key codes" : "evdev key codes") +
+                   (background ? ", running in the background" : ", waiting"));
+      ASSERT_NO_FATAL_FAILURE(PressF3(background));
+      auto altNotRead = [] { EXPECT_EQ(KeySnapshot[56], 0); };  // Left Alt
+      auto shotUp = [&] {
+        altNotRead();
+        EXPECT_EQ(FrameButtons[ButtonShot], 0);
+      };
+      ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown Alt_L", shotUp, "keydown x"));
+      ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonShot] != 0; }, 1000, altNotRead));
+      EXPECT_EQ(FrameButtons[ButtonShot], 1);
+      RunPassesFor(100, [&] {
+        altNotRead();
+        EXPECT_EQ(FrameButtons[ButtonShot], 2);
+      });
+      ASSERT_EQ(RunXdotool(XDisplay, "keyup x keyup Alt_L"), 0);
+      RunPassesFor(40, [] {});
+    }
+    StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    StopXServer();
+  }
+}
+
+// Alt goes down in another program and is held across the return; Enter is
+// pressed in the game's window. SDL's modifier state has Alt from the return,
+// but that Alt is the other program's: the window stays a window. Alt let go
+// and pressed in the game's window, Alt+Enter switches to full screen.
+TEST_F(FocusChangeX11Test, AltHeldElsewhereThenEnterInTheWindowKeepsTheWindow) {
+  for (XKeyNumbering numbering : {XKeysXfree86, XKeysEvdev}) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(numbering));
+    auto windowed = [] {
+      EXPECT_EQ(IsWindowed(), 1);
+      EXPECT_EQ(FullScreen, 0);
+    };
+    for (int background : {1, 0}) {
+      SCOPED_TRACE(std::string(numbering == XKeysXfree86 ? "xfree86 key codes" : "evdev key codes") +
+                   (background ? ", running in the background" : ", waiting"));
+      ASSERT_NO_FATAL_FAILURE(PressF3(background));
+      ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown Alt_L", windowed));
+      RunPassesFor(40, windowed);
+      ASSERT_EQ(RunXdotool(XDisplay, "key Return"), 0);
+      RunPassesFor(100, windowed);
+      ASSERT_EQ(RunXdotool(XDisplay, "keyup Alt_L"), 0);
+      RunPassesFor(40, windowed);
+    }
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown Alt_L key Return keyup Alt_L"), 0);
+    EXPECT_TRUE(RunPassesUntil([] { return IsWindowed() == 0; }, 3000));
+    EXPECT_EQ(FullScreen, 1);
+    StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    StopXServer();
+  }
+}
+
+// SDL's reports of the pointer moving over the game's window.
+int PointerMovesSeen = 0;
+
+int CountPointerMoves(void *, SDL_Event *event) {
+  if (event->type == SDL_MOUSEMOTION) PointerMovesSeen++;
+  return 1;
+}
+
+// While the window waits for the focus, the pointer moves over it 200 times
+// about 5 ms apart, each move an event that wakes the wait: the keymap is read
+// at the loss, at most once per 100 ms while the window waits, and at the
+// return.
+TEST_F(FocusChangeX11Test, TheWaitingWindowReadsTheKeymapAtMostEvery100Ms) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string moves;
+  for (int move = 0; move < 200; move++)
+    moves += "mousemove --window " + game + " " + std::to_string(20 + move % 100 * 4) + " 240 sleep 0.005 ";
+  PointerMovesSeen = 0;
+  SDL_AddEventWatch(CountPointerMoves, nullptr);
+  int readsBefore = CountKeymapReadsForTests();
+  uint64_t start = SDL_GetTicks64();
+  ASSERT_NO_FATAL_FAILURE(GoAwayAndBack(moves));
+  uint64_t elapsedMs = SDL_GetTicks64() - start;
+  int reads = CountKeymapReadsForTests() - readsBefore;
+  SDL_DelEventWatch(CountPointerMoves, nullptr);
+  EXPECT_GE(PointerMovesSeen, 100);
+  EXPECT_GE(reads, 3);  // the loss, at least one while waiting, the return
+  EXPECT_LE(reads, (int)(elapsedMs / 100) + 2) << elapsedMs << " ms";
+}
+
+// The measure behind the test above, as a player meets it: the focus goes to
+// the other window and comes back 150 ms later; X (fire) is pressed d ms after
+// the return and held 300 ms; a pass every 16 ms. Counts, out of 10, the
+// presses that never read as held, for d = 0, 8, 16, 32 and 64 ms, without
+// the keymap (xfree86 key codes) and with it (evdev), running in the
+// background and waiting. Left out of the suite for its time (about three
+// minutes); prints the table and fails on any lost press:
+//   SDL_AUDIODRIVER=dummy build/tests/test_stage --gtest_also_run_disabled_tests \
+//     --gtest_filter='FocusChangeX11Test.DISABLED_MeasurePressesRightAfterTheReturn'
+TEST_F(FocusChangeX11Test, DISABLED_MeasurePressesRightAfterTheReturn) {
+  const int delaysMs[] = {0, 8, 16, 32, 64};
+  for (XKeyNumbering numbering : {XKeysXfree86, XKeysEvdev}) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(numbering));
+    for (int background : {1, 0}) {
+      ASSERT_NO_FATAL_FAILURE(PressF3(background));
+      std::string row = std::string(numbering == XKeysXfree86 ? "xfree86, no keymap" : "evdev, keymap") +
+                        (background ? ", background:" : ", waiting:");
+      for (int delayMs : delaysMs) {
+        int lost = 0;
+        for (int trial = 0; trial < 10; trial++) {
+          char script[160];
+          std::snprintf(script, sizeof script, "sleep 0.15 windowfocus --sync %s sleep %.3f keydown x sleep 0.3 keyup x",
+                        game.c_str(), delayMs / 1000.0);
+          ScriptOnFocusLoss = script;
+          ScriptProcess = -1;
+          SDL_AddEventWatch(StartScriptOnFocusLoss, nullptr);
+          ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + other), 0);
+          bool held = false;
+          uint64_t start = SDL_GetTicks64();
+          uint64_t backAt = 0;
+          while (SDL_GetTicks64() - start < 5000) {
+            RunPasses(1);
+            if (FrameButtons[ButtonShot] == 2) held = true;
+            if (backAt == 0 && ScriptProcess > 0 && IsWindowActive() == 1) backAt = SDL_GetTicks64();
+            if (backAt != 0 && SDL_GetTicks64() - backAt > (uint64_t)delayMs + 400) break;
+            SDL_Delay(16);
+          }
+          SDL_DelEventWatch(StartScriptOnFocusLoss, nullptr);
+          ASSERT_EQ(FinishXdotool(ScriptProcess), 0);
+          ASSERT_NE(backAt, 0u);
+          RunPassesFor(40, [] {});
+          if (!held) lost++;
+        }
+        row += " " + std::to_string(lost);
+        EXPECT_EQ(lost, 0) << "d = " << delayMs << " ms";
+      }
+      std::printf("%s (lost of 10 for d = 0/8/16/32/64 ms)\n", row.c_str());
+    }
+    StopTraceStage();
+    SetTraceFixtureWriter(nullptr);
+    StopXServer();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 #include <time.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -26,7 +27,10 @@
 extern char **environ;
 
 static pid_t ServerPid = -1;
-static const int kStartWaitMs = 5000;
+// Xvfb compiles its keymap with xkbcomp before it takes connections: on two
+// cores loaded by other test programs that takes seconds (x_server_bench
+// measures it). The wait ends as soon as the server is up.
+static const int kStartWaitMs = 30000;
 static const int kCommandWaitMs = 5000;
 
 // A monotonic millisecond count (<chrono> does not build under the game's
@@ -54,9 +58,10 @@ static int WaitForChild(pid_t pid, int ms) {
   return -1;
 }
 
-// Starts `args` from PATH with its output thrown away; -1 when it cannot.
-// The child dies with this process, so a crashed test leaves no server behind.
-static pid_t SpawnQuiet(const std::vector<std::string> &args, const std::string &display) {
+// Starts `args` from PATH with its output thrown away, or its error output
+// written to `errorFd` when that is open; -1 when it cannot. The child dies
+// with this process, so a crashed test leaves no server behind.
+static pid_t SpawnQuiet(const std::vector<std::string> &args, const std::string &display, int errorFd = -1) {
   std::vector<char *> argv;
   for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
   argv.push_back(nullptr);
@@ -76,18 +81,22 @@ static pid_t SpawnQuiet(const std::vector<std::string> &args, const std::string 
   int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(null, 1);
-  dup2(null, 2);
+  dup2(errorFd >= 0 ? errorFd : null, 2);
   execvpe(argv[0], argv.data(), env.data());
   _exit(127);
 }
 
-// Reads the display number the server writes when it is ready.
-static std::string ReadDisplayNumber(int fd) {
+// Reads the display number the server writes when it is ready; "" when it
+// ends first or the wait runs out. `waitedMs` is the time it took.
+static std::string ReadDisplayNumber(int fd, long *waitedMs) {
   std::string text;
   long start = NowMs();
-  while (NowMs() - start < kStartWaitMs) {
+  *waitedMs = 0;
+  while (*waitedMs < kStartWaitMs) {
     pollfd waiting = {fd, POLLIN, 0};
-    if (poll(&waiting, 1, 100) <= 0) continue;
+    int ready = poll(&waiting, 1, 100);
+    *waitedMs = NowMs() - start;
+    if (ready <= 0) continue;
     char c;
     ssize_t got = read(fd, &c, 1);
     if (got <= 0) return "";  // the server ended before it was ready
@@ -95,6 +104,26 @@ static std::string ReadDisplayNumber(int fd) {
     text += c;
   }
   return "";
+}
+
+// What a process wrote to the file of `fd`: its first and last `half` bytes
+// when it wrote more.
+static std::string TextOfFile(int fd, size_t half) {
+  std::string head, tail;
+  char buffer[4096];
+  ssize_t got = 0;
+  bool cut = false;
+  lseek(fd, 0, SEEK_SET);
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+    size_t taken = head.size() < half ? std::min(half - head.size(), (size_t)got) : 0;
+    head.append(buffer, taken);
+    tail.append(buffer + taken, (size_t)got - taken);
+    if (tail.size() > half) {
+      tail.erase(0, tail.size() - half);
+      cut = true;
+    }
+  }
+  return cut ? head + "\n[...]\n" + tail : head + tail;
 }
 
 // ---- key numbering ------------------------------------------------------
@@ -216,7 +245,7 @@ static bool LoadUnnamedEvdevKeymap(const std::string &display) {
   bool written = write(fd, keymap.data(), keymap.size()) == (ssize_t)keymap.size();
   close(fd);
   pid_t pid = written ? SpawnQuiet({"xkbcomp", "-w", "0", path, display}, display) : -1;
-  bool loaded = pid > 0 && WaitForChild(pid, kCommandWaitMs) == 0;
+  bool loaded = pid > 0 && WaitForChild(pid, kStartWaitMs) == 0;  // a keymap compile, as at the start
   unlink(path);
   return loaded && HasUnnamedEvdevKeymap(display);
 }
@@ -249,15 +278,24 @@ std::string StartXServer(std::string *error, XKeyNumbering numbering, int repeat
     args.push_back("-xkbdir");
     args.push_back(dir);
   }
-  ServerPid = SpawnQuiet(args, "");
+  // Xvfb's own error output, kept to tell why it did not start.
+  char errorPath[] = "/tmp/hvt_xvfb_errors_XXXXXX";
+  int errorFd = mkstemp(errorPath);
+  if (errorFd >= 0) unlink(errorPath);
+  ServerPid = SpawnQuiet(args, "", errorFd);
   close(fds[1]);
-  std::string number = ServerPid < 0 ? "" : ReadDisplayNumber(fds[0]);
+  long waitedMs = 0;
+  std::string number = ServerPid < 0 ? "" : ReadDisplayNumber(fds[0], &waitedMs);
   close(fds[0]);
   if (number.empty()) {
     StopXServer();
-    *error = "Xvfb did not start (scripts/setup.sh installs it)";
-    return "";
+    *error = "Xvfb did not start (scripts/setup.sh installs it); waited " + std::to_string(waitedMs) +
+             " ms of " + std::to_string(kStartWaitMs) + " ms";
+    std::string said = errorFd >= 0 ? TextOfFile(errorFd, 2000) : "";
+    *error += said.empty() ? "; it wrote no error" : "; its error output:\n" + said;
   }
+  if (errorFd >= 0) close(errorFd);
+  if (number.empty()) return "";
   std::string display = ":" + number;
   if (numbering == XKeysMovedToXfree86 && !MoveKeysymsToXfree86(display)) {
     StopXServer();

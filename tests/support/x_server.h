@@ -21,7 +21,9 @@ enum XKeyNumbering {
   XKeysEvdevUnnamed,
 };
 
-// Starts Xvfb and waits (at most a few seconds) until it takes connections.
+// Starts Xvfb and waits (at most 30 s, for a loaded machine) until it takes
+// connections. When it does not, `error` says how long the wait was and what
+// Xvfb wrote to its error output.
 // A held key repeats from `repeatDelayMs` after its press, every 30 ms.
 // Returns the display name (":N"), or "" with `error` set.
 std::string StartXServer(std::string *error, XKeyNumbering numbering = XKeysEvdev, int repeatDelayMs = 200);
