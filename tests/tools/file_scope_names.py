@@ -198,6 +198,21 @@ def match_close(toks, i, open_, close):
     return len(toks) - 1
 
 
+def declaration_end(toks, k, end):
+    """Index of the `;` that ends the declaration going on at toks[k]."""
+    depth = 0
+    while k < end:
+        v = toks[k][1]
+        if toks[k][0] == "punct" and v in "([{":
+            depth += 1
+        elif toks[k][0] == "punct" and v in ")]}":
+            depth -= 1
+        elif v == ";" and depth == 0:
+            break
+        k += 1
+    return k
+
+
 def skip_template_header(stmt):
     """stmt without its leading `template <...>` headers."""
     while len(stmt) >= 2 and stmt[0][1] == "template" and stmt[1][1] == "<":
@@ -283,7 +298,7 @@ def qualified_name_before(stmt, k):
     return name or None
 
 
-def declarators(stmt, first_line):
+def declarators(stmt):
     """Names declared by a variable declaration's tokens (no body braces)."""
     names = []
     depth = 0
@@ -462,7 +477,7 @@ class FileScope:
                 break
             if depth == 0 and angle == 0 and v == "(":
                 return
-        for name, nline in declarators(body + [("punct", ";", line)], line):
+        for name, nline in declarators(body + [("punct", ";", line)]):
             self.add(scope, name, nline)
 
     def braced(self, stmt, brace, end, scope):
@@ -523,17 +538,7 @@ class FileScope:
                 self.enumerators(brace + 1, close, scope)
             # Declarators after the body: `} kCases[] = {...};`.
             after = close + 1
-            k = after
-            depth = 0
-            while k < end:
-                v = toks[k][1]
-                if toks[k][0] == "punct" and v in "([{":
-                    depth += 1
-                elif toks[k][0] == "punct" and v in ")]}":
-                    depth -= 1
-                elif v == ";" and depth == 0:
-                    break
-                k += 1
+            k = declaration_end(toks, after, end)
             rest = toks[after:k]
             if rest:
                 if typedef:
@@ -541,7 +546,7 @@ class FileScope:
                         if t[0] == "id":
                             self.add(scope, t[1], t[2], "alias", "typedef " + (name or ""))
                 else:
-                    for dname, dline in declarators([("id", "T", line)] + rest + [("punct", ";", line)], line):
+                    for dname, dline in declarators([("id", "T", line)] + rest + [("punct", ";", line)]):
                         self.add(scope, dname, dline)
             return k + 1
         # A function's body: the name before the first top-level paren.
@@ -571,19 +576,9 @@ class FileScope:
     def initializer(self, stmt, brace, end, scope):
         """A variable whose initializer holds braces: to its `;`."""
         toks = self.toks
-        k = brace
-        depth = 0
-        while k < end:
-            v = toks[k][1]
-            if toks[k][0] == "punct" and v in "([{":
-                depth += 1
-            elif toks[k][0] == "punct" and v in ")]}":
-                depth -= 1
-            elif v == ";" and depth == 0:
-                break
-            k += 1
+        k = declaration_end(toks, brace, end)
         body = skip_template_header(stmt) + toks[brace:k]
-        for name, line in declarators(body + [("punct", ";", toks[k - 1][2])], stmt[0][2]):
+        for name, line in declarators(body + [("punct", ";", toks[k - 1][2])]):
             self.add(scope, name, line)
         return k + 1
 
