@@ -48,8 +48,6 @@ class ArchiveOpenTest : public ArchiveFolderTest {
   }
 };
 
-}  // namespace
-
 TEST_F(ArchiveOpenTest, EveryVersionOpensAndFindsItsRecords) {
   for (int version = 0; version <= 3; ++version) {
     ArchiveWriterOptions options;
@@ -271,3 +269,5 @@ TEST_F(ArchiveOpenTest, MemoryModeServesEntriesFromTheImage) {
   WriteLoose("junk.dat", "no archive");
   EXPECT_EQ(OpenArchiveInMemory(&Record, "junk.dat", "quenbalmo", 0), -1);
 }
+
+}  // namespace

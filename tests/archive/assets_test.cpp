@@ -59,8 +59,6 @@ class ArchiveAssetTest : public ArchiveFolderTest {
   }
 };
 
-}  // namespace
-
 TEST_F(ArchiveAssetTest, PictureAndSoundsComeOutOfTheArchive) {
   const int rate = 22050;
   ASSERT_TRUE(WriteOggFixture("made.ogg", rate, 1, MakeToneSamples(rate / 2, rate, 440.0, 0.5f, 1)));
@@ -99,3 +97,5 @@ TEST_F(ArchiveAssetTest, PictureAndSoundsComeOutOfTheArchive) {
   EXPECT_EQ(LoadImageFile("data/graphic/missing.bmp", 0), -1);
   EXPECT_EQ(CountOpenFiles(), 0) << "the loaders close what they open";
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ class IndependentWriterTest : public ArchiveFolderTest {
   }
 };
 
-}  // namespace
-
 TEST_F(IndependentWriterTest, EveryVersionAndKeyReadsBackByteForByte) {
   struct Case {
     const char *Options;
@@ -93,3 +91,5 @@ TEST_F(IndependentWriterTest, AnotherKeyStringDoesNotOpen) {
   SetArchiveKeyString("quenbalmo");
   EXPECT_EQ(ReadAll("data/top.txt"), "<missing>");
 }
+
+}  // namespace

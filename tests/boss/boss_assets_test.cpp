@@ -203,8 +203,6 @@ TEST_F(BossAssetsTest, FreeingOneKeyFreesSharedPicturesForAll) {
   EXPECT_EQ(PictureRegistered("enemy/e12000.bmp"), 0);
 }
 
-}  // namespace
-
 TEST_F(BossAssetsTest, VoicesAreFoundByTheNumberInTheirFileName) {
   LoadBossAssets(11300, 1);
   LoadBossAssets(12100, 1);
@@ -246,3 +244,5 @@ TEST_F(BossAssetsTest, TheLastBossSparkReplacesTheStageSparkInItsVariable) {
   LoadBossAssets(12500, 1);
   EXPECT_EQ(PicturePathOf("effect/erec_spark.bmp"), "data/graphic/effect/ruze_erec_spark.bmp");
 }
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "support/trace.h"
 #include "tools/sound_fixtures.h"
 
+namespace boss_voice_test {
 namespace {
 
 using namespace boss_harness;
@@ -286,3 +287,4 @@ TEST_F(BossVoiceTest, DISABLED_MeasureAStillPlayersLife) {
 }
 
 }  // namespace
+}  // namespace boss_voice_test

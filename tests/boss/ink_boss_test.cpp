@@ -31,6 +31,7 @@
 #include "measuring_run.h"
 #include "lost_fight.h"
 
+namespace ink_boss_test {
 namespace {
 
 using namespace boss_harness;
@@ -189,3 +190,4 @@ TEST_F(InkBossTest, IsNotDrawnUnderItsDarkVeil) {
 }
 
 }  // namespace
+}  // namespace ink_boss_test

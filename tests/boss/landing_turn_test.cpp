@@ -27,6 +27,7 @@
 #include "scene/talk_fixture.h"
 #include "boss_fight_harness.h"
 
+namespace landing_turn_test {
 namespace {
 
 using namespace boss_harness;
@@ -242,3 +243,4 @@ TEST_F(LandingTurnTest, TheWarpBossAnswersADeathDuringItsTravelOnlyWhenItReappea
 }
 
 }  // namespace
+}  // namespace landing_turn_test

@@ -39,6 +39,7 @@
 #include "measuring_run.h"
 #include "support/play_tables.h"
 
+namespace mirror_boss_test {
 namespace {
 
 using namespace boss_harness;
@@ -910,3 +911,4 @@ TEST_F(MirrorBossTest, ARecordedFightReplaysToTheSameTrace) {
 }
 
 }  // namespace
+}  // namespace mirror_boss_test

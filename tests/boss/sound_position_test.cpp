@@ -22,6 +22,7 @@
 #include "support/trace.h"
 #include "tools/sound_fixtures.h"
 
+namespace sound_position_test {
 namespace {
 
 using namespace boss_harness;
@@ -255,3 +256,4 @@ TEST_F(SoundPositionTest, TheBombBossSetsItsPinchBombCentredAndItsDoubleThrowAtI
 }
 
 }  // namespace
+}  // namespace sound_position_test

@@ -37,6 +37,7 @@
 #include "boss_fight_harness.h"
 #include "support/play_tables.h"
 
+namespace state_timing_test {
 namespace {
 
 using namespace boss_harness;
@@ -338,4 +339,5 @@ TEST_F(StateTimingTest, ACrawlersSpeedIsATenthOfItsDraw) {
 }
 
 }  // namespace
+}  // namespace state_timing_test
 

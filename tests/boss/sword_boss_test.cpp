@@ -34,6 +34,7 @@
 #include "frame/sound.h"
 #include "tools/sound_fixtures.h"
 
+namespace sword_boss_test {
 namespace {
 
 using namespace boss_harness;
@@ -395,3 +396,4 @@ TEST_F(SwordBossTest, BeatenWhileHangingItStaysInTheAirAndWarpsAwayFromThere) {
 }
 
 }  // namespace
+}  // namespace sword_boss_test

@@ -32,6 +32,7 @@
 #include "enemy/enemy_dispatch.h"
 #include "frame/input.h"
 
+namespace time_stop_boss_test {
 namespace {
 
 using namespace boss_harness;
@@ -394,3 +395,4 @@ TEST_F(TimeStopBossTest, TheSecondCharacterBeatsItToATalkAndAWarpOutWithoutItsVi
 }
 
 }  // namespace
+}  // namespace time_stop_boss_test

@@ -32,6 +32,7 @@
 #include "enemy/enemy_dispatch.h"
 #include "support/play_tables.h"
 
+namespace wind_boss_test {
 namespace {
 
 using namespace boss_harness;
@@ -245,3 +246,4 @@ TEST_F(WindBossTest, StormIsDrawnOverTheWholeView) {
 }
 
 }  // namespace
+}  // namespace wind_boss_test

@@ -49,7 +49,7 @@ int SheetPixelsAt(const char *sheet, int x0, int y0) {
 }
 
 // ... where the player stands: (trunc(X + camera x), trunc(Y + camera y)).
-int PlayerSheetPixels(const char *sheet) {
+int SheetPixelsAtPlayer(const char *sheet) {
   return SheetPixelsAt(sheet, (int)(PlayerRecord.X + Camera.X), (int)(PlayerRecord.Y + Camera.Y));
 }
 
@@ -108,7 +108,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
       int x = (int)(PlayerRecord.X + Camera.X);
       if (CurrentScene == SceneOpening && FindType(17010) >= 0 && FadeOverlayAlpha <= 0 &&
           PlayerRecord.AnimFrame >= 0 && x >= 0 && x <= 544)
-        best = std::max(best, PlayerSheetPixels(SecondSheet));
+        best = std::max(best, SheetPixelsAtPlayer(SecondSheet));
     }
     EXPECT_GE(best, SheetCellPixels);
     EXPECT_TRUE(prologue);
@@ -119,7 +119,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     ASSERT_EQ(CurrentScene, SceneStagePlay);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
     EXPECT_EQ(StageNumber, 1);
-    EXPECT_GE(PlayerSheetPixels(SecondSheet), SheetCellPixels);
+    EXPECT_GE(SheetPixelsAtPlayer(SecondSheet), SheetCellPixels);
     Press(KEY_X);  // a swing of her sword
     RunHeld({}, 10);
     EXPECT_EQ(PlayerRecord.LastAttackKind, 20);
@@ -142,7 +142,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     ASSERT_EQ(CurrentScene, SceneStagePlay);
     EXPECT_EQ(StageNumber, 2);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
-    EXPECT_GE(PlayerSheetPixels(SecondSheet), SheetCellPixels);
+    EXPECT_GE(SheetPixelsAtPlayer(SecondSheet), SheetCellPixels);
     EXPECT_EQ(WeaponTable[1].Owned, 0);
     EXPECT_EQ(LogProblems(), "");
   }
@@ -249,9 +249,9 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     EnterStagePlay(1, 2);
     ASSERT_NO_FATAL_FAILURE(RunUntilInControlAndClear());
     EXPECT_EQ(CharacterMode, 2);
-    EXPECT_GE(PlayerSheetPixels(ExtraSheet), SheetCellPixels);
+    EXPECT_GE(SheetPixelsAtPlayer(ExtraSheet), SheetCellPixels);
     RunHeld({KEY_RIGHT}, 20);
-    EXPECT_GE(PlayerSheetPixels(ExtraSheet), SheetCellPixels);
+    EXPECT_GE(SheetPixelsAtPlayer(ExtraSheet), SheetCellPixels);
     StageScript script;
     script.BossType = 10200;
     script.Limit = 3000;
@@ -260,7 +260,7 @@ TEST_F(CharactersTest, TheSecondCharacterAllTheWayAndTheExtraCharacterToABossAre
     ASSERT_TRUE(run.BossMet) << "the warp boss never came; player x " << PlayerRecord.X;
     RunHeld({}, 60);
     EXPECT_EQ(CurrentScene, SceneStagePlay);
-    EXPECT_GE(PlayerSheetPixels(ExtraSheet), SheetCellPixels);
+    EXPECT_GE(SheetPixelsAtPlayer(ExtraSheet), SheetCellPixels);
     EXPECT_EQ(LogProblems(), "");
   }
 }

@@ -40,7 +40,7 @@ struct RouteStep {
 
 double StartX = 0;
 
-std::string InControl() {
+std::string InControlOnStageThree() {
   int passes = RunUntilInControl(ReadyLimit);
   if (passes != StageOpeningPasses) return "control came after " + std::to_string(passes) + " passes";
   if (StageNumber != 3) return "stage " + std::to_string(StageNumber) + ", not 3";
@@ -93,7 +93,7 @@ const std::vector<RouteStep> &RouteSteps() {
         {"the boss's background", 100, 300, 640, 480, 0, "data/graphic/bg/bg030.bmp"}},
        nullptr},
       {"stage 3 with the player in control", [] { RunUntilScene(SceneStagePlay, 400); }, SceneStagePlay,
-       {{"the stage", 0, 0, 640, 480, WholeScreen / 10, nullptr}}, InControl},
+       {{"the stage", 0, 0, 640, 480, WholeScreen / 10, nullptr}}, InControlOnStageThree},
       {"walk right on the floor", [] { RunHeld({KEY_RIGHT}, 40); }, SceneStagePlay,
        {{"the stage", 0, 0, 640, 480, WholeScreen / 10, nullptr}}, WalkedRight},
       {"jump and shoot", [] { RunHeld({KEY_RIGHT, KEY_Z, KEY_X}, 20); RunHeld({}, 10); }, SceneStagePlay,

@@ -74,8 +74,6 @@ uint32_t ImagePixel(int image, int x, int y) {
   return pixels[y * w + x] & 0xFFFFFF;
 }
 
-}  // namespace
-
 TEST_F(ReplayListTest, RowTextsKeepTheirColumnsForLongRunsAndNameEveryMode) {
   const int date = 2027 * 100000 + 3 * 1000 + 9 * 10;
   struct Case {
@@ -279,3 +277,5 @@ TEST_F(ReplayListTest, ARestoreRedrawsTheListAndTheSplitsOfTheReplayScreen) {
   OnGraphicsRestored();
   EXPECT_EQ(LitPixels(ScreenCapture, 0, 0, 640, 480), 0);
 }
+
+}  // namespace

@@ -109,8 +109,6 @@ class ReplayTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(ReplayTest, PlaybackReproducesButtonsAndRandomDrawsFrameForFrame) {
   const int frames = 90, blockFrame = 40;
   std::vector<FrameTrace> recorded = Record(frames, blockFrame);
@@ -220,8 +218,6 @@ TEST_F(ReplayTest, PlaybackKeysToggleInformationFastForwardAndEndIt) {
   EXPECT_EQ(GetScene(), 16);
 }
 
-namespace {
-
 // A saved replay made by hand: header fields, blocks and frames as given.
 void WriteCraftedReplay(const char *path, const std::string &cache) {
   uLongf size = compressBound(cache.size());
@@ -245,8 +241,6 @@ std::string CacheWith(uint32_t lastBlock, uint32_t characterMode, size_t truncat
   if (truncateTo < cache.size()) cache.resize(truncateTo);
   return cache;
 }
-
-}  // namespace
 
 TEST_F(ReplayTest, CraftedReplaysAreRefusedWithANoticeAndNothingIsOverwritten) {
   struct Case {
@@ -384,3 +378,5 @@ TEST_F(ReplayTest, FailuresShowTheirNotices) {
   EXPECT_EQ(ReplayState, -1);
   EXPECT_EQ(ReplayIoEnabled, 0);
 }
+
+}  // namespace

@@ -61,8 +61,6 @@ void PaintBackBuffer(int r, int g, int b) {
   FillOrFrameRect(0, 0, 640, 480, MakeColorValue(r, g, b), 1);
 }
 
-}  // namespace
-
 TEST_F(TransitionTest, PassCountsFollowKindAndSpeed) {
   struct Case {
     int kind, speed, frames;
@@ -346,8 +344,6 @@ TEST_F(RasterTest, PhasesAndFadesAdvanceInDoublePrecision) {
   DeleteImage(image, 0);
 }
 
-namespace {
-
 // What one run of an effect leaves behind: its runtime-rand draws, the next
 // rand, its own state, and whether anything reached the screen.
 struct EffectRun {
@@ -406,8 +402,6 @@ uint32_t SkippedLineDraws() {
   }
 }
 
-}  // namespace
-
 TEST_F(RasterTest, RandomDrawsAndPhasesAreTheSameOnSkippedAndDrawnFrames) {
   int image = MakeSolidImage(255, 255, 255);
   const int frames = 12;
@@ -458,3 +452,5 @@ TEST_F(RasterTest, RandomDrawsAndPhasesAreTheSameOnSkippedAndDrawnFrames) {
   }
   DeleteImage(image, 0);
 }
+
+}  // namespace

@@ -82,8 +82,6 @@ class OptionsTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(OptionsTest, UpAndDownRepeatTwentyFramesAfterThePressThenEverySecondFrameAndWrap) {
   EnterOptions();
   RunHeld({KEY_DOWN});
@@ -481,3 +479,5 @@ TEST_F(OptionsTest, VolumeBarsFillInProportionToTheVolume) {
   EXPECT_EQ(BackBufferPixel(300 + 218, 284 + 17), BarFrame);
   EXPECT_EQ(BackBufferPixel(300 + 219, 284), 0u);
 }
+
+}  // namespace

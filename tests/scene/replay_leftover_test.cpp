@@ -513,8 +513,6 @@ class ReplayLeftoverTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(ReplayLeftoverTest, EveryBlockPlaysBackAsRecordedAfterOtherPlayInAFreshProcessAndAtAnyPace) {
   ASSERT_NO_FATAL_FAILURE(StartGameWithCastleStages());
   std::vector<PassRecord> recorded = RecordRun();
@@ -599,3 +597,5 @@ TEST_F(ReplayLeftoverTest, DISABLED_PlaybackInAFreshProcess) {
   passes.push_back(last);
   ASSERT_TRUE(WritePasses(out, passes));
 }
+
+}  // namespace

@@ -86,8 +86,6 @@ ReplayFixture PlaybackFixture(uint32_t progress) {
   return f;
 }
 
-}  // namespace
-
 TEST_F(ReplayScreenTest, EntryByReplayState) {
   // 4: recording was impossible, straight to the title.
   ReplayFrameCount = 7;
@@ -286,15 +284,11 @@ TEST_F(ReplayScreenTest, AHeldGridDirectionRepeatsByTheMenuConvention) {
   EXPECT_EQ(NameEntryCursor, 3);
 }
 
-namespace {
-
 struct MoveCase {
   int files, page, row, delta;
   bool upward;
   int toPage, toRow;
 };
-
-}  // namespace
 
 TEST_F(ReplayScreenTest, LoadListMovesTurnPagesAndFallBackToTheBackRow) {
   const MoveCase cases[] = {
@@ -382,15 +376,11 @@ TEST_F(ReplayScreenTest, TheStageViewOpensMovesWithinTheBlocksAndCloses) {
   EXPECT_EQ(ReplayScreenStep, 0);
 }
 
-namespace {
-
 struct PlaybackCase {
   uint32_t progress;
   int block;
   int scene, stage;  // stage -1: not set by the start
 };
-
-}  // namespace
 
 TEST_F(ReplayScreenTest, PlaybackStartsWhereTheChosenBlockBegan) {
   const PlaybackCase cases[] = {
@@ -453,8 +443,6 @@ TEST_F(ReplayScreenTest, PlaybackKeepsSlightlyNegativeEnergiesAndZeroesOnlyNonNu
   EXPECT_EQ(WeaponTable[4].Energy, 28.0);
 }
 
-namespace {
-
 struct SelectTrace {
   int Scene;
   int Buttons[12];
@@ -484,8 +472,6 @@ std::vector<int> KeysOn(int i) {
   if (i % 17 == 8) keys.push_back(KEY_LEFT);
   return keys;
 }
-
-}  // namespace
 
 TEST_F(ReplayScreenTest, ARunRecordedFromTheTitlePlaysBackFrameForFrame) {
   // Record: the title's first row, the normal mode, forty frames of the stage select.
@@ -546,3 +532,5 @@ TEST_F(ReplayScreenTest, ARunRecordedFromTheTitlePlaysBackFrameForFrame) {
   for (size_t i = 0; i < played.size(); i++) EXPECT_TRUE(played[i] == recorded[i]) << "frame " << i;
   EXPECT_EQ(ReplayFrameCount, records);
 }
+
+}  // namespace

@@ -30,8 +30,6 @@ int LivePlayerShots() {
   return n;
 }
 
-}  // namespace
-
 TEST_F(WeaponGetToStageTest, TheFirstShotPressInTheNextStageFiresAfterTheBombDemonstration) {
   // Stage 5's file, a run owning the bomb (weapon 2): the stage clear of
   // stage 3 hands over to the weapon get.
@@ -66,3 +64,5 @@ TEST_F(WeaponGetToStageTest, TheFirstShotPressInTheNextStageFiresAfterTheBombDem
   EXPECT_EQ(f.LivePlayerShots, 1);
   EXPECT_EQ(PlayerRecord.WeaponIndex, 0);
 }
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "frame/input.h"
 #include "scene/talk_fixture.h"
 
+namespace boss_event_test {
 namespace {
 
 using namespace boss_harness;
@@ -368,3 +369,4 @@ TEST_F(BossEventTest, TheHoldTurnsThePlayerToTheBossByIntegerHalves) {
 }
 
 }  // namespace
+}  // namespace boss_event_test

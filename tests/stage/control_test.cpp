@@ -478,7 +478,7 @@ void KeepShotAlive(int slot, int kind, int timer) {
   s.UpdateGroup = 2;
 }
 
-int CountLiveEnemyShots() {
+int CountLivePlayerShots() {
   int n = 0;
   for (int i = 0; i < PlayerShotTableSize; i++) n += PlayerShotTable[i].FreeFlag == 0;
   return n;
@@ -506,7 +506,7 @@ TEST_F(ControlTest, ANormalShotIsRefusedByTheLimitTheChargedShotAndAYoungHalfCha
     RunTraceFrame(0);
     EXPECT_EQ(PlayerShotTable[c.Count].Kind == 0, c.Fires) << "kind " << c.Kind << " timer " << c.Timer
                                                              << " count " << c.Count;
-    EXPECT_EQ(CountLiveEnemyShots(), c.Count + (c.Fires ? 1 : 0));  // the new shot flies on
+    EXPECT_EQ(CountLivePlayerShots(), c.Count + (c.Fires ? 1 : 0));  // the new shot flies on
   }
   for (int i = 0; i < PlayerShotTableSize; i++) PlayerShotTable[i].FreeFlag = 1;
 }

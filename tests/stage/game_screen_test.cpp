@@ -70,7 +70,7 @@ EffectSlot &PlaceEffect(int slot, int key, int sx, int sy, int frame) {
   return e;
 }
 
-EnemySlot &PlaceEnemy(int slot, int key, int sx, int sy, int frame) {
+EnemySlot &PlaceLayeredEnemy(int slot, int key, int sx, int sy, int frame) {
   EnemySlot &e = EnemyTable[slot];
   e = EnemySlot{};
   e.FreeFlag = 0;
@@ -124,8 +124,8 @@ TEST_F(GameScreenTest, ReadyStateDrawsOnlyKey14EffectsOnItsFirstFrameAndLessOuts
   Start();
   PlaceEffect(1, 14, 100, 300, 1);
   PlaceEffect(2, 15, 150, 300, 2);
-  PlaceEnemy(3, 15, 200, 300, 3);
-  PlaceEnemy(4, 16, 250, 300, 4);
+  PlaceLayeredEnemy(3, 15, 200, 300, 3);
+  PlaceLayeredEnemy(4, 16, 250, 300, 4);
   PlaceItem(5, 300, 300);
   PlaceEnemyShot(6, 14, 350, 300, 5);
   PlayerRecord.PlayState = 2;
@@ -153,8 +153,8 @@ TEST_F(GameScreenTest, ReadyStateDrawsOnlyKey14EffectsOnItsFirstFrameAndLessOuts
 
 TEST_F(GameScreenTest, DuringAScrollOnlyPersistentEnemiesAndNoItemsOrMiddleEnemyShots) {
   Start();
-  PlaceEnemy(3, 15, 100, 300, 1).Persistent = 1;
-  PlaceEnemy(4, 15, 150, 300, 2);
+  PlaceLayeredEnemy(3, 15, 100, 300, 1).Persistent = 1;
+  PlaceLayeredEnemy(4, 15, 150, 300, 2);
   PlaceItem(5, 200, 300);
   for (int key = 14; key <= 17; key++) PlaceEnemyShot(key, key, 250 + (key - 14) * 50, 300, key - 10);
   EventCounter = 5;

@@ -90,7 +90,7 @@ std::vector<int> EffectParams(int kind) {
   return params;
 }
 
-void ClearEffects() {
+void ClearEffectSlots() {
   for (EffectSlot &e : EffectTable) {
     e.Kind = 0;
     e.FreeFlag = 1;
@@ -241,7 +241,7 @@ TEST_F(LifeCycleTest, SpikesKillAndTheRespawnComesOnTheTwoHundredFortyFirstFrame
   for (int c = 20; c < 24; c++) SetCell(stage, 11, c, 'X');
   StartStanding(560, stage);  // box 594..622: columns 18, 19
   uint32_t draws = RandomDrawCount;
-  ClearEffects();
+  ClearEffectSlots();
   int lives = P.Lives;
   std::vector<TraceFrame> frames = RunTraceHeld(KeyRightBit, 400);
   int first = -1;
@@ -273,7 +273,7 @@ TEST_F(LifeCycleTest, TheDeathRingsComeAtFrameFortyWithTheWeaponsVariant) {
   RunTraceFrame(KeyWeaponRightBit);  // chosen with the weapon button
   RunTraceFrame(0);
   ASSERT_EQ(P.WeaponIndex, 3);
-  ClearEffects();
+  ClearEffectSlots();
   ASSERT_EQ(DieOnSpikes().PlayState, 1);
   RunTraceHeld(0, 39);
   EXPECT_TRUE(EffectParams(12).empty());

@@ -73,8 +73,6 @@ class StageStartTest : public ::testing::Test {
   void TearDown() override { StopTraceStage(); }
 };
 
-}  // namespace
-
 TEST_F(StageStartTest, JunkInEverySlotIsGoneAfterTheNextStageStart) {
   std::string fresh = FolderFile("fresh_tables.bin");
   std::string log = FolderFile("fresh_tables.log");
@@ -113,3 +111,5 @@ TEST_F(StageStartTest, DISABLED_TablesOfAFreshProgram) {
   ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
   std::fclose(f);
 }
+
+}  // namespace
