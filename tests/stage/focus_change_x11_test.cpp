@@ -558,8 +558,9 @@ TEST_F(FocusChangeX11Test, TheWaitingWindowReadsTheKeymapAtMostEvery100Ms) {
 // the keymap (xfree86 key codes) and with it (evdev), running in the
 // background and waiting. Left out of the suite for its time (about three
 // minutes); prints the table and fails on any lost press:
-//   SDL_AUDIODRIVER=dummy build/tests/test_stage --gtest_also_run_disabled_tests \
+//   SDL_AUDIODRIVER=dummy build/tests/test_stage --gtest_also_run_disabled_tests
 //     --gtest_filter='FocusChangeX11Test.DISABLED_MeasurePressesRightAfterTheReturn'
+// (one command line)
 TEST_F(FocusChangeX11Test, DISABLED_MeasurePressesRightAfterTheReturn) {
   const int delaysMs[] = {0, 8, 16, 32, 64};
   for (XKeyNumbering numbering : {XKeysXfree86, XKeysEvdev}) {
