@@ -44,25 +44,69 @@ LightSprite LightSprites[5] = {};
 
 // ---- named asset variables --------------------------------------------------
 
+// The game keeps the address of a named variable for good (in tables, enemy
+// and shot records), so an entry never moves and is never reused: the table
+// grows by blocks that stay where they were made, one more whenever a new
+// name finds the last one full. Every name the game looks up has its own
+// variable however many names a long game meets.
 struct NamedVariable {
-  char Name[64];
+  const char *Name;  // the table's own copy
   int Handle;
+  uint8_t Reported;  // pictures: "drawn but never loaded" written since start-up
 };
-enum { NamedVariableCount = 256 };
-static NamedVariable StagePictures[NamedVariableCount];
-static NamedVariable StageSounds[NamedVariableCount];
-static int OverflowVariable = -1;
+enum { NamedBlockSize = 256 };
+struct NamedBlock {
+  NamedVariable Entries[NamedBlockSize];
+  NamedBlock *Next;
+};
+struct NamedTable {
+  NamedBlock First;
+  NamedBlock *Last;  // the block that takes the next name (null: First)
+  int Count;         // names entered in all blocks
+};
+static NamedTable StagePictures;
+static NamedTable StageSounds;
 
-static int *FindNamedVariable(NamedVariable *table, const char *name) {
-  for (int i = 0; i < NamedVariableCount; i++) {
-    if (table[i].Name[0] == '\0') {
-      std::snprintf(table[i].Name, sizeof table[i].Name, "%s", name);
-      table[i].Handle = -1;
-      return &table[i].Handle;
-    }
-    if (std::strcmp(table[i].Name, name) == 0) return &table[i].Handle;
+static const char NamedTableOutOfMemory[] = "メモリ確保に失敗したため、アプリケーションを終了します。";
+
+// Calls visit(entry) for every entry in the order the names came, until it
+// returns true; gives that entry, or null.
+template <typename Visit> static NamedVariable *FindEntry(NamedTable &table, Visit visit) {
+  int left = table.Count;
+  for (NamedBlock *block = &table.First; block != nullptr && left > 0; block = block->Next) {
+    int used = left < NamedBlockSize ? left : NamedBlockSize;
+    for (int i = 0; i < used; i++)
+      if (visit(block->Entries[i])) return &block->Entries[i];
+    left -= used;
   }
-  return &OverflowVariable;
+  return nullptr;
+}
+
+static NamedVariable &NewEntry(NamedTable &table) {
+  if (table.Last == nullptr) table.Last = &table.First;
+  int at = table.Count % NamedBlockSize;
+  if (at == 0 && table.Count > 0) {
+    auto *block = static_cast<NamedBlock *>(std::calloc(1, sizeof(NamedBlock)));
+    if (block == nullptr) FatalExit(NamedTableOutOfMemory);
+    table.Last->Next = block;
+    table.Last = block;
+  }
+  table.Count++;
+  return table.Last->Entries[at];
+}
+
+static int *FindNamedVariable(NamedTable &table, const char *name) {
+  NamedVariable *found = FindEntry(table, [name](const NamedVariable &e) { return std::strcmp(e.Name, name) == 0; });
+  if (found != nullptr) return &found->Handle;
+  char *copy = strdup(name);
+  if (copy == nullptr) FatalExit(NamedTableOutOfMemory);
+  NamedVariable &entry = NewEntry(table);
+  entry = NamedVariable{copy, -1, 0};
+  return &entry.Handle;
+}
+
+static NamedVariable *EntryOfVariable(NamedTable &table, const int *variable) {
+  return FindEntry(table, [variable](const NamedVariable &e) { return &e.Handle == variable; });
 }
 
 // The last bosses' spark goes into the variable of the stage's own spark, so
@@ -74,33 +118,26 @@ int *StagePicture(const char *name) {
 int *StageSound(const char *name) { return FindNamedVariable(StageSounds, name); }
 
 const char *StageSoundName(const int *variable) {
-  for (const NamedVariable &entry : StageSounds)
-    if (&entry.Handle == variable) return entry.Name;
-  return nullptr;
-}
-
-static uint8_t PictureReported[NamedVariableCount];
-
-// The entry of the named picture table that holds the variable, or -1.
-static int NamedPictureIndex(const int *variable) {
-  uintptr_t at = reinterpret_cast<uintptr_t>(variable);
-  uintptr_t first = reinterpret_cast<uintptr_t>(StagePictures);
-  if (at < first || at >= first + sizeof StagePictures) return -1;
-  int i = (int)((at - first) / sizeof(NamedVariable));
-  return &StagePictures[i].Handle == variable ? i : -1;
+  NamedVariable *entry = EntryOfVariable(StageSounds, variable);
+  return entry != nullptr ? entry->Name : nullptr;
 }
 
 int DrawnPicture(const int *variable) {
   if (variable == nullptr) return -1;
   if (*variable != -1) return *variable;
-  int i = NamedPictureIndex(variable);
-  if (i < 0 || PictureReported[i] != 0 || IsGraphicRegistered(variable)) return -1;
-  PictureReported[i] = 1;
-  WriteLogFormat("data/graphic/%s: drawn but never loaded\n", StagePictures[i].Name);
+  NamedVariable *entry = EntryOfVariable(StagePictures, variable);
+  if (entry == nullptr || entry->Reported != 0 || IsGraphicRegistered(variable)) return -1;
+  entry->Reported = 1;
+  WriteLogFormat("data/graphic/%s: drawn but never loaded\n", entry->Name);
   return -1;
 }
 
-void ResetDrawnPictureReports() { std::memset(PictureReported, 0, sizeof PictureReported); }
+void ResetDrawnPictureReports() {
+  FindEntry(StagePictures, [](NamedVariable &e) {
+    e.Reported = 0;
+    return false;
+  });
+}
 
 static void LoadPictureInto(const char *name, int *variable) {
   char path[160];

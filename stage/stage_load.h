@@ -52,7 +52,9 @@ extern LightSprite LightSprites[5];
 // lives in a variable named by its file, relative to "data/graphic/" for
 // pictures ("enemy/e200.bmp") and "data/sound/" for sounds ("erec.wav").
 // The same name always gives the same variable (created on first use,
-// holding -1 until something is loaded into it). A picture that stands in
+// holding -1 until something is loaded into it, and kept at its address
+// until the program ends); two names never share one, however many names a
+// long game looks up. A picture that stands in
 // for another on some stages, sheets or characters goes into the variable of
 // the one it replaces: "enemy/e340_2.bmp" into "enemy/e340.bmp",
 // "enemy/e8000b.bmp" into "enemy/e8000.bmp", "system/mario_g.bmp" into
