@@ -111,13 +111,10 @@ static void EnterSecondCharacter() {
       "data/graphic/effect/gdirt.bmp",  "data/graphic/shot/gw00.bmp",     "data/graphic/shot/gw01.bmp",
       "data/graphic/shot/gw02.bmp",     "data/graphic/shot/gw03.bmp",     "data/graphic/shot/gw04.bmp",
       "data/graphic/shot/gw05.bmp"};
-  static const char *const sounds[5] = {"data/sound/swing.wav", "data/sound/swing_charge.wav",
-                                        "data/sound/swing_charge_s.wav", "data/sound/dash.wav",
-                                        "data/sound/gjump.wav"};
   CharacterMode = 1;
   RegistryScope = ResidentScope;
   for (int i = 0; i < 10; i++) LoadGraphic(pictures[i], SecondCharacterPictures[i]);
-  for (int i = 0; i < 5; i++) LoadSoundEffect(sounds[i], SecondCharacterSounds[i]);
+  for (int *sound : SecondCharacterSounds) LoadPlainSound(sound);
   RegistryScope = SceneScope;
   LoadGraphic("data/graphic/system/bar_g.bmp", &GfxBar);
   LoadGraphic("data/graphic/system/gauge_g.bmp", &GfxGauge);

@@ -8,11 +8,15 @@
 #include <strings.h>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/music.h"
 #include "frame/pacing.h"
 #include "frame/registry.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "scene/menu_scenes.h"
+#include "scene/replay_screen.h"
+#include "scene/stage_intro_graphics.h"
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
 #include "stage/item.h"
@@ -104,15 +108,38 @@ static void FreeVoiceEntry(VoiceEntry &entry) {
 
 static int ScopeTable() { return RegistryScope == ResidentScope ? 1 : 0; }
 
+// The variable's slot in the table of the current scope: the one it already
+// holds, else the first free one; null when the table is full.
+static SoundEffectEntry *EffectSlotFor(int *variable) {
+  SoundEffectEntry *free = nullptr;
+  for (SoundEffectEntry &entry : SoundEffectRegistry[ScopeTable()]) {
+    if (entry.Variable == variable) return &entry;
+    if (entry.Variable == nullptr && free == nullptr) free = &entry;
+  }
+  return free;
+}
+
+static VoiceEntry *VoiceSlotFor(int *variable) {
+  VoiceEntry *free = nullptr;
+  for (VoiceEntry &entry : VoiceRegistry[ScopeTable()]) {
+    if (entry.Variable == variable) return &entry;
+    if (entry.Variable == nullptr && free == nullptr) free = &entry;
+  }
+  return free;
+}
+
+// A load into a variable that still holds a sound frees that sound first
+// (its variable is the only way to reach it) and keeps the variable's one
+// registry slot of the scope: sets that share a file load it into the same
+// variable one after another.
 void LoadSoundEffect(const char *path, int *variable) {
   if (variable == nullptr) return;
-  for (SoundEffectEntry &entry : SoundEffectRegistry[ScopeTable()]) {
-    if (entry.Variable != nullptr) continue;
-    entry.Variable = variable;
-    entry.VolumeFactor = 1.0f;
-    entry.Paused = 0;
-    CopyPath(entry.Path, path);
-    break;
+  DeleteSound(*variable, 0);
+  if (SoundEffectEntry *entry = EffectSlotFor(variable)) {
+    entry->Variable = variable;
+    entry->VolumeFactor = 1.0f;
+    entry->Paused = 0;
+    CopyPath(entry->Path, path);
   }
   *variable = LoadSoundFile(path, 1);
   if (*variable == -1) LogSoundLoadFailure(path);
@@ -132,12 +159,11 @@ void ReleaseSoundEffect(int *variable) {
 
 void LoadVoice(const char *path, int *variable) {
   if (variable == nullptr) return;
-  for (VoiceEntry &entry : VoiceRegistry[ScopeTable()]) {
-    if (entry.Variable != nullptr) continue;
-    entry.Variable = variable;
-    entry.Paused = 0;
-    CopyPath(entry.Path, path);
-    break;
+  DeleteSound(*variable, 0);
+  if (VoiceEntry *entry = VoiceSlotFor(variable)) {
+    entry->Variable = variable;
+    entry->Paused = 0;
+    CopyPath(entry->Path, path);
   }
   *variable = LoadSoundFile(path, 1);
   if (*variable == -1) LogSoundLoadFailure(path);
@@ -365,6 +391,10 @@ void NoteEffectVariableUse(const int *variable) {
   for (int i = 0; i < ReportedSoundCount; ++i)
     if (ReportedSounds[i] == variable) return;
   if (ReportedSoundCount < 64) ReportedSounds[ReportedSoundCount++] = variable;
+  if (const char *path = PlainSoundPath(variable)) {
+    WriteLogFormat("%s: played but never loaded\n", path);
+    return;
+  }
   const char *name = StageSoundName(variable);
   WriteLogFormat("data/sound/%s: played but never loaded\n", name != nullptr ? name : "(unnamed variable)");
 }
@@ -438,12 +468,16 @@ void ResumeAllSounds() {
     }
 }
 
-// ---- common sounds --------------------------------------------------------------
-struct CommonSound {
+// ---- plain sound variables ------------------------------------------------------
+// Every sound effect variable that is not named by its file (StageSound) has
+// its file here: its load takes the path from this table, and so does the
+// report of a use that no load reached. The common effects come first, in
+// their load order.
+struct PlainSound {
   const char *Path;
   int *Variable;
 };
-static const CommonSound CommonSounds[] = {
+static const PlainSound PlainSounds[] = {
     {"data/sound/pause.wav", &SoundPause},
     {"data/sound/dec.wav", &SoundDec},
     {"data/sound/jump.wav", &SoundJump},
@@ -482,12 +516,34 @@ static const CommonSound CommonSounds[] = {
     {"data/sound/geister.wav", &SoundGeister},
     {"data/sound/geister_charge.wav", &SoundGeisterCharge},
     {"data/sound/vidir.wav", &SoundVidir},
+    // the second character's own effects (loaded by the character switch)
+    {"data/sound/swing.wav", &SoundSwing},
+    {"data/sound/swing_charge.wav", &SoundSwingCharge},
+    {"data/sound/swing_charge_s.wav", &SoundSwingChargeS},
+    {"data/sound/dash.wav", &SoundDash},
+    {"data/sound/gjump.wav", &SoundGjump},
+    // the scenes' own
+    {"data/sound/error.wav", &ReplayErrorSound},
+    {"data/sound/error.wav", &PasswordErrorSound},
+    {"data/sound/map_thunder.wav", &CastleThunderSound},
 };
+enum { CommonSoundCount = 38 };
+
+const char *PlainSoundPath(const int *variable) {
+  for (const PlainSound &sound : PlainSounds)
+    if (sound.Variable == variable) return sound.Path;
+  return nullptr;
+}
+
+void LoadPlainSound(int *variable) {
+  const char *path = PlainSoundPath(variable);
+  if (path != nullptr) LoadSoundEffect(path, variable);
+}
 
 void LoadCommonSounds() {
   ResetUnloadedSoundReports();
   RegistryScope = ResidentScope;
-  for (const CommonSound &sound : CommonSounds) LoadSoundEffect(sound.Path, sound.Variable);
+  for (int i = 0; i < CommonSoundCount; ++i) LoadSoundEffect(PlainSounds[i].Path, PlainSounds[i].Variable);
   char path[SOUND_PATH_MAX];
   for (int i = 0; i < 30; ++i) {
     snprintf(path, sizeof path, "data/voice/001_%02d.wav", i + 1);

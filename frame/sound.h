@@ -64,7 +64,17 @@ extern int SoundPause, SoundDec, SoundJump, SoundJumpEnd, SoundDead, SoundMenu, 
     SoundSchwert, SoundS002, SoundGeister, SoundGeisterCharge, SoundVidir;
 void LoadCommonSounds();
 
+// ---- the other plain effect variables ---------------------------------------
+// The file of an effect variable that is not named by its file (the common
+// effects, the second character's, the scenes' own), or nullptr; and its load
+// (LoadSoundEffect of that file into it).
+const char *PlainSoundPath(const int *variable);
+void LoadPlainSound(int *variable);
+
 // ---- loading and freeing ----------------------------------------------------
+// A load into a variable that still holds a sound frees that sound first, and
+// a variable has at most one slot in each scope's table, however often it is
+// loaded. ReleaseVoice looks only in the scene table.
 void LoadSoundEffect(const char *path, int *variable);
 void ReleaseSoundEffect(int *variable);
 void LoadVoice(const char *path, int *variable);
@@ -121,8 +131,9 @@ int FadeOutEffect(const int *variable, float rate);
 // A play, loop, fade, stop or toggle of an effect variable that no load has
 // reached (not in the effect or voice registry, not a talk sound) is a fault
 // of the game's own: the first such use of each variable since start-up writes
-// "data/sound/<name>: played but never loaded" to the log, <name> the file
-// that the variable is named by (or "(unnamed variable)"). A file that fails
+// "<file>: played but never loaded" to the log, <file> the file that the
+// variable is loaded from ("data/sound/dash.wav"; "data/sound/(unnamed
+// variable)" for one that no table names). A file that fails
 // to load is not one of these: its load registered the variable and logged
 // the load failure.
 void NoteEffectVariableUse(const int *variable);

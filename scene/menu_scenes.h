@@ -34,6 +34,7 @@ extern int WeaponNameVoices[12];  // the weapon-name voices; -1 plays nothing
 // ---- password entry, game over, password display --------------------------------
 extern int PasswordCursor;       // 0..35 a cell, 36..41 the exit button
 extern int PasswordRepeatCounter;
+extern int PasswordErrorSound;   // the refused password's sound
 extern int GameOverState;        // 0 picture, 1 password build-up, 2 menu, 3 quit confirmation
 extern int GameOverCounter;
 extern int GameOverCursor;       // 0 stage select, 1 retry, 2 quit

@@ -27,7 +27,7 @@ int PasswordShowCursor = 0;
 int PasswordShowConfirming = 0;
 int ConfirmCursor = 1;
 
-static int PasswordErrorSound = -1;
+int PasswordErrorSound = -1;
 
 enum : int { PasswordButtonBase = 36 };
 
@@ -52,7 +52,7 @@ static void EnterPasswordEntry() {
   PlayBgm(44, -1, -1.0f);
   SetBgmVolume(1.0f);
   UnloadStageResources();
-  LoadSoundEffect("data/sound/error.wav", &PasswordErrorSound);
+  LoadPlainSound(&PasswordErrorSound);
   LoadGraphic(CharacterMode == 1 ? "data/graphic/system/pass_g.bmp" : "data/graphic/system/pass.bmp",
               &SceneBackdrop);
   PasswordCursor = 0;

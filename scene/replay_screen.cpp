@@ -173,7 +173,7 @@ static void EnterReplayScreen() {
   }
   FastForwardFlag = 0;
   UnloadStageResources();
-  LoadSoundEffect("data/sound/error.wav", &ReplayErrorSound);
+  LoadPlainSound(&ReplayErrorSound);
   LoadScreenPictures();
   if (IsSaveMode()) {
     LoadReplayListPage(-2, -1);

@@ -96,7 +96,7 @@ static void LoadCastlePictures() {
     LoadGraphic("data/graphic/map/duvezeda_point.bmp", &CastleMapPoint);
     if (StageNumber == 10) {
       LoadGraphic("data/graphic/map/duvezeda_thunder.bmp", &CastleMapThunder);
-      LoadSoundEffect("data/sound/map_thunder.wav", &CastleThunderSound);
+      LoadPlainSound(&CastleThunderSound);
     }
   } else {
     LoadGraphic("data/graphic/map/ruze_map.bmp", &SceneBackdrop);

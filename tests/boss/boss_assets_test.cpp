@@ -12,6 +12,7 @@
 #include "frame/character_mode.h"
 #include "frame/registry.h"
 #include "frame/sound.h"
+#include "platform/sound.h"
 #include "stage/stage_load.h"
 #include "support/trace.h"
 #include "tools/bmp_writer.h"
@@ -229,6 +230,52 @@ TEST_F(BossAssetsTest, VoicesAreFoundByTheNumberInTheirFileName) {
   EXPECT_EQ(BossVoiceOfFile(12600, 13), &BossVoices001[12]);
   for (Case c : {Case{11300, 0, ""}, Case{11300, 22, ""}, Case{12500, 47, ""}, Case{12600, 30, ""}, Case{4, 1, ""}})
     EXPECT_EQ(BossVoiceOfFile(c.key, c.file), nullptr) << c.key << " " << c.file;
+}
+
+// The scene registry slots that hold the variable: effects and voices.
+int EffectSlotsOf(const int *variable) {
+  int slots = 0;
+  for (const SoundEffectEntry &entry : SoundEffectRegistry[SceneScope]) slots += entry.Variable == variable;
+  return slots;
+}
+int VoiceSlotsOf(const int *variable) {
+  int slots = 0;
+  for (const VoiceEntry &entry : VoiceRegistry[SceneScope]) slots += entry.Variable == variable;
+  return slots;
+}
+
+// Sets that share a sound file load it into one variable, one after another:
+// each load frees the sound that the variable held, so the sweep at the end
+// of the stage leaves nothing of them loaded however often a game plays the
+// stage again, and the variable has one registry slot.
+TEST_F(BossAssetsTest, ASharedSoundLoadedAgainFreesTheSoundItHeld) {
+  WriteTone("data/sound/s004.wav");
+  char name[64];
+  for (const char *set : {"004", "005", "007"})
+    for (int n = 1; n <= 26; n++) {
+      std::snprintf(name, sizeof name, "data/voice/%s_%02d.wav", set, n);
+      WriteTone(name);
+    }
+  for (int n = 1; n <= 46; n++) {
+    std::snprintf(name, sizeof name, "data/voice/ruze_%02d.wav", n);
+    WriteTone(name);
+  }
+  UnloadStageResources();
+  int resident = GetLoadedSoundCountForTests();
+  for (int cycle = 0; cycle < 10; cycle++) {
+    for (int key : {10400, 10500, 10700}) LoadBossAssets(key, 1);
+    EXPECT_NE(*StageSound("s004.wav"), -1) << cycle;
+    EXPECT_EQ(EffectSlotsOf(StageSound("s004.wav")), 1) << cycle;
+    UnloadStageResources();
+    EXPECT_EQ(GetLoadedSoundCountForTests(), resident) << cycle;
+  }
+  // Voice 9 of the 12100 set, loaded again by 12500.
+  LoadBossAssets(12100, 1);
+  LoadBossAssets(12500, 1);
+  EXPECT_NE(BossVoicesRuze[8], -1);
+  EXPECT_EQ(VoiceSlotsOf(&BossVoicesRuze[8]), 1);
+  UnloadStageResources();
+  EXPECT_EQ(GetLoadedSoundCountForTests(), resident);
 }
 
 // A registered scene picture's path ("" when the variable holds none).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "enemy/enemy_slot.h"
+#include "frame/character_mode.h"
 #include "frame/config.h"
 #include "frame/main_loop.h"
 #include "frame/music.h"
@@ -20,6 +21,7 @@
 #include "frame/sound.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "scene/stage_intro_graphics.h"
 #include "scene/talk.h"
 #include "shots/shot_slot.h"
 #include "sound_test_support.h"
@@ -472,6 +474,39 @@ TEST_F(SoundTest, CommonSoundsAreResident) {
   EXPECT_EQ(IsSoundPlayingNow(SoundPause), 1);
   StopAllSounds(1);
   SoundPause = SoundVidir = -1;
+}
+
+// A plain effect variable used where no load reached it is reported by the
+// file its own load takes: the second character's dash in a normal game, the
+// castle map's thunder away from the stage that loads it. The dash loaded by
+// the character switch comes from that same file.
+TEST_F(SoundTest, APlainVariableUsedUnloadedIsReportedByTheFileItIsLoadedFrom) {
+  LoadCommonSounds();  // start-up: every variable may report again
+  struct Case {
+    int *variable;
+    const char *line;
+  } cases[] = {
+      {&SoundDash, "data/sound/dash.wav: played but never loaded\n"},
+      {&CastleThunderSound, "data/sound/map_thunder.wav: played but never loaded\n"},
+  };
+  for (const Case &c : cases) {
+    PlaySoundEffect(c.variable, -1.0f, -1);
+    StopSoundEffect(c.variable);
+    std::string log = ReadTestFile("Log.txt");
+    size_t at = log.find(c.line);
+    EXPECT_NE(at, std::string::npos) << c.line;
+    EXPECT_EQ(log.find(c.line, at + 1), std::string::npos) << c.line;
+  }
+  EXPECT_EQ(ReadTestFile("Log.txt").find("(unnamed variable)"), std::string::npos);
+  MakeWav("data/sound/dash.wav", 500);
+  SwitchCharacterMode(1, CharacterMode);
+  EXPECT_NE(SoundDash, -1);
+  std::string path;
+  for (const SoundEffectEntry &entry : SoundEffectRegistry[1])
+    if (entry.Variable == &SoundDash) path = entry.Path;
+  EXPECT_EQ(path, "data/sound/dash.wav");
+  SwitchCharacterMode(0, CharacterMode);
+  EXPECT_EQ(SoundDash, -1);
 }
 
 // The pause key in stage select, as a player presses it: the playing sounds
