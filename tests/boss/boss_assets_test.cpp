@@ -278,6 +278,31 @@ TEST_F(BossAssetsTest, ASharedSoundLoadedAgainFreesTheSoundItHeld) {
   EXPECT_EQ(GetLoadedSoundCountForTests(), resident);
 }
 
+// Every set at once, more than any stage loads, takes one scene slot per
+// variable: 39 effects (s004, hurry, sha and lightning shared), and 279
+// voices, 287 for the second character (the double's 30 for 10600's 22): the
+// tables of 300 take them, and the scene sweep empties them again.
+TEST_F(BossAssetsTest, EverySetAtOnceTakesOneSceneSlotPerVariable) {
+  struct Case {
+    int mode, effects, voices;
+  } cases[] = {{0, 39, 279}, {1, 39, 287}};
+  for (const Case &c : cases) {
+    SwitchCharacterMode(c.mode, CharacterMode);
+    UnloadStageResources();
+    LoadBossAssets(-1, 1);
+    int effects = 0, voices = 0;
+    for (const SoundEffectEntry &entry : SoundEffectRegistry[SceneScope]) effects += entry.Variable != nullptr;
+    for (const VoiceEntry &entry : VoiceRegistry[SceneScope]) voices += entry.Variable != nullptr;
+    EXPECT_EQ(effects, c.effects) << c.mode;
+    EXPECT_EQ(voices, c.voices) << c.mode;
+    UnloadStageResources();
+    effects = voices = 0;
+    for (const SoundEffectEntry &entry : SoundEffectRegistry[SceneScope]) effects += entry.Variable != nullptr;
+    for (const VoiceEntry &entry : VoiceRegistry[SceneScope]) voices += entry.Variable != nullptr;
+    EXPECT_EQ(effects + voices, 0) << c.mode;
+  }
+}
+
 // A registered scene picture's path ("" when the variable holds none).
 static std::string PicturePathOf(const char *name) {
   const int *variable = StagePicture(name);
