@@ -105,8 +105,21 @@ static int *FindNamedVariable(NamedTable &table, const char *name) {
   return &entry.Handle;
 }
 
+// The entry whose variable this is, or null: found by the block that holds
+// the address, as the draws of unloaded pictures ask every frame.
 static NamedVariable *EntryOfVariable(NamedTable &table, const int *variable) {
-  return FindEntry(table, [variable](const NamedVariable &e) { return &e.Handle == variable; });
+  uintptr_t at = reinterpret_cast<uintptr_t>(variable);
+  int left = table.Count;
+  for (NamedBlock *block = &table.First; block != nullptr && left > 0; block = block->Next) {
+    int used = left < NamedBlockSize ? left : NamedBlockSize;
+    uintptr_t first = reinterpret_cast<uintptr_t>(block->Entries);
+    if (at >= first && at < first + used * sizeof(NamedVariable)) {
+      NamedVariable &entry = block->Entries[(at - first) / sizeof(NamedVariable)];
+      return &entry.Handle == variable ? &entry : nullptr;
+    }
+    left -= used;
+  }
+  return nullptr;
 }
 
 // The last bosses' spark goes into the variable of the stage's own spark, so
