@@ -402,11 +402,16 @@ def main():
 #
 # A local, table or field is followed to every place that reads it: indexed
 # (A[frame]), looped over (for (const char *name : row.Pictures)), passed on
-# (LoadPictures(set.Pictures)) or stored again. Fields are matched by name
-# alone, whatever record holds them. A name that ends in a condition, a
-# comparison or a call outside the game (snprintf) reaches nothing, so a name
-# that sits only in a table or a field that nothing loads is a lookup with no
-# load: the check reports it.
+# (LoadPictures(set.Pictures)) or stored again. A field is matched by its
+# name and, where both are known, its record: the record a table or a braced
+# list initializes, and the declared type of the local or parameter it is
+# read through (const GroupAssets &row); where either is unknown, every field
+# of that name. A name that ends in a condition, a comparison or a call
+# outside the game (snprintf) reaches nothing, so a name that sits only in a
+# table or a field that nothing loads is a lookup with no load: the check
+# reports it. Names made at run time (snprintf into a buffer) are followed by
+# no one here: the lookups they reach are counted as computed, and the log's
+# "played/drawn but never loaded" lines check them in play.
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 NAMED_FILE = re.compile(r'^[A-Za-z0-9_/.-]+\.(wav|bmp)$')
@@ -690,10 +695,10 @@ class Names:
     def assigned(self, src, lhs, at):
         designated = re.fullmatch(r'\.\s*(\w+)', lhs)
         if designated:
-            return ('field', designated.group(1))
+            return self.field(designated.group(1), self.list_record(src, self.list_open(src.code, at)))
         member = re.search(r'(?:\.|->)\s*(\w+)\s*(?:\[[^\]]*\]\s*)*$', lhs)
         if member:
-            return ('field', member.group(1))
+            return self.field(member.group(1), None)
         d = declared(lhs)
         if d is None:
             return None
@@ -705,11 +710,45 @@ class Names:
         close = closing(src.code, paren)
         return ('local', src.path, close, variable)
 
+    def field(self, name, record):
+        """A field holder: of that record when it is known to have the field."""
+        known = record is not None and any(f[0] == name for f in self.records.get(record, []))
+        return ('field', name, record if known else None)
+
+    @staticmethod
+    def list_open(code, at):
+        """The '{' of the braced list that holds offset at."""
+        depth = 0
+        for i in range(at - 1, -1, -1):
+            if code[i] in ')]}':
+                depth += 1
+            elif code[i] in '([{':
+                if depth == 0:
+                    return i if code[i] == '{' else None
+                depth -= 1
+        return None
+
+    def list_record(self, src, brace):
+        """The record type that the braced list at brace initializes, when known."""
+        if brace is None:
+            return None
+        c = self.context(src, brace, closing(src.code, brace) + 1)
+        d = None
+        if c[0] == 'call':
+            for _, f in self.functions.get(c[1], []):
+                if c[2] < len(f[2]):
+                    d = declared(re.sub(r'[&*]', ' ', f[2][c[2]]).split('=')[0])
+        elif c[0] == 'assign':
+            d = declared(c[1])
+            d = d if d is not None and d[2] == 0 else None
+        return d[1] if d is not None and d[1] in self.records else None
+
     def element(self, src, brace, path, at):
         """The holder of the element at path (indices, outermost first) of the braced list at brace."""
         code = src.code
         if re.search(r'\.\s*\w+\s*=\s*$', code[:at][-60:]):
-            return ('field', re.search(r'\.\s*(\w+)\s*=\s*$', code[:at][-60:]).group(1))
+            name = re.search(r'\.\s*(\w+)\s*=\s*$', code[:at][-60:]).group(1)
+            return self.field(name, self.list_record(src, brace))
         c = self.context(src, brace, closing(code, brace) + 1)
         if c[0] == 'brace':
             return self.element(src, c[1], [c[2]] + path, brace)
@@ -733,16 +772,17 @@ class Names:
 
     def through(self, type_name, dimensions, path):
         """The field that the element at path of a list of type_name[dimensions] initializes."""
-        field = None
+        field = record = None
         for index in path:
             if dimensions > 0:
                 dimensions -= 1
                 continue
             fields = self.records.get(type_name)
             if fields is None or index >= len(fields):
-                return field and ('field', field)
+                break
+            record = type_name
             field, type_name, dimensions = fields[index]
-        return ('field', field) if field else None
+        return self.field(field, record) if field else None
 
     def uses(self, holder):
         """(source, start, end) of every value that reads the holder."""
@@ -764,7 +804,10 @@ class Names:
             spans = []
             for s in self.sources:
                 for m in pattern.finditer(s.code):
-                    spans.append((s, self.object_start(s.code, m.start()), m.end()))
+                    start = self.object_start(s.code, m.start())
+                    record = self.object_record(s, start, m.start())
+                    if holder[2] is None or record is None or record == holder[2]:
+                        spans.append((s, start, m.end()))
         else:  # the calls of a function
             pattern = re.compile(r'(?<![\w.>:])' + holder[1] + r'\s*\(')
             spans = []
@@ -788,6 +831,23 @@ class Names:
                 continue  # a member of it, or a call
             values.append((s, start, end))
         return values
+
+    def object_record(self, src, start, dot):
+        """The record type of the object code[start:dot] when it is a variable
+        of the enclosing function declared with a record type, else None."""
+        name = src.code[start:dot].strip()
+        f = src.enclosing(start)
+        if f is None or IDENT.fullmatch(name) is None:
+            return None
+        head = src.code.rfind('(', 0, f[3])
+        found = None
+        for m in re.finditer(r'\b([A-Za-z_]\w*)\s*(?:const\s*)?[&*]*\s*\b' + name + r'\s*(?=[:=;,)\[{])',
+                             src.code[max(0, head - 400):start]):
+            if m.group(1) in self.records:
+                found = m.group(1)
+            elif m.group(1) not in ('return', 'case', 'else'):
+                found = None
+        return found
 
     @staticmethod
     def object_start(code, dot):

@@ -100,6 +100,21 @@ void Load(int id) {
 void Draw() { DrawGraphic(0, 0, StagePicture("shot/s009.bmp")); }
 void Play() { PlaySoundEffect(StageSound("wing.wav"), 100); }
 ''', {'UNLOADED sound wing.wav'}),
+    ('a field of one record is not loaded by a load of the same field of another',
+     '''struct GroupAssets { int Group; const char *Pictures[4]; };
+struct CreditRow { int Line; const char *Pictures[2]; };
+static const GroupAssets Groups[] = {{200, {"enemy/e200.bmp"}}};
+static const CreditRow Credits[] = {{1, {"ed/name_cast.bmp", "ed/text_st.bmp"}}};
+void Load() {
+  for (const GroupAssets &row : Groups)
+    for (const char *picture : row.Pictures) LoadStagePicture(picture);
+}
+void Draw(int i) {
+  const CreditRow &row = Credits[i];
+  for (const char *picture : row.Pictures) DrawGraphic(0, 0, StagePicture(picture));
+  DrawGraphic(0, 0, StagePicture("enemy/e200.bmp"));
+}
+''', {'UNLOADED picture ed/name_cast.bmp', 'UNLOADED picture ed/text_st.bmp'}),
     ('a table handed whole to a loader that loops over it',
      '''struct Set { int Key; const char *Pictures[8]; };
 static const Set Sets[] = {{1, {"enemy/boss.bmp", "shot/s1.bmp"}}};
