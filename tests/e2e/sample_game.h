@@ -80,21 +80,21 @@ inline const SilentSound SilentSounds[] = {
     // water: loaded only by chip sheets 4, 11 and 14 and by stage 0.
     {"water.wav", [] { return !OnSheet({4, 11, 14}) && StageNumber != 0; }},
     // Gimmick cell code 200 and the retracting ladder (890) when the player
-    // touches them: loaded only by chip sheet 9 (and by the password and
-    // replay screens, which free it on leaving).
+    // touches them: loaded only by chip sheet 9 (the password and replay
+    // screens load it too, as a sound of their own scene).
     {"error.wav", [] { return !OnSheet({9}); }},
     // Gimmick cell code 201: loaded only by the wind boss's set (10800).
     {"wind.wav", [] { return !BossSetOnStage(10800); }},
-    // The ambient loop, which the time-stop boss's pinch (10700) and
-    // background event 700 start and that boss's time stop pauses: loaded
-    // only by chip sheet 7.
+    // The ambient loop, which background event 700 and the time-stop boss's
+    // pinch (10700) start, events 701 to 705 fade and that boss's time stop
+    // pauses: loaded only by chip sheet 7.
     {"rain_loop.wav", [] { return !OnSheet({7}); }},
     // The thunder storm, which the time-stop boss's pinch and background
     // events 394, 395, 700 and 702 switch on, and which its time stop
     // pauses: loaded only by chip sheets 7 and 13.
     {"thunder.wav", [] { return !OnSheet({7, 13}); }},
     // The candles (5060, 5061) as the view or the player reaches them:
-    // loaded only by the ice-castle boss's set (11300).
+    // loaded only by the ice boss's set (11300).
     {"candle.wav", [] { return !BossSetOnStage(11300); }},
     // The countdown that background event 901 starts, played at 99 and
     // stopped when the score panel goes: loaded only by chip sheet 9.
