@@ -4,9 +4,13 @@
 // way a scene that starts a stage does.
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "boss/boss_assets.h"
 #include "enemy/enemy_slot.h"
 #include "frame/character_mode.h"
 #include "frame/main_loop.h"
@@ -14,6 +18,7 @@
 #include "frame/random.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "stage/map.h"
 #include "stage/player.h"
 #include "stage/run_reset.h"
 #include "stage/stage_frame.h"
@@ -42,15 +47,82 @@ enum : uint32_t { RouteClockStartMs = 100000 };
 inline void StartRouteClock() { SetFakeClockForTests(1, RouteClockStartMs); }
 inline void StopRouteClock() { SetFakeClockForTests(0, 0); }
 
-// The one sound the game plays unloaded by design: the splash sound is
-// loaded only by chip sheets 4, 11 and 14 and by stage 0, and a splash in the
-// water of any other stage plays its empty variable (silence). The sample
-// stages have water on every sheet.
-inline const std::string SilentSplashLine = "data/sound/water.wav: played but never loaded";
+// The sounds the game plays where nothing loaded them, by design: each is
+// loaded only by the chip sheets, stages or boss sets below, and played as
+// well by code that may run anywhere; there its variable is empty and the
+// play is silent. A "played but never loaded" line of one of them is excused
+// while none of its loaders holds on the stage being checked.
+inline bool BossSetLoaded(int key) {
+  for (int i = 0; i < BossAssetKeyCount; i++)
+    if (BossAssetKey[i] == key) return BossAssetLoaded[i] != 0;
+  return false;
+}
+inline bool StageHasGroup(int group) {
+  for (int g : ObjectGroupList)
+    if (g == group) return true;
+  return false;
+}
+inline bool OnSheet(std::initializer_list<int> sheets) {
+  for (int sheet : sheets)
+    if (StageMap.ChipSheetNumber == sheet) return true;
+  return false;
+}
+// A boss set is loaded with the stage when its boss stands in the object
+// layer, and otherwise when the fight starts.
+inline bool BossSetOnStage(int key) { return BossSetLoaded(key) || StageHasGroup(key); }
+
+struct SilentSound {
+  const char *File;   // under "data/sound/"
+  bool (*Silent)();   // none of its loaders holds on the stage being checked
+};
+inline const SilentSound SilentSounds[] = {
+    // The splash of the player, a shot, an item, an enemy or a drop in
+    // water: loaded only by chip sheets 4, 11 and 14 and by stage 0.
+    {"water.wav", [] { return !OnSheet({4, 11, 14}) && StageNumber != 0; }},
+    // Gimmick cell code 200 and the retracting ladder (890) when the player
+    // touches them: loaded only by chip sheet 9 (the password and replay
+    // screens load it too, as a sound of their own scene).
+    {"error.wav", [] { return !OnSheet({9}); }},
+    // Gimmick cell code 201: loaded only by the wind boss's set (10800).
+    {"wind.wav", [] { return !BossSetOnStage(10800); }},
+    // The ambient loop, which background event 700 and the time-stop boss's
+    // pinch (10700) start, events 701 to 705 fade and that boss's time stop
+    // pauses: loaded only by chip sheet 7.
+    {"rain_loop.wav", [] { return !OnSheet({7}); }},
+    // The thunder storm, which the time-stop boss's pinch and background
+    // events 394, 395, 700 and 702 switch on, and which its time stop
+    // pauses: loaded only by chip sheets 7 and 13.
+    {"thunder.wav", [] { return !OnSheet({7, 13}); }},
+    // The candles (5060, 5061) as the view or the player reaches them:
+    // loaded only by the ice boss's set (11300).
+    {"candle.wav", [] { return !BossSetOnStage(11300); }},
+    // The countdown that background event 901 starts, played at 99 and
+    // stopped when the score panel goes: loaded only by chip sheet 9.
+    {"time_up.wav", [] { return !OnSheet({9}); }},
+};
+
+// Each line is ruled once, by the first check that meets it, on the stage
+// then loaded (a sound reports only its first unloaded use of a run), and
+// keeps that ruling through the later checks of the same run.
+inline bool ExcusedSilentSound(const std::string &line, const std::string &log) {
+  static std::string ruledFolder, ruledLog;
+  static std::vector<std::pair<std::string, bool>> rulings;
+  std::string folder = std::filesystem::current_path().string();
+  if (folder != ruledFolder || log.compare(0, ruledLog.size(), ruledLog) != 0) rulings.clear();  // another run
+  ruledFolder = folder;
+  ruledLog = log;
+  for (const auto &[ruled, excused] : rulings)
+    if (ruled == line) return excused;
+  bool excused = false;
+  for (const SilentSound &sound : SilentSounds)
+    if (line == std::string("data/sound/") + sound.File + ": played but never loaded") excused = sound.Silent();
+  rulings.emplace_back(line, excused);
+  return excused;
+}
 
 // Every line of "Log.txt" that reports a file that failed to load, a named
 // picture drawn before anything loaded it, or an effect sound played, looped,
-// faded, stopped or toggled that no load filled (but the silent splash).
+// faded, stopped or toggled that no load filled (but the silent sounds above).
 inline std::vector<std::string> LoadFailures() {
   const std::string markers[3] = {Utf8Text(u8"の読み込みに失敗しました"), ": drawn but never loaded",
                                   ": played but never loaded"};
@@ -62,9 +134,8 @@ inline std::vector<std::string> LoadFailures() {
     if (end == std::string::npos) end = log.size();
     std::string line = log.substr(start, end - start);
     for (const std::string &marker : markers) {
-      if (line == SilentSplashLine) break;
       if (line.find(marker) != std::string::npos) {
-        failures.push_back(line);
+        if (marker != markers[2] || !ExcusedSilentSound(line, log)) failures.push_back(line);
         break;
       }
     }

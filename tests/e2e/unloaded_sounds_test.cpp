@@ -42,4 +42,36 @@ TEST_F(UnloadedSoundsTest, AScratchUseOfAnUnloadedStageSoundFailsThePlayedCheckW
             "data/sound/scratch_toggle.wav: played but never loaded\n");
 }
 
+// The sounds the game plays unloaded by design pass the played check where
+// none of their loaders holds: on stage 1 of the sample tree (chip sheet 1,
+// no wind or ice-castle boss) scratch plays of the splash, error, wind, rain
+// loop and candle sounds give no failure, but one of "coin.wav", which only
+// chip sheet 9 loads and which is on no list, does. Each line keeps the
+// ruling it had where it was first met: on stage 7 (chip sheet 7, which loads
+// the rain loop and the thunder) the rain loop's line is still excused, and
+// a play of the thunder, which that sheet loads, after its variable is freed
+// fails.
+TEST_F(UnloadedSoundsTest, OnlyTheListedSilentSoundsPassThePlayedCheckAndOnlyWhereNothingLoadsThem) {
+  ASSERT_EQ(StartSampleGame(false), 0);
+  EnterStagePlay(1);
+  ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
+  ASSERT_EQ(StageMap.ChipSheetNumber, 1);
+  ASSERT_EQ(JoinLines(LoadFailures()), "");
+  for (const char *name : {"water.wav", "error.wav", "wind.wav", "rain_loop.wav", "candle.wav", "coin.wav"})
+    PlaySoundEffect(StageSound(name), -1.0f, -1);
+  RunPasses(1);
+  EXPECT_EQ(JoinLines(LoadFailures()), "data/sound/coin.wav: played but never loaded\n");
+
+  EnterStagePlay(7);
+  ASSERT_EQ(RunUntilInControl(ReadyLimit), StageOpeningPasses);
+  ASSERT_EQ(StageMap.ChipSheetNumber, 7);
+  EXPECT_EQ(JoinLines(LoadFailures()), "data/sound/coin.wav: played but never loaded\n");
+  ReleaseSoundEffect(StageSound("thunder.wav"));
+  PlaySoundEffect(StageSound("thunder.wav"), -1.0f, -1);
+  RunPasses(1);
+  EXPECT_EQ(JoinLines(LoadFailures()),
+            "data/sound/coin.wav: played but never loaded\n"
+            "data/sound/thunder.wav: played but never loaded\n");
+}
+
 }  // namespace

@@ -19,7 +19,11 @@ they include, and fails, naming both files and the name, when
     defined; names inside a named namespace count with that namespace;
   - a test file defines a name that a test header included by a test file of
     its folder defines (a file that does not include the header meets the
-    header's name only when it shares a unit with one that does);
+    header's name only when it shares a unit with one that does), or one that
+    such a header only declares (a function, an extern variable), unless the
+    definition is that very function or variable's, at namespace scope with
+    the declared parameters: a copy in an unnamed namespace or an overload
+    takes the calls that another file of its unit means for the header's;
   - a test file has a using-directive in the global or an unnamed namespace
     (it reaches every later file of its unit).
 A type or namespace alias repeated word for word, or a using-declaration of
@@ -172,15 +176,18 @@ def tokenize(text):
 
 
 class Definition:
-    def __init__(self, name, line, kind, text=None):
+    def __init__(self, name, line, kind, text=None, unnamed=False, params=None):
         self.name = name
         self.line = line
         # "name": a function, variable, type, enumerator or test of the file's
         # own; "alias": a type or namespace alias (text: what it names);
         # "using": a using-declaration (text: the name it brings in);
-        # "macro"; "directive": a using-directive.
+        # "macro"; "directive": a using-directive; "declared" (test headers
+        # only): a function or an extern variable declared, not defined.
         self.kind = kind
         self.text = text
+        self.unnamed = unnamed  # inside an unnamed namespace
+        self.params = params    # a function's parameter types: "(double,int)"
 
 
 def match_close(toks, i, open_, close):
@@ -376,13 +383,30 @@ def parameter_types(stmt, k):
 class FileScope:
     """Walks a file's tokens, collecting what it defines at namespace scope."""
 
-    def __init__(self, toks):
+    def __init__(self, toks, declarations=False):
         self.toks = toks
         self.defs = []
+        self.declarations = declarations  # collect declarations too
 
-    def add(self, scope, name, line, kind="name", text=None):
+    def add(self, scope, name, line, kind="name", text=None, params=None):
         full = "::".join([s for s in scope if s] + [name])
-        self.defs.append(Definition(full, line, kind, text))
+        self.defs.append(Definition(full, line, kind, text, "" in scope, params))
+
+    def declared(self, body, scope, line):
+        """A declaration that defines nothing: its function or variables, as
+        declared names."""
+        if not self.declarations:
+            return
+        for k, v, depth, angle in top_level(body):
+            if depth == 0 and angle == 0 and v == "=":
+                break
+            if depth == 0 and angle == 0 and v == "(":
+                name = qualified_name_before(body, k)
+                if name:
+                    self.add(scope, name, line, "declared", params=parameter_types(body, k))
+                return
+        for name, nline in declarators(body + [("punct", ";", line)]):
+            self.add(scope, name, nline, "declared")
 
     def run(self):
         self.block(0, len(self.toks), [])
@@ -455,6 +479,9 @@ class FileScope:
             if name:
                 self.add(scope, name, line, "alias", " ".join(values))
             return
+        if first == "extern" and len(stmt) > 1 and stmt[1][0] == "id":
+            self.declared(stmt[1:], scope, line)
+            return
         if first in ("static_assert", "extern", "friend", "template", "asm"):
             return
         if stmt[0][0] == "id" and first in INSTANTIATE_MACROS and len(stmt) > 2:
@@ -476,6 +503,7 @@ class FileScope:
             if depth == 0 and angle == 0 and v == "=":
                 break
             if depth == 0 and angle == 0 and v == "(":
+                self.declared(body, scope, line)
                 return
         for name, nline in declarators(body + [("punct", ";", line)]):
             self.add(scope, name, nline)
@@ -568,7 +596,7 @@ class FileScope:
             if depth == 0 and angle == 0 and v == "(":
                 name = qualified_name_before(body, k)
                 if name:
-                    self.add(scope, name, line)
+                    self.add(scope, name, line, params=parameter_types(body, k))
                 return close + 1
         # `std::vector<int> kList{1, 2};`
         return self.initializer(stmt, brace, end, scope)
@@ -598,10 +626,11 @@ class FileScope:
                 expect = False
 
 
-def definitions(text):
-    """What the text defines at file scope: Definitions, macros included."""
+def definitions(text, declarations=False):
+    """What the text defines at file scope: Definitions, macros included
+    (and with declarations, the functions and variables it only declares)."""
     stripped, macros = strip(text)
-    defs = FileScope(tokenize(stripped)).run()
+    defs = FileScope(tokenize(stripped), declarations).run()
     live = {}
     for line, name, defined in macros:
         if defined:
@@ -653,12 +682,14 @@ def check_folder(folder, tests_dir, root, read):
             if h in headers:
                 continue
             htext = read(h)
-            headers[h] = definitions(htext)
+            headers[h] = definitions(htext, declarations=True)
             todo.extend(included_headers(h, htext, tests_dir, root))
     header_owners = {}
     for h, defs in sorted(headers.items()):
         for d in defs:
             header_owners.setdefault(d.name, []).append((h, d))
+    for where in header_owners.values():  # a header's definition before a declaration
+        where.sort(key=lambda hd: hd[1].kind == "declared")
 
     def resolve(target, steps=0):
         """What a using-declaration's name denotes: the header definition
@@ -701,6 +732,19 @@ def check_folder(folder, tests_dir, root, read):
         for a in paths:
             da = by_file[a]
             for h, dh in header_owners.get(name, [])[:1]:
+                if dh.kind == "declared":
+                    # Only the definition of the very thing declared (at
+                    # namespace scope, with the declared parameters) is no
+                    # second name: an overload or a file's own copy in an
+                    # unnamed namespace takes the calls of the other files of
+                    # its unit that meant the header's.
+                    if da.kind == "using" and denotes(a, da) == (h, name):
+                        continue
+                    if da.kind != "name" or da.unnamed or da.params != dh.params:
+                        problems.append(f"{rel(a)}:{da.line} defines `{name}` at file scope, which "
+                                        f"{rel(h)}:{dh.line} (included by the folder's tests) declares: "
+                                        f"give the test file's a name of its own")
+                    continue
                 if denotes(a, da) != denotes(h, dh):
                     problems.append(f"{rel(a)}:{da.line} defines `{name}` at file scope, as does "
                                     f"{rel(h)}:{dh.line} (included by the folder's tests): "
@@ -729,6 +773,9 @@ SELF_TEST_FILES = {
         #pragma once
         inline void ClearEffects() {}
         inline int FindType(int type) { return type; }
+        void PlacePlayer(double x, double y, int moveMode);
+        extern int SharedCounter;
+        int DefinedByATest(int value);
         namespace harness {
         inline int Helper() { return 1; }
         using ::FindType;
@@ -786,6 +833,8 @@ SELF_TEST_FILES = {
         int HVT_LEFT_NOT;
         int HVT_GONE;
         int Quiet() { return 1; }
+        void PlacePlayer(double, double, int) {}
+        int SharedCounter = 0;
         using harness::Helper;
         using other::FindType;
         bool operator==(const Case &left, const Case &right) { return true; }
@@ -795,17 +844,18 @@ SELF_TEST_FILES = {
         TEST(SharedFixture, Runs) {}
         void Free() { int HVT_LEFT = 0; }
         int HVT_LEFT = 2;
+        int DefinedByATest(int value) { return value; }
     ''',
 }
 SELF_TEST_EXPECTED = [
     "`using namespace harness`", "`ClearEffects`", "`Place`", "`kCases`", "`SecondKind`",
     "`Twice`", "`Pairs`", "`kLambda`", "`SharedFixture`", "`kTwo`", "`Scoped`",
     "`own::Quiet`", "`SharedFixture_Runs_Test`", "`HVT_LEFT`", "`FindType`",
-    "`operator==(const Case &,const Case &)`",
+    "`operator==(const Case &,const Case &)`", "`PlacePlayer`", "`SharedCounter`",
 ]
 SELF_TEST_ABSENT = ["`Alias`", "`fs`", "`Declared`", "`Elsewhere`", "`HVT_GONE`", "`Quiet`",
                     "`kText`", "`kRaw`", "`FirstKind`", "`Free`", "`kSeparated`", "`kQuote`",
-                    "`Helper`", "`harness::Helper`", "operator<<"]
+                    "`Helper`", "`harness::Helper`", "operator<<", "`DefinedByATest`"]
 
 
 def self_test():
