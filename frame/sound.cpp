@@ -108,20 +108,11 @@ static void FreeVoiceEntry(VoiceEntry &entry) {
 
 static int ScopeTable() { return RegistryScope == ResidentScope ? 1 : 0; }
 
-// The variable's slot in the table of the current scope: the one it already
-// holds, else the first free one; null when the table is full.
-static SoundEffectEntry *EffectSlotFor(int *variable) {
-  SoundEffectEntry *free = nullptr;
-  for (SoundEffectEntry &entry : SoundEffectRegistry[ScopeTable()]) {
-    if (entry.Variable == variable) return &entry;
-    if (entry.Variable == nullptr && free == nullptr) free = &entry;
-  }
-  return free;
-}
-
-static VoiceEntry *VoiceSlotFor(int *variable) {
-  VoiceEntry *free = nullptr;
-  for (VoiceEntry &entry : VoiceRegistry[ScopeTable()]) {
+// The variable's slot in a scope's table: the one it already holds, else the
+// first free one; null when the table is full.
+template <typename Entry> static Entry *SlotFor(Entry (&table)[SOUND_REGISTRY_SIZE], int *variable) {
+  Entry *free = nullptr;
+  for (Entry &entry : table) {
     if (entry.Variable == variable) return &entry;
     if (entry.Variable == nullptr && free == nullptr) free = &entry;
   }
@@ -135,7 +126,7 @@ static VoiceEntry *VoiceSlotFor(int *variable) {
 void LoadSoundEffect(const char *path, int *variable) {
   if (variable == nullptr) return;
   DeleteSound(*variable, 0);
-  if (SoundEffectEntry *entry = EffectSlotFor(variable)) {
+  if (SoundEffectEntry *entry = SlotFor(SoundEffectRegistry[ScopeTable()], variable)) {
     entry->Variable = variable;
     entry->VolumeFactor = 1.0f;
     entry->Paused = 0;
@@ -160,7 +151,7 @@ void ReleaseSoundEffect(int *variable) {
 void LoadVoice(const char *path, int *variable) {
   if (variable == nullptr) return;
   DeleteSound(*variable, 0);
-  if (VoiceEntry *entry = VoiceSlotFor(variable)) {
+  if (VoiceEntry *entry = SlotFor(VoiceRegistry[ScopeTable()], variable)) {
     entry->Variable = variable;
     entry->Paused = 0;
     CopyPath(entry->Path, path);
