@@ -391,6 +391,82 @@ TEST_F(FocusChangeX11Test, AKeymapWithTheEvdevCodesAndNoNameIsRead) {
   RunPassesFor(60, inPlay);
 }
 
+// On a Wayland desktop the game runs on Xwayland, which reports the focus's
+// arrival, and the keys down at that moment, before it has applied the keys
+// the compositor says are held as the keyboard comes back: Z, held in
+// another program across a switch by keyboard, is missing from them, goes
+// down in the server a moment later without a key event, and repeats in the
+// game's window from the repeat delay on (SDL's fresh key-down first). Here Z
+// goes down while away and repeats from 1 s after that, well after the
+// return; after the server's own report of the arrival comes the one Xwayland
+// sends. Jump stays up through Z's repeats; X (fire) pressed right after the
+// return is a press (1, then held). Running in the background and waiting.
+TEST_F(FocusChangeX11Test, AKeyHeldElsewhereAndMissingFromTheArrivalsKeysStaysOut) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdev, 1000));
+  for (int background : {1, 0}) {
+    SCOPED_TRACE(background ? "running in the background" : "waiting");
+    ASSERT_NO_FATAL_FAILURE(PressF3(background));
+    auto jumpUp = [] {
+      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+      EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    };
+    WatchFreshKeyDowns(SDL_SCANCODE_Z);
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", jumpUp));
+    ASSERT_TRUE(PushFocusArrivalWithNoKeysDown(QueryMainWindow()));
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
+    RunPassesFor(300, jumpUp);  // the repeats every 30 ms
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    RunPassesFor(40, jumpUp);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+
+    auto shotUp = [&] {
+      jumpUp();
+      EXPECT_EQ(FrameButtons[ButtonShot], 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", shotUp, "keydown x"));
+    ASSERT_TRUE(PushFocusArrivalWithNoKeysDown(QueryMainWindow()));
+    ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonShot] != 0; }, 1000, jumpUp));
+    EXPECT_EQ(FrameButtons[ButtonShot], 1);
+    RunPassesFor(100, [&] {
+      jumpUp();
+      EXPECT_EQ(FrameButtons[ButtonShot], 2);
+    });
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup x keyup z"), 0);
+    RunPassesFor(40, [] {});
+  }
+}
+
+// Xwayland may also apply the keys held at the keyboard's entry after the
+// keymap read at the return. Here Z goes down after the return without a key
+// event to the game's window (the other window's client holds the whole
+// keyboard while Z goes down, as the compositor holds it for its window
+// switcher) and repeats in the game's window from 1 s after its press. Jump
+// stays up through Z's repeats, until Z is let go and pressed again in the
+// game's window. Running in the background and waiting.
+TEST_F(FocusChangeX11Test, AKeyThatGoesDownWithoutAKeyEventAfterTheReturnStaysOut) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdev, 1000));
+  for (int background : {1, 0}) {
+    SCOPED_TRACE(background ? "running in the background" : "waiting");
+    ASSERT_NO_FATAL_FAILURE(PressF3(background));
+    auto jumpUp = [] {
+      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+      EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("", jumpUp));
+    ASSERT_TRUE(GrabKeyboardInOtherWindow());
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+    UngrabKeyboardInOtherWindow();
+    WatchFreshKeyDowns(SDL_SCANCODE_Z);
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
+    RunPassesFor(300, jumpUp);  // the repeats every 30 ms
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    RunPassesFor(40, jumpUp);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PressInTheWindow("z", ButtonJump));
+    RunPassesFor(40, [] {});
+  }
+}
+
 // Where the keymap is not read (a server with the xfree86 numbering here),
 // Alt, Control and Shift go down in the other program and are held across
 // the return. SDL reports held modifiers down as the focus comes back, long
