@@ -119,6 +119,22 @@ class FocusChangeX11Test : public ::testing::Test {
     FocusGame();
   }
 
+  // Stage play on a server that runs already (Xwayland under a compositor),
+  // and another program's window beside the game's, which the compositor
+  // gives the focus as it maps it.
+  void StartGameOn(const std::string &display) {
+    XDisplay = display;
+    SetTraceFixtureWriter(StartOnXServer);
+    ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
+    game = std::to_string(XWindowOfSdlWindow(QueryMainWindow()));
+    ASSERT_NE(game, "0");
+    ASSERT_TRUE(RunPassesUntil(GameHasKeyboardFocus, 5000));
+    ASSERT_NO_FATAL_FAILURE(RunInTheBackground());  // the other window takes the focus
+    other = std::to_string(OpenOtherWindow(XDisplay));
+    ASSERT_NE(other, "0");
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 0; }, 5000));
+  }
+
   void FocusGame() {
     ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
     ASSERT_TRUE(RunPassesUntil(GameHasKeyboardFocus, 3000));
@@ -680,6 +696,88 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasurePressesRightAfterTheReturn) {
     SetTraceFixtureWriter(nullptr);
     StopXServer();
   }
+}
+
+// SDL's reports of the game's window losing and gaining the focus.
+int FocusLosses = 0;
+
+int CountFocusLosses(void *, SDL_Event *event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLosses++;
+  return 1;
+}
+
+// The measure on a Wayland desktop, run by scripts/measure-xwayland-switch.sh
+// (which sets the two displays below): the game on Xwayland under a nested
+// weston, another X window beside it. Z goes down in the other window and
+// weston's Super+Tab brings the game back while Z is held, a second more,
+// through Z's repeats; or X (fire) is pressed d = 0, 8 or 16 ms after the
+// Super+Tab and held 300 ms. Prints, running in the background and waiting,
+// the runs of 10 in which Jump acted, how long after the game took the return
+// Z went down in the server, and the presses of X lost; fails on any run in
+// which Jump acted or X was lost.
+TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwayland) {
+  const char *xwayland = getenv("HVT_XWAYLAND_DISPLAY");
+  const char *compositorKeys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
+  if (xwayland == nullptr || compositorKeys == nullptr)
+    GTEST_SKIP() << "run by scripts/measure-xwayland-switch.sh";
+  ASSERT_NO_FATAL_FAILURE(StartGameOn(xwayland));
+  SDL_AddEventWatch(CountFocusLosses, nullptr);
+  const std::string switchWindow = " keydown Super_L sleep 0.05 key Tab sleep 0.05 keyup Super_L ";
+  ASSERT_EQ(RunXdotool(compositorKeys, switchWindow), 0);
+  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 5000));
+  // One Super+Tab to the other window and back, `whileAway` there and `afterReturn`
+  // after it; `check` after each pass until 1 s after the return. Returns
+  // the time from the game taking the return to Z going down in the server
+  // (-1 when it did not).
+  auto awayAndBack = [&](const std::string &whileAway, const std::string &afterReturn,
+                         const std::function<void()> &check) {
+    FocusLosses = 0;
+    int process = StartXdotool(compositorKeys, switchWindow + "sleep 0.2 " + whileAway + " sleep 0.3" +
+                                                   switchWindow + afterReturn);
+    bool back = RunPassesUntil([] { return FocusLosses > 0 && IsWindowActive() == 1; }, 8000);
+    uint64_t backAt = SDL_GetTicks64();
+    int64_t zDownMs = -1;
+    RunPassesFor(1000, [&] {
+      if (zDownMs < 0 && OtherClientReadsKeyDown("z")) zDownMs = (int64_t)(SDL_GetTicks64() - backAt);
+      check();
+    });
+    EXPECT_EQ(FinishXdotool(process), 0);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(RunXdotool(compositorKeys, "keyup z keyup x"), 0);
+    RunPassesFor(150, [] {});
+    return zDownMs;
+  };
+  for (int background : {1, 0}) {
+    if (!background) {
+      ASSERT_NO_FATAL_FAILURE(PressF3(0));
+    }
+    int acted = 0;
+    std::string downAfter;
+    for (int run = 0; run < 10; run++) {
+      bool jumped = false;
+      int64_t zDownMs = awayAndBack("keydown z", "", [&] { jumped = jumped || FrameButtons[ButtonJump] != 0; });
+      acted += jumped ? 1 : 0;
+      downAfter += " " + std::to_string(zDownMs);
+    }
+    std::string lost;
+    for (int delayMs : {0, 8, 16}) {
+      int lostPresses = 0;
+      for (int run = 0; run < 10; run++) {
+        bool held = false;
+        char press[64];
+        std::snprintf(press, sizeof press, "sleep %.3f keydown x sleep 0.3 keyup x", delayMs / 1000.0);
+        awayAndBack("", press, [&] { held = held || FrameButtons[ButtonShot] == 2; });
+        lostPresses += held ? 0 : 1;
+      }
+      lost += " " + std::to_string(lostPresses);
+      EXPECT_EQ(lostPresses, 0) << "d = " << delayMs << " ms";
+    }
+    std::printf("%s: Z held elsewhere acted in %d of 10 runs; Z down in the server (ms after the return):%s;"
+                " X lost of 10 for d = 0/8/16 ms:%s\n",
+                background ? "background" : "waiting", acted, downAfter.c_str(), lost.c_str());
+    EXPECT_EQ(acted, 0);
+  }
+  SDL_DelEventWatch(CountFocusLosses, nullptr);
 }
 
 }  // namespace

@@ -396,6 +396,14 @@ void UngrabKeyboardInOtherWindow() {
   XUngrabKeyboard(OtherDisplay, CurrentTime);
   XSync(OtherDisplay, False);
 }
+
+bool OtherClientReadsKeyDown(const char *keysymName) {
+  if (OtherDisplay == nullptr) return false;
+  KeyCode code = XKeysymToKeycode(OtherDisplay, XStringToKeysym(keysymName));
+  char keys[32];
+  XQueryKeymap(OtherDisplay, keys);
+  return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+}
 #else
 unsigned long XWindowOfSdlWindow(void *) { return 0; }
 unsigned long OpenOtherWindow(const std::string &) { return 0; }
@@ -437,6 +445,7 @@ bool PushFocusArrivalWithNoKeysDown(void *sdlWindow) {
 
 bool GrabKeyboardInOtherWindow() { return false; }
 void UngrabKeyboardInOtherWindow() {}
+bool OtherClientReadsKeyDown(const char *) { return false; }
 #endif
 
 int StartXdotool(const std::string &display, const std::string &arguments) {

@@ -49,6 +49,9 @@ bool PushFocusArrivalWithNoKeysDown(void *sdlWindow);
 // whether the server granted the grab.
 bool GrabKeyboardInOtherWindow();
 void UngrabKeyboardInOtherWindow();
+// Whether the server holds the key of this key symbol name ("z") down, as
+// the other window's client reads its keymap (false without that client).
+bool OtherClientReadsKeyDown(const char *keysymName);
 
 // Runs xdotool with these arguments on the server; waits at most a few
 // seconds. Returns its exit status (0 = done), or -1 when it did not end.
