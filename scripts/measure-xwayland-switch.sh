@@ -6,12 +6,14 @@
 # Super+Tab switches between the two windows. Prints, running in the
 # background and waiting, in how many of 10 runs a key held in the other
 # window across the switch back (Z, Jump) acted, how long after the game took
-# the return Z went down in the server, and how many presses of X (fire) made
-# 0, 8 and 16 ms after the switch were lost; fails on any.
+# the return Z went down in the server, how many presses of X (fire) made 0,
+# 8 and 16 ms after the switch were lost (it fails on any of these), and in
+# how many runs Z held in the game through a switch away and back read held
+# all along.
 #
 # Usage: bash scripts/measure-xwayland-switch.sh [build-dir]   (default: build)
 # Installs weston and xwayland with apt-get when they are missing (they are
-# needed here only). About three minutes.
+# needed here only). About four minutes.
 set -euo pipefail
 
 BUILD=${1:-build}

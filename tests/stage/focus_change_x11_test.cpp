@@ -711,10 +711,13 @@ int CountFocusLosses(void *, SDL_Event *event) {
 // weston, another X window beside it. Z goes down in the other window and
 // weston's Super+Tab brings the game back while Z is held, a second more,
 // through Z's repeats; or X (fire) is pressed d = 0, 8 or 16 ms after the
-// Super+Tab and held 300 ms. Prints, running in the background and waiting,
-// the runs of 10 in which Jump acted, how long after the game took the return
-// Z went down in the server, and the presses of X lost; fails on any run in
-// which Jump acted or X was lost.
+// Super+Tab and held 300 ms; or Z is held in the game through a Super+Tab
+// away and back. Prints, running in the background and waiting, the runs of
+// 10 in which Jump acted, how long after the game took the return Z went
+// down in the server, the presses of X lost, and the runs in which Z held
+// through read held all along (Xwayland lets go of every key while weston's
+// switcher holds the keyboard, so it rarely does); fails on any run in which
+// Jump acted or X was lost.
 TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwayland) {
   const char *xwayland = getenv("HVT_XWAYLAND_DISPLAY");
   const char *compositorKeys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
@@ -772,9 +775,18 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwa
       lost += " " + std::to_string(lostPresses);
       EXPECT_EQ(lostPresses, 0) << "d = " << delayMs << " ms";
     }
+    int heldThrough = 0;
+    for (int run = 0; run < 10; run++) {
+      EXPECT_EQ(RunXdotool(compositorKeys, "keydown z"), 0);
+      EXPECT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 2; }, 1000));
+      bool held = true;
+      awayAndBack("", "", [&] { held = held && FrameButtons[ButtonJump] == 2; });
+      heldThrough += held ? 1 : 0;
+    }
     std::printf("%s: Z held elsewhere acted in %d of 10 runs; Z down in the server (ms after the return):%s;"
-                " X lost of 10 for d = 0/8/16 ms:%s\n",
-                background ? "background" : "waiting", acted, downAfter.c_str(), lost.c_str());
+                " X lost of 10 for d = 0/8/16 ms:%s; Z held in the game through the switch away and back"
+                " read held all along in %d of 10 runs\n",
+                background ? "background" : "waiting", acted, downAfter.c_str(), lost.c_str(), heldThrough);
     EXPECT_EQ(acted, 0);
   }
   SDL_DelEventWatch(CountFocusLosses, nullptr);
