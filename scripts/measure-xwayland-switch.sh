@@ -9,11 +9,13 @@
 # the return Z went down in the server, how many presses of X (fire) made 0,
 # 8 and 16 ms after the switch were lost (it fails on any of these), and in
 # how many runs Z held in the game through a switch away and back read held
-# all along.
+# all along. Then the same runs of a held key with the game under SDL's own
+# Wayland driver, with the times after the return at which Z held through
+# read let go.
 #
 # Usage: bash scripts/measure-xwayland-switch.sh [build-dir]   (default: build)
 # Installs weston and xwayland with apt-get when they are missing (they are
-# needed here only). About four minutes.
+# needed here only). About five minutes.
 set -euo pipefail
 
 BUILD=${1:-build}
@@ -91,6 +93,6 @@ fi
 DISPLAY="$HOST" xdotool windowfocus --sync "$WESTON_WINDOW"
 
 echo "weston $(weston --version | sed 's/^weston //'), Xwayland on $XWAYLAND, keys on $HOST"
-HVT_XWAYLAND_DISPLAY="$XWAYLAND" HVT_COMPOSITOR_KEYS_DISPLAY="$HOST" XDG_RUNTIME_DIR="$WORK/runtime" \
-  SDL_AUDIODRIVER=dummy "$TEST_PROGRAM" --gtest_also_run_disabled_tests \
-  --gtest_filter='FocusChangeX11Test.DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwayland'
+HVT_XWAYLAND_DISPLAY="$XWAYLAND" HVT_WAYLAND_DISPLAY=hvt-weston HVT_COMPOSITOR_KEYS_DISPLAY="$HOST" \
+  XDG_RUNTIME_DIR="$WORK/runtime" SDL_AUDIODRIVER=dummy "$TEST_PROGRAM" --gtest_also_run_disabled_tests \
+  --gtest_filter='FocusChangeX11Test.DISABLED_MeasureKeysAfterSwitchingBackByKeyboard*'

@@ -34,6 +34,18 @@ void StartOnXServer() {
   setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
+// Or on a Wayland compositor through SDL's own Wayland driver.
+std::string WaylandDisplay;
+
+// Without libdecor's window frames: the game's window needs none here, and
+// libdecor's drawing leaves fontconfig to abort at the program's exit.
+void StartOnWayland() {
+  setenv("SDL_VIDEODRIVER", "wayland", 1);
+  setenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0", 1);
+  setenv("WAYLAND_DISPLAY", WaylandDisplay.c_str(), 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
 // SDL's key-downs for one key that are no repeat of a key it knows as held.
 SDL_Scancode WatchedScancode = SDL_SCANCODE_UNKNOWN;
 int FreshKeyDowns = 0;
@@ -80,6 +92,14 @@ void RunPassesFor(uint64_t ms, const std::function<void()> &check) {
   RunPassesUntil([] { return false; }, ms, check);
 }
 
+// SDL's reports of the game's window losing the focus.
+int FocusLosses = 0;
+
+int CountFocusLosses(void *, SDL_Event *event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLosses++;
+  return 1;
+}
+
 bool GameHasKeyboardFocus() { return SDL_GetKeyboardFocus() == (SDL_Window *)QueryMainWindow(); }
 
 class FocusChangeX11Test : public ::testing::Test {
@@ -92,6 +112,7 @@ class FocusChangeX11Test : public ::testing::Test {
   void TearDown() override {
     SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
     SDL_DelEventWatch(StartScriptOnFocusLoss, nullptr);
+    SDL_DelEventWatch(CountFocusLosses, nullptr);
     ReleaseAllKeys();
     SetKeepRunningInBackground(0);
     RunInBackground = 0;
@@ -101,6 +122,8 @@ class FocusChangeX11Test : public ::testing::Test {
     StopXServer();
     XDisplay.clear();
     unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR");
     unsetenv("SDL_RENDER_DRIVER");
   }
 
@@ -119,20 +142,62 @@ class FocusChangeX11Test : public ::testing::Test {
     FocusGame();
   }
 
-  // Stage play on a server that runs already (Xwayland under a compositor),
-  // and another program's window beside the game's, which the compositor
-  // gives the focus as it maps it.
-  void StartGameOn(const std::string &display) {
-    XDisplay = display;
-    SetTraceFixtureWriter(StartOnXServer);
+  // Stage play under a compositor that runs already (`start` sets the video
+  // driver), another program's window on its Xwayland beside the game's, and
+  // the game's window back in front by the compositor's Super+Tab. The keys
+  // that xdotool presses on `keysDisplay` are the compositor's keyboard.
+  void StartGameUnderCompositor(void (*start)(), const std::string &xwayland, const std::string &keysDisplay) {
+    XDisplay = xwayland;
+    compositorKeys = keysDisplay;
+    SetTraceFixtureWriter(start);
     ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
-    game = std::to_string(XWindowOfSdlWindow(QueryMainWindow()));
-    ASSERT_NE(game, "0");
     ASSERT_TRUE(RunPassesUntil(GameHasKeyboardFocus, 5000));
-    ASSERT_NO_FATAL_FAILURE(RunInTheBackground());  // the other window takes the focus
-    other = std::to_string(OpenOtherWindow(XDisplay));
+    ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+    other = std::to_string(OpenOtherWindow(XDisplay));  // the compositor gives it the focus
     ASSERT_NE(other, "0");
     ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 0; }, 5000));
+    ASSERT_EQ(RunXdotool(compositorKeys, kSwitchWindow), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 5000));
+  }
+
+  // Super+Tab to the other window and back, `whileAway` there (xdotool
+  // commands) and `afterReturn` after it; `check` after each pass until 1 s
+  // after the return. Returns the time from the game taking the return to Z
+  // going down in the server (-1 when it did not).
+  int64_t SwitchAwayAndBackByKeyboard(const std::string &whileAway, const std::string &afterReturn,
+                                      const std::function<void()> &check) {
+    FocusLosses = 0;
+    int process = StartXdotool(compositorKeys, kSwitchWindow + "sleep 0.2 " + whileAway + " sleep 0.3" +
+                                                   kSwitchWindow + afterReturn);
+    bool back = RunPassesUntil([] { return FocusLosses > 0 && IsWindowActive() == 1; }, 8000);
+    uint64_t backAt = SDL_GetTicks64();
+    int64_t zDownMs = -1;
+    RunPassesFor(1000, [&] {
+      if (zDownMs < 0 && OtherClientReadsKeyDown("z")) zDownMs = (int64_t)(SDL_GetTicks64() - backAt);
+      check();
+    });
+    EXPECT_EQ(FinishXdotool(process), 0);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(RunXdotool(compositorKeys, "keyup z keyup x"), 0);
+    RunPassesFor(150, [] {});
+    return zDownMs;
+  }
+
+  // Z held in the game through a Super+Tab away and back: whether Jump read
+  // held on every pass of the second after the return; `releasedAfterMs` is
+  // when it read let go (-1 when it did not).
+  bool HoldZThroughASwitch(int64_t *releasedAfterMs) {
+    EXPECT_EQ(RunXdotool(compositorKeys, "keydown z"), 0);
+    EXPECT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 2; }, 1000));
+    bool held = true;
+    *releasedAfterMs = -1;
+    uint64_t start = 0;
+    SwitchAwayAndBackByKeyboard("", "", [&] {
+      if (start == 0) start = SDL_GetTicks64();
+      if (FrameButtons[ButtonJump] != 2 && held) *releasedAfterMs = (int64_t)(SDL_GetTicks64() - start);
+      held = held && FrameButtons[ButtonJump] == 2;
+    });
+    return held;
   }
 
   void FocusGame() {
@@ -213,6 +278,8 @@ class FocusChangeX11Test : public ::testing::Test {
 
   std::string game;
   std::string other;
+  std::string compositorKeys;
+  const std::string kSwitchWindow = " keydown Super_L sleep 0.05 key Tab sleep 0.05 keyup Super_L ";
 };
 
 TEST_F(FocusChangeX11Test, AKeyHeldThroughReadsHeldAndAKeyLetGoWhileAwayReadsReleased) {
@@ -698,14 +765,6 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasurePressesRightAfterTheReturn) {
   }
 }
 
-// SDL's reports of the game's window losing and gaining the focus.
-int FocusLosses = 0;
-
-int CountFocusLosses(void *, SDL_Event *event) {
-  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLosses++;
-  return 1;
-}
-
 // The measure on a Wayland desktop, run by scripts/measure-xwayland-switch.sh
 // (which sets the two displays below): the game on Xwayland under a nested
 // weston, another X window beside it. Z goes down in the other window and
@@ -720,36 +779,10 @@ int CountFocusLosses(void *, SDL_Event *event) {
 // Jump acted or X was lost.
 TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwayland) {
   const char *xwayland = getenv("HVT_XWAYLAND_DISPLAY");
-  const char *compositorKeys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
-  if (xwayland == nullptr || compositorKeys == nullptr)
-    GTEST_SKIP() << "run by scripts/measure-xwayland-switch.sh";
-  ASSERT_NO_FATAL_FAILURE(StartGameOn(xwayland));
+  const char *keys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
+  if (xwayland == nullptr || keys == nullptr) GTEST_SKIP() << "run by scripts/measure-xwayland-switch.sh";
   SDL_AddEventWatch(CountFocusLosses, nullptr);
-  const std::string switchWindow = " keydown Super_L sleep 0.05 key Tab sleep 0.05 keyup Super_L ";
-  ASSERT_EQ(RunXdotool(compositorKeys, switchWindow), 0);
-  ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 5000));
-  // One Super+Tab to the other window and back, `whileAway` there and `afterReturn`
-  // after it; `check` after each pass until 1 s after the return. Returns
-  // the time from the game taking the return to Z going down in the server
-  // (-1 when it did not).
-  auto awayAndBack = [&](const std::string &whileAway, const std::string &afterReturn,
-                         const std::function<void()> &check) {
-    FocusLosses = 0;
-    int process = StartXdotool(compositorKeys, switchWindow + "sleep 0.2 " + whileAway + " sleep 0.3" +
-                                                   switchWindow + afterReturn);
-    bool back = RunPassesUntil([] { return FocusLosses > 0 && IsWindowActive() == 1; }, 8000);
-    uint64_t backAt = SDL_GetTicks64();
-    int64_t zDownMs = -1;
-    RunPassesFor(1000, [&] {
-      if (zDownMs < 0 && OtherClientReadsKeyDown("z")) zDownMs = (int64_t)(SDL_GetTicks64() - backAt);
-      check();
-    });
-    EXPECT_EQ(FinishXdotool(process), 0);
-    EXPECT_TRUE(back);
-    EXPECT_EQ(RunXdotool(compositorKeys, "keyup z keyup x"), 0);
-    RunPassesFor(150, [] {});
-    return zDownMs;
-  };
+  ASSERT_NO_FATAL_FAILURE(StartGameUnderCompositor(StartOnXServer, xwayland, keys));
   for (int background : {1, 0}) {
     if (!background) {
       ASSERT_NO_FATAL_FAILURE(PressF3(0));
@@ -758,7 +791,8 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwa
     std::string downAfter;
     for (int run = 0; run < 10; run++) {
       bool jumped = false;
-      int64_t zDownMs = awayAndBack("keydown z", "", [&] { jumped = jumped || FrameButtons[ButtonJump] != 0; });
+      int64_t zDownMs =
+          SwitchAwayAndBackByKeyboard("keydown z", "", [&] { jumped = jumped || FrameButtons[ButtonJump] != 0; });
       acted += jumped ? 1 : 0;
       downAfter += " " + std::to_string(zDownMs);
     }
@@ -769,7 +803,7 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwa
         bool held = false;
         char press[64];
         std::snprintf(press, sizeof press, "sleep %.3f keydown x sleep 0.3 keyup x", delayMs / 1000.0);
-        awayAndBack("", press, [&] { held = held || FrameButtons[ButtonShot] == 2; });
+        SwitchAwayAndBackByKeyboard("", press, [&] { held = held || FrameButtons[ButtonShot] == 2; });
         lostPresses += held ? 0 : 1;
       }
       lost += " " + std::to_string(lostPresses);
@@ -777,11 +811,8 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwa
     }
     int heldThrough = 0;
     for (int run = 0; run < 10; run++) {
-      EXPECT_EQ(RunXdotool(compositorKeys, "keydown z"), 0);
-      EXPECT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 2; }, 1000));
-      bool held = true;
-      awayAndBack("", "", [&] { held = held && FrameButtons[ButtonJump] == 2; });
-      heldThrough += held ? 1 : 0;
+      int64_t releasedAfterMs = -1;
+      heldThrough += HoldZThroughASwitch(&releasedAfterMs) ? 1 : 0;
     }
     std::printf("%s: Z held elsewhere acted in %d of 10 runs; Z down in the server (ms after the return):%s;"
                 " X lost of 10 for d = 0/8/16 ms:%s; Z held in the game through the switch away and back"
@@ -789,7 +820,47 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwa
                 background ? "background" : "waiting", acted, downAfter.c_str(), lost.c_str(), heldThrough);
     EXPECT_EQ(acted, 0);
   }
-  SDL_DelEventWatch(CountFocusLosses, nullptr);
+}
+
+// The same under SDL's own Wayland driver (the script runs it after the one
+// above): Z held in the other window across the Super+Tab back, and Z held
+// in the game through a switch away and back. SDL reports neither again
+// until it is pressed again, and the game cannot ask the compositor. Prints,
+// running in the background and waiting, the runs of 10 in which Jump acted,
+// and in which Z held through read held all along, with the times after the
+// return at which it read let go; fails on any run in which Jump acted.
+TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardUnderSdlsWaylandDriver) {
+  const char *wayland = getenv("HVT_WAYLAND_DISPLAY");
+  const char *xwayland = getenv("HVT_XWAYLAND_DISPLAY");
+  const char *keys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
+  if (wayland == nullptr || xwayland == nullptr || keys == nullptr)
+    GTEST_SKIP() << "run by scripts/measure-xwayland-switch.sh";
+  WaylandDisplay = wayland;
+  SDL_AddEventWatch(CountFocusLosses, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartGameUnderCompositor(StartOnWayland, xwayland, keys));
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "wayland");
+  for (int background : {1, 0}) {
+    if (!background) {
+      ASSERT_NO_FATAL_FAILURE(PressF3(0));
+    }
+    int acted = 0;
+    for (int run = 0; run < 10; run++) {
+      bool jumped = false;
+      SwitchAwayAndBackByKeyboard("keydown z", "", [&] { jumped = jumped || FrameButtons[ButtonJump] != 0; });
+      acted += jumped ? 1 : 0;
+    }
+    int heldThrough = 0;
+    std::string releasedAfter;
+    for (int run = 0; run < 10; run++) {
+      int64_t releasedAfterMs = -1;
+      heldThrough += HoldZThroughASwitch(&releasedAfterMs) ? 1 : 0;
+      releasedAfter += " " + std::to_string(releasedAfterMs);
+    }
+    std::printf("%s: Z held elsewhere acted in %d of 10 runs; Z held in the game through the switch away and back"
+                " read held all along in %d of 10 runs, let go (ms after the return):%s\n",
+                background ? "background" : "waiting", acted, heldThrough, releasedAfter.c_str());
+    EXPECT_EQ(acted, 0);
+  }
 }
 
 }  // namespace
