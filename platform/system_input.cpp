@@ -20,10 +20,21 @@
 // away is forgotten even when it goes down again before the return.
 //
 // The keymap read on the return may already hold keys pressed in the game's
-// window after the focus came back. The X server sends the keys down at the
-// very moment the focus arrives, ahead of any key event after it: a key that
-// was up then and that SDL reports pressed was pressed in the game's window,
-// and acts.
+// window after the focus came back. Such a key's press reaches the game ahead
+// of the keymap's answer, so it is on its way (in SDL's queue or the window
+// system's) at the read; and the X server sends the keys down at the very
+// moment the focus arrives, ahead of any key event after it. A key down at
+// the read whose press was on its way, that was up when the focus arrived and
+// that SDL then reports pressed, was pressed in the game's window, and acts.
+// A key down at the read with no press on its way went down elsewhere, even
+// when the keys at the arrival lack it: a window system may report those
+// before it has applied the keys held as the keyboard comes back (Xwayland
+// applies the keys that the compositor reports held a moment after the
+// arrival, and sends nothing when it does). For the same reason the keymap is
+// read on every pass for kArrivalFollowMs after the return: a key that goes
+// down there with neither SDL's report nor a press on its way went down
+// without a key event to the game, and is left out like any key pressed in
+// another program, its repeats included, until it has been let go.
 //
 // Where the video driver has no keymap, a key the game last read as held
 // keeps its hold while away, and after the return it is let go unless SDL
@@ -53,6 +64,9 @@ static const int kTriggerThreshold = 16384;
 // this waits for repeat rates down to four a second.
 static const uint32_t kReturnConfirmMs = 250;
 static const double kAwayKeymapPeriodMs = 100.0;
+// Far longer than the window system takes to apply the keys held as the
+// keyboard comes back, and each read is one round trip to the X server.
+static const double kArrivalFollowMs = 1000.0;
 
 static unsigned char KeyboardSnapshot[256];
 // The snapshot as the game last read it.
@@ -67,7 +81,15 @@ static unsigned char KeptKeys[256];
 // The keymap tells when they go up.
 static unsigned char ReturnedKeys[256];
 static unsigned char AwayKeys[256];
+// For a key in AwayKeys: its press was on its way to the game at the keymap
+// read that found it down (the keys at the arrival tell whether it was a
+// press in the game's window).
+static unsigned char PressOnTheWay[256];
 static int FollowingKeymap = 0;
+// After the return, every pass reads the keymap until ArrivalFollowEndMs
+// (GetPreciseMs), for keys that go down without a key event to the game.
+static int FollowingArrival = 0;
+static double ArrivalFollowEndMs = 0.0;
 // Keys kept held through the focus loss that no key event has confirmed
 // since (only where the window system cannot be asked).
 static unsigned char UnconfirmedKeys[256];
@@ -144,9 +166,11 @@ void ClearKeyboardSnapshot() {
   memset(KeptKeys, 0, sizeof KeptKeys);
   memset(ReturnedKeys, 0, sizeof ReturnedKeys);
   memset(AwayKeys, 0, sizeof AwayKeys);
+  memset(PressOnTheWay, 0, sizeof PressOnTheWay);
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
   memset(KeysAtReturn, 0, sizeof KeysAtReturn);
   FollowingKeymap = 0;
+  FollowingArrival = 0;
   FocusAway = 0;
   LastKeymapReadMs = 0.0;
   ReturnKeys = kReturnKeysNone;
@@ -158,21 +182,38 @@ void ClearKeyboardSnapshot() {
 
 // ---- keys through a change of focus ---------------------------------
 
+// The keys whose press is on its way to the game: sent by the window system
+// and not yet handled here, in SDL's queue or still in the window system's.
+static void FindPressesOnTheWay(unsigned char onTheWay[256]) {
+  memset(onTheWay, 0, 256);
+  FindQueuedWindowSystemPresses(onTheWay);
+  SDL_Event events[64];
+  int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  for (int i = 0; i < count; i++) {
+    uint8_t key = MapScancodeToKeyCode(events[i].key.keysym.scancode);
+    if (key != 0) onTheWay[key] = 1;
+  }
+}
+
 // The keymap sets the snapshot: a key reads as held while it is down and was
 // kept through the loss; a kept key let go is kept no more. On the return
 // (`returning`), the keys down are followed until SDL knows them; one that
-// was not kept went down while away. 0 when the window system cannot be
-// asked.
+// was not kept went down while away, unless its press is on its way and it
+// was up when the focus arrived. 0 when the window system cannot be asked.
 static int SyncKeysWithWindowSystem(int returning) {
   unsigned char held[256];
+  unsigned char onTheWay[256];
   if (ReadWindowSystemKeys(held) == 0) return 0;
   LastKeymapReadMs = GetPreciseMs();
+  if (returning) FindPressesOnTheWay(onTheWay);
+  else memset(onTheWay, 0, sizeof onTheWay);
   FollowingKeymap = 0;
   for (int key = 0; key < 256; key++) {
     if (held[key] == 0) KeptKeys[key] = 0;
     KeyboardSnapshot[key] = KeptKeys[key];
     ReturnedKeys[key] = returning && KeptKeys[key] != 0;
     AwayKeys[key] = returning && held[key] != 0 && KeptKeys[key] == 0;
+    PressOnTheWay[key] = AwayKeys[key] != 0 && onTheWay[key] != 0;
     if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
   }
   memset(UnconfirmedKeys, 0, sizeof UnconfirmedKeys);
@@ -203,12 +244,17 @@ static void HandleFocusLost() {
     AwayKeys[key] = 0;
   }
   FollowingKeymap = 0;
+  FollowingArrival = 0;
   if (SyncKeysWithWindowSystem(0) == 0) KeepKeysThroughFocusLoss();
 }
 
 static void HandleFocusGained() {
   FocusAway = 0;
-  if (SyncKeysWithWindowSystem(1)) return;
+  if (SyncKeysWithWindowSystem(1)) {
+    FollowingArrival = 1;
+    ArrivalFollowEndMs = LastKeymapReadMs + kArrivalFollowMs;
+    return;
+  }
   AwaitingConfirmation = 1;
   FocusReturnMs = GetTimeMs();
   InReturnPump = 1;
@@ -225,11 +271,12 @@ static void HandleWindowSystemEvent(const SDL_Event &event) {
   ReturnKeys = kReturnKeysIn;
 }
 
-// A key that was up when the focus arrived and that SDL reports pressed since
+// A key whose press was on its way at the keymap read that found it down,
+// that was up when the focus arrived and that SDL reports pressed since,
 // went down in the game's window (SDL's own report of the modifiers held at
 // the return comes before the keys at the arrival are in).
 static int PressedAfterFocusArrived(int key) {
-  return ReturnKeys == kReturnKeysIn && KeysAtReturn[key] == 0;
+  return PressOnTheWay[key] != 0 && ReturnKeys == kReturnKeysIn && KeysAtReturn[key] == 0;
 }
 
 void EndInputPump() { InReturnPump = 0; }
@@ -264,15 +311,28 @@ int IsAltHeldInWindow(uint16_t modifiers) {
 // After the return, a key SDL does not know as down is let go when the
 // keymap has it up (SDL reports no release of a key it never saw go down): a
 // kept key reads released, and a key that went down while away counts again.
+// Soon after the return, a key down that SDL has not reported and whose press
+// is not on its way went down without a key event to the game: it is left
+// out until it has been let go.
 static void FollowKeymapAfterReturn() {
   unsigned char held[256];
-  if (ReadWindowSystemKeys(held) == 0) memset(held, 0, sizeof held);
+  unsigned char onTheWay[256];
+  if (ReadWindowSystemKeys(held) == 0) {
+    FollowingArrival = 0;
+    if (!FollowingKeymap) return;
+    memset(held, 0, sizeof held);
+  }
+  if (FollowingArrival) FindPressesOnTheWay(onTheWay);
+  else memset(onTheWay, 0, sizeof onTheWay);
   FollowingKeymap = 0;
   for (int key = 0; key < 256; key++) {
     if (held[key] == 0) {
       if (ReturnedKeys[key] != 0) KeyboardSnapshot[key] = 0;
       ReturnedKeys[key] = 0;
       AwayKeys[key] = 0;
+    } else if (FollowingArrival && KeyboardSnapshot[key] == 0 && AwayKeys[key] == 0 && onTheWay[key] == 0) {
+      AwayKeys[key] = 1;
+      PressOnTheWay[key] = 0;
     }
     if (ReturnedKeys[key] != 0 || AwayKeys[key] != 0) FollowingKeymap = 1;
   }
@@ -295,7 +355,8 @@ int ReadKeyboardSnapshot(unsigned char snapshot[256]) {
   if (FocusAway) {
     SyncKeysWithWindowSystem(0);
   } else {
-    if (FollowingKeymap) FollowKeymapAfterReturn();
+    if (FollowingArrival && GetPreciseMs() >= ArrivalFollowEndMs) FollowingArrival = 0;
+    if (FollowingKeymap || FollowingArrival) FollowKeymapAfterReturn();
     ReleaseUnconfirmedKeys();
   }
   memcpy(snapshot, KeyboardSnapshot, sizeof KeyboardSnapshot);
@@ -399,6 +460,7 @@ void HandleInputEvent(const SDL_Event &event) {
       if (key == 0) break;
       if (event.type == SDL_KEYUP) {
         AwayKeys[key] = 0;
+        PressOnTheWay[key] = 0;
       } else {
         if (InReturnPump && KeptKeys[key] == 0 && IsModifierSentWithFocus(event.key.keysym.sym)) AwayKeys[key] = 1;
         if (AwayKeys[key] != 0 && PressedAfterFocusArrived(key)) AwayKeys[key] = 0;

@@ -48,6 +48,10 @@ int IsAltHeldInWindow(uint16_t modifiers);
 // key code, focus or not. Returns 1 with held filled in, or 0 (held untouched)
 // when the video driver cannot tell.
 int ReadWindowSystemKeys(unsigned char held[256]);
+// Sets pressed[key] for each key press that the window system has sent to the
+// game and SDL has not taken in yet (after a ReadWindowSystemKeys: every press
+// that went ahead of the keymap's answer); leaves the other entries alone.
+void FindQueuedWindowSystemPresses(unsigned char pressed[256]);
 // The server's key numbering is checked again at the next read (a new start
 // may be on another server).
 void ForgetWindowSystemNumbering();

@@ -6,7 +6,9 @@
 // under any other video driver (dummy, SDL's own Wayland one), or another
 // numbering, there is no answer. The server also reports, through SDL's
 // window-system events, the keys down at the moment the focus arrives, ahead
-// of any key pressed after it.
+// of any key pressed after it. A key pressed in the game's window reads down
+// in the keymap only once its key press has been sent to the game: the press
+// reaches the game ahead of the keymap's answer.
 #include <SDL.h>
 
 #include <cstring>
@@ -179,6 +181,29 @@ static void DecodeKeyVector(const char keys[32], unsigned char held[256]) {
   }
 }
 
+// The stored key code of an X key code (0 for a key the snapshot does not know).
+static uint8_t KeyOfX11Code(unsigned int code) {
+  for (const EvdevScancode &entry : kEvdevScancodes)
+    if (entry.evdev + kEvdevToX11 == (int)code) return MapScancodeToKeyCode(entry.scancode);
+  return 0;
+}
+
+// Marks the key of each key press in Xlib's queue; takes none of them.
+static Bool NoteQueuedPress(Display *, XEvent *event, XPointer pressed) {
+  if (event->type == KeyPress) {
+    uint8_t key = KeyOfX11Code(event->xkey.keycode);
+    if (key != 0) ((unsigned char *)pressed)[key] = 1;
+  }
+  return False;
+}
+
+void FindQueuedWindowSystemPresses(unsigned char pressed[256]) {
+  Display *display = ReadableDisplay();
+  if (display == nullptr) return;
+  XEvent unused;
+  XCheckIfEvent(display, &unused, NoteQueuedPress, (XPointer)pressed);
+}
+
 static int KeymapReads = 0;
 
 int CountKeymapReadsForTests() { return KeymapReads; }
@@ -228,6 +253,8 @@ int ReadWindowSystemKeys(unsigned char held[256]) {
 }
 
 int CountKeymapReadsForTests() { return 0; }
+
+void FindQueuedWindowSystemPresses(unsigned char pressed[256]) { (void)pressed; }
 
 void WatchWindowSystemEvents() {}
 

@@ -34,6 +34,18 @@ void StartOnXServer() {
   setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
+// Or on a Wayland compositor through SDL's own Wayland driver.
+std::string WaylandDisplay;
+
+// Without libdecor's window frames: the game's window needs none here, and
+// libdecor's drawing leaves fontconfig to abort at the program's exit.
+void StartOnWayland() {
+  setenv("SDL_VIDEODRIVER", "wayland", 1);
+  setenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0", 1);
+  setenv("WAYLAND_DISPLAY", WaylandDisplay.c_str(), 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
 // SDL's key-downs for one key that are no repeat of a key it knows as held.
 SDL_Scancode WatchedScancode = SDL_SCANCODE_UNKNOWN;
 int FreshKeyDowns = 0;
@@ -80,6 +92,14 @@ void RunPassesFor(uint64_t ms, const std::function<void()> &check) {
   RunPassesUntil([] { return false; }, ms, check);
 }
 
+// SDL's reports of the game's window losing the focus.
+int FocusLosses = 0;
+
+int CountFocusLosses(void *, SDL_Event *event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLosses++;
+  return 1;
+}
+
 bool GameHasKeyboardFocus() { return SDL_GetKeyboardFocus() == (SDL_Window *)QueryMainWindow(); }
 
 class FocusChangeX11Test : public ::testing::Test {
@@ -92,6 +112,7 @@ class FocusChangeX11Test : public ::testing::Test {
   void TearDown() override {
     SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
     SDL_DelEventWatch(StartScriptOnFocusLoss, nullptr);
+    SDL_DelEventWatch(CountFocusLosses, nullptr);
     ReleaseAllKeys();
     SetKeepRunningInBackground(0);
     RunInBackground = 0;
@@ -101,6 +122,8 @@ class FocusChangeX11Test : public ::testing::Test {
     StopXServer();
     XDisplay.clear();
     unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR");
     unsetenv("SDL_RENDER_DRIVER");
   }
 
@@ -117,6 +140,64 @@ class FocusChangeX11Test : public ::testing::Test {
     other = std::to_string(OpenOtherWindow(XDisplay));
     ASSERT_NE(other, "0");
     FocusGame();
+  }
+
+  // Stage play under a compositor that runs already (`start` sets the video
+  // driver), another program's window on its Xwayland beside the game's, and
+  // the game's window back in front by the compositor's Super+Tab. The keys
+  // that xdotool presses on `keysDisplay` are the compositor's keyboard.
+  void StartGameUnderCompositor(void (*start)(), const std::string &xwayland, const std::string &keysDisplay) {
+    XDisplay = xwayland;
+    compositorKeys = keysDisplay;
+    SetTraceFixtureWriter(start);
+    ASSERT_GT(StartTraceStage(FlatStage(40)), 0);
+    ASSERT_TRUE(RunPassesUntil(GameHasKeyboardFocus, 5000));
+    ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
+    other = std::to_string(OpenOtherWindow(XDisplay));  // the compositor gives it the focus
+    ASSERT_NE(other, "0");
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 0; }, 5000));
+    ASSERT_EQ(RunXdotool(compositorKeys, kSwitchWindow), 0);
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 5000));
+  }
+
+  // Super+Tab to the other window and back, `whileAway` there (xdotool
+  // commands) and `afterReturn` after it; `check` after each pass until 1 s
+  // after the return. Returns the time from the game taking the return to Z
+  // going down in the server (-1 when it did not).
+  int64_t SwitchAwayAndBackByKeyboard(const std::string &whileAway, const std::string &afterReturn,
+                                      const std::function<void()> &check) {
+    FocusLosses = 0;
+    int process = StartXdotool(compositorKeys, kSwitchWindow + "sleep 0.2 " + whileAway + " sleep 0.3" +
+                                                   kSwitchWindow + afterReturn);
+    bool back = RunPassesUntil([] { return FocusLosses > 0 && IsWindowActive() == 1; }, 8000);
+    uint64_t backAt = SDL_GetTicks64();
+    int64_t zDownMs = -1;
+    RunPassesFor(1000, [&] {
+      if (zDownMs < 0 && OtherClientReadsKeyDown("z")) zDownMs = (int64_t)(SDL_GetTicks64() - backAt);
+      check();
+    });
+    EXPECT_EQ(FinishXdotool(process), 0);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(RunXdotool(compositorKeys, "keyup z keyup x"), 0);
+    RunPassesFor(150, [] {});
+    return zDownMs;
+  }
+
+  // Z held in the game through a Super+Tab away and back: whether Jump read
+  // held on every pass of the second after the return; `releasedAfterMs` is
+  // when it read let go (-1 when it did not).
+  bool HoldZThroughASwitch(int64_t *releasedAfterMs) {
+    EXPECT_EQ(RunXdotool(compositorKeys, "keydown z"), 0);
+    EXPECT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonJump] == 2; }, 1000));
+    bool held = true;
+    *releasedAfterMs = -1;
+    uint64_t start = 0;
+    SwitchAwayAndBackByKeyboard("", "", [&] {
+      if (start == 0) start = SDL_GetTicks64();
+      if (FrameButtons[ButtonJump] != 2 && held) *releasedAfterMs = (int64_t)(SDL_GetTicks64() - start);
+      held = held && FrameButtons[ButtonJump] == 2;
+    });
+    return held;
   }
 
   void FocusGame() {
@@ -197,6 +278,8 @@ class FocusChangeX11Test : public ::testing::Test {
 
   std::string game;
   std::string other;
+  std::string compositorKeys;
+  const std::string kSwitchWindow = " keydown Super_L sleep 0.05 key Tab sleep 0.05 keyup Super_L ";
 };
 
 TEST_F(FocusChangeX11Test, AKeyHeldThroughReadsHeldAndAKeyLetGoWhileAwayReadsReleased) {
@@ -389,6 +472,82 @@ TEST_F(FocusChangeX11Test, AKeymapWithTheEvdevCodesAndNoNameIsRead) {
   RunPassesFor(400, inPlay);  // the repeats from 200 ms after the press
   ASSERT_EQ(RunXdotool(XDisplay, "keyup Escape"), 0);
   RunPassesFor(60, inPlay);
+}
+
+// On a Wayland desktop the game runs on Xwayland, which reports the focus's
+// arrival, and the keys down at that moment, before it has applied the keys
+// the compositor says are held as the keyboard comes back: Z, held in
+// another program across a switch by keyboard, is missing from them, goes
+// down in the server a moment later without a key event, and repeats in the
+// game's window from the repeat delay on (SDL's fresh key-down first). Here Z
+// goes down while away and repeats from 1 s after that, well after the
+// return; after the server's own report of the arrival comes the one Xwayland
+// sends. Jump stays up through Z's repeats; X (fire) pressed right after the
+// return is a press (1, then held). Running in the background and waiting.
+TEST_F(FocusChangeX11Test, AKeyHeldElsewhereAndMissingFromTheArrivalsKeysStaysOut) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdev, 1000));
+  for (int background : {1, 0}) {
+    SCOPED_TRACE(background ? "running in the background" : "waiting");
+    ASSERT_NO_FATAL_FAILURE(PressF3(background));
+    auto jumpUp = [] {
+      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+      EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    };
+    WatchFreshKeyDowns(SDL_SCANCODE_Z);
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", jumpUp));
+    ASSERT_TRUE(PushFocusArrivalWithNoKeysDown(QueryMainWindow()));
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
+    RunPassesFor(300, jumpUp);  // the repeats every 30 ms
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    RunPassesFor(40, jumpUp);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+
+    auto shotUp = [&] {
+      jumpUp();
+      EXPECT_EQ(FrameButtons[ButtonShot], 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", shotUp, "keydown x"));
+    ASSERT_TRUE(PushFocusArrivalWithNoKeysDown(QueryMainWindow()));
+    ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonShot] != 0; }, 1000, jumpUp));
+    EXPECT_EQ(FrameButtons[ButtonShot], 1);
+    RunPassesFor(100, [&] {
+      jumpUp();
+      EXPECT_EQ(FrameButtons[ButtonShot], 2);
+    });
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup x keyup z"), 0);
+    RunPassesFor(40, [] {});
+  }
+}
+
+// Xwayland may also apply the keys held at the keyboard's entry after the
+// keymap read at the return. Here Z goes down after the return without a key
+// event to the game's window (the other window's client holds the whole
+// keyboard while Z goes down, as the compositor holds it for its window
+// switcher) and repeats in the game's window from 1 s after its press. Jump
+// stays up through Z's repeats, until Z is let go and pressed again in the
+// game's window. Running in the background and waiting.
+TEST_F(FocusChangeX11Test, AKeyThatGoesDownWithoutAKeyEventAfterTheReturnStaysOut) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(XKeysEvdev, 1000));
+  for (int background : {1, 0}) {
+    SCOPED_TRACE(background ? "running in the background" : "waiting");
+    ASSERT_NO_FATAL_FAILURE(PressF3(background));
+    auto jumpUp = [] {
+      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+      EXPECT_EQ(FrameButtons[ButtonJump], 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("", jumpUp));
+    ASSERT_TRUE(GrabKeyboardInOtherWindow());
+    ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
+    UngrabKeyboardInOtherWindow();
+    WatchFreshKeyDowns(SDL_SCANCODE_Z);
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
+    RunPassesFor(300, jumpUp);  // the repeats every 30 ms
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    RunPassesFor(40, jumpUp);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PressInTheWindow("z", ButtonJump));
+    RunPassesFor(40, [] {});
+  }
 }
 
 // Where the keymap is not read (a server with the xfree86 numbering here),
@@ -603,6 +762,104 @@ TEST_F(FocusChangeX11Test, DISABLED_MeasurePressesRightAfterTheReturn) {
     StopTraceStage();
     SetTraceFixtureWriter(nullptr);
     StopXServer();
+  }
+}
+
+// The measure on a Wayland desktop, run by scripts/measure-xwayland-switch.sh
+// (which sets the two displays below): the game on Xwayland under a nested
+// weston, another X window beside it. Z goes down in the other window and
+// weston's Super+Tab brings the game back while Z is held, a second more,
+// through Z's repeats; or X (fire) is pressed d = 0, 8 or 16 ms after the
+// Super+Tab and held 300 ms; or Z is held in the game through a Super+Tab
+// away and back. Prints, running in the background and waiting, the runs of
+// 10 in which Jump acted, how long after the game took the return Z went
+// down in the server, the presses of X lost, and the runs in which Z held
+// through read held all along (Xwayland lets go of every key while weston's
+// switcher holds the keyboard, so it rarely does); fails on any run in which
+// Jump acted or X was lost.
+TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardOnXwayland) {
+  const char *xwayland = getenv("HVT_XWAYLAND_DISPLAY");
+  const char *keys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
+  if (xwayland == nullptr || keys == nullptr) GTEST_SKIP() << "run by scripts/measure-xwayland-switch.sh";
+  SDL_AddEventWatch(CountFocusLosses, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartGameUnderCompositor(StartOnXServer, xwayland, keys));
+  for (int background : {1, 0}) {
+    if (!background) {
+      ASSERT_NO_FATAL_FAILURE(PressF3(0));
+    }
+    int acted = 0;
+    std::string downAfter;
+    for (int run = 0; run < 10; run++) {
+      bool jumped = false;
+      int64_t zDownMs =
+          SwitchAwayAndBackByKeyboard("keydown z", "", [&] { jumped = jumped || FrameButtons[ButtonJump] != 0; });
+      acted += jumped ? 1 : 0;
+      downAfter += " " + std::to_string(zDownMs);
+    }
+    std::string lost;
+    for (int delayMs : {0, 8, 16}) {
+      int lostPresses = 0;
+      for (int run = 0; run < 10; run++) {
+        bool held = false;
+        char press[64];
+        std::snprintf(press, sizeof press, "sleep %.3f keydown x sleep 0.3 keyup x", delayMs / 1000.0);
+        SwitchAwayAndBackByKeyboard("", press, [&] { held = held || FrameButtons[ButtonShot] == 2; });
+        lostPresses += held ? 0 : 1;
+      }
+      lost += " " + std::to_string(lostPresses);
+      EXPECT_EQ(lostPresses, 0) << "d = " << delayMs << " ms";
+    }
+    int heldThrough = 0;
+    for (int run = 0; run < 10; run++) {
+      int64_t releasedAfterMs = -1;
+      heldThrough += HoldZThroughASwitch(&releasedAfterMs) ? 1 : 0;
+    }
+    std::printf("%s: Z held elsewhere acted in %d of 10 runs; Z down in the server (ms after the return):%s;"
+                " X lost of 10 for d = 0/8/16 ms:%s; Z held in the game through the switch away and back"
+                " read held all along in %d of 10 runs\n",
+                background ? "background" : "waiting", acted, downAfter.c_str(), lost.c_str(), heldThrough);
+    EXPECT_EQ(acted, 0);
+  }
+}
+
+// The same under SDL's own Wayland driver (the script runs it after the one
+// above): Z held in the other window across the Super+Tab back, and Z held
+// in the game through a switch away and back. SDL reports neither again
+// until it is pressed again, and the game cannot ask the compositor. Prints,
+// running in the background and waiting, the runs of 10 in which Jump acted,
+// and in which Z held through read held all along, with the times after the
+// return at which it read let go; fails on any run in which Jump acted.
+TEST_F(FocusChangeX11Test, DISABLED_MeasureKeysAfterSwitchingBackByKeyboardUnderSdlsWaylandDriver) {
+  const char *wayland = getenv("HVT_WAYLAND_DISPLAY");
+  const char *xwayland = getenv("HVT_XWAYLAND_DISPLAY");
+  const char *keys = getenv("HVT_COMPOSITOR_KEYS_DISPLAY");
+  if (wayland == nullptr || xwayland == nullptr || keys == nullptr)
+    GTEST_SKIP() << "run by scripts/measure-xwayland-switch.sh";
+  WaylandDisplay = wayland;
+  SDL_AddEventWatch(CountFocusLosses, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartGameUnderCompositor(StartOnWayland, xwayland, keys));
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "wayland");
+  for (int background : {1, 0}) {
+    if (!background) {
+      ASSERT_NO_FATAL_FAILURE(PressF3(0));
+    }
+    int acted = 0;
+    for (int run = 0; run < 10; run++) {
+      bool jumped = false;
+      SwitchAwayAndBackByKeyboard("keydown z", "", [&] { jumped = jumped || FrameButtons[ButtonJump] != 0; });
+      acted += jumped ? 1 : 0;
+    }
+    int heldThrough = 0;
+    std::string releasedAfter;
+    for (int run = 0; run < 10; run++) {
+      int64_t releasedAfterMs = -1;
+      heldThrough += HoldZThroughASwitch(&releasedAfterMs) ? 1 : 0;
+      releasedAfter += " " + std::to_string(releasedAfterMs);
+    }
+    std::printf("%s: Z held elsewhere acted in %d of 10 runs; Z held in the game through the switch away and back"
+                " read held all along in %d of 10 runs, let go (ms after the return):%s\n",
+                background ? "background" : "waiting", acted, heldThrough, releasedAfter.c_str());
+    EXPECT_EQ(acted, 0);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -322,6 +323,7 @@ void StopXServer() {
 
 #if defined(HVT_HAVE_X11)
 static Display *OtherDisplay = nullptr;
+static Window OtherWindow = 0;
 
 unsigned long XWindowOfSdlWindow(void *sdlWindow) {
   SDL_SysWMinfo info;
@@ -338,17 +340,112 @@ unsigned long OpenOtherWindow(const std::string &display) {
   Window window = XCreateSimpleWindow(OtherDisplay, DefaultRootWindow(OtherDisplay), 0, 0, 100, 100, 0, 0, 0);
   XMapWindow(OtherDisplay, window);
   XSync(OtherDisplay, False);
+  OtherWindow = window;
   return (unsigned long)window;
 }
 
 void CloseOtherWindow() {
   if (OtherDisplay != nullptr) XCloseDisplay(OtherDisplay);
   OtherDisplay = nullptr;
+  OtherWindow = 0;
+}
+
+// One X event as SDL passes it on (SDL keeps its own copy of the message).
+static bool PushWindowSystemEvent(const XEvent &xevent) {
+  SDL_SysWMmsg message;
+  SDL_zero(message);
+  SDL_VERSION(&message.version);
+  message.subsystem = SDL_SYSWM_X11;
+  message.msg.x11.event = xevent;
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_SYSWMEVENT;
+  event.syswm.msg = &message;
+  return SDL_PushEvent(&event) == 1;
+}
+
+bool PushFocusArrivalWithNoKeysDown(void *sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window *window = (SDL_Window *)sdlWindow;
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  XEvent focus;
+  memset(&focus, 0, sizeof focus);
+  focus.xfocus.type = FocusIn;
+  focus.xfocus.display = info.info.x11.display;
+  focus.xfocus.window = info.info.x11.window;
+  focus.xfocus.mode = NotifyNormal;
+  focus.xfocus.detail = NotifyNonlinear;
+  XEvent keys;
+  memset(&keys, 0, sizeof keys);
+  keys.xkeymap.type = KeymapNotify;
+  keys.xkeymap.display = info.info.x11.display;
+  keys.xkeymap.window = info.info.x11.window;
+  return PushWindowSystemEvent(focus) && PushWindowSystemEvent(keys);
+}
+
+bool GrabKeyboardInOtherWindow() {
+  if (OtherDisplay == nullptr) return false;
+  int result = XGrabKeyboard(OtherDisplay, OtherWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XSync(OtherDisplay, False);
+  return result == GrabSuccess;
+}
+
+void UngrabKeyboardInOtherWindow() {
+  if (OtherDisplay == nullptr) return;
+  XUngrabKeyboard(OtherDisplay, CurrentTime);
+  XSync(OtherDisplay, False);
+}
+
+bool OtherClientReadsKeyDown(const char *keysymName) {
+  if (OtherDisplay == nullptr) return false;
+  KeyCode code = XKeysymToKeycode(OtherDisplay, XStringToKeysym(keysymName));
+  char keys[32];
+  XQueryKeymap(OtherDisplay, keys);
+  return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
 }
 #else
 unsigned long XWindowOfSdlWindow(void *) { return 0; }
 unsigned long OpenOtherWindow(const std::string &) { return 0; }
 void CloseOtherWindow() {}
+bool PushFocusArrivalWithNoKeysDown(void *) { return false; }
+// One X event as SDL passes it on (SDL keeps its own copy of the message).
+static bool PushWindowSystemEvent(const XEvent &xevent) {
+  SDL_SysWMmsg message;
+  SDL_zero(message);
+  SDL_VERSION(&message.version);
+  message.subsystem = SDL_SYSWM_X11;
+  message.msg.x11.event = xevent;
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_SYSWMEVENT;
+  event.syswm.msg = &message;
+  return SDL_PushEvent(&event) == 1;
+}
+
+bool PushFocusArrivalWithNoKeysDown(void *sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window *window = (SDL_Window *)sdlWindow;
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  XEvent focus;
+  memset(&focus, 0, sizeof focus);
+  focus.xfocus.type = FocusIn;
+  focus.xfocus.display = info.info.x11.display;
+  focus.xfocus.window = info.info.x11.window;
+  focus.xfocus.mode = NotifyNormal;
+  focus.xfocus.detail = NotifyNonlinear;
+  XEvent keys;
+  memset(&keys, 0, sizeof keys);
+  keys.xkeymap.type = KeymapNotify;
+  keys.xkeymap.display = info.info.x11.display;
+  keys.xkeymap.window = info.info.x11.window;
+  return PushWindowSystemEvent(focus) && PushWindowSystemEvent(keys);
+}
+
+bool GrabKeyboardInOtherWindow() { return false; }
+void UngrabKeyboardInOtherWindow() {}
+bool OtherClientReadsKeyDown(const char *) { return false; }
 #endif
 
 int StartXdotool(const std::string &display, const std::string &arguments) {

@@ -37,6 +37,21 @@ unsigned long XWindowOfSdlWindow(void *sdlWindow);
 // program's window would be). Returns its X id, or 0.
 unsigned long OpenOtherWindow(const std::string &display);
 void CloseOtherWindow();
+// Pushes into SDL's queue the window-system events that Xwayland sends when
+// the focus comes to the SDL window before it has applied the keys held at
+// the keyboard's entry: a FocusIn (mode NotifyNormal, detail NotifyNonlinear),
+// then a KeymapNotify with no key down. False when they cannot be pushed.
+bool PushFocusArrivalWithNoKeysDown(void *sdlWindow);
+
+// The other window's client takes the whole keyboard (an active grab, as a
+// compositor's or another program's keyboard grab), so that keys pressed
+// meanwhile go to it, or lets it go again. GrabKeyboardInOtherWindow returns
+// whether the server granted the grab.
+bool GrabKeyboardInOtherWindow();
+void UngrabKeyboardInOtherWindow();
+// Whether the server holds the key of this key symbol name ("z") down, as
+// the other window's client reads its keymap (false without that client).
+bool OtherClientReadsKeyDown(const char *keysymName);
 
 // Runs xdotool with these arguments on the server; waits at most a few
 // seconds. Returns its exit status (0 = done), or -1 when it did not end.
