@@ -409,40 +409,6 @@ unsigned long XWindowOfSdlWindow(void *) { return 0; }
 unsigned long OpenOtherWindow(const std::string &) { return 0; }
 void CloseOtherWindow() {}
 bool PushFocusArrivalWithNoKeysDown(void *) { return false; }
-// One X event as SDL passes it on (SDL keeps its own copy of the message).
-static bool PushWindowSystemEvent(const XEvent &xevent) {
-  SDL_SysWMmsg message;
-  SDL_zero(message);
-  SDL_VERSION(&message.version);
-  message.subsystem = SDL_SYSWM_X11;
-  message.msg.x11.event = xevent;
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = SDL_SYSWMEVENT;
-  event.syswm.msg = &message;
-  return SDL_PushEvent(&event) == 1;
-}
-
-bool PushFocusArrivalWithNoKeysDown(void *sdlWindow) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  SDL_Window *window = (SDL_Window *)sdlWindow;
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  XEvent focus;
-  memset(&focus, 0, sizeof focus);
-  focus.xfocus.type = FocusIn;
-  focus.xfocus.display = info.info.x11.display;
-  focus.xfocus.window = info.info.x11.window;
-  focus.xfocus.mode = NotifyNormal;
-  focus.xfocus.detail = NotifyNonlinear;
-  XEvent keys;
-  memset(&keys, 0, sizeof keys);
-  keys.xkeymap.type = KeymapNotify;
-  keys.xkeymap.display = info.info.x11.display;
-  keys.xkeymap.window = info.info.x11.window;
-  return PushWindowSystemEvent(focus) && PushWindowSystemEvent(keys);
-}
-
 bool GrabKeyboardInOtherWindow() { return false; }
 void UngrabKeyboardInOtherWindow() {}
 bool OtherClientReadsKeyDown(const char *) { return false; }
