@@ -240,6 +240,23 @@ class FocusChangeX11Test : public ::testing::Test {
     ASSERT_TRUE(back);
   }
 
+  // Jump neither pressed nor held.
+  static void ExpectJumpUp() {
+    EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
+    EXPECT_EQ(FrameButtons[ButtonJump], 0);
+  }
+
+  // Z, down outside the game's window and watched for SDL's fresh key-down,
+  // repeats in it: Jump stays up from that key-down through `repeatsMs` of
+  // repeats and after Z is let go; then the watch ends.
+  void ZRepeatsReadNoJump(uint64_t repeatsMs) {
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, ExpectJumpUp));
+    RunPassesFor(repeatsMs, ExpectJumpUp);
+    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
+    RunPassesFor(40, ExpectJumpUp);
+    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+  }
+
   // Z goes down in another program (the game running in the background)
   // and is held across the return, through the server's repeats; then it is
   // let go and pressed again in the game's window. Jump stays up until that
@@ -248,19 +265,15 @@ class FocusChangeX11Test : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(RunInTheBackground());
     ASSERT_NO_FATAL_FAILURE(FocusOtherWhileRunning());
     ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
-    auto jumpUp = [] {
-      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
-      EXPECT_EQ(FrameButtons[ButtonJump], 0);
-    };
-    RunPassesFor(40, jumpUp);
+    RunPassesFor(40, ExpectJumpUp);
 
     WatchFreshKeyDowns(SDL_SCANCODE_Z);
     ASSERT_EQ(RunXdotool(XDisplay, "windowfocus --sync " + game), 0);
-    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, jumpUp));
-    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
-    RunPassesFor(100, jumpUp);  // the repeats every 30 ms
+    ASSERT_TRUE(RunPassesUntil([] { return IsWindowActive() == 1; }, 3000, ExpectJumpUp));
+    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, ExpectJumpUp));
+    RunPassesFor(100, ExpectJumpUp);  // the repeats every 30 ms
     ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
-    RunPassesFor(40, jumpUp);
+    RunPassesFor(40, ExpectJumpUp);
 
     ASSERT_NO_FATAL_FAILURE(PressInTheWindow("z", ButtonJump));
   }
@@ -489,29 +502,21 @@ TEST_F(FocusChangeX11Test, AKeyHeldElsewhereAndMissingFromTheArrivalsKeysStaysOu
   for (int background : {1, 0}) {
     SCOPED_TRACE(background ? "running in the background" : "waiting");
     ASSERT_NO_FATAL_FAILURE(PressF3(background));
-    auto jumpUp = [] {
-      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
-      EXPECT_EQ(FrameButtons[ButtonJump], 0);
-    };
     WatchFreshKeyDowns(SDL_SCANCODE_Z);
-    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", jumpUp));
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", ExpectJumpUp));
     ASSERT_TRUE(PushFocusArrivalWithNoKeysDown(QueryMainWindow()));
-    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
-    RunPassesFor(300, jumpUp);  // the repeats every 30 ms
-    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
-    RunPassesFor(40, jumpUp);
-    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ZRepeatsReadNoJump(300));  // the repeats every 30 ms
 
     auto shotUp = [&] {
-      jumpUp();
+      ExpectJumpUp();
       EXPECT_EQ(FrameButtons[ButtonShot], 0);
     };
     ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("keydown z", shotUp, "keydown x"));
     ASSERT_TRUE(PushFocusArrivalWithNoKeysDown(QueryMainWindow()));
-    ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonShot] != 0; }, 1000, jumpUp));
+    ASSERT_TRUE(RunPassesUntil([] { return FrameButtons[ButtonShot] != 0; }, 1000, ExpectJumpUp));
     EXPECT_EQ(FrameButtons[ButtonShot], 1);
     RunPassesFor(100, [&] {
-      jumpUp();
+      ExpectJumpUp();
       EXPECT_EQ(FrameButtons[ButtonShot], 2);
     });
     ASSERT_EQ(RunXdotool(XDisplay, "keyup x keyup z"), 0);
@@ -531,20 +536,12 @@ TEST_F(FocusChangeX11Test, AKeyThatGoesDownWithoutAKeyEventAfterTheReturnStaysOu
   for (int background : {1, 0}) {
     SCOPED_TRACE(background ? "running in the background" : "waiting");
     ASSERT_NO_FATAL_FAILURE(PressF3(background));
-    auto jumpUp = [] {
-      EXPECT_EQ(ButtonEdgeStates[ButtonJump], 0);
-      EXPECT_EQ(FrameButtons[ButtonJump], 0);
-    };
-    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("", jumpUp));
+    ASSERT_NO_FATAL_FAILURE(GoAwayAndBack("", ExpectJumpUp));
     ASSERT_TRUE(GrabKeyboardInOtherWindow());
     ASSERT_EQ(RunXdotool(XDisplay, "keydown z"), 0);
     UngrabKeyboardInOtherWindow();
     WatchFreshKeyDowns(SDL_SCANCODE_Z);
-    EXPECT_TRUE(RunPassesUntil([] { return FreshKeyDowns > 0; }, 3000, jumpUp));
-    RunPassesFor(300, jumpUp);  // the repeats every 30 ms
-    ASSERT_EQ(RunXdotool(XDisplay, "keyup z"), 0);
-    RunPassesFor(40, jumpUp);
-    SDL_DelEventWatch(CountFreshKeyDowns, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ZRepeatsReadNoJump(300));  // the repeats every 30 ms
     ASSERT_NO_FATAL_FAILURE(PressInTheWindow("z", ButtonJump));
     RunPassesFor(40, [] {});
   }
@@ -691,7 +688,8 @@ int CountPointerMoves(void *, SDL_Event *event) {
 // While the window waits for the focus, the pointer moves over it 200 times
 // about 5 ms apart, each move an event that wakes the wait: the keymap is read
 // at the loss, at most once per 100 ms while the window waits, and at the
-// return.
+// return, then once more as that pass reads the keys (every pass reads the
+// keymap for a second after the return).
 TEST_F(FocusChangeX11Test, TheWaitingWindowReadsTheKeymapAtMostEvery100Ms) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string moves;
@@ -706,8 +704,8 @@ TEST_F(FocusChangeX11Test, TheWaitingWindowReadsTheKeymapAtMostEvery100Ms) {
   int reads = CountKeymapReadsForTests() - readsBefore;
   SDL_DelEventWatch(CountPointerMoves, nullptr);
   EXPECT_GE(PointerMovesSeen, 100);
-  EXPECT_GE(reads, 3);  // the loss, at least one while waiting, the return
-  EXPECT_LE(reads, (int)(elapsedMs / 100) + 2) << elapsedMs << " ms";
+  EXPECT_GE(reads, 4);  // the loss, at least one while waiting, the return and its pass
+  EXPECT_LE(reads, (int)(elapsedMs / 100) + 3) << elapsedMs << " ms";
 }
 
 // The measure behind the test above, as a player meets it: the focus goes to
